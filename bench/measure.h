@@ -1,0 +1,28 @@
+// Timing of whole programs in the sandbox, as ./run starts them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kavu::bench {
+
+struct Cost {
+  double seconds = 0;
+  double peak_bytes = 0;
+};
+
+struct Command {
+  std::string machine = "lab";
+  std::vector<std::string> words;  // the program first
+  int expected_status = 0;
+  int runs = 21;
+};
+
+// The least time and the most memory of the runs, after one that warms the box and the caches.
+// Throws when a run ends with another exit status than the expected one.
+Cost Measure(const Command& command);
+
+// A folder for the files of this measurement, which also holds the boxes.
+std::string ScratchFolder();
+
+}  // namespace kavu::bench

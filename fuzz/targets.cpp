@@ -1,0 +1,209 @@
+// One fuzz target for each reader of outside bytes. KAVU_FUZZ_TARGET names the one to run.
+#include <kavu/kavu.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli/parser.h"
+#include "command/state.h"
+#include "datfile/render.h"
+#include "datfile/walk.h"
+#include "diag/tests/rdp.h"
+#include "diag/transceiver/edc_file.h"
+#include "failover/option_text.h"
+#include "flash/image/boot_chain.h"
+#include "flash/image/card_types.h"
+#include "flash/image/firmware_image.h"
+#include "flash/image/flash_layout_table.h"
+#include "flash/image/image_validation.h"
+#include "flash/image/table_checks.h"
+#include "frame/properties.h"
+#include "frame/text.h"
+#include "info/vpd_tools.h"
+#include "inventory/vpd.h"
+#include "replies.h"
+#include "vport/edif/reader.h"
+#include "vport/edif/writer.h"
+
+namespace kavu::fuzz {
+namespace {
+
+// The path of a file in memory that holds `bytes` until the next call.
+std::string FileWith(ByteView bytes) {
+  static const int file = memfd_create("input", 0);
+  if (ftruncate(file, 0) != 0 || pwrite(file, bytes.data(), bytes.size(), 0) < 0) std::abort();
+  return "/proc/self/fd/" + std::to_string(file);
+}
+
+// Calls `call` with the argument vector of a host that was given `words`.
+template <typename Call>
+void WithArguments(std::vector<std::string> words, Call call) {
+  words.insert(words.begin(), "trevix");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  call(static_cast<int>(words.size()), argv.data());
+}
+
+// The first byte picks one of the command lines, and the rest spoils its replies.
+void RunWithSpoiledReplies(std::span<const char* const> lines, ByteView input) {
+  SpoilReplies(input.Clip(1));
+  const char* line = lines[input.U8(0).value_or(0) % lines.size()];
+  WithArguments(Split(line, " "), KAVU_FC_CommandLineProcessor);
+  SpoilReplies({});
+}
+
+void MultibootImage(ByteView image) {
+  const SubSystemInfo adapter = {.ssvid = 0x1077, .ssdid = 0x02E2, .fc_device_id = 0x2281};
+  for (const auto check :
+       {ValidateILTImageHeader, ValidateKesraILTImageHeader, ValidatePavonILTImageHeader,
+        ValidateFennoILTImageHeader, ValidateZoltILTImageHeader}) {
+    check(adapter.ssdid, adapter.ssvid, image, adapter.chip_revision);
+  }
+  const uint16_t card_type =
+      ILT_KesraCardTypeList_GetMyCardTypeFromCardList(image, adapter.ssdid, adapter.ssvid);
+  for (const auto validate :
+       {ValidateImageComponents, ValidateR7NImageComponents, ValidateKesraImageComponents,
+        ValidatePavonImageComponents, ValidateFennoImageComponents}) {
+    FlashImageVersionRecord versions = {};
+    validate(image, card_type, versions, adapter);
+  }
+  FlashComponentsVersionRecord versions = {};
+  ValidateZoltImageComponents(image, card_type, versions, adapter);
+  ValidateGenericImageComponents(image, versions, adapter);
+}
+
+void BootCodeAndFirmware(ByteView image) {
+  for (const uint16_t device_id : {0x2312, 0x2532, 0x8001}) {
+    ValidateFCoEPciHeaders(image, device_id);
+    ValidateNICPciHeaders(image, device_id);
+    Bytes chain = image.Copy();
+    UpdateAllPciHeaders(chain, 0x1077, device_id, "MXE2562");
+    UpdateiSCSIPciHeaders(chain, 0x1077, device_id, "MXE2562");
+  }
+  HasLocatorAfterChain(image);
+  ValidateFlashLayout2(image);
+  validateFirmware(image, "KTR2532");
+  validateTolvaFirmware(image, "KTR8432");
+  GetTolvaFirmwareVersionFromImage(image);
+}
+
+void Vpd(ByteView image) {
+  std::string serial;
+  getSerialNoFromVPD(image, serial);
+  verifyVpdChecksum(image);
+  printVdp2(image);
+  printTags(image);
+  Bytes copy = image.Copy();
+  UpdateVpdField(copy, "V1", "3.62");
+  parseVPD(copy);
+}
+
+void TypedLines(ByteView file) {
+  using namespace datfile;
+  for (const Dialect* dialect : {&kNvramDialect, &kFwAreaDialect, &kMpiDialect}) {
+    Bytes image(512);
+    Apply(file.Chars(), *dialect, image);
+    Render(file.Chars(), *dialect, image);
+  }
+}
+
+void OptionText(ByteView text) {
+  for (const StoreKind kind : {StoreKind::kOptionText, StoreKind::kOldLine}) {
+    StoreAdapterTable table;
+    cvapi_get_data_from_line(text.Chars(), kind, table);
+    cvapi_set_data_to_line(table, kind);
+  }
+}
+
+void EncryptionConfiguration(ByteView text) {
+  EDifConfigList list;
+  CoreEDifConfigCreateListFromFile(list, FileWith(text));
+  CoreEDifConfigWriteToFile(list, "/etc/swanctl/written.conf");
+}
+
+void IntelHex(ByteView text) {
+  const std::string path = FileWith(text);
+  checkVitessEdcHexFile(path);
+  Buffer firmware;
+  ReadEdcFirmware(path, firmware);
+  ValidateSFPBuffer(firmware);
+}
+
+void Properties(ByteView text) {
+  const std::string path = FileWith(text);
+  DRELPrefGetProperty(DRELOpenPreferenceFile(path), "node.app.core.aen.enable");
+  PrefGetProperty(PrefOpenPreferenceFile(path), "node.app.core.aen.enable");
+  WithProperty(text.Chars(), "node.app.core.aen.enable", "1");
+}
+
+void RdpReply(ByteView reply) {
+  bool named_vendor = false;
+  ParseRDPDataBuffer(reply, named_vendor);
+}
+
+void CtReplies(ByteView input) {
+  static constexpr const char* kLines[] = {"-tp", "-tp -x", "-i 0", "-ftr 0", "-ctp 0"};
+  RunWithSpoiledReplies(kLines, input);
+}
+
+void TolvaReplies(ByteView input) {
+  static constexpr const char* kLines[] = {
+      "-fcoe 4 --log --list",          "-fcoe 4 --log --id 1",       "-fcoe 4 --log --id 1 -x",
+      "-fcoe 4 --log --panic",         "-fcoe 4 --log --panic -x",   "-fcoe 4 --getparam --port0",
+      "-fcoe 4 --mon --asic",          "-fcoe 4 --mon --cpu",        "-fcoe 4 --mon --nsl --port0",
+      "-fcoe 4 --mon --eth --lif0 -x", "-fcoe 4 --mon --fc --port1",
+  };
+  RunWithSpoiledReplies(kLines, input);
+}
+
+void Arguments(ByteView line) {
+  std::vector<std::string> words = Split(line.Text(), " \n");
+  // The sandbox covers only some folders, and these words name files to write and to read.
+  std::erase_if(words, [](const std::string& word) {
+    return word.size() > 1 && word.find('/', 1) != std::string::npos;
+  });
+  std::erase_if(words, [](const std::string& word) { return SameWord(word.substr(1), "o"); });
+  InitializeParameters();
+  WithArguments(words, ParseArg);
+}
+
+struct Target {
+  std::string_view name;
+  void (*run)(ByteView input);
+  const char* machine = nullptr;  // for a target that talks to the simulator
+};
+
+constexpr Target kTargets[] = {
+    {"arguments", Arguments},    {"boot_code", BootCodeAndFirmware},
+    {"ct", CtReplies, "lab"},    {"encryption", EncryptionConfiguration},
+    {"intel_hex", IntelHex},     {"multiboot", MultibootImage},
+    {"option_text", OptionText}, {"properties", Properties},
+    {"rdp", RdpReply},           {"tolva", TolvaReplies, "converged"},
+    {"typed_lines", TypedLines}, {"vpd", Vpd},
+};
+
+const Target& ChooseTarget() {
+  const char* name = std::getenv("KAVU_FUZZ_TARGET");
+  const char* machines = std::getenv("KAVU_MACHINES");
+  for (const Target& target : kTargets) {
+    if (name == nullptr || machines == nullptr || target.name != name) continue;
+    if (target.machine) {
+      setenv("KAVU_MACHINE", (std::string(machines) + "/" + target.machine + ".json").c_str(), 1);
+    }
+    return target;
+  }
+  std::fputs("fuzzer: run it in the sandbox, with a target in KAVU_FUZZ_TARGET\n", stderr);
+  std::exit(EXIT_FAILURE);
+}
+
+}  // namespace
+}  // namespace kavu::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const kavu::fuzz::Target& target = kavu::fuzz::ChooseTarget();
+  target.run({data, size});
+  return 0;
+}

@@ -1,0 +1,126 @@
+#include "sandbox/sandbox.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace kavu::sandbox {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOverlaidFolders[] = {"etc", "opt", "usr/sbin", "usr/lib", "var/log"};
+
+// A folder that the real root owns cannot be copied up by an ordinary user, so each one that the
+// library writes in is made in the box beforehand.
+constexpr const char* kWritableFolders[] = {"etc/modprobe.d", "etc/swanctl/conf.d",
+                                            "etc/udev/rules.d", "usr/lib/modules",
+                                            kInstallDirectory + 1};
+
+// Programs that would act on the real system. Their stand-in only records the call.
+constexpr const char* kRecordedPrograms[] = {"usr/sbin/depmod", "usr/sbin/swanctl"};
+constexpr std::string_view kRecorder =
+    "#!/bin/sh\n"
+    "echo \"${0##*/}\" \"$@\" >>\"$KAVU_BOX/programs.log\"\n";
+
+void Require(bool succeeded, const std::string& step) {
+  if (!succeeded) throw std::system_error(errno, std::generic_category(), step);
+}
+
+void WriteFile(const fs::path& path, std::string_view text, int flags = 0, mode_t mode = 0) {
+  const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, mode);
+  Require(file >= 0 && write(file, text.data(), text.size()) == std::ssize(text), path);
+  close(file);
+}
+
+void BecomeRoot() {
+  const std::string user = std::to_string(geteuid());
+  const std::string group = std::to_string(getegid());
+  Require(unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0, "creating a user namespace");
+  WriteFile("/proc/self/setgroups", "deny");
+  WriteFile("/proc/self/uid_map", "0 " + user + " 1");
+  WriteFile("/proc/self/gid_map", "0 " + group + " 1");
+  Require(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "detaching the mounts");
+}
+
+void FurnishBox(const fs::path& root) {
+  for (const char* folder : kWritableFolders) fs::create_directories(root / folder);
+  for (const char* program : kRecordedPrograms) {
+    const fs::path path = root / program;
+    if (fs::exists(path)) continue;
+    fs::create_directories(path.parent_path());
+    WriteFile(path, kRecorder, O_CREAT, 0755);
+  }
+}
+
+// Mount options are separated by commas, and layers by colons.
+std::string Escaped(const fs::path& path) {
+  std::string escaped;
+  for (const char c : path.native()) {
+    if (c == ',' || c == ':' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// Shows `lower` at `target` with its changes kept in the box's folder `upper`.
+void Overlay(const fs::path& lower, const fs::path& target, const fs::path& box,
+             const fs::path& upper) {
+  const fs::path work = box / "work" / upper;
+  fs::create_directories(box / upper);
+  fs::create_directories(work);
+  // A volatile overlay does not flush the whole disk when it ends; it leaves a mark that says so.
+  fs::remove_all(work / "work" / "incompat");
+  const std::string options = "userxattr,volatile,lowerdir=" + Escaped(lower) +
+                              ",upperdir=" + Escaped(box / upper) + ",workdir=" + Escaped(work);
+  Require(mount("overlay", target.c_str(), "overlay", 0, options.c_str()) == 0,
+          "mounting an overlay on " + target.string());
+}
+
+void PrependToList(const char* variable, const std::string& item) {
+  const char* rest = std::getenv(variable);
+  setenv(variable, (rest != nullptr && *rest != '\0' ? item + ":" + rest : item).c_str(), 1);
+}
+
+}  // namespace
+
+std::string BuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+std::string SourceFolder() { return fs::path(BuildFolder()).parent_path().parent_path(); }
+
+void SelectMachine(const std::string& name_or_path) {
+  const fs::path machines = SourceFolder() + "/platform/machines";
+  const fs::path named = machines / (name_or_path + ".json");
+  const fs::path description = fs::exists(named) ? named : fs::absolute(name_or_path);
+  Require(access(description.c_str(), R_OK) == 0, "machine " + name_or_path);
+  setenv("KAVU_MACHINES", machines.c_str(), 1);
+  setenv("KAVU_MACHINE", description.c_str(), 1);
+}
+
+void Enter(const std::string& box_name) {
+  const fs::path box = fs::absolute(box_name);
+  const std::string libraries = BuildFolder() + "/lib";
+  BecomeRoot();
+  FurnishBox(box / "root");
+  for (const char* folder : kOverlaidFolders) {
+    const fs::path system = fs::path("/") / folder;
+    Overlay(system, system, box, fs::path("root") / folder);
+  }
+  Overlay(SourceFolder() + "/data", kInstallDirectory, box, "install");
+
+  setenv("KAVU_BOX", box.c_str(), 1);
+  PrependToList("PATH", "/usr/sbin");
+  PrependToList("LD_LIBRARY_PATH", libraries);
+  // The loader splits this list at blanks too, so the shim is found by name, not by path.
+  PrependToList("LD_PRELOAD", "libkavushim.so");
+  // The shim then stands before the sanitizer's runtime, which does no harm.
+  PrependToList("ASAN_OPTIONS", "verify_asan_link_order=0");
+  PrependToList("ASAN_OPTIONS", "handle_sigill=1");
+}
+
+}  // namespace kavu::sandbox

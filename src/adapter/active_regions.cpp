@@ -1,0 +1,250 @@
+#include "adapter/active_regions.h"
+
+#include <algorithm>
+
+#include "adapter/flash_regions.h"
+#include "adapter/retry.h"
+#include "frame/log.h"
+#include "frame/status.h"
+#include "inventory/core_state.h"
+#include "inventory/records.h"
+#include "zdm/regions.h"
+
+namespace kavu {
+namespace {
+
+constexpr bool MayBeResetting(zdm::Status status) {
+  return status != zdm::kOk && status != zdm::kNotSupported && status != zdm::kDriverNotSupported;
+}
+
+constexpr RetryPolicy kActiveRegionsRetries = {
+    .tries = 8, .pause_seconds = 8, .retried = MayBeResetting};
+
+constexpr uint8_t kEveryComponent = 0xFF;
+constexpr uint16_t kGenerationLimit = 0xFFFF;
+
+constexpr uint8_t SetNumber(bool secondary) {
+  return secondary ? zdm::kSecondaryActive : zdm::kPrimaryActive;
+}
+
+bool HasChip(const char* caller, const DeviceRecord& port, ChipType oldest) {
+  if (CoreGetKTRType(port) >= oldest) return true;
+  CoreTrace("%s: Command not supported with HBA %d (%s)", caller, port.instance,
+            port.model().c_str());
+  return false;
+}
+
+void DecideComponents(const StatusPair& images, const StatusPair& aux,
+                      FlashActiveRegionInfo& info) {
+  bool secondary = aux.secondary.status.active;
+  uint8_t components = (secondary ? aux.secondary : aux.primary).status.components;
+  if (aux.primary.status.active == aux.secondary.status.active) {
+    // The components then follow a secondary image set only if its generation made it active.
+    secondary = images.primary.status.active == images.secondary.status.active &&
+                images.SecondaryIsActive();
+    components = secondary ? kEveryComponent : 0;
+  }
+  info.tool_id = (secondary ? aux.secondary : aux.primary).status.tool_id;
+  info.active.board_config = SetNumber(components & kAuxBoardConfig);
+  info.active.vpd_nvram = SetNumber(components & kAuxVpdNvram);
+  info.active.npiv_config01 = SetNumber(components & kAuxNpivConfig01);
+  info.active.npiv_config23 = SetNumber(components & kAuxNpivConfig23);
+  info.active.nvme_parameters = SetNumber(components & kAuxNvmeParameters);
+}
+
+// Whether the device API could tell.
+bool AskForActiveRegions(const DeviceRecord& port, ActiveRegionsRecord& active) {
+  const zdm::Status status = CallWithRetries(
+      kActiveRegionsRetries, [&] { return ZDGetActiveRegions(port.handle, 0, &active); },
+      [](zdm::Status failure) {
+        CoreTrace("CoreGetActiveRegions: Waiting for KTR reset (0x%x - %s)", failure,
+                  ZDGetErrorString(failure));
+      });
+  if (status == zdm::kDriverNotSupported) {
+    CoreTrace("CoreGetActiveRegions: Command not supported by driver (0x%x - %s)", status,
+              ZDGetErrorString(status));
+  }
+  if (status != zdm::kOk) return false;
+  if (active.image_set == 0)
+    CoreTrace("CoreGetActiveRegions: Detected invalid active image status");
+  return active.image_set != 0;
+}
+
+// Unlike the pair readers, the single-record readers take Pavon for Zolt.
+bool IsValidImageStatus(const DeviceRecord& port, ByteView record) {
+  return CoreIsImageStatusRegionValid(record, CoreGetKTRType(port) == kChipFenno
+                                                  ? kFennoImageStatusSignature
+                                                  : kZoltImageStatusSignature);
+}
+
+uint16_t NextGeneration(const StatusPair& pair) {
+  const auto next = static_cast<uint16_t>(
+      std::max(pair.primary.status.generation, pair.secondary.status.generation) + 1);
+  return next == kGenerationLimit ? 1 : next;
+}
+
+// Moves the mark from one record of a pair to the other.
+struct Switch {
+  const char* name;
+  const StatusPairPlace& place;
+  bool to_secondary;
+  bool read_back = true;
+  // What a record that does not seal is called in the trace.
+  const char* marked_error = "Checksum error!";
+  const char* cleared_error = "Checksum error!";
+};
+
+bool IsSealed(const char* caller, const StatusBlock& block, const char* error) {
+  const ByteView record = block.bytes.view().Clip(0, sizeof(ImageStatusRecord));
+  if (CoreIsImageStatusRegionValid(record, CoreGetImageStatusSignature(record))) return true;
+  CoreTrace("%s: %s", caller, error);
+  return false;
+}
+
+int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair) {
+  StatusBlock& marked = how.to_secondary ? pair.secondary : pair.primary;
+  StatusBlock& cleared = how.to_secondary ? pair.primary : pair.secondary;
+  // An unsigned record would stay invalid: nothing would switch, and the good one lose its mark.
+  if (how.place.signature && CoreGetImageStatusSignature(marked.bytes) != *how.place.signature) {
+    CoreTrace("%s: Region 0x%x has no image status signature!", how.name, marked.region);
+    return kCoreFailure;
+  }
+  MarkImageStatusActive(marked.bytes, NextGeneration(pair));
+  MarkImageStatusInactive(cleared.bytes);
+  if (!IsSealed(how.name, marked, how.marked_error) ||
+      !IsSealed(how.name, cleared, how.cleared_error)) {
+    return kCoreFailure;
+  }
+
+  // In this order an interruption leaves two marks, and the new generation wins.
+  uint16_t option = 0;
+  for (const StatusBlock* block : {&marked, &cleared}) {
+    int status = CoreUpdateOptionRomEx(port, block->bytes, block->region, option);
+    if (status == 0 && how.read_back) {
+      status = CoreCheckOptionRomData(port, block->region, block->bytes.size(), block->bytes);
+    }
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
+// The lowest bit of the request, if that names a component.
+uint8_t RequestedComponent(uint8_t request) {
+  const auto lowest = static_cast<uint8_t>(request == 0 ? kAuxBoardConfig : request & -request);
+  return lowest <= kAuxNvmeParameters ? lowest : 0;
+}
+
+}  // namespace
+
+int CoreGetAdapterFlashActiveRegions(const DeviceRecord& port, FlashActiveRegionInfo& info) {
+  constexpr const char* kName = "CoreGetAdapterFlashActiveRegions";
+  if (!HasChip(kName, port, kChipFenno)) return kCoreFailure;
+  const ChipType chip = CoreGetKTRType(port);
+
+  StatusPair images;
+  int status = ReadStatusPair(kName, port, ImageStatusPlace(chip), kCoreFlashUnreadable, images);
+  if (status != 0) return status;
+  const bool secondary = images.SecondaryIsActive();
+  info.active.image_set = SetNumber(secondary);
+  info.generation = (secondary ? images.secondary : images.primary).status.generation;
+  if (chip < kChipZolt) return 0;
+
+  StatusPair aux;
+  status = ReadStatusPair(kName, port, AuxImageStatusPlace(), kCoreFlashUnreadable, aux);
+  if (status == 0) DecideComponents(images, aux, info);
+  return status;
+}
+
+int CoreGetActiveRegions(const DeviceRecord& port, ActiveRegionsRecord& active) {
+  if (CoreGetKTRType(port) < kChipFenno) {
+    CoreTrace("CoreGetActiveRegions: Command not supported with HBA  %d(%s)", port.instance,
+              port.model().c_str());
+    return kCoreFailure;
+  }
+  if (ActiveRegionsRecord answer{}; AskForActiveRegions(port, answer)) {
+    active = answer;
+    return 0;
+  }
+  FlashActiveRegionInfo info;
+  const int status = CoreGetAdapterFlashActiveRegions(port, info);
+  if (status == 0) active = info.active;
+  return status;
+}
+
+int GetAdapterFlashActiveRegionInfo(const DeviceRecord& port, uint32_t region, bool& active,
+                                    uint16_t& generation) {
+  using namespace zdm::region;
+  if (region != kImageStatus && region != kImageStatusSecondary && region != kAuxImageStatus &&
+      region != kAuxImageStatusSecondary) {
+    return kRegionUnreadable;
+  }
+  Buffer record;
+  if (MeasureAndReadRegion(port, region, record) != 0) return kCoreFailure;
+  if (!IsValidImageStatus(port, record)) return kImageStatusInvalid;
+  if (CoreGetImageStatusMask(record)) {
+    active = true;
+    generation = CoreGetImageStatusGenerationNumber(record);
+  }
+  return 0;
+}
+
+int GetAdapterImageStatusMask(const DeviceRecord& port, int set, bool& active) {
+  if (CoreGetKTRType(port) < kChipFenno) return kAdapterUnsupported;
+  const uint32_t region =
+      set == zdm::kSecondaryActive ? zdm::region::kImageStatusSecondary : zdm::region::kImageStatus;
+  uint32_t size = 0;
+  if (const int status = GetOptionROMRegionSize(port, region, size)) return status;
+  Buffer record;
+  if (const int status = getHBAOptionROMInfos(port, region, record)) {
+    return status == kNoMemory ? kNoMemory : kRegionUnreadable;
+  }
+  if (!IsValidImageStatus(port, record)) return kImageStatusBadHeader;
+  active = CoreGetImageStatusMask(record);
+  return 0;
+}
+
+int CoreUpdateImageStatus(const DeviceRecord& port, ActiveRegionsRecord& active, Fetch fetch) {
+  constexpr const char* kName = "CoreUpdateImageStatus";
+  if (!HasChip(kName, port, kChipFenno)) return kCoreUnsupportedChip;
+  if (fetch == Fetch::kYes) {
+    if (const int status = CoreGetActiveRegions(port, active)) return status;
+  }
+  const bool to_secondary = active.image_set == zdm::kPrimaryActive;
+  CoreTrace("CoreUpdateImageStatus: Updating Region Set %d...", SetNumber(to_secondary));
+
+  const StatusPairPlace place = ImageStatusPlace(CoreGetKTRType(port));
+  StatusPair pair;
+  if (const int status = ReadStatusPair(kName, port, place, kCoreFailure, pair)) return status;
+  return MoveMark({.name = kName, .place = place, .to_secondary = to_secondary}, port, pair);
+}
+
+int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& active, Fetch fetch,
+                             uint8_t request) {
+  constexpr const char* kName = "CoreUpdateAuxImageStatus";
+  constexpr const char* kPrimaryError = "Primary aux image status checksum error!";
+  constexpr const char* kSecondaryError = "Secondary aux image status checksum error!";
+  if (!HasChip(kName, port, kChipZolt)) return kCoreUnsupportedChip;
+  if (fetch == Fetch::kYes) {
+    if (const int status = CoreGetActiveRegions(port, active)) return status;
+  }
+  CoreTrace("%s: Active regions %d %d %d %d %d %d, request 0x%x", kName, active.image_set,
+            active.board_config, active.vpd_nvram, active.npiv_config01, active.npiv_config23,
+            active.nvme_parameters, request);
+
+  const StatusPairPlace place = AuxImageStatusPlace();
+  StatusPair pair;
+  if (const int status = ReadStatusPair(kName, port, place, kCoreFailure, pair)) return status;
+  const bool to_secondary = !pair.SecondaryIsActive();
+  const uint8_t components = (to_secondary ? pair.primary : pair.secondary).status.components;
+  SetAuxImageStatusFields((to_secondary ? pair.secondary : pair.primary).bytes,
+                          components ^ RequestedComponent(request), CoreGetToolId());
+  return MoveMark({.name = kName,
+                   .place = place,
+                   .to_secondary = to_secondary,
+                   .read_back = to_secondary,
+                   .marked_error = to_secondary ? "Checksum error!" : kPrimaryError,
+                   .cleared_error = to_secondary ? kPrimaryError : kSecondaryError},
+                  port, pair);
+}
+
+}  // namespace kavu

@@ -1,0 +1,99 @@
+#include "adapter/alias.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "frame/log.h"
+#include "frame/paths.h"
+#include "frame/properties.h"
+#include "frame/text.h"
+#include "inventory/device_list.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kMaxSerialNumberLength = 31;
+constexpr int kNoAliasFile = 1;
+
+// The copy gets its mode and owner before its content, which may include the agent's password.
+bool CopyWithAttributes(const std::string& source, const std::string& copy) {
+  const FileContent content = ReadWholeFile(source);
+  struct stat original {};
+  if (!content || stat(source.c_str(), &original) != 0) return false;
+  const int file = open(copy.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (file < 0) return false;
+  const bool prepared = fchown(file, original.st_uid, original.st_gid) == 0 &&
+                        fchmod(file, original.st_mode & ALLPERMS) == 0;
+  close(file);
+  const timespec times[] = {original.st_atim, original.st_mtim};
+  return ReplaceFile(copy, content.bytes.view()) == FileError::kNone && prepared &&
+         utimensat(AT_FDCWD, copy.c_str(), times, 0) == 0;
+}
+
+}  // namespace
+
+std::string AliasKey(const DeviceRecord& port, AliasKind kind) {
+  if (kind == AliasKind::kPort) {
+    const auto dashed = [](const Wwn& name) { return HexText(name, "-", HexCase::kUpper); };
+    return "adapter.wwnn." + dashed(port.wwnn()) + ".wwpn." + dashed(port.wwpn()) + ".name";
+  }
+  return "host." + Cut(GetAdapterSerialNo(port), kMaxSerialNumberLength) + ".hba.alias";
+}
+
+int GetAdapterAlias(const DeviceRecord& port, std::string& alias, AliasKind kind) {
+  const std::string& global = DRELGetGlobalAliasFileName();
+  const std::string& path = isFileExists(global) ? global : DRELGetAliasFileName();
+  Trace("GetAdapterAlias: Use preference file (%s)", path.c_str());
+  const PropertyFile file = DRELOpenPreferenceFile(path, PreferenceMode::kUpdate);
+  if (!file) {
+    Trace("Unable to open preference file (%s).\n", DRELGetAliasFileName().c_str());
+    return kNoAliasFile;
+  }
+
+  const std::string key = AliasKey(port, kind);
+  Trace("GetAdapterAlias: Alias key = %s)", key.c_str());
+  const std::optional<std::string> stored = PrefGetProperty(file, key);
+  if (!stored) return 0;
+  const int length = static_cast<int>(stored->size());
+  Trace("GetAdapterAlias: Alias len = %d", length);
+  if (stored->size() <= kMaxStoredAliasLength) alias = *stored;
+  return length;
+}
+
+std::string AliasOf(const DeviceRecord& port, AliasKind kind) {
+  std::string alias;
+  GetAdapterAlias(port, alias, kind);
+  return alias;
+}
+
+int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKind kind) {
+  const bool of_port = kind == AliasKind::kPort;
+  Trace("SetAdapterAlias: enter with Alias Type=%ld.", long{of_port});
+  const std::string key = AliasKey(port, kind);
+  const std::string& global = DRELGetGlobalAliasFileName();
+  Trace("SetAdapterAlias: Updating global alias file %s with prefKey=%s and value=%s",
+        global.c_str(), key.c_str(), alias.c_str());
+  // A line end would begin a setting of the user's choice.
+  bool stored = alias.find_first_of("\r\n") == std::string::npos;
+  if (stored) {
+    const int result = DRELPrefSetProperty(global, key, alias);
+    Trace("SetAdapterAlias: DRELPrefSetProperty() returned %d", result);
+    stored = result == 0;
+  }
+  if (!stored) {
+    Trace("Failed to update HBA %s (HBA ID %d-%s)!", of_port ? "Port alias" : "Alias",
+          port.instance, port.model().c_str());
+    return of_port ? kPortAliasNotStored : kAdapterAliasNotStored;
+  }
+
+  Trace("HBA %s successfully updated (HBA ID %d-%s)", of_port ? "Port Alias" : "Alias",
+        port.instance, port.model().c_str());
+  const std::string& local = DRELGetAliasFileName();
+  Trace("SetAdapterAlias: Updating local alias file %s with prefKey=%s and value=%s", local.c_str(),
+        key.c_str(), alias.c_str());
+  CopyWithAttributes(global, local);
+  return 0;
+}
+
+}  // namespace kavu

@@ -1,0 +1,33 @@
+// The free texts by which users name adapters and ports, kept in agent.properties.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kavu {
+
+struct DeviceRecord;
+
+inline constexpr size_t kMaxStoredAliasLength = 255;
+
+// What is stored in place of an alias that is deleted.
+inline constexpr char kDeletedAlias[] = " ";
+
+enum class AliasKind { kAdapter, kPort };
+
+// The property that holds the alias.
+std::string AliasKey(const DeviceRecord& port, AliasKind kind);
+
+// The stored length; 0 without an alias, and 1 when no alias file opens. `alias` is changed only
+// when there is one of at most 255 characters, so go by it and not by the result.
+int GetAdapterAlias(const DeviceRecord& port, std::string& alias, AliasKind kind);
+// The alias for a report; empty when there is none.
+std::string AliasOf(const DeviceRecord& port, AliasKind kind);
+
+inline constexpr int kAdapterAliasNotStored = 251;
+inline constexpr int kPortAliasNotStored = 253;
+// Stores the alias in /etc/agent.properties and copies that file into the installation. 0, or one
+// of the two above, also for a text with a line end. Only the trace is told.
+int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKind kind);
+
+}  // namespace kavu

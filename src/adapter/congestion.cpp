@@ -1,0 +1,92 @@
+#include "adapter/congestion.h"
+
+#include "adapter/flash_status.h"
+#include "adapter/nvram_write.h"
+#include "frame/log.h"
+#include "inventory/capabilities.h"
+#include "inventory/port_property.h"
+#include "zdm/congestion_control.h"
+
+namespace kavu {
+namespace {
+
+bool RefreshNvram(DeviceRecord& port) {
+  return ZDGetNVRam(port.handle, 0, zdm::kNvramCurrent, port.CurrentNvram.data(),
+                    zdm::kNvramSize) == zdm::kOk;
+}
+
+uint8_t Variable(const DeviceRecord& port, uint32_t variable) {
+  return ZDGetVariableValue(port.handle, port.CurrentNvram.data(), variable);
+}
+
+bool SendToDriver(const char* caller, const DeviceRecord& port, zdm::ScmRequest& request) {
+  const zdm::Status status = ZDSendSCMMgmt(port.handle, 0, &request);
+  CoreTrace("%s: ZDSendSCMMgmt status=0x%x (%s) Control=%d Policy=%d", caller, status,
+            ZDGetErrorString(status), request.profile_control, request.profile_policy);
+  return status == zdm::kOk;
+}
+
+}  // namespace
+
+uint8_t CoreGetSanCongMgmtFabricConnectionMode(DeviceRecord& port) {
+  if (RefreshPortProperty(port) != zdm::kOk) return 0;
+  return port.DevicePortProperty.fabric_connection_flags;
+}
+
+bool CoreIsZEFNFeatureEnabled(DeviceRecord& port) {
+  if (port.chip_type() < kChipFenno) {
+    CoreTrace("CoreIsZEFNFeatureEnabled: Feature not supported with HBA!");
+    return false;
+  }
+  const bool enabled =
+      RefreshNvram(port) && Variable(port, zdm::variable::kDisableCongestionManagement) == 0;
+  CoreTrace("CoreIsZEFNFeatureEnabled: ZEFN Enabled=%d", enabled);
+  return enabled;
+}
+
+uint8_t CoreIsAdapterVirtualLaneEnabled(DeviceRecord& port) {
+  if (port.chip_type() < kChipZolt || !RefreshNvram(port) || !CoreIsValidNvram(port.CurrentNvram)) {
+    return 0;
+  }
+  return Variable(port, zdm::variable::kEnableVirtualLane);
+}
+
+int CoreGetSCMRProfile(DeviceRecord& port, ScmrProfileSetting& setting) {
+  if (port.chip_type() < kChipFenno) return kCoreAdapterLacksFeature;
+  if (!RefreshNvram(port)) return kCoreFailure;
+  setting.disabled = Variable(port, zdm::variable::kDisableCongestionManagement);
+  if (!CoreIsDriverWithSanCongMgmtProfileSupport(port)) {
+    const bool manages_congestion =
+        CoreIsDriverWithSanCongMgmtSupport(port) || CoreIsDriverWithSanCongMgmtV2Support(port);
+    return manages_congestion ? kCoreDriverLacksFeature : kCoreFailure;
+  }
+
+  setting.control = Variable(port, zdm::variable::kCongestionProfileControl);
+  setting.policy = Variable(port, zdm::variable::kCongestionProfilePolicy);
+  zdm::ScmRequest request = {.command = zdm::kScmGetProfile};
+  if (SendToDriver(__func__, port, request)) {
+    setting.control = request.profile_control;
+    setting.policy = request.profile_policy;
+  }
+  return 0;
+}
+
+int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting) {
+  if (port.chip_type() < kChipFenno) return kCoreAdapterLacksFeature;
+  if (!RefreshNvram(port)) return kCoreDriverLacksFeature;
+  if (!CoreIsDriverWithSanCongMgmtProfileSupport(port)) return kCoreFailure;
+  zdm::ScmRequest request = {.command = zdm::kScmSetProfile,
+                             .profile_control = setting.control,
+                             .profile_policy = setting.policy};
+  if (!SendToDriver(__func__, port, request)) return kCoreFailure;
+
+  uint8_t* const nvram = port.CurrentNvram.data();
+  ZDSetVariableValue(port.handle, nvram, zdm::variable::kCongestionProfileControl, setting.control);
+  ZDSetVariableValue(port.handle, nvram, zdm::variable::kCongestionProfilePolicy, setting.policy);
+  const int stored = CoreUpdateNVRam(port, port.CurrentNvram, true);
+  return stored == 0 || stored == kNvramWrittenNeedsReboot || stored == kNvramWrittenAndReloaded
+             ? 0
+             : kCoreFailure;
+}
+
+}  // namespace kavu

@@ -1,0 +1,47 @@
+// A port's part in the fabric's congestion management.
+#pragma once
+
+#include <cstdint>
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// Bits of the fabric connection flags.
+inline constexpr uint8_t kRdfCompleted = 1U << 0;  // the port is registered for notifications
+inline constexpr uint8_t kRdfWithBrocade = 1U << 1;
+inline constexpr uint8_t kRdfWithCisco = 1U << 2;
+
+// Reads the port property afresh and returns its fabric connection flags; 0 when that fails.
+uint8_t CoreGetSanCongMgmtFabricConnectionMode(DeviceRecord& port);
+// Whether NVRAM, which is read afresh, enables congestion management.
+bool CoreIsZEFNFeatureEnabled(DeviceRecord& port);
+// The virtual lane setting of a valid NVRAM, which is read afresh; 0 before the Zolt chips.
+uint8_t CoreIsAdapterVirtualLaneEnabled(DeviceRecord& port);
+
+// Values of ScmrProfileSetting::control.
+inline constexpr uint8_t kScmrProfileFromDriver = 0;
+inline constexpr uint8_t kScmrProfileFromNvram = 1;
+// Values of ScmrProfileSetting::policy.
+inline constexpr uint8_t kScmrMonitorOnly = 0;
+inline constexpr uint8_t kScmrConservative = 1;
+inline constexpr uint8_t kScmrModerate = 2;
+inline constexpr uint8_t kScmrAggressive = 3;
+
+struct ScmrProfileSetting {
+  uint8_t disabled = 0;  // congestion management as a whole; never written from here
+  uint8_t control = 0;
+  uint8_t policy = 0;
+};
+
+// Beside 0 and -1, the two functions below return these.
+inline constexpr int kCoreAdapterLacksFeature = -58;
+inline constexpr int kCoreDriverLacksFeature = -59;
+
+// The profile in force, or that of NVRAM when the driver does not answer. `disabled` is also
+// filled in when the driver has no profiles.
+int CoreGetSCMRProfile(DeviceRecord& port, ScmrProfileSetting& setting);
+// Puts the profile in force and stores it in NVRAM.
+int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting);
+
+}  // namespace kavu

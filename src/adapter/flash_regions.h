@@ -1,0 +1,74 @@
+// Reads and writes whole flash regions, waiting while the adapter resets. The codes are in
+// zdm/regions.h. The readers differ in their statuses, and callers rely on those.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "adapter/flash_status.h"
+#include "frame/buffer.h"
+#include "frame/bytes.h"
+#include "zdm/flash.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// The regions of an adapter's flash, in the adapter's order.
+struct FlashLayout {
+  std::vector<zdm::RegionEntry> regions;
+  zdm::Status api_status = 0;  // why they could not be read
+
+  // The size of the first region with this code.
+  std::optional<uint32_t> SizeOf(uint32_t code) const;
+};
+
+// 0, also for an empty layout; kNoMemory, also when the size query fails; kRegionUnreadable.
+int GetOptionRomRegionLayout(const DeviceRecord& port, FlashLayout& layout);
+
+// For callers that neither wait for a reset nor need an answer to the size query. The first gives
+// 0, kNoMemory or kLayoutUnreadable; the second fills `data` and returns the API's status.
+int ReadFlashLayout(const DeviceRecord& port, FlashLayout& layout);
+zdm::Status ReadRegionOnce(const DeviceRecord& port, uint32_t region, ByteWriter data);
+
+// Measures a region and proves that it can be read. kLayoutUnreadable (or empty), kLayoutEmpty
+// when the region is absent, kRegionUnreadable or kNoMemory.
+int GetOptionROMRegionSize(const DeviceRecord& port, uint32_t region, uint32_t& size);
+// Makes `data` the whole region, and leaves it alone on failure: kLayoutUnreadable, kLayoutEmpty,
+// kRegionUnreadable (or absent) or kNoMemory.
+int GetOptionROMRegionData(const DeviceRecord& port, uint32_t region, Buffer& data);
+// The same, except that a failed read gives kLayoutEmpty and an absent region 0.
+int getHBAOptionROMInfos(const DeviceRecord& port, uint32_t region, Buffer& data);
+// GetOptionROMRegionSize, then getHBAOptionROMInfos: the first failure, or 0 and the region.
+int MeasureAndReadRegion(const DeviceRecord& port, uint32_t region, Buffer& data);
+
+// The writers return the status of the device API and do not read back. `option` is 0 or
+// zdm::kWriteWithoutReset.
+// This one sets `option` when the answer is zdm::kRebootNeeded.
+zdm::Status AppUpdateOptionRomEx3(const DeviceRecord& port, ByteView data, uint32_t region,
+                                  uint16_t& option);
+zdm::Status AppUpdateOptionRomEx2(const DeviceRecord& port, ByteView data, uint32_t region,
+                                  uint16_t option);
+// This one uses the older call, and returns zdm::kRebootNeeded as 0.
+zdm::Status AppUpdateOptionRomEx(const DeviceRecord& port, ByteView data, uint32_t region,
+                                 uint16_t option);
+
+// Writes a region of an adapter that takes online updates: 0 or kCoreFailure. `option` is kept
+// across a series of writes, and is set once one of them was made without a reset.
+int CoreUpdateOptionRomEx(const DeviceRecord& port, ByteView data, uint32_t region,
+                          uint16_t& option);
+// Reads `size` bytes of a region back: 0 when they are `expected`, else kCoreNoMemory,
+// kCoreReadFailed (also when `expected` has another size) or kCoreMiscompare.
+int CoreCheckOptionRomData(const DeviceRecord& port, uint32_t region, size_t size,
+                           ByteView expected);
+
+// What CheckFlashUpdateCapabilities answers for an adapter that takes no online update.
+inline constexpr int kOnlineUpdateUnsupported = 1203;
+
+// Stores the adapter's capability value: 0 when it allows online updates.
+int CheckFlashUpdateCapabilities(const DeviceRecord& port, uint64_t& capability);
+// Whether the flash has the image status region that a secured update needs.
+bool isSecuredFlashUpdateSupported(const DeviceRecord& port);
+
+}  // namespace kavu

@@ -1,0 +1,125 @@
+#include "adapter/lun_qos.h"
+
+#include <optional>
+
+#include "adapter/flash_status.h"
+#include "frame/buffer.h"
+#include "frame/checksum.h"
+#include "frame/log.h"
+#include "inventory/records.h"
+#include "zdm/flash.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+// The region: a header, then one record for each target of the port.
+constexpr uint32_t kRegionSize = 0x20000;
+constexpr uint16_t kFormat = 1;
+constexpr size_t kChecksumOffset = 2;
+constexpr size_t kLengthOffset = 4;
+constexpr size_t kCountOffset = 8;
+constexpr size_t kHeaderSize = 16;
+
+// Where in flash the region of each physical port begins.
+struct RegionOffsets {
+  std::array<uint32_t, 4> by_port;
+  uint32_t otherwise;
+  uint32_t logged_size_otherwise = kRegionSize;
+};
+constexpr RegionOffsets k2031Offsets = {{0xFC0000, 0xFE0000, 0xFC0000, 0xFC0000}, 0xFC0000};
+constexpr RegionOffsets kFennoOffsets = {{0x440000, 0x460000, 0x480000, 0x4A0000}, 0x440000};
+constexpr RegionOffsets kOtherOffsets = {
+    {0xD00000, 0xD20000, 0xD40000, 0xD60000}, 0xCE0000, 0x8000};
+
+uint32_t RegionOffset(ChipType chip, int physical_port) {
+  const RegionOffsets& offsets = chip == kChip2031    ? k2031Offsets
+                                 : chip == kChipFenno ? kFennoOffsets
+                                                      : kOtherOffsets;
+  const bool listed = physical_port >= 1 && physical_port <= std::ssize(offsets.by_port);
+  const uint32_t begin = listed ? offsets.by_port[physical_port - 1] : offsets.otherwise;
+  CoreTrace("CoreSaveTargetLunQoSConfig: Region Begin=0x%x Region End=0x%x Region Size=0x%x", begin,
+            begin + (listed ? kRegionSize : offsets.logged_size_otherwise) - 1, kRegionSize);
+  return begin;
+}
+
+bool Succeeded(const char* caller, const char* call, zdm::Status status) {
+  if (status == zdm::kOk) return true;
+  CoreTrace("%s: %s  failed 0x%x (%s)", caller, call, status, ZDGetErrorString(status));
+  return false;
+}
+
+// Nothing also when the adapter answers for another target.
+std::optional<LunQosData> ReadRecord(const char* caller, const DeviceRecord& port,
+                                     const Wwn& target) {
+  LunQosData record = {.target = target};
+  if (!Succeeded(caller, "ZDGetLunQos", ZDGetLunQos(port.handle, 0, &record))) return std::nullopt;
+  if (record.target != target) return std::nullopt;
+  return record;
+}
+
+// False when the targets do not fit.
+bool FillRegion(const char* caller, const DeviceRecord& port, ByteWriter region) {
+  const TargetList& targets = port.targets();
+  const auto used = region.Slice(0, kHeaderSize + targets.size() * sizeof(LunQosData));
+  if (!used) return false;
+  region.Fill(0);
+  used->PutU16(0, kFormat);
+  used->PutU32(kLengthOffset, used->size());
+  used->PutU16(kCountOffset, targets.size());
+  for (size_t slot = 0; slot < targets.size(); ++slot) {
+    if (targets[slot].luns.empty()) continue;
+    if (const auto record = ReadRecord(caller, port, targets[slot].wwpn())) {
+      used->Put(kHeaderSize + slot * sizeof(LunQosData), ByteView::OfRecord(*record));
+    }
+  }
+  used->PutU16(kChecksumOffset, -Sum16(*used));
+  return true;
+}
+
+}  // namespace
+
+int CoreIsLunQoSEnable(const DeviceRecord& port) {
+  uint8_t enabled = 0;
+  if (!Succeeded(__func__, "ZDGetLunQosEnable", ZDGetLunQosEnable(port.handle, 0, &enabled))) {
+    return kCoreLunQosOff;
+  }
+  if (enabled != 0) return 0;
+  CoreTrace("CoreIsLunQoSEnable: SmartSan QoS is not supported!");
+  return kCoreLunQosOff;
+}
+
+int CoreGetTargetLunQoSData(const DeviceRecord& port, LunQosData& data) {
+  if (const int off = CoreIsLunQoSEnable(port)) return off;
+  const auto record = ReadRecord(__func__, port, data.target);
+  if (!record) return kCoreFailure;
+  data.levels = record->levels;
+  return 0;
+}
+
+int CoreSetTargetLunQoSConfig(const DeviceRecord& port, const LunQosData& data) {
+  if (const int off = CoreIsLunQoSEnable(port)) return off;
+  auto record = ReadRecord(__func__, port, data.target);
+  if (!record) return kCoreFailure;
+  record->levels = data.levels;
+  const zdm::Status status = ZDSetLunQos(port.handle, 0, &*record, zdm::kLunQosLevelCount);
+  return Succeeded(__func__, "ZDSetLunQos", status) ? 0 : kCoreFailure;
+}
+
+int CoreSaveTargetLunQoSConfig(const DeviceRecord& port, int physical_port) {
+  if (const int off = CoreIsLunQoSEnable(port)) return off;
+  const uint32_t offset = RegionOffset(port.chip_type(), physical_port);
+  auto region = Buffer::Allocate(kRegionSize);
+  if (!region) {
+    CoreTrace("CoreSaveTargetLunQoSConfig: Memory allocated error!");
+    return kCoreNoMemory;
+  }
+  // The read only shows that the region is there.
+  zdm::Status status = ZDGetOptionRomOffset(port.handle, 0, region->data(), kRegionSize, offset);
+  if (!Succeeded(__func__, "ZDGetOptionRomOffset", status)) return kCoreReadFailed;
+  if (!FillRegion(__func__, port, region->writer())) return kCoreWriteFailed;
+  status = ZDUpdateOptionRomOffset(port.handle, 0, region->data(), kRegionSize, offset);
+  return Succeeded(__func__, "ZDUpdateOptionRomOffset", status) ? 0 : kCoreWriteFailed;
+}
+
+}  // namespace kavu

@@ -1,0 +1,26 @@
+// The QoS level of each LUN of a target, in the firmware and in flash.
+#pragma once
+
+#include "zdm/lun_qos.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+using LunQosData = zdm::LunQos;
+
+// What every function here returns while LUN QoS is off, or cannot be asked about.
+inline constexpr int kCoreLunQosOff = -52;
+// 0 when it is on.
+int CoreIsLunQoSEnable(const DeviceRecord& port);
+
+// Read or set the levels of the target that `data` names. 0, or -1 with nothing changed.
+int CoreGetTargetLunQoSData(const DeviceRecord& port, LunQosData& data);
+int CoreSetTargetLunQoSConfig(const DeviceRecord& port, const LunQosData& data);
+
+inline constexpr int kCoreWriteFailed = -19;
+// Saves the levels of all the port's targets in the flash region of a physical port, from 1.
+// 0, kCoreNoMemory, kCoreReadFailed, or kCoreWriteFailed, which is also for too many targets.
+int CoreSaveTargetLunQoSConfig(const DeviceRecord& port, int physical_port);
+
+}  // namespace kavu

@@ -1,0 +1,23 @@
+// The validity of an NVRAM image, and the write that keeps the aux image status in step.
+#pragma once
+
+#include "frame/bytes.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// Whether the image starts with the NVRAM signature.
+bool CoreIsValidNvramSignature(ByteView image);
+// Whether it does, and its words sum to 0.
+bool CoreIsValidNvram(ByteView image);
+
+// The two ways in which CoreUpdateNVRam succeeds.
+inline constexpr int kNvramWrittenNeedsReboot = 50;
+inline constexpr int kNvramWrittenAndReloaded = 51;
+
+// Writes a whole image, which the device API seals in place. With `activate` the firmware reloads
+// it. A failure is a negative core status, and may leave the image written.
+int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate);
+
+}  // namespace kavu

@@ -1,0 +1,117 @@
+// Help: flash images, their versions, and dumps.
+#include "cli/help/topics.h"
+
+namespace kavu {
+
+constexpr HelpTopic kFirmwareUpdateUsage = {
+    .title = "Adapter Flash Update Command",
+    .body = R"(
+USAGE:
+    trevix -b <hba> | all  <image> [-gnvl <file>]
+    trevix -b <hba> | all  -rg <region> <image>
+    trevix -b <hba> | all  --activate <0 | 1> <image>
+    trevix -b <hba> | all  -op <0 | 1 | 2> [-src <file>]
+    trevix -b <hba> save <file>
+
+    Writes an image to the adapter's flash, or saves the flash to a file.
+    Do not switch the host off while an update runs.
+
+OPTIONS:
+    <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
+    -gnvl       Loads this global NVRAM file after a successful update
+    -rg         Updates one region: all, boot, fw, fw8300fc, fw8300fcoe, fw2700 or fw2800.
+                boot needs node.hba.utility.bootupdate.enable=1 in vospi.properties,
+                the fw regions need node.hba.utility.fwupdate.enable=1
+    --activate  (-act) 1 activates the new firmware at once, 0 at the next start
+    -op         Updates as the flash control file says, under update policy 0, 1 or 2
+    -src        Names the flash control file
+    --force     Skips the safety checks
+    --ports     Takes in every port of the adapter
+    --24xx, --25xx, --26xx, --268x, --27xx, --28xx, --81xx, --82xx, --83xx
+                Limits the update to one adapter family
+
+EXAMPLE:
+    trevix -b 0 image.bin)",
+};
+
+constexpr HelpTopic kGetAdapterFlashRegionVersionUsage = {
+    .title = "HBA Flash Memo Block (FMB) Command",
+    .body = R"(
+
+USAGE:
+    trevix -mbiv <hba> [<option> | <image>]
+    trevix -mbiv <hba> --chk | --rpt | --sc  <image>
+
+    Shows the multi-boot image version of an adapter, or that of an image file.
+
+OPTIONS:
+    <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
+    --mbi       Multi-boot image version from the flash memo block
+    --ffv       Family firmware version from the flash memo block
+    --rec       The whole flash memo block
+    --oup       Family firmware version in short form
+    --crbinit   CRB initialization version
+    --pegtune   Pegtune version
+    --info      The active flash regions
+    --prim, --sec          Makes the primary or secondary firmware active
+    --fbcprim, --fbcsec    The same for the FC board configuration
+    --nvrprim, --nvrsec    The same for the NVRAM
+    --chk       Checks an image against the adapter
+    --rpt       Checks it and reports on each component
+    --sc        Scans the contents of an image
+
+EXAMPLE:
+    trevix -mbiv 0 --info)",
+};
+
+constexpr HelpTopic kGetFirmwareDumpUsage = {
+    .title = "HBA Firmware Dump Command",
+    .body = R"(
+USAGE:
+    trevix -fwdump <hba> <file> [--type raw | txt]
+
+    Saves the firmware dump that the driver holds for a port.
+
+OPTIONS:
+    <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
+    <file>      Without --type the dump is raw and ".gz" is added to the name
+    --type      raw (or 0), txt (or 1)
+
+EXAMPLE:
+    trevix -fwdump 0 port0.gz)",
+};
+
+constexpr HelpTopic kGetFCTraceUsage = {
+    .title = "Fibre Channel HBA Exended Trace Command",
+    .body = R"(
+
+USAGE:
+    trevix -trace <hba> <file>
+    trevix -fcetrace <hba> <file>
+
+    Saves the Fibre Channel event trace of a port.
+
+OPTIONS:
+    <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
+
+EXAMPLE:
+    trevix -trace 0 port0.trace)",
+};
+
+constexpr HelpTopic kGetAdapterMpiFwDumpUsage = {
+    .title = "HBA MPI Firmware Dump Command",
+    .body = R"(
+USAGE:
+    trevix -mpidump <hba> --trigger
+    trevix -mpidump <hba> --save <file>
+
+OPTIONS:
+    <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
+    --trigger   Makes the management firmware take a dump
+    --save      Saves that dump to <file>
+
+EXAMPLE:
+    trevix -mpidump 0 --save mpi.bin)",
+};
+
+}  // namespace kavu

@@ -1,0 +1,219 @@
+#include "diag/monitors/congestion_profile.h"
+
+#include "adapter/feature_support.h"
+#include "adapter/nvram_write.h"
+#include "diag/monitors/congestion_statistics.h"
+#include "diag/monitors/loop.h"
+#include "diag/monitors/monitor_status.h"
+#include "diag/settings_table.h"
+#include "frame/console.h"
+#include "frame/numbers.h"
+#include "inventory/capabilities.h"
+#include "inventory/records.h"
+#include "report/adapter_header.h"
+#include "report/lines.h"
+#include "report/port_walk.h"
+#include "report/value_text.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+constexpr int kNotGiven = -1;
+constexpr int kChipTooOld = -1;
+constexpr size_t kNumberFieldSize = 12;
+constexpr size_t kProfileRuleWidth = 60;
+constexpr uint8_t kScmrDefensive = 4;  // can be shown, but not chosen
+
+constexpr char kRevertToDrv[] = "RD";
+constexpr char kActivation[] = "AC";
+constexpr char kBadSettingText[] = "Invalid/unsupported congestion management profile setting!";
+
+constexpr SettingRow kRows[] = {{"RevertToDrv", kRevertToDrv, "-1"},
+                                {"Activation", kActivation, "-1"}};
+SettingsTable ScmrProfileParams(kRows, kNumberFieldSize);
+
+constexpr OptionRule kRules[] = {
+    {.name = "RevertToDrv",
+     .alias = kRevertToDrv,
+     .max = kScmrProfileFromNvram,
+     .refusal = "Unsupported congestion management profile setting! Valid input is 0 (driver "
+                "default) or 1 (NVRAM)!"},
+    {.name = "Activation",
+     .alias = kActivation,
+     .max = kScmrAggressive,
+     .refusal = "Unsupported congestion management profile setting! Valid input is 0 (Monitor "
+                "only), 1 (Conservative), 2 (Moderate) or 3 (Aggressive)!"},
+};
+constexpr OptionRules kOptions = {
+    .rules = kRules, .refused = kInvalidValue, .bad_row_refusal = kBadSettingText};
+
+constexpr CodeText kPolicies[] = {
+    {kScmrMonitorOnly, "Monitor Only"}, {kScmrConservative, "Conservative"},
+    {kScmrModerate, "Moderate"},        {kScmrAggressive, "Aggressive"},
+    {kScmrDefensive, "Defensive"},
+};
+
+bool ReadCurrentNvram(DeviceRecord& port) {
+  return ZDGetNVRam(port.handle, 0, zdm::kNvramCurrent, port.CurrentNvram.data(),
+                    zdm::kNvramSize) == zdm::kOk;
+}
+
+int NvramVariable(DeviceRecord& port, uint32_t variable) {
+  return static_cast<int>(ZDGetVariableValue(port.handle, port.CurrentNvram.data(), variable));
+}
+
+int RefuseOldChip(const DeviceRecord& port) {
+  return ReportFailure(kModelUnsupported, "Congestion management is not supported with HBA %u (%s)",
+                       port.instance, port.model().c_str());
+}
+
+// A driver without profiles tells only whether the feature is on.
+Rows ProfileRows(const ScmrProfileSetting& setting, bool whole) {
+  const bool on = setting.disabled == 0;
+  return {
+      {"ZEFN Configuration Status", nullptr, on ? "Enable" : "Disable"},
+      {nullptr, whole ? "ConfigurationStatus" : "ZEFNConfigurationStatus", EnabledText(on)},
+      {"ZEFN Profile Management", "ProfileManagement",
+       setting.control & kScmrProfileFromNvram ? "NVRAM" : "Driver Settings", whole},
+      {"ZEFN Profile Activation", "ProfileActivation", TextOf(kPolicies, setting.policy, "Unknown"),
+       whole},
+  };
+}
+
+Outcome ReadFailure(const DeviceRecord& port, int status) {
+  if (status == kCoreAdapterLacksFeature) return NotSupportedOn(port, kProfileReadFailed);
+  return Failure(kProfileReadFailed,
+                 "Unable to retrieve congestion management profile settings of HBA %u (%s)!",
+                 port.instance, port.model().c_str());
+}
+
+}  // namespace
+
+void InitializeScmrProfile() { ScmrProfileParams.Reset(); }
+
+int ValidateScmrProfileParamName(std::string_view name) { return FindSetting(kRules, name); }
+
+int ValidateScmrProfileParamValue(int row, uint32_t value, std::string& message) {
+  return CheckOptionValue(kOptions, row, value, message);
+}
+
+int ParseScmrProfileParams(std::string_view name, std::string_view value, std::string& message) {
+  const int number = value.empty() ? kNotGiven : CheckNumber(value);
+  const int row = number < 0 ? kUnknownSetting : ValidateScmrProfileParamName(name);
+  return ValidateScmrProfileParamValue(row, number, message);
+}
+
+int AddScmrProfileParamValue(std::string_view name, std::string_view value) {
+  return ScmrProfileParams.Store(name, std::to_string(LeadingInteger(value))) ? kOk
+                                                                              : kUnknownSetting;
+}
+
+int GetScmrProfileParamValue(std::string_view name) { return ScmrProfileParams.Number(name); }
+
+int UpdateSCMRProfileUserSettings(DeviceRecord& port, ScmrProfileSetting& setting) {
+  if (port.chip_type() < kChipFenno) return kChipTooOld;
+  if (!CoreIsDriverWithSanCongMgmtProfileSupport(port)) {
+    Trace("UpdateSCMRProfileUserSettings: Unsupported driver");
+    return kProfileNotChanged;
+  }
+  if (ReadCurrentNvram(port)) {
+    Trace("UpdateSCMRProfileUserSettings: NVRAM control=%d profile=%d",
+          NvramVariable(port, zdm::variable::kCongestionProfileControl),
+          NvramVariable(port, zdm::variable::kCongestionProfilePolicy));
+  }
+
+  if (const int policy = GetScmrProfileParamValue(kActivation); policy != kNotGiven) {
+    setting.control = kScmrProfileFromNvram;
+    setting.policy = static_cast<uint8_t>(policy);
+  } else if (const int control = GetScmrProfileParamValue(kRevertToDrv); control != kNotGiven) {
+    setting.control = static_cast<uint8_t>(control);
+    setting.policy = kScmrConservative;
+  } else {
+    return kProfileNotChanged;
+  }
+  return kOk;
+}
+
+int ConfigureHBAPortSCMRProfile(DeviceRecord& port) {
+  if (!CheckFeatureSupport(port, Feature::kCongestionManagement)) {
+    return Report(NotSupportedOn(port, kAdapterUnsupported));
+  }
+  if (!CoreIsDriverWithSanCongMgmtProfileSupport(port)) return Report(CongestionDriverTooOld());
+  ScmrProfileSetting setting;
+  if (UpdateSCMRProfileUserSettings(port, setting) != kOk) {
+    return ReportFailure(kProfileNotChanged,
+                         "Command aborted. No change in congestion management profile!");
+  }
+  if (const int failure = CoreSetSCMRProfile(port, setting)) return failure;
+  if (CoreGetSCMRProfile(port, setting) != kOk) {
+    return ReportFailure(
+        kProfileNotChanged,
+        "Unable to apply new congestion management profile settings to HBA %u (%s!", port.instance,
+        port.model().c_str());
+  }
+  return ReportSuccess(kOk,
+                       "HBA %u (%s) configuration has been updated. System reboot not required.",
+                       port.instance, port.model().c_str());
+}
+
+int ConfigureAdapterSCMRProfile(DeviceRecord& port, bool all_ports) {
+  if (port.chip_type() < kChipFenno) return RefuseOldChip(port);
+  if (!CoreIsDriverWithSanCongMgmtProfileSupport(port)) return Report(CongestionDriverTooOld());
+  if (!all_ports) {
+    return isVirtualPortHBA(port) ? Report(NotOnVirtualPort(port))
+                                  : ConfigureHBAPortSCMRProfile(port);
+  }
+  xml::Document document(output.bXmlOutPut);
+  document.OmitStatus();  // each port writes its own
+  int first_failure = kOk;
+  for (DeviceRecord* member : SelectCardPorts(port, IsNotVirtualPort)) {
+    const int result = ConfigureHBAPortSCMRProfile(*member);
+    if (first_failure == kOk) first_failure = result;
+  }
+  return first_failure;
+}
+
+int DisplayHBAPortSCMRProfile(DeviceRecord& port, xml::Framing framing) {
+  if (!output.bXmlOutPut) {
+    framing = xml::kBodyOnly;
+    PrintRule(kProfileRuleWidth);
+    PrintPortIdentityFields(port);
+  }
+  xml::PortDocument document(&port, framing);
+  ScmrProfileSetting setting;
+  const int status = CoreGetSCMRProfile(port, setting);
+  if (status != kOk && status != kCoreDriverLacksFeature) {
+    const Outcome failure = ReadFailure(port, status);
+    if (!framing.document) return Report(failure);
+    document.SetStatus(XmlStatusOf(failure));
+    return failure.result;
+  }
+  const Rows rows = ProfileRows(setting, status == kOk);
+  if (output.bXmlOutPut) {
+    const xml::Tag tag("ZEFN", xml::kTab);
+    EmitLeaves(xml::kTwoTabs, rows);
+  } else {
+    PrintRows(rows);
+  }
+  return kOk;
+}
+
+int DisplayAdapterSANCongMgmtOption(DeviceRecord& port, bool all_ports) {
+  if (port.chip_type() < kChipFenno) return RefuseOldChip(port);
+  if (!all_ports) return DisplayHBAPortSCMRProfile(port, MonitorFraming());
+  const xml::Document document(MonitorFraming().document);
+  int result = kOk;
+  for (DeviceRecord* member : SelectCardPorts(port)) {
+    result = DisplayHBAPortSCMRProfile(*member, xml::kAdapterOnly);
+  }
+  return result;
+}
+
+int GetAdapterNvramScmDisableOpt(DeviceRecord& port) {
+  const bool readable = port.chip_type() >= kChipFenno && ReadCurrentNvram(port) &&
+                        CoreIsValidNvram(port.CurrentNvram);
+  return readable ? NvramVariable(port, zdm::variable::kDisableCongestionManagement) : 1;
+}
+
+}  // namespace kavu

@@ -1,0 +1,312 @@
+#include "diag/transceiver/edc.h"
+
+#include "command/state.h"
+#include "diag/transceiver/edc_file.h"
+#include "diag/transceiver/requests.h"
+#include "diag/transceiver/transceiver_status.h"
+#include "frame/clock.h"
+#include "frame/format.h"
+#include "frame/hex_dump.h"
+#include "inventory/board_type.h"
+#include "inventory/capabilities.h"
+#include "inventory/flash_position.h"
+#include "nvram/all_ports.h"
+#include "xml/adapter_element.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+constexpr int kSettleMilliseconds = 100;
+constexpr int kStatusAttempts = 2;
+
+// Where an access goes. The option word is the device library's business.
+struct Register {
+  uint16_t number;
+  uint16_t option;
+};
+constexpr Register kUnlock = {0x7F, 0xC001};
+constexpr Register kLoaderCommand = {0, 0x8001};
+constexpr Register kLoaderData = {0, 0x8000};
+
+// One byte for the boot loader.
+struct Step {
+  const char* name;
+  Register target;
+  uint8_t value;
+  const char* awaited;
+};
+
+constexpr Step kPreparation[] = {
+    {"Starting Boot Loader Mode sequences #1:", kUnlock, 0xAA,
+     "Boot Loader to initialize (seq #1)"},
+    {"Starting Boot Loader Mode sequences #2:", kUnlock, 0x55,
+     "Boot Loader to initialize (seq #2) "},
+    {"Starting Boot Loader Mode sequences #3:", kUnlock, 0x12,
+     "Boot Loader to initialize (seq #3)"},
+    {"Erasing Validators (Invalidate Mode):", kLoaderCommand, 0x03, "rerase flash"},
+};
+constexpr Step kActivation[] = {
+    {"Validate newly downloaded Application Firmware:", kLoaderCommand, 0x04,
+     "validate newly downloaded flash"},
+    {"Start running newly downloaded Applications Firmware:", kLoaderCommand, 0x05,
+     "commit newly downloaded flash (Done)"},
+};
+
+constexpr struct {
+  char name;
+  Register source;
+} kVersions[] = {{'B', {0x37, 0xC000}}, {'A', {0x01, 0xC000}}};
+
+// The chip of one port, and the function in whose name its accesses are logged.
+struct Chip {
+  const DeviceRecord& port;
+  uint16_t address;
+  const char* caller;
+};
+
+struct ChipStatus {
+  uint8_t errors;
+  uint8_t detail[2];
+
+  std::string Text() const { return Format("%x (%x %x)", errors, detail[0], detail[1]); }
+};
+static_assert(sizeof(ChipStatus) == 3);
+
+// XML has no running commentary.
+void Say(const std::string& line) {
+  if (!output.bXmlOutPut) vumoPrint("%s", line.c_str());
+}
+
+void Await(const char* what) {
+  Say(Format("Wait %d ms for %s...", kSettleMilliseconds, what));
+  OSSMSleep(kSettleMilliseconds);
+}
+
+void LogAccess(const Chip& chip, const std::string& step, Register where, size_t size) {
+  CoreTrace("%s: %s register=0x%x option=0x%x count=%zu", chip.caller, step.c_str(), where.number,
+            where.option, size);
+}
+
+zdm::Status Write(const Chip& chip, const std::string& step, Register target, ByteView bytes) {
+  LogAccess(chip, step, target, bytes.size());
+  if (!output.bXmlOutPut) HexDump(bytes);
+  uint16_t bus_status = 0;
+  return ZDWriteSFPData(chip.port.handle, 0, chip.address, bytes.data(), bytes.size(),
+                        target.number, target.option, &bus_status);
+}
+
+zdm::Status Read(const Chip& chip, const std::string& step, Register source, ByteWriter bytes) {
+  LogAccess(chip, step, source, bytes.size());
+  uint16_t bus_status = 0;
+  return ZDReadSFPData(chip.port.handle, 0, chip.address, bytes.data(), bytes.size(), source.number,
+                       source.option, &bus_status);
+}
+
+zdm::Status RunSteps(const Chip& chip, std::span<const Step> steps) {
+  for (const Step& step : steps) {
+    if (const zdm::Status status = Write(chip, step.name, step.target, {&step.value, 1})) {
+      return status;
+    }
+    Await(step.awaited);
+  }
+  return zdm::kOk;
+}
+
+zdm::Status ReadStatus(const Chip& chip, ChipStatus& answer) {
+  return Read(chip, "Checking status:", kLoaderData, ByteWriter::OfRecord(answer));
+}
+
+zdm::Status ShowVersions(const Chip& chip, bool even_if_unread) {
+  for (const auto& [name, source] : kVersions) {
+    std::array<uint8_t, 2> version{};
+    Say(Format("Read Version: %hx %x %zx %x", source.number, 0, version.size(), source.option));
+    const zdm::Status status =
+        Read(chip, Format("Start reading firmware version %c:", name), source, version);
+    if (status == zdm::kOk || even_if_unread) {
+      Say(Format("Version -> %c: %02x.%02x", name, version[0], version[1]));
+    }
+    if (status != zdm::kOk) return status;
+  }
+  return zdm::kOk;
+}
+
+Outcome AccessFailed(const Chip& chip, int result, const std::string& task, zdm::Status status) {
+  return Failure(result, "HBA instance %u: Failed to %s: error 0x%x (%s)", chip.port.instance,
+                 task.c_str(), status, ZDGetErrorString(status));
+}
+
+Outcome UpdateFailed(const Chip& chip, zdm::Status status, const std::string& where = "") {
+  return AccessFailed(chip, kEdcUpdateFailed, "update Vitesse edc firmware" + where, status);
+}
+
+Outcome SendRecords(const Chip& chip, ByteView firmware) {
+  for (size_t offset = 0; offset < firmware.size(); offset += kEdcRecordSize) {
+    const ByteView record = firmware.Clip(offset, kEdcRecordSize);
+    if (!output.bXmlOutPut) {
+      CV_Unicode_StdPrint("%5zu: %x %hx %zx %x\r", offset, 0, *record.U8(0), record.size(),
+                          kLoaderData.option);
+    }
+    const std::string step = Format("Sending new firmware to flash (i=%5zu):", offset);
+    if (const zdm::Status status = Write(chip, step, kLoaderData, record)) {
+      return UpdateFailed(chip, status, Format(" (idx=%zu)", offset));
+    }
+    Await("write to flash");
+  }
+  return {};
+}
+
+Outcome Download(const Chip& chip, ByteView firmware) {
+  Say(Format("HBA instance %u: Updating Vitesse edc firmware, please wait...", chip.port.instance));
+  if (const zdm::Status status = RunSteps(chip, kPreparation)) return UpdateFailed(chip, status);
+  if (Outcome outcome = SendRecords(chip, firmware); outcome.failed) return outcome;
+
+  ChipStatus answer{};
+  if (const zdm::Status status = ReadStatus(chip, answer)) return UpdateFailed(chip, status);
+  Say("Status => " + answer.Text());
+  if (answer.errors != 0) return Failure(kEdcUpdateFailed, "Status error count is nonzero!");
+
+  if (const zdm::Status status = RunSteps(chip, kActivation)) return UpdateFailed(chip, status);
+  if (const zdm::Status status = ShowVersions(chip, false)) return UpdateFailed(chip, status);
+  return Success(kOk, "HBA instance %u: EDC firmware updated successfully.", chip.port.instance);
+}
+
+std::optional<Outcome> RefusalOf(const DeviceRecord& port) {
+  if (!isVitesseEDCUpdateSupported(port)) {
+    return Failure(kNoEdcChip, "This feature is not supported with HBA (%s - %s)!",
+                   ColonHex(port.wwpn()).c_str(), DisplayModel(port).c_str());
+  }
+  if (isVirtualPortHBA(port)) return NotOnVirtualPort(port);
+  return std::nullopt;
+}
+
+Outcome Update(const Chip& chip, const std::string& path) {
+  if (!isSupportedLinuxZdmApi()) {
+    return Failure(kDeviceLibraryTooOld,
+                   "Selected option is unsupported with current libcvzdm version!");
+  }
+  if (const auto refusal = RefusalOf(chip.port)) return *refusal;
+
+  Buffer firmware;
+  if (Outcome outcome = ReadEdcFirmware(path, firmware); outcome.failed) {
+    if (command.bAllHBA && outcome.result != kNoMemory) {
+      outcome.form = xml::StatusForm::kWithoutReboot;
+    }
+    return outcome;
+  }
+  switch (const int status = ValidateSFPBuffer(firmware)) {
+    case kOk:
+      return Download(chip, firmware);
+    case kEdcBadRecordSize:
+      return Failure(status, "Invalid record size %zu!", firmware.size());
+    default:
+      return Failure(status, "Invalid check sum!");
+  }
+}
+
+Outcome QueryVersion(const Chip& chip) {
+  if (const auto refusal = RefusalOf(chip.port)) return *refusal;
+  const uint32_t instance = chip.port.instance;
+  Say(Format("HBA instance %u: Querying Vitesse edc firmware version, please wait...", instance));
+  if (const zdm::Status status = ShowVersions(chip, true)) {
+    return AccessFailed(chip, kEdcVersionUnreadable, "read Vitesse edc firmware version", status);
+  }
+  return Success(kOk, "HBA instance %u: Read edc firmware version completed successfully.",
+                 instance);
+}
+
+Outcome QueryStatus(const Chip& chip) {
+  if (const auto refusal = RefusalOf(chip.port)) return *refusal;
+  Say(Format("HBA instance %u: Querying Vitesse edc firmware status, please wait...",
+             chip.port.instance));
+  ChipStatus answer{};
+  for (int attempt = 0; attempt < kStatusAttempts; ++attempt) {
+    if (const zdm::Status status = ReadStatus(chip, answer)) {
+      return AccessFailed(chip, kEdcStatusUnreadable, "read Vitesse edc firmware status", status);
+    }
+    if (answer.errors == 0) return Success(kOk, "Status => %s", answer.Text().c_str());
+    OSSMSleep(kSettleMilliseconds);
+  }
+  return Failure(kEdcErrorsCounted, "Status error count is nonzero  %s!", answer.Text().c_str());
+}
+
+// In XML every success, even that of a query, asks for a reboot.
+int ReportOnPort(const DeviceRecord& port, const Outcome& outcome) {
+  if (!output.bXmlOutPut) return Report(outcome);
+  xml::PortDocument document(&port);
+  document.SetStatus(XmlStatusOf(WithReboot(outcome, !outcome.failed)));
+  return outcome.result;
+}
+
+enum class Sweep { kUpdate, kQuery };
+using PortCommand = int (*)(const DeviceRecord& port, const EdcOptions& options);
+
+int SweepPorts(Sweep sweep, PortCommand run, xml::Document& document) {
+  const bool updates = sweep == Sweep::kUpdate;
+  const std::vector<DeviceRecord*> ports = SelectPorts(IsFibreChannelPort);
+  unsigned succeeded = 0;
+  bool failed = false;
+  for (const DeviceRecord* port : ports) {
+    if (!isVitesseEDCUpdateSupported(*port)) continue;
+    if (updates && !UpdatesFlash(CheckPortUpdateOption(*port, false))) continue;
+    if (!GetUserEdcInputs()) {
+      ReportFailure(kFeatureUnavailable, "This feature is not available or disabled!");
+      failed = updates;
+      break;
+    }
+    const bool good = run(*port, *GetUserEdcInputs()) == kOk;
+    succeeded += good;
+    failed |= !good;
+  }
+
+  Outcome summary;
+  if (failed) {
+    summary = Failure(succeeded > 0 ? kOk : kEdcFailedEverywhere,
+                      "Unable to update %s to all HBAs (%u of %zu completed)!",
+                      updates ? "edc firmware" : "Flash", succeeded,
+                      updates ? GetMyDeviceList().size() : ports.size());
+  }
+  document.SetStatus(XmlStatusOf(WithReboot(summary)));
+  return summary.result;
+}
+
+int RunSweep(Sweep sweep, PortCommand run) {
+  return InOneDocument([&](xml::Document& document) { return SweepPorts(sweep, run, document); });
+}
+
+}  // namespace
+
+int UpdateAdapterEDCChipset(const DeviceRecord& port, uint16_t address, const std::string& path,
+                            uint32_t file_size) {
+  CoreTrace("UpdateAdapterEDCChipset: %s has %u bytes", path.c_str(), file_size);
+  return ReportOnPort(port, Update({port, address, __func__}, path));
+}
+
+int DisplayAdapterEDCChipsetVersion(const DeviceRecord& port, uint16_t address) {
+  return ReportOnPort(port, QueryVersion({port, address, __func__}));
+}
+
+int DisplayAdapterEDCChipsetStatus(const DeviceRecord& port, uint16_t address) {
+  return ReportOnPort(port, QueryStatus({port, address, __func__}));
+}
+
+int UpdateEDCChipsetAllHBAs() {
+  return RunSweep(Sweep::kUpdate, [](const DeviceRecord& port, const EdcOptions& options) {
+    return UpdateAdapterEDCChipset(port, options.device_address, options.file_name,
+                                   options.file_size);
+  });
+}
+
+int DisplayEDCChipsetVersiontAllHBAs() {
+  return RunSweep(Sweep::kQuery, [](const DeviceRecord& port, const EdcOptions& options) {
+    return DisplayAdapterEDCChipsetVersion(port, options.device_address);
+  });
+}
+
+int DisplayEDCChipsetStatusAllHBAs() {
+  return RunSweep(Sweep::kQuery, [](const DeviceRecord& port, const EdcOptions& options) {
+    return DisplayAdapterEDCChipsetStatus(port, options.device_address);
+  });
+}
+
+}  // namespace kavu

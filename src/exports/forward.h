@@ -1,0 +1,54 @@
+// What the exports share: turning the host's arguments into the library's, and back.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "frame/wwn.h"
+#include "inventory/adapter_list.h"
+#include "kavu/kavu.h"
+#include "report/outcome.h"
+
+namespace kavu {
+
+// Calls `handler(port, arguments...)` for the port of the host's entry. When there is no such port,
+// a handler that takes a pointer gets null; for any other it is "Adapter not found!" and 8.
+template <typename Handler, typename... Arguments>
+int ForPort(const AdapterEntry* entry, Handler handler, Arguments&&... arguments) {
+  DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
+  if constexpr (std::is_invocable_v<Handler, DeviceRecord&, Arguments...>) {
+    if (!port) return ReportAdapterNotFound();
+    return handler(*port, std::forward<Arguments>(arguments)...);
+  } else {
+    return handler(port, std::forward<Arguments>(arguments)...);
+  }
+}
+
+// The same where a port that is not there has another answer, which `missing` gives.
+template <typename Handler, typename... Arguments>
+int ForPortOr(int (*missing)(), const AdapterEntry* entry, Handler handler,
+              Arguments&&... arguments) {
+  DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
+  return port ? handler(*port, std::forward<Arguments>(arguments)...) : missing();
+}
+
+// The host's texts, names and port ids. A null one is empty, or all zero.
+inline std::string TextFromHost(const char* text) { return text ? text : ""; }
+
+template <typename Array>
+Array BytesFromHost(const uint8_t* bytes) {
+  Array value{};
+  if (bytes) std::copy_n(bytes, value.size(), value.begin());
+  return value;
+}
+inline Wwn WwnFromHost(const uint8_t* name) { return BytesFromHost<Wwn>(name); }
+inline PortId PortIdFromHost(const uint8_t* id) { return BytesFromHost<PortId>(id); }
+
+// As much of `text` as fits `size` bytes with its terminator. A null buffer is skipped.
+inline void CopyToHost(std::string_view text, char* buffer, size_t size) {
+  if (buffer && size > 0) buffer[text.copy(buffer, size - 1)] = '\0';
+}
+
+}  // namespace kavu

@@ -1,0 +1,124 @@
+// Exports: start-up, clean-up, paths and the command line.
+#include <clocale>
+
+#include "cli/about.h"
+#include "cli/branch.h"
+#include "cli/dispatcher.h"
+#include "cli/help/help.h"
+#include "cli/parser.h"
+#include "command/state.h"
+#include "exports/runtime.h"
+#include "exports/signals.h"
+#include "frame/console.h"
+#include "frame/log.h"
+#include "frame/paths.h"
+#include "frame/settings.h"
+#include "frame/text.h"
+#include "frame/version.h"
+#include "inventory/core_state.h"
+#include "inventory/lifecycle.h"
+#include "kavu/kavu.h"
+#include "menus/refresh_request.h"
+
+namespace kavu {
+namespace {
+
+constexpr char kQuietKey[] = "node.app.core.messages.disable";
+constexpr char kTraceKey[] = "node.app.messages.trace.enable";
+constexpr uint8_t kConsoleToolId = 1;
+
+std::string szApplicationPath;
+
+void ReadMessageSwitches() {
+  const int quiet = DRELPreferenceGetKeyValue(kQuietKey);
+  Trace("QuietModeDisable=%d", quiet);
+  CoreSetQuietMode(quiet);
+  // The parser checks some files with services of the core, before the OS layer is started.
+  if (quiet != 0) OSSAdoptQuietMode();
+  const int trace = DRELPreferenceGetKeyValue(kTraceKey);
+  Trace("iDebugTraceEnable=%d", trace);
+  if (trace == 0) return;
+  SetCoreEnableDebugMessage(trace);
+  SetAppTraceFileName();
+}
+
+int RunParsedCommand(std::span<char*> arguments, int parse_code) {
+  if (command.bHelp) {
+    if (!output.bXmlOutPut) ProcessHelpArg();
+    return 0;
+  }
+  if (command.bGetAppVersion) {
+    output.bXmlOutPut ? XML_EmitAppBuildInfo(true) : DisplayVersion();
+    return 0;
+  }
+  if (command.bParseErr) return ProcessArg();
+  if (!command.bOptionEnable) {
+    RefuseOperation();
+    return parse_code;
+  }
+  CmdInit(arguments);
+  return ProcessArg();
+}
+
+int RunFCCommandLine(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  StopStatusThread();
+  InitializeParameters();
+  ReadMessageSwitches();
+  const int parse_code = ParseArg(argc, argv);
+  const int result = RunParsedCommand({argv, argv + std::max(argc, 0)}, parse_code);
+  YieldToTermination();
+  DRELUnInitializeLogFile();
+  return result;
+}
+
+}  // namespace
+}  // namespace kavu
+
+using namespace kavu;
+
+int KAVU_SetApplicationPath(const char* path) {
+  if (!path) return -1;
+  szApplicationPath = Cut(path, kMaxPathLength);
+  SetAppPath(szApplicationPath);
+  return 0;
+}
+
+const char* KAVU_GetApplicationPath() { return szApplicationPath.c_str(); }
+
+int KAVU_Initialize(const char* path) {
+  std::setlocale(LC_ALL, "");
+  StopStatusThread();
+  InitializeParameters();
+  if (KAVU_SetApplicationPath(path) != 0 && szApplicationPath.empty()) SetDRELPath();
+  CoreSetQuietMode(IsSettingOn(kQuietKey));
+  const bool trace = DRELPreferenceGetKeyValue(kTraceKey) == 1;
+  SetCoreEnableDebugMessage(trace);
+  SetAppTraceFileName();
+  // The key normally holds a file's name, which reads as 0.
+  SetDisplayMode(DRELPreferenceGetKeyValue("node.app.messages.trace.file"));
+  CoreSetToolId(kConsoleToolId);
+  DRELSetFabricScanningOption(0);
+  initialize();
+  SetRefreshAdapterListOption(false);
+
+  Trace("KAVU_Initialize: szApplicationPath=%s", szApplicationPath.c_str());
+  Trace("KAVU_Initialize: Core QuietModeEnable=%d", output.bSilent);
+  Trace("KAVU_Initialize: Local DebugTraceEnable=%d", trace);
+  Trace("KAVU_Initialize: Installation Dir=%s", DRELGetInstallationDir().c_str());
+  return 0;
+}
+
+int KAVU_Cleanup() {
+  cleanup();
+  return 0;
+}
+
+int KAVU_Refresh() { return DRELReinitializeDevices(); }
+
+int KAVU_FC_CommandLineParser(int argc, char** argv) { return ParseArg(argc, argv); }
+
+uint32_t KAVU_FC_CommandLineProcessor(int argc, char** argv) {
+  if (szApplicationPath.empty()) SetDRELPath();
+  return RunFCCommandLine(argc, argv);
+}

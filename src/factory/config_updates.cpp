@@ -1,0 +1,183 @@
+#include "factory/config_updates.h"
+
+#include <algorithm>
+
+#include "factory/factory_status.h"
+#include "factory/operations.h"
+#include "factory/versioned_update.h"
+#include "flash/update_messages.h"
+#include "flash/update_report.h"
+#include "flash/update_status.h"
+#include "frame/console.h"
+#include "frame/format.h"
+#include "frame/log.h"
+#include "tables/board/board_config.h"
+#include "tables/builder.h"
+#include "tables/messages.h"
+#include "tables/update.h"
+#include "tables/update_steps.h"
+#include "tables/versions.h"
+#include "xml/document.h"
+
+namespace kavu {
+namespace {
+
+using namespace families;
+
+// How much is said about the preload table.
+enum class Talk { kNothing, kSkips, kEverything };
+
+// One command: what it was given, and what has come of it so far.
+struct Run {
+  AdapterFamily family;
+  bool all_ports = false;
+  Talk talk;
+  bool updated = false;
+  bool failed = false;
+  bool reboot = false;
+  std::optional<xml::Document> document = {};
+
+  // All the steps report into one XML document, which the first of them opens.
+  void BeginStep() {
+    if (!document) document.emplace(output.bXmlOutPut).OmitStatus();
+  }
+};
+
+struct Area {
+  const char* file;
+  const char* checking;  // what the line before the update calls it; null for no line
+  int (*update)(const DeviceRecord& port, const std::string& path, const Run& run);
+};
+
+int UpdatePreloadIfNewer(const DeviceRecord& port, const std::string& path, const Run& run) {
+  int status = GetFwPreloadVersionFromAdapter(port);
+  if (status == kOk) status = GetFwPreloadVersionFromFile(port, path);
+  if (status != kOk) return status;
+
+  const int order = CompareFwPreloadVersion();
+  if (order < 0) {
+    if (run.talk == Talk::kEverything) PrintProgress(kUpdatingPreload, port);
+    return UpdateAdapterFirmwareTableFromFile(&port, path);
+  }
+  const int result = order == 0 ? kAdapterVersionSame : kAdapterVersionNewer;
+  if (run.talk != Talk::kNothing) Say(UpdateNotNeeded(port, result).message);
+  return result;
+}
+
+template <auto& update>
+int IfNewer(const DeviceRecord& port, const std::string& path, const Run& run) {
+  return update(&port, path, run.all_ports, run.family);
+}
+
+int UpdateKesraBoardConfig(const DeviceRecord& port, const std::string& path, const Run&) {
+  return UpdateKesraAdapterBrdCfgFromDatFile(&port, path);
+}
+
+constexpr Area kFennoAreas[] = {
+    {"PEP27BC.dat", "PEP board config", IfNewer<UpdateAdapterPEPBoardConfigFromFile>},
+    {"X27FWA.dat", "Fw preload", UpdatePreloadIfNewer},
+    {"X27FBC.dat", "FC board config", IfNewer<UpdateAdapterFCBoardConfigFromFile>},
+};
+constexpr Area kKesraAreas[] = {
+    {"BC26xx.DAT", nullptr, UpdateKesraBoardConfig},
+    {"FWA83xxB.DAT", nullptr, UpdatePreloadIfNewer},
+};
+
+// Empty for a family that has only the image.
+std::span<const Area> AreasOf(AdapterFamily member) {
+  if (member == kKesra) return kKesraAreas;
+  if (member == kFenno || member == kBrantle) return kFennoAreas;
+  return {};
+}
+
+// Any adapter will do for a family that has no rules of its own here.
+bool IsOfFamily(const DeviceRecord& port, AdapterFamily member) {
+  return (AreasOf(member).empty() && member != kZolt) || ChipsOf(member).Has(port);
+}
+
+void UpdateAreas(const DeviceRecord& port, Run& run) {
+  for (const Area& area : AreasOf(run.family)) {
+    const std::optional<std::string> path = FindPayload(port, area.file);
+    if (!path) continue;
+    run.BeginStep();
+    if (area.checking) {
+      Say(Format("Checking %s version of %s...", area.checking, HbaName(port).c_str()));
+    }
+    const int result = area.update(port, *path, run);
+    if (IsOkOrReboot(result)) {
+      run.updated = run.reboot = true;
+    } else if (result == kAdapterVersionNewer) {
+      Trace("%s: Skipped (Adapter is newer)", area.file);
+    } else if (result == kAdapterVersionSame || result == kNoUpdateRequired) {
+      Trace("%s: Skipped (Same version)", area.file);
+    } else {
+      run.failed = true;
+    }
+  }
+}
+
+int FlashImage(const DeviceRecord& port, const std::string& image, Run& run) {
+  run.BeginStep();
+  return RunOnPort(factory::kLoadImage, port, {image, run.family});
+}
+
+// A family with areas offers the image to every port, the others to one port of each adapter.
+void UpdateOneOfAll(const DeviceRecord& port, bool new_adapter, const std::string& image,
+                    Run& run) {
+  if (new_adapter) UpdateAreas(port, run);
+  if (image.empty()) return;
+  if (!AreasOf(run.family).empty()) {
+    Trace("DoConfigUpdatesAllHBAs: Flashing Multiboot Image to HBA (SSDID=0x%04x)..",
+          NvramSubsystemIds(port).device);
+  } else if (new_adapter) {
+    Trace("DoConfigUpdatesAllHBAs: Flashing Multiboot Image to all HBAs..");
+  } else {
+    return;
+  }
+  const int result = FlashImage(port, image, run);
+  run.updated |= IsOkOrReboot(result);
+  run.reboot |= result == kRebootRequired;
+  run.failed |= !IsOkOrReboot(result) && result != kNothingToUpdate;
+}
+
+}  // namespace
+
+int DoConfigUpdatesAllHBAs(const std::string& image, bool all_ports, AdapterFamily family) {
+  if (SayIfNoAdapters()) return kAdapterNotFound;
+  Run run = {.family = family,
+             .all_ports = all_ports,
+             .talk = family == kKesra ? Talk::kNothing : Talk::kEverything};
+  const std::vector<DeviceRecord*> ports = SelectPorts(IsNotVirtualPort);
+  const std::vector<DeviceRecord*> firsts = OnePortPerAdapter(ports);
+  bool supported = false;
+  for (const DeviceRecord* port : ports) {
+    if (!IsOfFamily(*port, family)) continue;
+    supported = true;
+    UpdateOneOfAll(*port, std::count(firsts.begin(), firsts.end(), port) != 0, image, run);
+  }
+
+  if (run.failed) return kUpdateFailed;
+  if (run.updated) return run.reboot ? kRebootRequired : kOk;
+  return PrintAlways(supported ? Success(kNoUpdateRequired, "No update required (Latest version)")
+                               : Failure(kAdapterUnsupported, "Update aborted (Unsupported HBA)!"));
+}
+
+int DoConfigUpdatesSingleHBA(const DeviceRecord* port, const std::string& image,
+                             AdapterFamily family) {
+  if (!port) return PrintAlways(Failure(kAdapterNotFound, kNoAdaptersText));
+  if (isVirtualPortHBA(*port) || !IsOfFamily(*port, family)) return kOk;
+  Run run = {.family = family, .talk = family == kKesra ? Talk::kSkips : Talk::kEverything};
+  UpdateAreas(*port, run);
+
+  int flashed = kOk;
+  if (!image.empty() && FamilySet{kFenno, kBrantle, kZolt}.Has(family)) {
+    flashed = FlashImage(*port, image, run);
+  } else if (!image.empty() && family != kKesra) {
+    Trace("DoConfigUpdatesSingleHBA: Flashing Multiboot Image to all HBAs..");
+    flashed = RunOnAllAdapters(factory::kLoadImage, {image, family, port->ssdid()});
+  }
+  if (run.failed || !IsOkOrReboot(flashed)) return kUpdateFailed;
+  return run.updated ? kRebootRequired : kOk;
+}
+
+}  // namespace kavu

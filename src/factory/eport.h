@@ -1,0 +1,13 @@
+// The update of the four E-port (DCBX) regions of a Kesra or Pavon adapter.
+#pragma once
+
+#include <string>
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// Tries every region, and reports: 0, 201, or the first failure.
+int UpdateAdapterEPortRegions(const DeviceRecord& port, const std::string& path);
+
+}  // namespace kavu

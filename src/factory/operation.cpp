@@ -1,0 +1,136 @@
+#include "factory/operation.h"
+
+#include "flash/update_messages.h"
+#include "flash/update_report.h"
+#include "frame/console.h"
+#include "frame/file_name_part.h"
+#include "frame/files.h"
+#include "frame/format.h"
+#include "frame/log.h"
+#include "inventory/board_type.h"
+#include "inventory/device_list.h"
+#include "inventory/flash_position.h"
+#include "xml/document.h"
+
+namespace kavu {
+namespace {
+
+const FactoryVariant* FindVariant(const FactoryOperation& operation, AdapterFamily family) {
+  for (const FactoryVariant& variant : operation.variants) {
+    if (variant.families.Has(family)) return &variant;
+  }
+  return nullptr;
+}
+
+// "...ToHBAPort" becomes "...ToKesraHBAPort", and "...ToAllHBAs" "...ToAllKesraHBAs".
+std::string VariantName(std::string name, const FactoryVariant& variant) {
+  const size_t place = name.rfind("HBA");
+  return place == std::string::npos ? name : name.insert(place, variant.tag);
+}
+
+bool Fits(const FactoryVariant& variant, const DeviceRecord& port, AdapterFamily family) {
+  return variant.fits ? variant.fits(port) : ChipsOf(family).Has(port);
+}
+
+int RefusePort(const OnePortRules& rules, const DeviceRecord& port, int result) {
+  return rules.refusal ? PrintAlways(rules.refusal(port, result)) : result;
+}
+
+int RunVariant(const OnePortRules& rules, const FactoryVariant& variant, const DeviceRecord& port,
+               const FactoryJob& job) {
+  const std::string name = VariantName(rules.name, variant);
+  Trace("%s: Enter...", name.c_str());
+  const int result = Fits(variant, port, job.family)
+                         ? variant.work(port, job)
+                         : RefusePort(rules, port, variant.refused.value_or(rules.refused));
+  Trace("%s: returns %d..", name.c_str(), result);
+  return result;
+}
+
+// The ports that a run over all adapters considers, before its filters.
+std::vector<DeviceRecord*> Candidates(const FactoryVariant& variant, AdapterFamily family) {
+  std::vector<DeviceRecord*> ports = SelectPorts(IsNotVirtualPort);
+  if (!variant.tries_every_port) {
+    std::erase_if(ports, [&](const DeviceRecord* port) { return !Fits(variant, *port, family); });
+  }
+  return ports;
+}
+
+FactoryJob WithOwnFile(FactoryJob job, const DeviceRecord& port) {
+  const std::string model = AsFileNamePart(DisplayModel(port));
+  job.path = Format("%s_%u_%s", model.c_str(), port.instance, job.path.c_str());
+  return job;
+}
+
+int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& variant,
+                    const FactoryJob& job) {
+  const AllPortsRules& rules = operation.all;
+  const std::string name = VariantName(rules.name, variant);
+  Trace("%s: Enter...", name.c_str());
+
+  std::vector<DeviceRecord*> ports = Candidates(variant, job.family);
+  if (ports.empty() && rules.no_match_text) vumoPrint("%s", rules.no_match_text);
+  std::erase_if(ports, [&](const DeviceRecord* port) {
+    if (rules.filters_ssdid && !PassesSsdidFilter(name, *port, job.ssdid)) return true;
+    return !rules.every_port && !UpdatesFlash(CheckAdapterFlashUpdateStatus(*port, false));
+  });
+
+  // The status blocks of all ports share one document.
+  xml::Document document(output.bXmlOutPut && !variant.text_only && !ports.empty());
+  document.OmitStatus();
+  const ResultTest succeeded = variant.succeeded ? variant.succeeded : rules.succeeded;
+  int result = rules.if_none;
+  bool any_failed = false;
+  for (const DeviceRecord* port : ports) {
+    result = RunVariant(operation.one, variant, *port,
+                        rules.file_per_port ? WithOwnFile(job, *port) : job);
+    any_failed |= !succeeded(result);
+  }
+  if (any_failed) result = variant.failed.value_or(rules.failed);
+  Trace("%s: returns %d", name.c_str(), result);
+  return result;
+}
+
+}  // namespace
+
+int RunOnPort(const FactoryOperation& operation, const DeviceRecord& port, const FactoryJob& job) {
+  const OnePortRules& rules = operation.one;
+  if (rules.checks_file) {
+    if (const auto refusal = MeasureFile(job.path)) return PrintAlways(*refusal);
+  }
+  if (isVirtualPortHBA(port)) {
+    return rules.not_found ? PrintAlways(Failure(*rules.not_found, kAdapterNotFoundText))
+                           : RefusePort(rules, port, rules.refused);
+  }
+  const FactoryVariant* variant = FindVariant(operation, job.family);
+  if (!variant) return RefusePort(rules, port, rules.unserved.value_or(rules.refused));
+  return RunVariant(rules, *variant, port, job);
+}
+
+int RunOnAllAdapters(const FactoryOperation& operation, const FactoryJob& job) {
+  const AllPortsRules& rules = operation.all;
+  if (SayIfNoAdapters()) return rules.if_empty;
+  if (rules.checks_file) {
+    if (const auto refusal = MeasureFile(job.path)) return PrintAlways(*refusal);
+  }
+  const FactoryVariant* variant = FindVariant(operation, job.family);
+  if (variant && !rules.except.Has(job.family)) return RunVariantOnAll(operation, *variant, job);
+  if (const char* text = rules.unserved_text ? rules.unserved_text : rules.no_match_text) {
+    vumoPrint("%s", text);
+  }
+  return rules.unserved;
+}
+
+bool PassesSsdidFilter(const std::string& caller, const DeviceRecord& port, uint32_t ssdid) {
+  if (ssdid == kAnySubsystemDevice || ssdid == port.ssdid()) return true;
+  Trace("%s: Skipping HBA 0x%4X 0x%4X", caller.c_str(), port.ssvid(), ssdid);
+  return false;
+}
+
+bool SayIfNoAdapters() {
+  const bool empty = GetMyDeviceList().empty();
+  if (empty) vumoPrint(kNoAdaptersText);
+  return empty;
+}
+
+}  // namespace kavu

@@ -1,0 +1,248 @@
+#include "factory/raw_regions.h"
+
+#include "adapter/flash_regions.h"
+#include "adapter/flash_status.h"
+#include "factory/factory_status.h"
+#include "factory/operation.h"
+#include "flash/update_messages.h"
+#include "flash/update_report.h"
+#include "flash/update_status.h"
+#include "frame/clock.h"
+#include "frame/console.h"
+#include "frame/file_name_part.h"
+#include "frame/files.h"
+#include "frame/format.h"
+#include "frame/log.h"
+#include "frame/text.h"
+#include "inventory/board_type.h"
+#include "inventory/port_status.h"
+#include "nvram/dump_file.h"
+#include "report/adapter_header.h"
+#include "tables/board/file_update.h"
+#include "zdm/flash.h"
+#include "zdm/regions.h"
+
+namespace kavu {
+namespace {
+
+constexpr uint8_t kErased = 0xFF;
+constexpr size_t kMaxSavedNameLength = 255;
+constexpr unsigned kSecondsAfterDriverErase = 5;
+// What a run over all adapters gives when any erasure failed.
+constexpr int kSomeErasuresFailed = kIscsiBootCodeEraseFailed;
+
+constexpr char kIncompleteText[] = "Unable to complete request!";
+
+int SayInvalidParameter() {
+  return PrintAlways(Failure(kCannotOpenFile, "Invalid parameter input"));
+}
+
+// An empty file, like one for which there is no memory, leaves `bytes` empty and is no failure.
+std::optional<Outcome> ReadRawFile(const std::string& path, Buffer& bytes) {
+  if (auto refusal = MeasureFile(path)) return refusal;
+  FileContent file = ReadWholeFile(path);
+  if (file.error == FileError::kOpen) return FileNotOpened(kReadError, path);
+  if (!file && file.error != FileError::kNoMemory) return FileCorrupted(kImageWrongSize, path);
+  bytes = std::move(file.bytes);
+  return std::nullopt;
+}
+
+std::optional<Outcome> RefuseMissingRegion(const DeviceRecord& port, uint32_t region) {
+  uint32_t size = 0;
+  const int status = GetOptionROMRegionSize(port, region, size);
+  if (status == kOk && size != 0) return std::nullopt;
+  return Failure(status == kOk ? kLayoutEmpty : status, "Unable to find valid flash region of %s!",
+                 HbaName(port).c_str());
+}
+
+// The last failure among the adapters, else the last result; 8 when none was visited.
+int ForEachAdapter(ChipSet chips, const PortVisitor& visit) {
+  if (SayIfNoAdapters()) return kAdapterNotFound;
+  int last = kAdapterNotFound;
+  std::optional<int> failure;
+  for (DeviceRecord* port : OnePortPerAdapter(SelectPorts(IsNotVirtualPort))) {
+    if (!chips.Has(*port)) continue;
+    last = visit(*port);
+    if (!IsOkOrReboot(last)) failure = last;
+  }
+  return failure.value_or(last);
+}
+
+ChipSet RawWritableChips(AdapterFamily member) {
+  using namespace families;
+  if (member == kR7N) return {kChip8021};
+  return FamilySet{kKesra, kFenno, kZolt}.Has(member) ? ChipsOf(member) : kNoChip;
+}
+
+Outcome OverwriteBinaryRegion(const DeviceRecord& port, const std::string& path, ByteView file,
+                              const BinaryRegion& region, uint32_t size) {
+  const Outcome failure =
+      Failure(region.failure, "Unable to update %s of %s", region.label, HbaName(port).c_str());
+  if (size == 0) return failure;
+  auto contents = Buffer::Allocate(size);
+  if (!contents) return Failure(kNoMemory, kNoMemoryText);
+  const std::string model = DisplayModel(port);
+  if (const zdm::Status status = ReadRegionOnce(port, region.code, *contents)) {
+    return Failure(
+        kRawRegionUpdateFailed,
+        "Unable to retrieve current flash region of HBA instance %u (%s). Error = 0x%x (%s)",
+        port.instance, model.c_str(), status, ZDGetErrorString(status));
+  }
+  if (file.empty()) return Failure(kNoFileData, "Invalid buffer read from input file!");
+  if (!contents->writer().Put(0, file)) return FileCorrupted(kImageWrongSize, path);
+
+  Say(Format("Updating %s of HBA instance %u (%s)...", region.label, port.instance, model.c_str()));
+  const zdm::Status status =
+      ZDUpdateOptionRomEx2(port.handle, 0, contents->data(), size, region.code);
+  return IsStored(status) ? Success(kOk, kSuccessText) : failure;
+}
+
+}  // namespace
+
+int VFABSaveAdapterFlashRegionToFile(const DeviceRecord& port, uint32_t region,
+                                     const std::string& path) {
+  if (path.empty()) return SayInvalidParameter();
+  if (isVirtualPortHBA(port)) return PrintAlways(NotOnVirtualPort(port));
+  if (const auto refusal = RefuseMissingRegion(port, region)) return PrintAlways(*refusal);
+
+  vumoPrint("Saving current adapter (%s) flash to '%s'..., please wait", DisplayModel(port).c_str(),
+            path.c_str());
+  Buffer contents;
+  int status = GetOptionROMRegionData(port, region, contents);
+  if (status == kOk) status = DumpToFile(contents, path);
+  vumoPrint("%s", status == kOk ? "Command completed successfully." : kIncompleteText);
+  return status;
+}
+
+int VFABSaveAllAdaptersFlashRegionToFile(uint32_t region, const std::string& name) {
+  if (name.empty()) return SayInvalidParameter();
+  return ForEachAdapter(kEveryChip, [&](const DeviceRecord& port) {
+    const std::string adapter = AsFileNamePart(DisplayModel(port) + "_" + SerialNumberOf(port));
+    return VFABSaveAdapterFlashRegionToFile(port, region,
+                                            Cut(adapter + "_" + name, kMaxSavedNameLength));
+  });
+}
+
+int VFABUpdateAdapterFlashRegionFromBinFile(const DeviceRecord& port, uint32_t region,
+                                            const std::string& path) {
+  if (path.empty()) return SayInvalidParameter();
+  if (isVirtualPortHBA(port)) return PrintAlways(NotOnVirtualPort(port));
+  Buffer file;
+  if (const auto refusal = ReadRawFile(path, file)) return PrintAlways(*refusal);
+  if (file.empty()) return PrintAlways(Failure(kNoMemory, kNoMemoryText));
+  if (const auto refusal = RefuseMissingRegion(port, region)) return PrintAlways(*refusal);
+
+  vumoPrint("Updating adapter (%s) flash from file '%s'..., please wait",
+            DisplayModel(port).c_str(), path.c_str());
+  Buffer contents;
+  if (const int status = GetOptionROMRegionData(port, region, contents)) {
+    return PrintAlways(Failure(status, kIncompleteText));
+  }
+  uint16_t option = 0;
+  const int status = contents.writer().Put(0, file)
+                         ? AppUpdateOptionRomEx3(port, contents, region, option)
+                         : kImageWrongSize;
+  if (status == zdm::kOk) return PrintAlways(Success(kOk, "Success."));
+  if (status == zdm::kRebootNeeded) {
+    return PrintAlways(Success(kRebootRequired, "Success (Reboot required)."));
+  }
+  return PrintAlways(Failure(status, "Unable to update region 0x%x!", region));
+}
+
+int VFABUpdateAllAdaptersFlashRegionFromBinFile(uint32_t region, const std::string& path,
+                                                AdapterFamily family) {
+  if (path.empty()) return SayInvalidParameter();
+  return ForEachAdapter(RawWritableChips(family), [&](const DeviceRecord& port) {
+    return VFABUpdateAdapterFlashRegionFromBinFile(port, region, path);
+  });
+}
+
+int UpdateBinaryRegion(const DeviceRecord& port, const std::string& path,
+                       const BinaryRegion& region) {
+  Buffer file;
+  if (const auto refusal = ReadRawFile(path, file)) return PrintAlways(*refusal);
+  FlashLayout layout;
+  if (const int status = ReadFlashLayout(port, layout)) {
+    if (status == kNoMemory) return status;
+    return PrintAlways(Failure(kRegionUnreadable,
+                               "Unable to read adapter flash layout table of %s!",
+                               HbaName(port).c_str()));
+  }
+  return PrintAlways(
+      OverwriteBinaryRegion(port, path, file, region, layout.SizeOf(region.code).value_or(0)));
+}
+
+int VFABEraseAdapterFlashRegion(const DeviceRecord& port, uint32_t region) {
+  if (isVirtualPortHBA(port)) return kVirtualPortRefused;
+  if (RefuseMissingRegion(port, region)) return kLayoutUnreadable;
+  Buffer contents;
+  if (const int status = GetOptionROMRegionData(port, region, contents)) {
+    return status == kNoMemory ? status : kRegionUnreadable;
+  }
+  contents.writer().Fill(kErased);
+  uint16_t option = 0;
+  const zdm::Status status = AppUpdateOptionRomEx3(port, contents, region, option);
+  Trace("VFABEraseAdapterFlashRegion: Region 0x%x (0x%x - %s)", region, status,
+        ZDGetErrorString(status));
+  if (!IsStored(status)) return kRegionEraseFailed;
+  return status == zdm::kOk ? kOk : kRebootRequired;
+}
+
+int EraseNamedRegion(const DeviceRecord& port, uint32_t region, const char* label) {
+  vumoPrint("Erasing %s of %s", label, HbaName(port).c_str());
+  const int result = VFABEraseAdapterFlashRegion(port, region);
+  vumoPrint("%s", IsOkOrReboot(result) ? kSuccessText : kIncompleteText);
+  return result;
+}
+
+int VFABFlashRegionEraseHBAPort(const DeviceRecord& port, uint32_t region) {
+  if (isVirtualPortHBA(port)) {
+    return PrintAlways(Failure(kAdapterNotFound, "Option is unsupported with NPIV port (%s)",
+                               ColonHex(port.wwpn()).c_str()));
+  }
+  vumoDiagnosticsPrint("Erasing region 0x%x of %s...", region, HbaName(port).c_str());
+  const int result = VFABEraseAdapterFlashRegion(port, region);
+  return PrintAlways(IsOkOrReboot(result) ? Success(result, kSuccessText)
+                                          : Failure(kRegionEraseFailed, "Failed"));
+}
+
+int VFABEraseFlashRegionAllHBAs(uint32_t region, uint32_t ssdid) {
+  if (SayIfNoAdapters()) return kAdapterNotFound;
+  int last = kAdapterNotFound;
+  bool any_failed = false;
+  for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
+    if (!PassesSsdidFilter(__func__, *port, ssdid)) continue;
+    last = VFABFlashRegionEraseHBAPort(*port, region);
+    any_failed |= !IsOkOrReboot(last);
+  }
+  return any_failed ? kSomeErasuresFailed : last;
+}
+
+int EraseiSCSIDriverUseRegion(const DeviceRecord& port) {
+  constexpr uint32_t kRegion = zdm::region::kIscsiDriverUse;
+  if (isVirtualPortHBA(port)) return Report(NotOnVirtualPort(port));
+  Trace("EraseiSCSIDriverUseRegion: Chip revision 0x%x", GetAdapterChipRevision(port));
+  if (!kR7NBoards.Has(port)) return Report(NotSupportedOnModel(port, kModelUnsupported));
+
+  uint32_t size = 0;
+  if (const int status = GetOptionROMRegionSize(port, kRegion, size)) return status;
+  auto contents = Buffer::Allocate(size);
+  if (!contents) {
+    Trace("EraseiSCSIDriverUseRegion: Unable to allocate memory for optionrom buffer!");
+    return kNoMemory;
+  }
+  contents->writer().Fill(kErased);
+  const zdm::Status status = AppUpdateOptionRomEx2(port, *contents, kRegion, 0);
+  const int result = status == zdm::kRebootNeeded ? kRebootRequired : status;
+  if (!IsStored(status)) {
+    Report(WriteFailed(port, "iSCSI driver region", status, result));
+  } else if (output.bXmlOutPut) {
+    XML_EmitStatusMessage(xml::kStatusGood, kSuccessText, 1, true, true);
+  } else {
+    vumoPrint(kSuccessText);
+  }
+  OSSSleep(kSecondsAfterDriverErase);
+  return result;
+}
+
+}  // namespace kavu

@@ -1,0 +1,183 @@
+#include "factory/versioned_update.h"
+
+#include "factory/factory_status.h"
+#include "factory/operations.h"
+#include "factory/table_updates.h"
+#include "flash/update_messages.h"
+#include "flash/update_report.h"
+#include "frame/files.h"
+#include "frame/log.h"
+#include "inventory/flash_position.h"
+#include "tables/builder.h"
+#include "tables/messages.h"
+#include "tables/region_update.h"
+#include "tables/tables_status.h"
+#include "tables/update.h"
+#include "tables/versions.h"
+
+namespace kavu {
+namespace {
+
+using namespace families;
+
+constexpr ChipSet kChips = {kChipFenno, kChipZolt};
+constexpr FamilySet kFennoFamilies = {kFenno, kBrantle};
+constexpr FamilySet kFamilies = {kFenno, kBrantle, kZolt};
+
+struct Table {
+  const char* kind;  // for FileFailure
+  int (*read_file_version)(const DeviceRecord& port, const std::string& path);
+  VersionOrder (*compare)(const DeviceRecord& port, const std::string& path);
+  const FactoryOperation& write;
+  std::optional<int> unnamed_failure;  // in place of a result that has no words
+};
+
+int ReadPepFileVersion(const DeviceRecord& port, const std::string& path) {
+  Version4 version{};
+  return ReadPEPBoardConfigBufferFromFile(port, path, version);
+}
+
+constexpr Table kPepTable = {.kind = kPepBoardConfigFile,
+                             .read_file_version = ReadPepFileVersion,
+                             .compare = ComparePEPBoardConfigVersion,
+                             .write = factory::kLoadPepBoardConfig,
+                             .unnamed_failure = {}};
+constexpr Table kFcTable = {.kind = kFcBoardConfigFile,
+                            .read_file_version = GetSerdesVersionFromFile,
+                            .compare = CompareFCBoardConfigVersion,
+                            .write = factory::kLoadFcBoardConfig,
+                            .unnamed_failure = kSerdesUpdateFailed};
+
+Outcome OutcomeOf(const Table& table, const DeviceRecord& port, const std::string& path,
+                  int result) {
+  switch (result) {
+    case kOk:
+    case kRebootRequired:
+      return Success(result, kRebootToTakeEffectText);
+    case kCannotOpenFile:
+      return FileNotOpened(result, path);
+    case kAdapterNotFound:
+      return Failure(result, kNoAdaptersText);
+    case kAdapterVersionNewer:
+    case kAdapterVersionSame:
+      return UpdateNotNeeded(port, result);
+    default:
+      if (IsFileFailure(result)) return FileFailure(port, path, result, table.kind);
+      return Failure(table.unnamed_failure.value_or(result),
+                     "Unable to continue. File validation failed (%s)!", path.c_str());
+  }
+}
+
+// 0 when the file is newer than the adapter's table; else why it is not to be written.
+int CheckVersions(const Table& table, const DeviceRecord& port, const std::string& path) {
+  // Measured here because a reader would say by itself what is wrong.
+  if (const int status = getFileSize(path).status) return status;
+  if (const int status = table.read_file_version(port, path)) return status;
+  const VersionOrder order = table.compare(port, path);
+  if (order == kFileNewer) return kOk;
+  return order == kFileSame ? kAdapterVersionSame : kAdapterVersionNewer;
+}
+
+int UpdateIfNewer(const Table& table, const DeviceRecord& port, const FactoryJob& job,
+                  bool all_ports) {
+  if (!UpdatesFlash(CheckAdapterFlashUpdateStatus(port, all_ports))) {
+    Trace("The %s of HBA %u is not updated through this port", table.kind, port.instance);
+    return kNoUpdateRequired;
+  }
+  if (GetForceUpdateOption()) return RunOnPort(table.write, port, job);
+  int result = CheckVersions(table, port, job.path);
+  if (result == kOk) result = RunOnPort(table.write, port, job);
+  return PrintAlways(OutcomeOf(table, port, job.path, result));
+}
+
+bool Admits(const DeviceRecord* port, const std::string& path, AdapterFamily family) {
+  return port && !path.empty() && !isVirtualPortHBA(*port) && kFamilies.Has(family) &&
+         kChips.Has(*port);
+}
+
+struct AllPorts {
+  decltype(UpdateAdapterPEPBoardConfigFromFile)& update;
+  ChipSet chips;
+  bool searches_payload;  // else the name is the path for every board
+  int incomplete;
+};
+
+int UpdateAllPorts(const AllPorts& run, const std::string& name, AdapterFamily family) {
+  if (SayIfNoAdapters()) return kNoPayloadAdapters;
+  bool complete = true;
+  for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
+    if (!run.chips.Has(*port)) continue;
+    const std::optional<std::string> path = run.searches_payload ? FindPayload(*port, name) : name;
+    if (!path) {
+      complete = false;
+      continue;
+    }
+    if (const auto refusal = MeasureFile(*path)) return PrintAlways(*refusal);
+    const int result = run.update(port, *path, false, family);
+    complete &= result == kOk || result == kAdapterVersionSame || result == kNoUpdateRequired;
+  }
+  return complete ? kOk : run.incomplete;
+}
+
+}  // namespace
+
+std::optional<std::string> FindPayload(const DeviceRecord& port, const std::string& name) {
+  const SubsystemIds ids = NvramSubsystemIds(port);
+  auto path = FindMatchingPayloadFile(name, ids.device, ids.vendor);
+  if (!path) Trace("FindPayload: No %s for HBA %u", name.c_str(), port.instance);
+  return path;
+}
+
+Outcome UpdateNotNeeded(const DeviceRecord& port, int result) {
+  return Success(result, "Update not needed. %s already has %s version.", HbaName(port).c_str(),
+                 result == kAdapterVersionSame ? "up-to-date" : "latest");
+}
+
+VersionOrder CompareFCBoardConfigVersion(const DeviceRecord& port, const std::string& path) {
+  if (GetSerdesVersionFromAdapter(port) != kOk || GetSerdesVersionFromFile(port, path) != kOk) {
+    return kFileOlder;
+  }
+  const SerdesVersionRecord& versions = *GetSerdesVersion();
+  if (versions.file == versions.adapter) return kFileSame;
+  return versions.file > versions.adapter ? kFileNewer : kFileOlder;
+}
+
+int UpdateAdapterPEPBoardConfigFromFile(const DeviceRecord* port, const std::string& path,
+                                        bool all_ports, AdapterFamily family) {
+  if (!Admits(port, path, family)) return kAdapterNotFound;
+  const AdapterFamily own = port->chip_type() == kChipZolt ? kZolt : kBrantle;
+  return UpdateIfNewer(kPepTable, *port, {path, own}, all_ports);
+}
+
+int UpdateAdapterFCBoardConfigFromFile(const DeviceRecord* port, const std::string& path,
+                                       bool all_ports, AdapterFamily family) {
+  if (!Admits(port, path, family)) return kAdapterNotFound;
+  if (family == kZolt && port->chip_type() != kChipZolt) return kAdapterNotFound;
+  return UpdateIfNewer(kFcTable, *port, {path, family}, all_ports);
+}
+
+int UpdatePEPBoardConfigFromFileToAllHBAs(const std::string& name, AdapterFamily family) {
+  return UpdateAllPorts({.update = UpdateAdapterPEPBoardConfigFromFile,
+                         .chips = kFamilies.Has(family) ? kChips : kNoChip,
+                         .searches_payload = true,
+                         .incomplete = kPepBoardConfigUpdateFailed},
+                        name, family);
+}
+
+int UpdatePEPBoardConfigFromFileCmdLineToAllHBAs(const std::string& path, AdapterFamily family) {
+  return UpdateAllPorts({.update = UpdateAdapterPEPBoardConfigFromFile,
+                         .chips = kFennoFamilies.Has(family) ? kChips : kNoChip,
+                         .searches_payload = false,
+                         .incomplete = kPepBoardConfigUpdateFailed},
+                        path, family);
+}
+
+int UpdateFCBoardConfigFromFileToAllHBAs(const std::string& name, AdapterFamily family) {
+  return UpdateAllPorts({.update = UpdateAdapterFCBoardConfigFromFile,
+                         .chips = kChips & ChipsOf(family),
+                         .searches_payload = true,
+                         .incomplete = kSerdesUpdateFailed},
+                        name, family);
+}
+
+}  // namespace kavu

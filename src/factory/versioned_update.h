@@ -1,0 +1,39 @@
+// Updates of the PEP and the FC board config of Fenno and Zolt that write only a newer table,
+// unless the command line forces them. Their own messages are text, also in XML mode.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "command/state.h"
+#include "flash/versions/pep_board_config.h"
+#include "report/outcome.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// How the FC board config in a file stands to the adapter's.
+VersionOrder CompareFCBoardConfigVersion(const DeviceRecord& port, const std::string& path);
+
+// 0 or 201 when written; 213 or 214 when the adapter's table is newer or the same; silently 8 for
+// a port of another kind and 215 for one that does not carry its card's flash. With `all_ports`
+// the third port of a card counts as carrying it.
+int UpdateAdapterPEPBoardConfigFromFile(const DeviceRecord* port, const std::string& path,
+                                        bool all_ports, AdapterFamily family);
+int UpdateAdapterFCBoardConfigFromFile(const DeviceRecord* port, const std::string& path,
+                                       bool all_ports, AdapterFamily family);
+
+// Give each port the file of that name that was shipped for its board. 211 and 360 unless all of
+// them end up with that version; 1 or 13 at the first unreadable file; 215 without adapters.
+int UpdatePEPBoardConfigFromFileToAllHBAs(const std::string& name, AdapterFamily family);
+int UpdateFCBoardConfigFromFileToAllHBAs(const std::string& name, AdapterFamily family);
+// The first of them with one file for all boards.
+int UpdatePEPBoardConfigFromFileCmdLineToAllHBAs(const std::string& path, AdapterFamily family);
+
+// The file of that name that was shipped for the port's board. Its absence is traced.
+std::optional<std::string> FindPayload(const DeviceRecord& port, const std::string& name);
+// "Update not needed...", for 213 or 214.
+Outcome UpdateNotNeeded(const DeviceRecord& port, int result);
+
+}  // namespace kavu

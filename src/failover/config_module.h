@@ -1,0 +1,25 @@
+// The driver configuration module: a companion of the driver whose data holds a table of named
+// texts. The driver reads the one named OPTIONS when it loads.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "failover/file_changes.h"
+
+namespace kavu {
+
+// The most characters that an option text may have.
+inline constexpr size_t kMaxOptionText = 299'999;
+
+// The option text in the configuration module of a driver module.
+std::optional<std::string> cvapi_get_opt_vals(const std::string& module);
+
+// Patches the text of the file `conf_path` into it, or says on standard error why not.
+[[nodiscard]] bool cvapi_set_opt_vals(const std::string& module, const std::string& conf_path,
+                                      FileChanges& changes);
+
+// Rebuilds the kernel's module dependency lists, as is due after a change to a module.
+void RunDepmod();
+
+}  // namespace kavu

@@ -1,0 +1,45 @@
+#include "failover/option_file.h"
+
+#include "failover/config_module.h"
+#include "failover/failover_api.h"
+#include "failover/options_line.h"
+#include "frame/files.h"
+#include "frame/format.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+constexpr StoreFileOptions kOptionFile = {.backup_suffix = ".bak", .mode = 0644};
+
+std::string OptionFilePath(const std::string& module) {
+  return Format("/etc/%s.conf", module.c_str());
+}
+
+bool cvapi_save_line_to_file(const std::string& path, std::string_view text, FileChanges& changes) {
+  return text.size() <= kMaxOptionText &&
+         ReplaceStoreFile(path, ByteView::OfText(text), changes, kOptionFile);
+}
+
+}  // namespace
+
+std::optional<std::string> cvapi_get_opt_from_file(const std::string& module) {
+  const FileContent content = ReadWholeFile(OptionFilePath(module), kMaxOptionText);
+  if (!content) return std::nullopt;
+  return content.bytes.view().Text();
+}
+
+int cvfoapi_set_data(const std::string& module, std::string_view text, OptionsLine options_line) {
+  const std::string path = OptionFilePath(module);
+  FileChanges changes;
+  // A system without an options file has no line to mark, which does not fail the save.
+  if (cvapi_save_line_to_file(path, text, changes) && cvapi_set_opt_vals(module, path, changes) &&
+      (options_line == OptionsLine::kLeave ||
+       cvapi_update_old_conf_file(module) != kFoStoreError)) {
+    return zdm::kOk;
+  }
+  cvapi_restore_config_file(changes);
+  return kFoStoreError;
+}
+
+}  // namespace kavu

@@ -1,0 +1,70 @@
+#include "flash/boot_code_repair.h"
+
+#include "adapter/carry_over.h"
+#include "adapter/flash_regions.h"
+#include "adapter/image_status.h"
+#include "flash/image/boot_chain.h"
+#include "flash/update_messages.h"
+#include "flash/update_report.h"
+#include "flash/update_status.h"
+#include "frame/text.h"
+#include "inventory/device_list.h"
+#include "report/port_walk.h"
+#include "zdm/regions.h"
+
+namespace kavu {
+namespace {
+
+namespace region = zdm::region;
+
+constexpr size_t kFittedModelLength = 18;
+
+// The primary record's mark alone decides here. 0, or 115.
+int FindBootCodeInUse(const DeviceRecord& port, uint32_t& boot_code) {
+  boot_code = port.chip_type() == kChip8031 ? region::kFcoeBootCode : region::kBootCode;
+  if (port.chip_type() < kChipFenno) return kOk;
+
+  Buffer record;
+  if (MeasureAndReadRegion(port, region::kImageStatus, record) == kNoMemory) return kNoMemory;
+  const uint32_t signature =
+      ImageStatusPlace(port.chip_type()).signature.value_or(kFennoImageStatusSignature);
+  if (CoreIsImageStatusRegionValid(record, signature) && !CoreGetImageStatusMask(record)) {
+    boot_code = region::kBootCodeSecondary;
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
+  if (isVirtualPortHBA(port)) return PrintAlways(NotOnVirtualPort(port));
+  uint32_t target = 0;
+  if (const int status = FindBootCodeInUse(port, target)) return status;
+  Buffer current;
+  if (const int status = MeasureAndReadRegion(port, target, current)) return status;
+  auto fitted = Buffer::CopyOf(current);
+  if (!fitted) return PrintAlways(Failure(kNoMemory, kNoReadBufferText));
+
+  if (const int status =
+          UpdateAllPciHeaders(*fitted, NvramSubsystemIds(port).vendor, port.device_id(),
+                              Cut(port.model(), kFittedModelLength))) {
+    return status;
+  }
+  if (CorePreserveKTRDefaults(port, current, *fitted) != kOk) {
+    Conclude(false);
+    return kUpdateFailed;
+  }
+  Announce("Updating Adapter FC Boot Code... ");
+  uint16_t option = 0;
+  const zdm::Status status = AppUpdateOptionRomEx3(port, *fitted, target, option);
+  if (!Conclude(IsStored(status))) return kUpdateFailed;
+  return status == zdm::kOk ? kOk : kRebootRequired;
+}
+
+int FixAllAdaptersOptionRomBootCode() {
+  if (GetMyDeviceList().empty()) return PrintAlways(Failure(kAdapterNotFound, kNoAdaptersText));
+  const PortWalk walk = {.filter = IsNotVirtualPort, .once_per_adapter = true};
+  return WalkPorts(walk, FixAdapterOptionRomBootCode).result;
+}
+
+}  // namespace kavu

@@ -1,0 +1,43 @@
+// The flash control file, in which a site says which versions and which image each model of
+// adapter is to have, and the policy that holds an adapter against its line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command/state.h"
+#include "flash/image/version_records.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// One line of the file, or the same facts of an adapter. Boot code versions have two parts.
+struct FlashCtrVersionEntry {
+  std::string ssdid;  // "0x02e1"
+  std::string ssvid;
+  std::string model;
+  Version3 bios{};
+  Version3 efi{};
+  Version3 fcode{};
+  Version3 firmware{};
+  std::string image_file;
+  Version3 multiboot{};
+};
+
+using FlashCtrVersionList = std::vector<FlashCtrVersionEntry>;
+
+// The entries in order; nothing when the file cannot be opened.
+std::optional<FlashCtrVersionList> BuildFlashCtrListFromFile(const std::string& path);
+// The first entry with the subsystem ids of the port's NVRAM, or null.
+const FlashCtrVersionEntry* GetVersionFromFlashCtrFile(const FlashCtrVersionList& list,
+                                                       const DeviceRecord& port);
+// What the adapter carries.
+FlashCtrVersionEntry BuildFlashCtrListFromHBA(const DeviceRecord& port);
+
+// Whether an adapter is to be updated from the image of `file`.
+bool GetFlashUpdatePolicy(FlashMode mode, const DeviceRecord& port,
+                          const FlashCtrVersionEntry& adapter, const FlashCtrVersionEntry& file);
+
+}  // namespace kavu

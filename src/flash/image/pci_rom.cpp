@@ -1,0 +1,150 @@
+#include "flash/image/pci_rom.h"
+
+#include <array>
+
+#include "frame/log.h"
+#include "zdm/pci_ids.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kRomDataOffset = 0x18;
+constexpr size_t kFileRecordSize = 32;
+
+constexpr size_t kPcirVendorId = 4;
+constexpr size_t kPcirDataLength = 0x0A;
+constexpr size_t kPcirImageLength = 0x10;
+constexpr size_t kPcirRevisionMinor = 0x12;
+constexpr size_t kPcirRevisionMajor = 0x13;
+constexpr size_t kPcirCodeType = 0x14;
+constexpr size_t kPcirIndicator = 0x15;
+constexpr uint8_t kLastImageBit = 0x80;
+
+using NameTable = std::array<const char*, 4>;
+constexpr NameTable kDeviceNames = {"", "(VPD data)", "(2200 firmware)", "(2300 firmware)"};
+constexpr NameTable kCodeTypeNames = {"(Intel X86 PC compatible)", "(PCI Open firmware)",
+                                      "(PA-RISC)", "(EFI driver)"};
+
+const char* NameOf(const NameTable& names, size_t value) {
+  return value < names.size() ? names[value] : "";
+}
+
+std::optional<PciDataStructure> DecodeDataStructure(ByteView data) {
+  if (!CompareSignature(data, kPcirSignature) || !data.Has(kPcirIndicator, 1)) return std::nullopt;
+  return PciDataStructure{.vendor_id = *data.U16(kPcirVendorId),
+                          .device_id = *data.U16(kPcirDeviceId),
+                          .data_length = *data.U16(kPcirDataLength),
+                          .image_blocks = *data.U16(kPcirImageLength),
+                          .revision_major = *data.U8(kPcirRevisionMajor),
+                          .revision_minor = *data.U8(kPcirRevisionMinor),
+                          .code_type = CodeType{*data.U8(kPcirCodeType)},
+                          .indicator = *data.U8(kPcirIndicator)};
+}
+
+// Reads the ROM header or the data structure, which the messages call `what`.
+bool ReadFileRecord(std::FILE* file, long offset, const char* what, std::string_view signature,
+                    ByteWriter record) {
+  if (std::fseek(file, offset, SEEK_SET) != 0) {
+    DRELLogMessage(kLogError, "Failed to wind file to %s!", what);
+  } else if (std::fread(record.data(), 1, record.size(), file) != record.size()) {
+    DRELLogMessage(kLogError, "Failed to read %s from file!", what);
+  } else if (!CompareSignature(record, signature)) {
+    DRELLogMessage(kLogError, "Failed to recognize %s signature!", what);
+  } else {
+    return true;
+  }
+  return false;
+}
+
+bool Holds(ByteView image, bool (*predicate)(const PciDataStructure&)) {
+  const auto pcir = ReadPciDataStructure(image);
+  return pcir && predicate(*pcir);
+}
+
+}  // namespace
+
+bool IsLastImage(const PciDataStructure& pcir) { return (pcir.indicator & kLastImageBit) != 0; }
+
+bool IsVendorImage(const PciDataStructure& pcir) { return pcir.vendor_id == zdm::pci::kVendor; }
+
+bool IsDriverImage(const PciDataStructure& pcir) {
+  return pcir.device_id == 0 || pcir.device_id >= kDeviceNames.size();
+}
+
+void PrintDataStructure(const PciDataStructure& pcir, int number) {
+  const auto code_type = static_cast<unsigned>(pcir.code_type);
+  Trace("Image %d  %s", number, IsLastImage(pcir) ? "(Last)" : "(More)");
+  Trace("Signature %.4s", kPcirSignature.data());
+  Trace("Vendor Id %04X", pcir.vendor_id);
+  Trace("Device Id %04X %s", pcir.device_id, NameOf(kDeviceNames, pcir.device_id));
+  Trace("Revision  %02d.%02d", pcir.revision_major, pcir.revision_minor);
+  Trace("Length    %zu bytes", GetImageLength(pcir));
+  Trace("Code Type %02x  %s", code_type, NameOf(kCodeTypeNames, code_type));
+}
+
+size_t GetDataOffset(ByteView image) { return image.U16(kRomDataOffset).value_or(0); }
+
+std::optional<PciDataStructure> ReadPciDataStructure(ByteView image) {
+  if (!CompareSignature(image, kRomSignature)) return std::nullopt;
+  return DecodeDataStructure(image.Clip(GetDataOffset(image)));
+}
+
+std::optional<PciDataStructure> GetHeaderAndData(ByteView image) {
+  const auto pcir = ReadPciDataStructure(image);
+  if (!pcir || !IsDriverImage(*pcir) || pcir->code_type > CodeType::kEfi) return std::nullopt;
+  return pcir;
+}
+
+std::optional<PciDataStructure> GetFileImageHeader(std::FILE* file, long offset) {
+  std::array<uint8_t, kFileRecordSize> record{};
+  if (!ReadFileRecord(file, offset, "header", kRomSignature, record)) return std::nullopt;
+  offset += static_cast<long>(GetDataOffset(record));
+  if (!ReadFileRecord(file, offset, "data", kPcirSignature, record)) return std::nullopt;
+  return DecodeDataStructure(record);
+}
+
+bool IsThisPciImage(ByteView image) {
+  Trace("IsThisPciImage: 0x%x%x", image.U8(0).value_or(0), image.U8(1).value_or(0));
+  if (CompareSignature(image, kRomSignature)) Trace("IsThisPciImage: PCI header OK");
+  if (ReadPciDataStructure(image)) Trace("IsThisPciImage: PCI signature OK");
+  const bool is_boot_image = GetHeaderAndData(image).has_value();
+  Trace("IsThisPciImage: return %d", is_boot_image);
+  return is_boot_image;
+}
+
+size_t ImageSectorLength(ByteView image) {
+  return GetImageLength(ReadPciDataStructure(image).value_or(PciDataStructure{}));
+}
+
+bool IsThisLastImage(ByteView image) { return Holds(image, IsLastImage); }
+bool IsThisBiosImage(ByteView image) { return Holds(image, IsBiosImage); }
+bool IsThisFcodeImage(ByteView image) { return Holds(image, IsFcodeImage); }
+bool IsThisEFIImage(ByteView image) { return Holds(image, IsEfiImage); }
+bool IsThisPXEImage(ByteView image) { return Holds(image, IsPXEImage); }
+
+std::optional<PciImage> PciChainWalk::Next() {
+  if (complete_) return std::nullopt;
+  const ByteView rest = chain_.Clip(offset_);
+  if (members_ == ChainOf::kBootImages && !IsThisPciImage(rest)) return std::nullopt;
+  const auto pcir =
+      members_ == ChainOf::kAnyImages ? ReadPciDataStructure(rest) : GetHeaderAndData(rest);
+  if (!pcir) return std::nullopt;
+
+  const size_t length = GetImageLength(*pcir);
+  if (length > rest.size()) return std::nullopt;
+  if (length == 0 && !IsLastImage(*pcir)) return std::nullopt;  // the walk would never advance
+
+  const PciImage image = {.number = number_++, .offset = offset_, .pcir = *pcir};
+  offset_ += length;
+  complete_ = IsLastImage(*pcir);
+  return image;
+}
+
+std::optional<size_t> GetBootCodeEnd(ByteView chain) {
+  PciChainWalk walk(chain);
+  while (walk.Next()) continue;
+  if (!walk.complete()) return std::nullopt;
+  return walk.end();
+}
+
+}  // namespace kavu

@@ -1,0 +1,25 @@
+// Reading an image file, and the facts of the adapter that it is held against.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "adapter/subsystem_info.h"
+#include "frame/buffer.h"
+#include "report/outcome.h"
+
+namespace kavu {
+
+// Reads the whole file, or gives the failure: 1, 33 (also for an empty file) or 115.
+std::optional<Outcome> ReadImageFile(const std::string& path, Buffer& file);
+
+// The image behind a PLDM package header, or all of a file without one. Nothing when the header
+// leaves no room for an image.
+std::optional<ByteView> ImageInPackage(ByteView file);
+
+// With the port's PCI ids.
+SubSystemInfo DescribeAdapter(const DeviceRecord& port, uint32_t requested_region);
+// With the subsystem ids of its NVRAM.
+SubSystemInfo DescribeAdapterByNvram(const DeviceRecord& port, uint32_t requested_region);
+
+}  // namespace kavu

@@ -1,0 +1,231 @@
+#include "flash/legacy/option_rom.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "adapter/flash_regions.h"
+#include "adapter/flash_status.h"
+#include "flash/image_file.h"
+#include "flash/legacy/standard_bios.h"
+#include "flash/legacy/validation.h"
+#include "flash/request.h"
+#include "flash/update_messages.h"
+#include "flash/update_report.h"
+#include "flash/update_status.h"
+#include "frame/log.h"
+#include "inventory/device_list.h"
+#include "zdm/pci_ids.h"
+
+namespace kavu {
+namespace {
+
+namespace region = zdm::region;
+
+// Where the parts of a whole image lie.
+constexpr size_t kAreaSize = 0x40000;
+constexpr size_t kFirmwareOffset = 0x80000;
+constexpr size_t kEdcOffset = 0xC0000;
+constexpr size_t kEdcSize = 0x20000;
+constexpr uint16_t kEdcBoardSsdid = 0x176;
+
+struct Update {
+  const DeviceRecord& port;
+  const std::string& path;
+  SubSystemInfo adapter;
+  Buffer file;
+  FlashLayout layout;
+  uint32_t measured_region = 0;  // the one requested at first, which `image` has the size of
+  Buffer image;
+
+  bool has_edc() const {
+    return port.chip_type() == kChip2532 && adapter.ssvid == zdm::pci::kVendor &&
+           adapter.ssdid == kEdcBoardSsdid;
+  }
+  bool has_several_ports() const { return port.chip_type() >= kChip5422 && QueryHBAType(port); }
+  Outcome Refusal(int status) const {
+    return ImageRefusal(status, port, path, {adapter.ssvid, adapter.ssdid});
+  }
+};
+
+// What the two forms of the update do differently.
+struct Form {
+  std::optional<uint32_t> (*image_size)(const Update&);  // nothing for want of a layout
+  Outcome (*refusal)(const Update&, int status);
+  Outcome (*write)(Update&);
+};
+
+Outcome RegionNotRead(const DeviceRecord& port) {
+  return Failure(kRegionUnreadable, "Error: Unable to read specified flash region of %s!\n",
+                 HbaName(port).c_str());
+}
+
+Outcome Completion(const Update& update, zdm::Status last_write) {
+  if (last_write == zdm::kRebootNeeded) return Success(kRebootRequired, kRebootText);
+  if (last_write != zdm::kOk) return WriteFailed(kUpdateFailed, update.port, last_write);
+  return Success(kOk, "%s", update.has_several_ports() ? kSavedText : kSavedSinglePortText);
+}
+
+struct Write {
+  uint32_t region;
+  size_t offset;
+  size_t size;
+  const char* api_name = "";
+};
+
+std::vector<Write> PlanWrites(const Update& update) {
+  const uint32_t wanted = update.adapter.requested_region;
+  if (wanted != kAllRegions) return {{wanted, 0, update.image.size()}};
+
+  std::vector<Write> writes;
+  for (const auto [code, size] : update.layout.regions) {
+    if (code == region::kBootCode) {
+      writes.push_back({code, 0, size, "ZDM_OPT_ROM_REGION_PHBIOS_PHFCODE_PHEFI"});
+    } else if (code == region::kBootCodeAndFirmware) {
+      writes.push_back({code, 0, size, "ZDM_OPT_ROM_REGION_PHBIOS_PHFCODE_PHEFI_FW"});
+    } else if (code == region::kRiscFirmware) {
+      writes.push_back({code, kFirmwareOffset, size});
+    } else if (code == region::kFirmwareExpansion && update.has_edc()) {
+      writes.push_back({code, kEdcOffset, size, "ZDM_OPT_ROM_REGION_FW_EXP"});
+    }
+  }
+  return writes;
+}
+
+zdm::Status Perform(Update& update, const Write& write) {
+  const zdm::Handle handle = update.port.handle;
+  const ByteWriter bytes = update.image.writer().Clip(write.offset, write.size);
+  Trace("OptionROMRegionUpdate: Updating region 0x%x %s", write.region, write.api_name);
+  if (write.region != region::kFirmwareExpansion) {
+    return ZDUpdateOptionRomEx(handle, 0, bytes.data(), bytes.size(), write.region);
+  }
+  const zdm::Status status = ZDGetOptionRomEx(handle, 0, bytes.data(), bytes.size(), write.region);
+  if (status != zdm::kOk) return status;
+  bytes.Put(0, update.file.view().Clip(kEdcOffset, std::min(kEdcSize, bytes.size())));
+  return ZDUpdateOptionRomEx2(handle, 0, bytes.data(), bytes.size(), write.region);
+}
+
+Outcome MergeAndWrite(Update& update) {
+  const std::vector<Write> writes = PlanWrites(update);
+  for (const Write& write : writes) {
+    if (!update.image.view().Has(write.offset, write.size)) return update.Refusal(kWrongDataFile);
+  }
+  SayUpdating(update.port, update.has_several_ports());
+  Buffer current;
+  if (getHBAOptionROMInfos(update.port, update.measured_region, current) != kOk ||
+      current.size() != update.image.size()) {
+    return RegionNotRead(update.port);
+  }
+  update.image = std::move(current);
+  update.image.writer().Put(0, update.file);
+
+  if (writes.empty()) return WriteFailed(kUpdateFailed, update.port, zdm::kOk);
+  zdm::Status status = zdm::kOk;
+  for (const Write& write : writes) {
+    status = Perform(update, write);
+    if (!IsStored(status)) break;
+  }
+  return Completion(update, status);
+}
+
+Outcome PadAndWrite(Update& update) {
+  const zdm::Handle handle = update.port.handle;
+  const uint32_t target = update.adapter.requested_region;
+  const ByteWriter image = update.image;
+  SayUpdating(update.port, update.has_several_ports());
+  image.Put(0, update.file);
+  if (target == kAllRegions) {
+    auto current = Buffer::Allocate(image.size());
+    if (!current) return Failure(kNoMemory, kNoMemoryText);
+    if (ZDGetOptionRomEx(handle, 0, current->data(), current->size(), target) != zdm::kOk) {
+      return RegionNotRead(update.port);
+    }
+    PreserveOptionROMUnusedData(image, *current);
+  }
+  return Completion(update, ZDUpdateOptionRomEx(handle, 0, image.data(), image.size(), target));
+}
+
+std::optional<uint32_t> RegionSize(const Update& update) {
+  if (update.layout.regions.empty()) return std::nullopt;
+  return update.layout.SizeOf(update.measured_region).value_or(0);
+}
+
+std::optional<uint32_t> LargestSizeFromRegionOn(const Update& update) {
+  if (update.layout.regions.empty()) {
+    const bool standard =
+        update.measured_region == kStandardOptionRom && update.layout.api_status != zdm::kOk;
+    return standard ? std::optional(kOptionRomSize) : std::nullopt;
+  }
+  bool reached = false;
+  uint32_t largest = 0;
+  for (const auto [code, size] : update.layout.regions) {
+    reached |= code == update.measured_region;
+    if (reached) largest = std::max(largest, size);
+  }
+  return largest;
+}
+
+Outcome UsualRefusal(const Update& update, int status) { return update.Refusal(status); }
+
+Outcome OlderRefusal(const Update& update, int status) {
+  if (status != kFcodeWrongChip) return update.Refusal(status);
+  return Failure(status, "Incorrect file for %s (ssvid or ssvid)!", HbaName(update.port).c_str());
+}
+
+std::optional<Outcome> Prepare(const Form& form, Update& update) {
+  if (auto failure = ReadImageFile(update.path, update.file)) return failure;
+  const bool has_layout = ReadFlashLayout(update.port, update.layout) == kOk;
+  update.measured_region = update.adapter.requested_region;
+  const std::optional<uint32_t> size = form.image_size(update);
+  if (!size && has_layout) return Failure(kLayoutEmpty, kInvalidRegionText);
+  if (!size) return LayoutNotRetrieved(kLayoutEmpty, update.port, update.layout.api_status);
+  if (*size < update.file.size()) return update.Refusal(kWrongDataFile);
+
+  auto image = Buffer::Allocate(*size);
+  if (!image) return Failure(kNoMemory, kNoMemoryText);
+  update.image = std::move(*image);
+  return std::nullopt;
+}
+
+int Check(Update& update) {
+  const int result = validateUpdateMultibootOptionROM(update.adapter, update.file);
+  if (OptionRomRequest* request = getUserOptionROMReq()) {
+    request->region = update.adapter.requested_region;
+  }
+  const ByteView file = update.file;
+  const bool holds_edc = file.Matches(kEdcOffset, "XEDC") && file.Has(kEdcOffset, kEdcSize);
+  return update.has_edc() && !holds_edc ? kWrongDataFile : result;
+}
+
+int Run(const Form& form, const DeviceRecord& port, const std::string& path) {
+  if (isVirtualPortHBA(port)) {
+    return ReportUpdate(&port, NotOnVirtualPort(port), XmlPlace::kInAdapterWithReboot);
+  }
+  Update update = {
+      .port = port, .path = path, .adapter = DescribeAdapterByNvram(port, RequestedRegion())};
+  if (const auto failure = Prepare(form, update)) {
+    return ReportUpdate(&port, *failure, XmlPlace::kAfterAdapter);
+  }
+  const int result = Check(update);
+  return ReportResult(port,
+                      IsAcceptedImage(result) ? form.write(update) : form.refusal(update, result));
+}
+
+}  // namespace
+
+int OptionROMRegionUpdate(const DeviceRecord& port, const std::string& path) {
+  return Run({RegionSize, UsualRefusal, MergeAndWrite}, port, path);
+}
+
+int doOptionROMUpdate(const DeviceRecord& port, const std::string& path) {
+  return Run({LargestSizeFromRegionOn, OlderRefusal, PadAndWrite}, port, path);
+}
+
+int PreserveOptionROMUnusedData(ByteWriter image, ByteView current) {
+  for (const size_t offset : {kAreaSize, kFirmwareOffset + kAreaSize}) {
+    image.Put(offset, current.Clip(offset, kAreaSize));
+  }
+  return kOk;
+}
+
+}  // namespace kavu

@@ -1,0 +1,170 @@
+#include "flash/multiboot/dual_set.h"
+
+#include "adapter/flash_status.h"
+#include "adapter/retry.h"
+#include "flash/image/image_results.h"
+#include "flash/image_file.h"
+#include "flash/multiboot/support.h"
+#include "flash/request.h"
+#include "flash/update_messages.h"
+#include "flash/update_report.h"
+#include "frame/console.h"
+#include "frame/format.h"
+#include "frame/log.h"
+#include "inventory/adapter_list.h"
+
+namespace kavu {
+namespace {
+
+constexpr unsigned kSessionMinutes = 15;
+constexpr uint32_t kAttributesLength = 400;
+constexpr RetryPolicy kActivationRetries = {.tries = 30, .pause_seconds = 20};
+
+int Refuse(const UpdateRun& run, const Outcome& refusal) {
+  return ReportUpdate(&run.port, refusal, XmlPlace::kAloneWithReboot);
+}
+
+int CheckOnlineAbility(const UpdateRun& run) {
+  const DeviceRecord& port = run.port;
+  const SubsystemIds nvram = NvramSubsystemIds(port);
+  if (nvram.vendor != port.ssvid()) {
+    return Refuse(
+        run, Failure(kWrongFile,
+                     "Adapter subsystem vendor Id mismatched (pci ssvid=0x%X nvram ssvid=0x%X)",
+                     port.ssvid(), nvram.vendor));
+  }
+  if (nvram.device != port.ssdid()) {
+    return Refuse(
+        run, Failure(kWrongFile,
+                     "Adapter subsystem device Id mismatched (pci ssdid=0x%X nvram ssdid=0x%X)",
+                     port.ssdid(), nvram.device));
+  }
+  uint64_t capabilities = 0;
+  if (ZDGetFlashUpdateCapabilities(port.handle, 0, &capabilities) == zdm::kOk) return kOk;
+  return ReportFailureOf(run, Failure(kOnlineUpdateUnsupported, "Option is unsupported with %s!",
+                                      HbaName(port).c_str()));
+}
+
+}  // namespace
+
+UpdateRun OnlineRun(const char* name, const Generation& generation, const DeviceRecord& port,
+                    const std::string& path) {
+  return {.name = name,
+          .generation = generation,
+          .port = port,
+          .path = path,
+          .adapter = DescribeAdapter(port, RequestedRegion()),
+          .option = zdm::kWriteWithoutReset,
+          .online = true};
+}
+
+int BeginRun(UpdateRun& run) {
+  if (isVirtualPortHBA(run.port)) return Refuse(run, NotOnVirtualPort(run.port));
+  if (const int status = run.online ? CheckOnlineAbility(run) : kOk) return status;
+  const std::optional<Outcome> failure = LoadImage(run, run.online);
+  return failure ? ReportFailureOf(run, *failure) : kOk;
+}
+
+int ReportFailureOf(const UpdateRun& run, const Outcome& failure) {
+  return ReportUpdate(&run.port, failure, XmlPlace::kAlone);
+}
+
+int ReadLayout(UpdateRun& run) {
+  if (GetOptionRomRegionLayout(run.port, run.layout) == kOk) return kOk;
+  return ReportFailureOf(run, LayoutNotValidated(run.port));
+}
+
+int BackUpOrReport(UpdateRun& run, uint32_t code, uint32_t source, const char* what) {
+  const std::optional<Outcome> failure = BackUp(run, code, source, what);
+  if (!failure) return kOk;
+  return failure->result == kNoMemory ? ReportFailureOf(run, *failure) : Refuse(run, *failure);
+}
+
+int ValidateForRun(UpdateRun& run) {
+  Trace("%s: Flash layout version=0x%X", run.name, GetAdapterFlashLayoutVersion(run.port));
+  Announce("Validating Flash Image File... ");
+  int status = CheckAndCombine(run);
+  if (status != kOk) {
+    Conclude(false);
+  } else {
+    status = PlanWrites(run);
+  }
+  if (status == kOk) {
+    Conclude(true);
+    return kOk;
+  }
+  const Outcome refusal = RefusalOf(run, status);
+  Say(refusal.message);
+  return status == kIltWrongImage ? kUpdateFailed : refusal.result;
+}
+
+int SayUpdateFailed(const UpdateRun& run, int status) {
+  Say(Format("Flash update failed with %s. Error %d!", HbaName(run.port).c_str(), status));
+  return status;
+}
+
+int OpenSession(const UpdateRun& run, uint32_t& session) {
+  if (ZDStartFlashUpdate(run.port.handle, 0, &session) == zdm::kUpdateInProgress) {
+    return ReportFailureOf(
+        run, Failure(kSessionInProgress,
+                     "Flash update session in progress, please wait %u minutes and try again.",
+                     kSessionMinutes));
+  }
+  UpdateFlashAccessAdapterEntry(run.port, session);
+  return kOk;
+}
+
+bool CloseSession(const UpdateRun& run, uint32_t session) {
+  const zdm::Status status = ZDEndFlashUpdate(run.port.handle, 0, session);
+  Trace("%s: ZDEndFlashUpdate return 0x%x (%s)", run.name, status, ZDGetErrorString(status));
+  if (status == zdm::kOk) UpdateFlashAccessAdapterEntry(run.port, 0);
+  return status == zdm::kOk;
+}
+
+Activation ActivateNewSet(const UpdateRun& run, bool session_closed) {
+  if (run.reboot || !session_closed) return {kRebootRequired};
+  const zdm::Status answer = AppActivateOnlineFlashUpdate(run.port);
+  if (answer == zdm::kOk) return {kOk};
+  if (answer == zdm::kRebootNeeded) return {kRebootRequired, answer};
+  return {answer == zdm::kRebootToActivate ? kActivationNeedsReboot : kActivationFailed, answer};
+}
+
+zdm::Status AppActivateOnlineFlashUpdate(const DeviceRecord& port) {
+  int count = 0;
+  const auto trace_wait = [&](zdm::Status status) {
+    Trace("AppActivateOnlineFlashUpdate: Cnt=%d Waiting for reset (0x%x - %s)", count++, status,
+          ZDGetErrorString(status));
+  };
+  const zdm::Status status = CallWithRetries(
+      kActivationRetries, [&] { return ZDOnlineActivateFlashUpdate(port.handle, 0); }, trace_wait);
+  if (status == zdm::kOk) {
+    Trace("AppActivateOnlineFlashUpdate: Activated.");
+  } else if (status == zdm::kRebootNeeded) {
+    trace_wait(status);
+  } else if (!IsResetInProgress(status)) {
+    Trace("AppActivateOnlineFlashUpdate: Error (0x%x - %s).", status, ZDGetErrorString(status));
+  }
+  return status;
+}
+
+bool SendFirmwareAttributes(const UpdateRun& run, ByteView firmware, uint32_t supported) {
+  uint64_t attribute = 0;
+  GetFirmwareAttribute(firmware, supported, attribute);
+  const zdm::Status status =
+      ZDSendFlashUpdateFWAttributes(run.port.handle, 0, attribute, kAttributesLength);
+  Trace("%s: ZDSendFlashUpdateFWAttributes return 0x%x", run.name, status);
+  return status == zdm::kOk;
+}
+
+void PrintBootVersions(const BootCodeVersions& versions, const char* kind, size_t parts) {
+  const std::pair<const char*, Version3> images[] = {
+      {"BIOS", versions.bios}, {"FCode", versions.fcode}, {"EFI", versions.efi}};
+  for (const auto& [name, version] : images) {
+    if (version == Version3{}) continue;
+    UpdateDocument::Begin();
+    vumoPrint("%s%s version: %s", name, kind,
+              FormatVersion(version, parts, VersionStyle::kPadded).c_str());
+  }
+}
+
+}  // namespace kavu

@@ -1,0 +1,42 @@
+// The steps that the updates of Fenno and Zolt share. Those that return a status have reported any
+// failure; the verdicts on the image and on the writes are told on the console only.
+#pragma once
+
+#include "flash/multiboot/engine.h"
+
+namespace kavu {
+
+// Begins a run that takes the ids from PCI and never lets the adapter reset.
+UpdateRun OnlineRun(const char* name, const Generation& generation, const DeviceRecord& port,
+                    const std::string& path);
+
+// Refuses a port that cannot be updated, and reads the file.
+int BeginRun(UpdateRun& run);
+int ReportFailureOf(const UpdateRun& run, const Outcome& failure);
+int ReadLayout(UpdateRun& run);
+// As BackUp.
+int BackUpOrReport(UpdateRun& run, uint32_t code, uint32_t source, const char* what);
+// Checks the image and plans the writes.
+int ValidateForRun(UpdateRun& run);
+// Tells "Flash update failed with HBA..." and returns the status.
+int SayUpdateFailed(const UpdateRun& run, int status);
+
+// An online update session. Opening fails, with 525, only while another one is open.
+int OpenSession(const UpdateRun& run, uint32_t& session);
+bool CloseSession(const UpdateRun& run, uint32_t session);
+
+struct Activation {
+  int result;  // 0, 201, 523 or 524
+  zdm::Status answer = 0;
+};
+// Has the adapter run the new set, unless it takes a reboot for that or the session stayed open.
+Activation ActivateNewSet(const UpdateRun& run, bool session_closed);
+// Asks for up to ten minutes while the adapter resets.
+zdm::Status AppActivateOnlineFlashUpdate(const DeviceRecord& port);
+
+// For the rules: announces new firmware for the chips of `supported` to the device API.
+bool SendFirmwareAttributes(const UpdateRun& run, ByteView firmware, uint32_t supported);
+// A line for each boot image that has a version, in XML mode too.
+void PrintBootVersions(const BootCodeVersions& versions, const char* kind, size_t parts);
+
+}  // namespace kavu

@@ -1,0 +1,247 @@
+#include "flash/multiboot/engine.h"
+
+#include "adapter/carry_over.h"
+#include "adapter/flash_status.h"
+#include "flash/image/image_results.h"
+#include "flash/image_file.h"
+#include "flash/request.h"
+#include "flash/update_messages.h"
+#include "flash/update_report.h"
+#include "frame/clock.h"
+#include "frame/log.h"
+#include "inventory/board_type.h"
+
+namespace kavu {
+namespace {
+
+constexpr uint8_t kErased = 0xFF;
+
+std::vector<ILTRegionEntry> OwnEntries(const UpdateRun& run, ByteView table) {
+  if (!run.generation.filters_by_revision) return EntriesForAdapter(table, run.card_type);
+  return EntriesForAdapter(table, run.card_type, run.adapter.chip_revision);
+}
+
+int CheckTable(UpdateRun& run) {
+  const Generation& generation = run.generation;
+  const SubSystemInfo& adapter = run.adapter;
+  std::vector<uint32_t> sequence = generation.sequence(adapter.chip_revision);
+  TraceSequence(run.name, "ILT Region to match", sequence);
+  if (generation.check_regions) {
+    sequence.resize(generation.checked_codes);
+    if (const int status = generation.check_regions(run.image, sequence, adapter.chip_revision)) {
+      return status;
+    }
+  }
+  if (const int status =
+          generation.check_header(adapter.ssdid, adapter.ssvid, run.image, adapter.chip_revision)) {
+    return status;
+  }
+  run.card_type = generation.find_card_type(run.image, adapter.ssdid, adapter.ssvid);
+  return run.card_type == kNoCardType ? generation.no_card_type : kOk;
+}
+
+std::optional<uint32_t> RegionSize(const UpdateRun& run, uint32_t code) {
+  for (const zdm::RegionEntry& region : run.layout.regions) {
+    if (region.code != code) continue;
+    if (region.size != 0 || !run.generation.ignores_empty_regions) return region.size;
+  }
+  return std::nullopt;
+}
+
+ByteView TableBehind(const UpdateRun& run, const RegionRule& rule) {
+  return run.update.view().Clip(0, rule.table_behind ? ILT_Header_GetTableLength(run.update) : 0);
+}
+
+// Nothing when the entry is passed over.
+std::optional<PlannedWrite> PlanEntry(const UpdateRun& run, const RegionRule& rule,
+                                      const ILTRegionEntry& entry) {
+  const uint16_t revision = run.adapter.chip_revision;
+  const std::optional<uint32_t> size = RegionSize(run, rule.region);
+  if (!size || (rule.wanted && !rule.wanted(run.port)) ||
+      (rule.revision == RevisionRule::kOwnOrAny && !HwRevComapre(revision, entry.chip_revision))) {
+    Trace("%s: Skipping Region No=0x%x Offset=0x%x", run.name, entry.region, entry.offset);
+    return std::nullopt;
+  }
+  const int refusal =
+      rule.revision == RevisionRule::kNone ? kOk : ValidateImageChipRevision(entry, revision);
+  if (refusal != kOk) {
+    Trace("%s: Chip version not matched (Region No=0x%x Offset=0x%x)", run.name, entry.region,
+          entry.offset);
+    if (rule.revision != RevisionRule::kOrEndsWalk) return std::nullopt;
+  }
+  const auto other = run.targets.find(rule.region);
+  const uint32_t target = other == run.targets.end() ? rule.region : other->second;
+  return PlannedWrite{&rule, entry, target, *size, refusal};
+}
+
+bool Fits(const UpdateRun& run, const PlannedWrite& write) {
+  const size_t needed = write.entry.size + TableBehind(run, *write.rule).size();
+  const bool target_smaller =
+      RegionSize(run, write.target).value_or(UINT32_MAX) < write.region_size;
+  return !target_smaller && (write.rule->cut_to_fit || needed <= write.region_size);
+}
+
+std::string ProgressText(const UpdateRun& run, const RegionRule& rule) {
+  std::string text = rule.progress;
+  const size_t place = text.find("{}");
+  if (place == std::string::npos) return text;
+  const ByteView version = VersionOf(run.incoming, rule.component);
+  return text.replace(place, 2, FormatVersion(version, sizeof(Version3), rule.style));
+}
+
+// Carries the adapter's settings over and starts the progress line.
+bool Introduce(const UpdateRun& run, const RegionRule& rule, ByteWriter region) {
+  const auto found = run.backups.find(rule.region);
+  const ByteView backup = found == run.backups.end() ? ByteView{} : found->second.view();
+  if (rule.carry_over == CarryOver::kBiosDefaults) {
+    Trace("%s: Preserving BIOS default area", run.name);
+    if (CorePreserveKTRDefaults(run.port, backup, region) != kOk) return false;
+  }
+  Announce(ProgressText(run, rule));
+  return rule.carry_over != CarryOver::kBoardConfig ||
+         CorePreserveFCBrdCfgData(run.port, backup, region) == kOk;
+}
+
+void NoteChange(UpdateRun& run, const RegionRule& rule) {
+  if (!run.online || rule.component == FlashComponent::kNone) return;
+  const int order =
+      run.port.chip_type() == kChipFenno
+          ? CompareFennoFlashComponentsVersion(run.port, run.current, run.versions, rule.component)
+          : CompareFlashComponentsVersion(run.port, run.current, run.incoming, rule.component);
+  if (order == 0) return;
+  if (rule.change_trace) Trace("%s: %s", run.name, rule.change_trace);
+  run.reboot |= rule.change_needs_reboot;
+}
+
+WalkEnd WriteRegion(UpdateRun& run, const PlannedWrite& write) {
+  const RegionRule& rule = *write.rule;
+  if (write.refusal != kOk) return {write.refusal, &rule};
+  auto region = RegionHolding(run.update.view().Clip(write.entry.offset, write.entry.size),
+                              write.region_size);
+  if (!region) return {kNoMemory, &rule};
+  region->writer().Put(write.entry.size, TableBehind(run, rule));
+
+  if (rule.before && !rule.before(run, *region)) return {rule.failure, &rule};
+  if (!Introduce(run, rule, *region)) {
+    Conclude(false);
+    return {rule.failure, &rule};
+  }
+  NoteChange(run, rule);
+  const zdm::Status status = rule.write(run.port, *region, write.target, run.option);
+  if (!Conclude(IsStored(status))) {
+    return {status == zdm::kLockedDown ? rule.failure_in_lockdown : rule.failure, &rule, status};
+  }
+  run.reboot |= status == zdm::kRebootNeeded;
+  if (rule.written) rule.written(run);
+
+  if (run.online && rule.verifying) {
+    Announce(rule.verifying);
+    if (!Conclude(HoldsInFlash(run, write.target, *region))) return {rule.failure, &rule};
+    ++run.verified;
+    if (rule.verified) rule.verified(run);
+  }
+  ++run.written;
+  return {};
+}
+
+}  // namespace
+
+std::optional<Outcome> LoadImage(UpdateRun& run, bool packaged) {
+  if (auto failure = ReadImageFile(run.path, run.file)) return failure;
+  const std::optional<ByteView> image = packaged ? ImageInPackage(run.file) : run.file.view();
+  if (!image) return FileCorrupted(kImageFileCorrupted, run.path);
+  auto update = Buffer::Allocate(image->size());
+  if (!update) return Failure(kNoMemory, kNoReadBufferText);
+  run.image = *image;
+  run.update = std::move(*update);
+  return std::nullopt;
+}
+
+std::optional<Outcome> BackUp(UpdateRun& run, uint32_t code, uint32_t source, const char* what) {
+  const std::optional<uint32_t> size = RegionSize(run, source);
+  if (!size) return std::nullopt;
+  auto backup = Buffer::Allocate(*size);
+  if (!backup) return Failure(kNoMemory, kNoReadBufferText);
+  if (ZDGetOptionRomEx(run.port.handle, 0, backup->data(), *size, source) != zdm::kOk) {
+    return Failure(kRegionUnreadable, "Unable to read %s %u (%s)!", what, run.port.instance,
+                   DisplayModel(run.port).c_str());
+  }
+  run.backups[code] = std::move(*backup);
+  return std::nullopt;
+}
+
+int CheckAndCombine(UpdateRun& run) {
+  const Generation& generation = run.generation;
+  if (const int status = CheckTable(run)) return status;
+  const std::vector<ILTRegionEntry> entries = OwnEntries(run, run.image);
+  if (generation.validate(run) != std::ssize(entries)) return generation.invalid_components;
+  if (CombineImageComponentsInBuffer(generation.combiner, run.update, run.image, entries,
+                                     run.card_type, run.adapter) != kOk) {
+    return generation.not_combined;
+  }
+  // The plan is made from the table in the update buffer, so that has to be the one just checked.
+  if (ILT_Header_GetTableLength(run.image) < ILT_CardType_Header_GetCardListHeader(run.image)) {
+    return generation.not_combined;
+  }
+  run.image = {};
+  run.file = {};
+  return kOk;
+}
+
+int PlanWrites(UpdateRun& run) {
+  const Generation& generation = run.generation;
+  const std::vector<ILTRegionEntry> entries = OwnEntries(run, run.update);
+  for (const uint32_t code : generation.sequence(run.adapter.chip_revision)) {
+    const std::optional<uint32_t> size = run.layout.SizeOf(code);
+    if (generation.measures_first_entries && size) {
+      if (const int status = ValidateILTRegionLen(run.update, code, *size)) return status;
+    }
+    const RegionRule* rule =
+        FindFirst(generation.rules, [&](const RegionRule& row) { return row.region == code; });
+    if (!rule || run.adapter.requested_region != kAllRegions) continue;
+
+    for (const ILTRegionEntry& entry : entries) {
+      const auto write = entry.region == code ? PlanEntry(run, *rule, entry) : std::nullopt;
+      if (!write) continue;
+      if (!Fits(run, *write)) return kComponentTooLarge;
+      run.plan.push_back(*write);
+    }
+  }
+  return kOk;
+}
+
+Outcome RefusalOf(const UpdateRun& run, int status) {
+  return ImageRefusal(status, run.port, run.path, {run.adapter.ssvid, run.adapter.ssdid});
+}
+
+WalkEnd WritePlannedRegions(UpdateRun& run) {
+  for (const PlannedWrite& write : run.plan) {
+    const WalkEnd end = WriteRegion(run, write);
+    OSSSleep(write.rule->pause);
+    if (end.status == kOk) continue;
+    Trace("%s: Region 0x%x failed to update", run.name, write.target);
+    return end;
+  }
+  return {};
+}
+
+std::optional<Buffer> RegionHolding(ByteView contents, size_t size) {
+  auto region = Buffer::Allocate(size);
+  if (!region) return std::nullopt;
+  region->writer().Fill(kErased);
+  region->writer().Put(0, contents.Clip(0, size));
+  return region;
+}
+
+bool HoldsInFlash(const UpdateRun& run, uint32_t region, ByteView expected) {
+  if (CoreCheckOptionRomData(run.port, region, expected.size(), expected) == kOk) return true;
+  Trace("%s: Flash data of region 0x%x corrupted!", run.name, region);
+  return false;
+}
+
+void TraceSequence(const char* caller, const char* label, std::span<const uint32_t> codes) {
+  for (int slot = 0; const uint32_t code : codes)
+    Trace("%s: %s[%d]=0x%x", caller, label, slot++, code);
+}
+
+}  // namespace kavu

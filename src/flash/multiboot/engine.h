@@ -1,0 +1,161 @@
+// What all multiboot updates share: checking an image against the adapter, planning every write,
+// and then making the writes. A Generation says what differs.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "adapter/flash_regions.h"
+#include "adapter/subsystem_info.h"
+#include "flash/image/card_types.h"
+#include "flash/image/component_versions.h"
+#include "flash/image/table_checks.h"
+#include "flash/multiboot/combine.h"
+#include "flash/update_status.h"
+#include "flash/versions/comparison.h"
+#include "inventory/records.h"
+#include "report/outcome.h"
+#include "zdm/regions.h"
+
+namespace kavu {
+
+struct UpdateRun;
+
+// A writer may set `option` for the writes that follow.
+using RegionWrite = zdm::Status (*)(const DeviceRecord& port, ByteView data, uint32_t region,
+                                    uint16_t& option);
+
+template <zdm::Status (&write)(const DeviceRecord&, ByteView, uint32_t, uint16_t)>
+zdm::Status KeepingOption(const DeviceRecord& port, ByteView data, uint32_t region,
+                          uint16_t& option) {
+  return write(port, data, region, option);
+}
+
+// What an entry must say of the chip revision for its component to be written.
+enum class RevisionRule {
+  kNone,
+  kChipCheck,   // ValidateImageChipRevision accepts it
+  kOwnOrAny,    // that, and it names the adapter's revision or none
+  kOrEndsWalk,  // as kChipCheck, but otherwise the update fails
+};
+
+// Which of the adapter's own settings are carried from its region into the new one.
+enum class CarryOver { kNothing, kBiosDefaults, kBoardConfig };
+
+// How one component of an image gets into its region.
+struct RegionRule {
+  uint32_t region;
+  const char* progress;             // "{}" stands for the component's new version
+  const char* verifying = nullptr;  // without this text an online update does not read it back
+  int failure = kUpdateFailed;
+  int failure_in_lockdown = kWriteLockedDown;
+  RevisionRule revision = RevisionRule::kNone;
+  bool (*wanted)(const DeviceRecord& port) = nullptr;
+
+  bool table_behind = false;  // a copy of the layout table follows the component
+  bool cut_to_fit = false;
+  CarryOver carry_over = CarryOver::kNothing;
+
+  // An online update compares the new version of `component` with the adapter's.
+  FlashComponent component = FlashComponent::kNone;
+  VersionStyle style = VersionStyle::kPadded;
+  bool change_needs_reboot = false;
+  const char* change_trace = nullptr;
+
+  RegionWrite write = AppUpdateOptionRomEx3;
+  bool (*before)(const UpdateRun& run, ByteView region) = nullptr;  // false fails the update
+  void (*written)(const UpdateRun& run) = nullptr;
+  void (*verified)(const UpdateRun& run) = nullptr;
+  unsigned pause = 5;  // seconds, for the adapter to settle
+};
+
+struct Generation {
+  // The region codes in the order of writing, and how many of them the first check is given.
+  std::vector<uint32_t> (*sequence)(uint16_t chip_revision);
+  size_t checked_codes = 0;
+  decltype(&ValidateILTImageRegionsToUpdate) check_regions = nullptr;
+  decltype(&ValidateILTImageHeader) check_header;
+  decltype(&ILT_CardTypeList_GetMyCardTypeFromCardList) find_card_type =
+      ILT_KesraCardTypeList_GetMyCardTypeFromCardList;
+  // Records the new versions in the run, and counts the good components.
+  int (*validate)(UpdateRun& run);
+  const Combiner& combiner;
+  std::span<const RegionRule> rules;
+
+  bool filters_by_revision = true;
+  bool measures_first_entries = false;  // of each code, even one that is for another card
+  bool ignores_empty_regions = false;
+
+  int no_card_type = kNoMatchingCardType;
+  int invalid_components = kComponentsInvalid;
+  int not_combined = kCombineFailed;
+};
+
+struct PlannedWrite {
+  const RegionRule* rule;
+  ILTRegionEntry entry;
+  uint32_t target;
+  uint32_t region_size;
+  int refusal = 0;  // the walk ends here with this status
+};
+
+// The state of one update.
+struct UpdateRun {
+  const char* name;  // for the traces
+  const Generation& generation;
+  const DeviceRecord& port;
+  const std::string& path;
+  SubSystemInfo adapter;
+  uint16_t option = 0;  // of the region writes
+  bool online = false;
+
+  Buffer file;
+  ByteView image;
+  FlashLayout layout;
+  std::map<uint32_t, Buffer> backups;    // what the adapter runs, by the code of the image
+  std::map<uint32_t, uint32_t> targets;  // where a code goes, unless to itself
+
+  uint16_t card_type = kNoCardType;
+  Buffer update;
+  std::vector<PlannedWrite> plan;
+  FlashImageVersionRecord versions{};
+  FlashComponentsVersionRecord incoming;
+  FlashComponentsVersionRecord current;
+
+  int written = 0;
+  int verified = 0;
+  bool reboot = false;
+};
+
+// Reads the file, and with `packaged` finds the image behind a package header.
+std::optional<Outcome> LoadImage(UpdateRun& run, bool packaged);
+
+// Keeps region `source` as the backup for the component `code`. A region that the layout lacks has
+// none. A failure says "Unable to read <what> <instance> (<model>)!".
+std::optional<Outcome> BackUp(UpdateRun& run, uint32_t code, uint32_t source, const char* what);
+
+// Checks the image, builds the update buffer and lets go of the file: 0 or a status for RefusalOf.
+int CheckAndCombine(UpdateRun& run);
+// Fills the plan: 0, or kComponentTooLarge when any of it does not fit its region.
+int PlanWrites(UpdateRun& run);
+Outcome RefusalOf(const UpdateRun& run, int status);
+
+struct WalkEnd {
+  int status = 0;
+  const RegionRule* rule = nullptr;  // the one that failed
+  zdm::Status write_status = 0;      // if it was its write that failed
+};
+// Makes the planned writes up to the first failure, and shows the progress.
+WalkEnd WritePlannedRegions(UpdateRun& run);
+
+// A region's worth of erased flash with `contents` at its start; nothing without memory.
+std::optional<Buffer> RegionHolding(ByteView contents, size_t size);
+// Reads a region back.
+bool HoldsInFlash(const UpdateRun& run, uint32_t region, ByteView expected);
+
+void TraceSequence(const char* caller, const char* label, std::span<const uint32_t> codes);
+
+}  // namespace kavu

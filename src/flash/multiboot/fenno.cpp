@@ -1,0 +1,320 @@
+// The two updates of Fenno. Only some of its components have two copies, so even the online update
+// rewrites the MPI and PEP firmware in place.
+#include <array>
+
+#include "flash/image/image_validation.h"
+#include "flash/image_file.h"
+#include "flash/multiboot/dual_set.h"
+#include "flash/multiboot/fenno_records.h"
+#include "flash/multiboot/procedures.h"
+#include "flash/multiboot/vpd_update.h"
+#include "flash/request.h"
+#include "flash/update_messages.h"
+#include "flash/update_report.h"
+#include "flash/versions/component_versions.h"
+#include "flash/versions/memo_update.h"
+#include "frame/clock.h"
+#include "frame/format.h"
+#include "frame/log.h"
+#include "inventory/device_list.h"
+#include "inventory/vpd.h"
+
+namespace kavu {
+namespace {
+
+using namespace zdm::region;
+
+constexpr size_t kSlots = 14;
+constexpr int kMostRegions = 10;
+constexpr int kVpdNotExamined = -1;
+constexpr char kBootCodeRegionText[] = "FC boot code region of HBA";
+
+// By port number, from 0.
+constexpr std::array kVpdRegions = {kVpd0, kVpd1, kVpd2, kVpd3};
+
+std::vector<uint32_t> InitFennoFlashUpdateSequence(uint16_t) {
+  return {kSignature,   kBootCode,     kExtendedMpiFirmware,
+          kMpiFirmware, kPepFirmware,  kTrunkingPepFirmwareSecondary,
+          kPepSoftRom,  kRiscFirmware, kVpd0,
+          kVpd1,        kVpd2,         kVpd3};
+}
+
+uint32_t GetActualRegionToUpdate(uint32_t code, int set) {
+  constexpr std::pair<uint32_t, uint32_t> kSecondCopies[] = {
+      {kRiscFirmware, kRiscFirmwareSecondary},
+      {kBootCode, kBootCodeSecondary},
+      {kTrunkingPepFirmware, kTrunkingPepFirmwareSecondary},
+      {kSignature, kSignatureSecondary},
+      {kExtendedMpiFirmware, kExtendedMpiFirmwareSecondary}};
+  for (const auto& [primary, secondary] : kSecondCopies) {
+    if (code == primary && set == zdm::kSecondaryActive) return secondary;
+  }
+  return code;
+}
+
+bool AnnounceFirmware(const UpdateRun& run, ByteView firmware) {
+  return !run.online || SendFirmwareAttributes(run, firmware, kSupportsFenno);
+}
+
+constexpr auto Rules(bool online) {
+  const int mpi_in_lockdown = online ? kWriteLockedDown : kMpiFirmwareNotWritten;
+  return std::to_array<RegionRule>({
+      {.region = kSignature,
+       .progress = "Updating Adapter Signature... ",
+       .failure = kSignatureNotWritten},
+      {.region = kBootCode,
+       .progress = "Updating Adapter FC Boot Code... ",
+       .verifying = "Verifying Adapter FC Boot Code... ",
+       .failure = kBootCodeNotWritten,
+       .table_behind = true,
+       .carry_over = CarryOver::kBiosDefaults,
+       .verified = [](const UpdateRun& run) { PrintBootVersions(run.incoming.boot_code, "", 2); }},
+      {.region = kExtendedMpiFirmware,
+       .progress = "Updating Adapter Extended MPI FW version {}... ",
+       .verifying = "Verifying Adapter Extended MPI Fw... ",
+       .failure = kMpiFirmwareNotWritten,
+       .failure_in_lockdown = mpi_in_lockdown,
+       .revision = RevisionRule::kOwnOrAny,
+       .component = FlashComponent::kMpiFirmware,
+       .style = VersionStyle::kPaddedButFirst},
+      {.region = kMpiFirmware,
+       .progress = "Updating Adapter MPI FW version {} ... ",
+       .verifying = "Verifying Adapter MPI Fw... ",
+       .failure = kMpiFirmwareNotWritten,
+       .failure_in_lockdown = mpi_in_lockdown,
+       .revision = RevisionRule::kOwnOrAny,
+       .component = FlashComponent::kMpiFirmware,
+       .style = VersionStyle::kPaddedButFirst,
+       .change_needs_reboot = true},
+      {.region = kPepFirmware,
+       .progress = "Updating Adapter PEP FW version {}... ",
+       .verifying = "Verifying Adapter PEP Fw... ",
+       .failure = online ? kPepFirmwareNotWritten : kMpiFirmwareNotWritten,
+       .revision = RevisionRule::kOwnOrAny,
+       .component = FlashComponent::kPepFirmware,
+       .style = VersionStyle::kPaddedButFirst,
+       .change_needs_reboot = true},
+      {.region = kRiscFirmware,
+       .progress = "Updating Adapter FC RISC FW version {}... ",
+       .verifying = "Verifying Adapter FC RISC Fw... ",
+       .failure = kFirmwareNotWritten,
+       .revision = RevisionRule::kChipCheck,
+       .component = FlashComponent::kRiscFirmware,
+       .style = VersionStyle::kPaddedButFirst,
+       .change_trace = "Firmware version changed.",
+       .before = AnnounceFirmware},
+      // Last, because the offline update goes without it.
+      {.region = kPepSoftRom,
+       .progress = "Updating Adapter PEP SoftROM version {}...... ",
+       .verifying = "Verifying Adapter PEP Fw... ",
+       .failure = kPepFirmwareNotWritten,
+       .revision = RevisionRule::kOwnOrAny,
+       .component = FlashComponent::kPepSoftRom,
+       .style = VersionStyle::kPaddedButFirst},
+  });
+}
+constexpr auto kOnlineRules = Rules(true);
+constexpr auto kOfflineRules = Rules(false);
+
+int ValidateComponents(UpdateRun& run) {
+  const int count =
+      ValidateFennoImageComponents(run.image, run.card_type, run.versions, run.adapter);
+  run.incoming = FennoImageComponents(run.versions);
+  return count;
+}
+
+constexpr Generation Fenno(std::span<const RegionRule> rules) {
+  return {.sequence = InitFennoFlashUpdateSequence,
+          .checked_codes = kSlots - 1,
+          .check_regions = ValidateFennoILTImageRegionsToUpdate,
+          .check_header = ValidateFennoILTImageHeader,
+          .validate = ValidateComponents,
+          .combiner = kFennoCombiner,
+          .rules = rules,
+          .measures_first_entries = true};
+}
+constexpr Generation kOnline = Fenno(kOnlineRules);
+constexpr Generation kOffline = Fenno(std::span(kOfflineRules).first(kOfflineRules.size() - 1));
+
+int NoRecordBuffer(const UpdateRun& run) {
+  return ReportFailureOf(run, Failure(kNoMemory, kNoReadBufferText));
+}
+
+int PlanFenno(UpdateRun& run, uint32_t running_boot_code) {
+  if (const int status = ReadLayout(run)) return status;
+  if (const int status = BackUpOrReport(run, kBootCode, running_boot_code, kBootCodeRegionText)) {
+    return status;
+  }
+  if (const int status = ValidateForRun(run)) return status;
+  return run.plan.empty() ? SayUpdateFailed(run, kUpdateFailed) : kOk;
+}
+
+// Only the online update shows the progress and reads the record back.
+bool WriteRecord(UpdateRun& run, const FennoRecords& records, int set) {
+  const bool primary = set == zdm::kPrimaryActive;
+  const uint32_t region = primary ? kImageStatus : kImageStatusSecondary;
+  const char* const name = primary ? "Primary" : "Secondary";
+  const auto contents = RegionHolding(*(primary ? records.primary : records.secondary).bytes,
+                                      run.layout.SizeOf(region).value_or(0));
+  if (run.online) Announce(Format("Updating Adapter %s Image Status... ", name));
+  const zdm::Status status =
+      contents ? AppUpdateOptionRomEx3(run.port, *contents, region, run.option) : zdm::kNoMemory;
+  run.reboot |= status == zdm::kRebootNeeded;
+  if (!run.online) return IsStored(status);
+  if (!Conclude(IsStored(status))) return false;
+
+  Announce(Format("Verifying Adapter %s Image Status...", name));
+  if (!Conclude(HoldsInFlash(run, region, *contents))) return false;
+  ++run.written;
+  return true;
+}
+
+// The record that gains the mark goes first, so that one of the two always has it.
+int WriteRecords(UpdateRun& run, const FennoRecords& records, int new_set) {
+  const int old_set = new_set == zdm::kPrimaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive;
+  for (const int set : {new_set, old_set}) {
+    const bool written = WriteRecord(run, records, set);
+    OSSSleep(2);
+    if (written) continue;
+    return run.online && set == zdm::kSecondaryActive ? kSecondaryStatusNotWritten
+                                                      : kPrimaryStatusNotWritten;
+  }
+  return kOk;
+}
+
+// Nothing when the layout lacks the VPD of that port.
+std::optional<int> CheckVpd(const UpdateRun& run, size_t number) {
+  const std::optional<uint32_t> size = run.layout.SizeOf(kVpdRegions[number]);
+  if (!size) return std::nullopt;
+  return CheckForValidVpdRegion(run.port, kVpdRegions[number], *size);
+}
+
+bool UpdateVpd(const UpdateRun& run, size_t number) {
+  const uint32_t region = kVpdRegions[number];
+  Announce(Format("Updating Adapter FC VPD %zu... ", number));
+  const bool updated = UpdateR7NVpdRegion(run.port, run.versions, region,
+                                          *run.layout.SizeOf(region), run.option) == kOk;
+  Say(updated ? "Success" : "Unsuccessful");
+  return updated;
+}
+
+// These two return the status of the VPD, which chooses the final message and nothing else.
+int RecordVersionsOnline(const UpdateRun& run) {
+  UpdateFlashMemoBlockRegion(run.port, &run.versions);
+  int vpd_status = kVpdNotExamined;
+  std::vector<size_t> usable;
+  for (size_t number = 0; number < kVpdRegions.size(); ++number) {
+    const std::optional<int> check = CheckVpd(run, number);
+    if (check) vpd_status = *check;
+    if (check == kOk) usable.push_back(number);
+  }
+  for (const size_t number : usable) {
+    if (!UpdateVpd(run, number)) {
+      vpd_status = kVpdUpdateFailed;
+      continue;
+    }
+    Announce(Format("Verifying Adapter FC VPD %zu...", number));
+    OSSSleep(1);
+    Conclude(true);
+  }
+  return vpd_status;
+}
+
+int RecordVersionsOffline(const UpdateRun& run) {
+  UpdateFlashMemoBlockRegion(run.port, &run.versions);
+  int vpd_status = kVpdNotExamined;
+  for (size_t number = 0; number < kVpdRegions.size(); ++number) {
+    const std::optional<int> check = CheckVpd(run, number);
+    if (check) vpd_status = check == kVpdBlank ? kOk : *check;
+    if (check != kOk) continue;
+    if (!UpdateVpd(run, number)) vpd_status = kVpdUpdateFailed;
+    OSSSleep(5);
+  }
+  return vpd_status;
+}
+
+void SayComplete(int vpd_status, bool reboot) {
+  if (vpd_status != kOk) return Say(kStaleVpdText);
+  Say(reboot ? kRebootText : kSavedText);
+}
+
+int PrepareOnline(UpdateRun& run, FennoRecords& records, int& set) {
+  if (const int status = BeginRun(run)) return status;
+  if (ReadFennoRecords(run.port, records) != kOk || !records.primary.bytes ||
+      !records.secondary.bytes) {
+    return NoRecordBuffer(run);
+  }
+  set = MarkSetToWrite(records);
+  std::vector<uint32_t> codes = kOnline.sequence(run.adapter.chip_revision);
+  for (uint32_t& code : codes) code = run.targets[code] = GetActualRegionToUpdate(code, set);
+  TraceSequence(run.name, "Region to be updated", codes);
+  return PlanFenno(run, records.primary.active == true ? kBootCode : kBootCodeSecondary);
+}
+
+int WriteNewSet(UpdateRun& run, const FennoRecords& records, int set) {
+  int status = WritePlannedRegions(run).status;
+  OSSSleep(5);
+  if (status != kOk) return status;
+  if (run.written > kMostRegions) return kUpdateFailed;
+  status = WriteRecords(run, records, set);
+  OSSSleep(2);
+  return status;
+}
+
+}  // namespace
+
+int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
+                           uint16_t disable_reset) {
+  Trace("FennoOnlineFlashUpdate: DisableReset=%d", disable_reset);
+  UpdateRun run = OnlineRun(__func__, kOnline, port, path);
+  FennoRecords records;
+  int set = 0;
+  if (const int status = PrepareOnline(run, records, set)) return status;
+  int status = GetAdapterFlashComponentsVersion(port, run.current);
+
+  SayUpdating(port, GetNumberOfPortsOnThisHBA(port) > 1);
+  uint32_t session = 0;
+  if (const int refusal = OpenSession(run, session)) return refusal;
+  if (status == kOk) status = WriteNewSet(run, records, set);
+  const bool whole = status == kOk && run.written <= kMostRegions;
+  const int vpd_status = whole ? RecordVersionsOnline(run) : kVpdNotExamined;
+  UpdateVpdRetCode(kVpdUpdateFailed);
+  const bool closed = CloseSession(run, session);
+  if (status != kOk) return status;
+
+  const auto [result, answer] = ActivateNewSet(run, closed);
+  if (result == kActivationFailed) {
+    Say(WriteFailed(result, port, answer).message);
+  } else {
+    SayComplete(vpd_status, result != kOk);
+  }
+  return result;
+}
+
+int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t disable_reset) {
+  UpdateRun run = {.name = __func__,
+                   .generation = kOffline,
+                   .port = port,
+                   .path = path,
+                   .adapter = DescribeAdapterByNvram(port, RequestedRegion()),
+                   .option = disable_reset};
+  if (const int status = BeginRun(run)) return status;
+  FennoRecords records;
+  if (ReadFennoRecords(port, records) != kOk) return NoRecordBuffer(run);
+  if (const int status = PlanFenno(run, kBootCode)) return status;
+  if (MarkPrimarySet(records)) {
+    if (const int status = WriteRecords(run, records, zdm::kPrimaryActive)) return status;
+  }
+
+  SayUpdating(port, GetNumberOfPortsOnThisHBA(port) > 1);
+  const int status = WritePlannedRegions(run).status;
+  if (status == kOk) OSSSleep(10);
+  const bool whole = status == kOk && run.written <= kMostRegions;
+  const int vpd_status = whole ? RecordVersionsOffline(run) : kVpdUpdateFailed;
+  UpdateVpdRetCode(vpd_status);
+  if (status != kOk) return SayUpdateFailed(run, status);
+  SayComplete(vpd_status, disable_reset != 0 || run.reboot);
+  return kOk;
+}
+
+}  // namespace kavu

@@ -1,0 +1,73 @@
+// The update of every adapter from one file.
+#include "flash/update.h"
+#include "flash/update_messages.h"
+#include "flash/update_status.h"
+#include "frame/text.h"
+#include "inventory/device_list.h"
+#include "report/port_walk.h"
+#include "xml/adapter_element.h"
+#include "xml/document.h"
+
+namespace kavu {
+
+int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_reset,
+                                     AdapterFamily family, bool all_ports) {
+  if (GetMyDeviceList().empty()) return ReportNoAdapters();
+  if (const auto failure = MeasureFile(path)) return Report(*failure);
+  xml::Document document(output.bXmlOutPut);
+  document.OmitStatus();
+
+  std::string previous_serial;
+  bool card_done = false;
+  bool any_done = false;
+  bool any_failed = false;
+  bool reboot = false;
+  for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
+    const std::string serial = GetAdapterSerialNo(*port);
+    if (!SameWord(serial, previous_serial)) card_done = false;
+    previous_serial = serial;
+    if (card_done && !all_ports) continue;
+
+    const xml::AdapterElement adapter(port, xml::AdapterStyle::kSpaced, output.bXmlOutPut);
+    const int status =
+        DoFlashUpdateAdapterPortFromFile(port, path, disable_reset, family, all_ports);
+    if (IsWritten(status)) {
+      card_done = any_done = true;
+      reboot |= status != kOk;
+    } else {
+      any_failed = true;
+    }
+  }
+  if (any_failed || !any_done) return kUpdateFailed;
+  return reboot ? kRebootRequired : kOk;
+}
+
+int updateOptionROMAllHBAs(const std::string& path, bool all_ports, uint16_t disable_reset) {
+  if (GetMyDeviceList().empty()) return ReportNoAdapters();
+  xml::Document document(output.bXmlOutPut);
+
+  unsigned candidates = 0;
+  unsigned updated = 0;
+  bool any_failed = false;
+  for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
+    if (isFCOeHBA(*port)) continue;
+    ++candidates;
+    // From the 4 Gb chips on, each pair of ports shares a flash.
+    if (port->chip_type() > kChip6322 && GetPortIndex(*port) % 2 == 0) continue;
+
+    uint16_t ports_updated = 0;
+    const int status =
+        updateOptionROMSingleHBA(port, path, ports_updated, all_ports, disable_reset);
+    if (IsWritten(status)) {
+      updated += ports_updated;
+    } else if (status != kNothingToUpdate) {
+      any_failed = true;
+    }
+  }
+  const Outcome outcome =
+      any_failed ? NotAllUpdated(kUpdateFailed, updated, candidates) : Outcome{};
+  document.SetStatus(XmlStatusOf(WithReboot(outcome)));
+  return outcome.result;
+}
+
+}  // namespace kavu

@@ -1,0 +1,48 @@
+// The messages that several update procedures share.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "report/outcome.h"
+#include "tables/builder.h"
+#include "zdm/types.h"
+
+namespace kavu {
+
+inline constexpr char kSavedText[] = "Flash update complete. Changes have been saved to adapter.";
+inline constexpr char kSavedSinglePortText[] =
+    "Flash update complete. Changes have been saved to adapter(s).";
+inline constexpr char kRebootText[] =
+    "Flash update complete. You must reboot in order for the changes to become effective.";
+inline constexpr char kStaleVpdText[] =
+    "Flash update complete with errors (Unable to update VPD version).";
+inline constexpr char kInvalidRegionText[] = "Specified flash update region is invalid!";
+inline constexpr char kNoActiveRegionsText[] = "Failed to get adapter active regions!";
+inline constexpr char kNoReadBufferText[] = "Unable to allocate memory for read buffer!";
+inline constexpr char kUnsupportedHostText[] = "Command aborted (Unsupported OS or driver)!";
+
+// "HBA 0 (model)", as most messages name a port.
+std::string HbaName(const DeviceRecord& port);
+
+// The line with which the writes begin.
+void SayUpdating(const DeviceRecord& port, bool several_ports);
+
+Outcome ImageNotOpened(const std::string& path);
+Outcome FileNotOpened(int result, const std::string& path);
+Outcome FileCorrupted(int result, const std::string& path);
+// One of those two, with 1 or 13, unless the file's size can be taken.
+std::optional<Outcome> MeasureFile(const std::string& path);
+
+Outcome LayoutNotRetrieved(int result, const DeviceRecord& port, int error);
+Outcome LayoutNotValidated(const DeviceRecord& port);
+Outcome WriteFailed(int result, const DeviceRecord& port, zdm::Status status);
+Outcome UpdateDisabledOn(int result, const DeviceRecord& port);
+Outcome NotAllUpdated(int result, unsigned updated, unsigned total);
+Outcome UnknownAdapterType(int result, const DeviceRecord& port, SubsystemIds ids);
+
+// What to say of an image that one of the checks answered with `status`.
+Outcome ImageRefusal(int status, const DeviceRecord& port, const std::string& path,
+                     SubsystemIds ids = {});
+
+}  // namespace kavu

@@ -1,0 +1,82 @@
+#include "flash/update_report.h"
+
+#include <string>
+
+#include "command/state.h"
+#include "frame/console.h"
+#include "frame/status.h"
+#include "xml/adapter_element.h"
+#include "xml/document.h"
+
+namespace kavu {
+namespace {
+
+struct DocumentState {
+  int scopes = 0;
+  bool begun = false;
+} shared_document;
+
+void EmitOutcome(const DeviceRecord* port, const Outcome& outcome, XmlPlace place) {
+  const bool keeps_reboot =
+      place == XmlPlace::kInAdapterWithReboot || place == XmlPlace::kAloneWithReboot;
+  xml::Status status = XmlStatusOf(outcome);
+  if (command.bAllHBA && !keeps_reboot) status.form = xml::StatusForm::kWithoutReboot;
+
+  const bool inside =
+      place == XmlPlace::kInAdapterWithReboot || (place == XmlPlace::kResult && command.bAllHBA);
+  if (place != XmlPlace::kAlone && place != XmlPlace::kAloneWithReboot) {
+    const xml::AdapterElement adapter(port);
+    if (inside) xml::WriteStatus(status);
+  }
+  if (!inside) xml::WriteStatus(status);
+}
+
+}  // namespace
+
+void Announce(std::string_view text) {
+  if (!output.bXmlOutPut) vumoDiagnosticsPrint("%s", std::string(text).c_str());
+}
+
+void Say(std::string_view text) {
+  if (!output.bXmlOutPut) vumoPrint("%s", std::string(text).c_str());
+}
+
+bool Conclude(bool succeeded) {
+  Say(succeeded ? "Success" : "Failed");
+  return succeeded;
+}
+
+int PrintAlways(const Outcome& outcome) {
+  vumoPrint("%s", outcome.message.c_str());
+  return outcome.result;
+}
+
+UpdateDocument::UpdateDocument() { ++shared_document.scopes; }
+
+UpdateDocument::~UpdateDocument() {
+  if (--shared_document.scopes > 0) return;
+  if (shared_document.begun) XML_EmitMainFooter();
+  shared_document = {};
+}
+
+void UpdateDocument::Begin() {
+  if (!output.bXmlOutPut || shared_document.scopes == 0 || shared_document.begun) return;
+  shared_document.begun = true;
+  XML_EmitMainHeader();
+}
+
+int ReportUpdate(const DeviceRecord* port, const Outcome& outcome, XmlPlace place) {
+  if (!output.bXmlOutPut) return Report(outcome);
+  const UpdateDocument document;
+  UpdateDocument::Begin();
+  EmitOutcome(port, outcome, place);
+  return outcome.result;
+}
+
+int ReportResult(const DeviceRecord& port, Outcome outcome) {
+  outcome.failed = outcome.result != kOk;
+  outcome.reboot = !outcome.failed;
+  return ReportUpdate(&port, outcome, XmlPlace::kResult);
+}
+
+}  // namespace kavu

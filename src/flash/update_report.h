@@ -1,0 +1,47 @@
+// How flash updates tell their progress and their outcome.
+#pragma once
+
+#include <string_view>
+
+#include "report/outcome.h"
+
+namespace kavu {
+
+// Progress, which XML mode leaves out: the start of a line, and a whole line or its end.
+void Announce(std::string_view text);
+void Say(std::string_view text);
+// Ends a progress line with "Success" or "Failed", and returns `succeeded`.
+bool Conclude(bool succeeded);
+
+// Prints the message as text, in XML mode too, and returns the result.
+int PrintAlways(const Outcome& outcome);
+
+// Makes one XML document of all that is reported while it lives, such as the outcomes of a port,
+// its partner and the dispatcher. When nothing is, there is no document. These scopes nest.
+class [[nodiscard]] UpdateDocument {
+ public:
+  UpdateDocument();
+  UpdateDocument(const UpdateDocument&) = delete;
+  UpdateDocument& operator=(const UpdateDocument&) = delete;
+  ~UpdateDocument();
+
+  // Call it before anything that prints in XML mode too.
+  static void Begin();
+};
+
+// Where the status block stands in XML. On all adapters the first three have no Reboot line.
+enum class XmlPlace {
+  kResult,        // after the port's element, but on all adapters inside it
+  kAfterAdapter,  // after the port's element
+  kAlone,         // without that element
+  kInAdapterWithReboot,
+  kAloneWithReboot,
+};
+
+// Prints the message, or emits the status block. Returns the outcome's result.
+int ReportUpdate(const DeviceRecord* port, const Outcome& outcome, XmlPlace place);
+
+// The end of an older procedure: in XML anything but 0 counts as failed, and 0 asks for a reboot.
+int ReportResult(const DeviceRecord& port, Outcome outcome);
+
+}  // namespace kavu

@@ -1,0 +1,119 @@
+#include "flash/wizard.h"
+
+#include <algorithm>
+
+#include "flash/control_file.h"
+#include "flash/request.h"
+#include "flash/update.h"
+#include "flash/update_messages.h"
+#include "flash/update_report.h"
+#include "flash/update_status.h"
+#include "frame/log.h"
+#include "frame/paths.h"
+#include "frame/text.h"
+#include "inventory/board_type.h"
+#include "inventory/device_list.h"
+#include "report/port_walk.h"
+
+namespace kavu {
+namespace {
+
+// The OEM wizard takes every port as an adapter, and tells only the trace.
+struct Wizard {
+  bool oem = false;
+  uint16_t disable_reset = 0;
+  FlashCtrVersionList entries;
+
+  int Tell(const Outcome& outcome) const {
+    if (!oem) return ReportUpdate(nullptr, outcome, XmlPlace::kAloneWithReboot);
+    Trace("OUPupdateFlashWizard: %s", outcome.message.c_str());
+    return outcome.result;
+  }
+};
+
+int ReadControlFile(Wizard& wizard) {
+  const std::string& named = command.g_FlashVersionCfgFileName;
+  const std::string& path = named.empty() ? DRELGetFlashConfigFileName() : named;
+  auto entries = BuildFlashCtrListFromFile(path);
+  if (!entries) {
+    return wizard.Tell(FileNotOpened(wizard.oem ? kUpdateFailed : kControlFileUnreadable, path));
+  }
+  wizard.entries = std::move(*entries);
+  return kOk;
+}
+
+// 334, 331, or the result of the update.
+int HandlePort(const Wizard& wizard, const DeviceRecord& port, const std::string& model) {
+  const FlashCtrVersionEntry* wanted = GetVersionFromFlashCtrFile(wizard.entries, port);
+  if (!wanted && wizard.oem) {
+    return wizard.Tell(Failure(kNoControlEntry,
+                               "Skipping HBA instance %u - %s (Entry not found)...", port.instance,
+                               model.c_str()));
+  }
+  if (!wanted) {
+    return wizard.Tell(Failure(kNoControlEntry,
+                               "Unable to find matching entry in config file for this HBA %u (%s)!",
+                               port.instance, model.c_str()));
+  }
+  if (!GetFlashUpdatePolicy(command.g_iFlashMode, port, BuildFlashCtrListFromHBA(port), *wanted)) {
+    return wizard.Tell(Success(kUpdateNotRequired, "HBA %u (%s) does not need to be upgraded.",
+                               port.instance, model.c_str()));
+  }
+  uint16_t ports_updated = 0;
+  return updateOptionROMSingleHBA(&port, wanted->image_file, ports_updated, false,
+                                  wizard.disable_reset);
+}
+
+Outcome Summary(int updated, int failed) {
+  if (updated + failed == 0) return Success(kUpdateNotRequired, "Flash update not required.");
+  if (failed == 0) {
+    return Success(kOk, "Flash update completed successfully (%d out of %d).", updated, updated);
+  }
+  if (updated == 0) return NotAllUpdated(kNoAdapterUpdated, 0, failed);
+  return WithReboot(Failure(
+      kSomeAdaptersFailed, "Some HBAs that need to be updated failed to be updated (%d out of %d)!",
+      failed, failed + updated));
+}
+
+int HandleAllPorts(Wizard wizard) {
+  const UpdateDocument document;
+  if (GetMyDeviceList().empty()) return wizard.Tell(Failure(kAdapterNotFound, kNoAdaptersText));
+  if (const int status = ReadControlFile(wizard)) return status;
+
+  enum class Card { kUntouched, kFailed, kUpdated };
+  std::vector<Card> cards;
+  std::string previous_serial;
+  for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
+    const std::string serial = GetAdapterSerialNo(*port);
+    if (wizard.oem || !SameWord(serial, previous_serial)) cards.push_back(Card::kUntouched);
+    previous_serial = serial;
+    if (cards.back() == Card::kUpdated) continue;
+
+    const int status = HandlePort(wizard, *port, port->model());
+    if (status == kNoControlEntry || status == kUpdateNotRequired || status == kNothingToUpdate) {
+      continue;
+    }
+    cards.back() = IsWritten(status) ? Card::kUpdated : Card::kFailed;
+  }
+  const auto count = [&](Card state) { return std::count(cards.begin(), cards.end(), state); };
+  return wizard.Tell(Summary(count(Card::kUpdated), count(Card::kFailed)));
+}
+
+}  // namespace
+
+int updateFlashWizardAllHBAs() { return HandleAllPorts({}); }
+
+int updateFlashWizardSingleHBA(const DeviceRecord& port) {
+  if (isVirtualPortHBA(port)) return Report(NotOnVirtualPort(port));
+  Wizard wizard;
+  if (const int status = ReadControlFile(wizard)) return status;
+  return HandlePort(wizard, port, DisplayModel(port));
+}
+
+int OUPupdateFlashWizard(uint16_t disable_reset) {
+  addUserOptionROMRequest("all");
+  command.g_iFlashMode = FlashMode::kForceWrite;
+  return HandleAllPorts({.oem = true, .disable_reset = disable_reset});
+}
+
+}  // namespace kavu

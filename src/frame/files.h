@@ -1,0 +1,123 @@
+// Files and their names.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/buffer.h"
+#include "frame/bytes.h"
+
+namespace kavu {
+
+// A stream that closes itself.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// As fopen; null on failure.
+File OpenFile(const std::string& path, const char* mode);
+// Closes a stream that was written. False when any of it did not reach the file.
+[[nodiscard]] bool CloseFile(File file);
+// The next line with its line feed, if it has one; nothing at the end. As with fgets, a line of
+// more than `limit` characters comes in pieces.
+std::optional<std::string> ReadLine(std::FILE* file, size_t limit = SIZE_MAX);
+// All that is left of a stream; nothing on a read error.
+std::optional<std::string> ReadRest(std::FILE* file);
+
+// No file that is read whole may be larger.
+inline constexpr size_t kMaxWholeFileSize = 409'600'000;
+
+enum class FileError { kNone, kOpen, kTooLarge, kNoMemory, kRead, kWrite };
+
+struct FileContent {
+  FileError error = FileError::kNone;
+  Buffer bytes;
+
+  explicit operator bool() const { return error == FileError::kNone; }
+};
+
+// Reads a whole file. These and ReplaceFile log nothing; the caller has the words.
+FileContent ReadWholeFile(const std::string& path, size_t limit = kMaxWholeFileSize);
+std::optional<std::string> ReadTextFile(const std::string& path);
+
+// Creates or replaces a file, all or nothing: a temporary file with the old mode and owner is
+// renamed over it. Links are followed; a device or a pipe is written to. kNone, kOpen or kWrite.
+[[nodiscard]] FileError ReplaceFile(const std::string& path, ByteView content);
+[[nodiscard]] FileError ReplaceFile(const std::string& path, std::string_view content);
+// The same for a regular file, with the temporary file named by the caller.
+[[nodiscard]] FileError ReplaceFileThrough(const std::string& temporary, const std::string& path,
+                                           ByteView content);
+
+// 0; 1 when the file cannot be opened; 3 when it was not written whole.
+int saveBufferToFile(ByteView content, const std::string& path);
+// The same with an fopen mode, and traced.
+int WriteBufferToFile(const std::string& path, const char* mode, ByteView content);
+
+// Whether the path can be opened for reading.
+bool isFileExists(const std::string& path);
+// Whether the path is a regular file.
+bool IsFileExist(const std::string& path);
+bool isDirExists(const std::string& path);
+// 1 created, 0 already there, -1 failed.
+int CreateNewDir(const std::string& path);
+// The names in a directory, "." and ".." included, in the system's order; nothing on failure.
+std::optional<std::vector<std::string>> ListDirectory(const std::string& path);
+// The process's working directory, when it can be read.
+std::optional<std::string> WorkingDirectory();
+
+struct FileSize {
+  int status = 0;  // 1 when the file cannot be opened, 13 when it cannot be measured
+  uint32_t size = 0;
+};
+FileSize getFileSize(const std::string& path);
+// The size of an open file, whose position is kept; 0 for null.
+size_t filesize(std::FILE* file);
+// 0 when the file cannot be opened.
+size_t GetBinaryFileSize(const std::string& path);
+
+// Whether any byte is zero.
+bool IsBinary(ByteView bytes);
+// IsBinary of the file's first 8192 bytes as 1 or 0; -1 on a read error.
+int FileBinary(std::FILE* file);
+
+// The text after the last dot; nothing when there is none.
+std::optional<std::string> GetFileExtension(std::string_view name);
+// The text before the last dot, or all of it.
+std::string GetFileNameNoExtension(std::string_view name);
+// 0 when two extensions are equal whatever their case, else 140.
+int CheckFileExtension(std::string_view first, std::string_view second);
+// Whether the text after the last dot is `extension`, whatever its case.
+bool HasExtension(std::string_view name, std::string_view extension);
+// <host><middle>_MMDDYYYY_hhmmss.<extension>, cut to `size` - 1 characters.
+std::string BuildFileName(std::string_view middle, std::string_view extension, size_t size = 260);
+
+// Copy a stream and convert its line ends. 0, or 15 when a write fails.
+int ConvertDosFileToUnixFile(std::FILE* in, std::FILE* out, bool drop_every_return);
+int ConvertUnixFileToDosFile(std::FILE* in, std::FILE* out, bool always);
+
+// The core's own file services, which report through the core logger. 0 or -1.
+int CoreCopyFile(const std::string& source, const std::string& destination);
+// -17 when there is no memory.
+int CoreReadFileToBuffer(Buffer& content, const std::string& path);
+// Writes the file and reads it back.
+int CoreSaveBufferToFile(ByteView content, const std::string& path);
+// The path itself when it leads to something.
+std::optional<std::string> CoreGetFullPathName(const std::string& path);
+
+enum FileAccess : int {
+  kAccessExists = 0,
+  kAccessExecute = 1,
+  kAccessWrite = 2,
+  kAccessRead = 4,
+  kAccessReadWrite = 6,
+};
+// `mode` when that access is granted, else -1.
+int CoreGetFilePermission(const std::string& path, FileAccess mode);
+
+}  // namespace kavu

@@ -1,0 +1,12 @@
+// printf-style formatting into strings that cannot overflow.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+namespace kavu {
+
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...);
+[[gnu::format(printf, 1, 0)]] std::string FormatV(const char* format, va_list arguments);
+
+}  // namespace kavu

@@ -1,0 +1,318 @@
+#include "frame/input.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+#include "frame/console.h"
+#include "frame/log.h"
+#include "frame/numbers.h"
+#include "frame/settings.h"
+#include "frame/terminal.h"
+#include "frame/text.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kLineCapacity = 512;
+constexpr size_t kChoiceCapacity = 1024;
+constexpr size_t kMaxFileNameSize = 260;
+constexpr size_t kMenuChoiceLimit = 4;
+constexpr size_t kMaxListedDigits = 3;
+constexpr size_t kBitsInRow = 8;
+
+bool end_of_input = false;
+
+// The keys of one answer.
+class Keys {
+ public:
+  explicit Keys(int (*source)()) : source_(source) {}
+
+  // The next key; nothing at the line feed. A last line needs none.
+  std::optional<char> Next() {
+    const int key = end_of_input ? EOF : source_();
+    if (key == EOF && !started_) end_of_input = true;
+    started_ = true;
+    if (key == EOF || key == '\n') return std::nullopt;
+    return static_cast<char>(key);
+  }
+
+ private:
+  int (*source_)();
+  bool started_ = false;
+};
+
+void Show(std::string_view text) { std::printf("%s", std::string(text).c_str()); }
+
+enum class KeyTrace { kNone, kPlain, kSpaced };
+
+// A line that overflows is kept as `capacity` characters. Nothing at the end of input.
+std::optional<std::string> ReadAnswerLine(KeyTrace trace, size_t capacity = kLineCapacity) {
+  std::fflush(stdout);
+  std::string line;
+  for (Keys keys(ReadInputByte); const auto key = keys.Next();) {
+    if (trace != KeyTrace::kNone)
+      Trace("Got character %c%s", *key, trace == KeyTrace::kSpaced ? "\n" : "");
+    if (line.size() < capacity) line += *key;
+  }
+  if (end_of_input) return std::nullopt;
+  return line;
+}
+
+// `length` is what the user typed, which for a secret is more than `text` holds.
+Answer<std::string> TextAnswer(std::string text, size_t length, size_t size) {
+  if (end_of_input || length >= size) return {};
+  if (length == 0) return {.status = kInputEmpty};
+  std::erase(text, '"');
+  text.erase(std::find_if(text.begin(), text.end(), IsControl), text.end());
+  return {kInputAccepted, text};
+}
+
+Answer<std::string> ReadText(size_t size, std::string_view prompt, KeyTrace trace) {
+  if (size > kLineCapacity) return {};
+  Show(prompt);
+  const std::string line = ReadAnswerLine(trace).value_or("");
+  return TextAnswer(line, line.size(), size);
+}
+
+template <typename T>
+Answer<T> RefusedNumber() {
+  return {kInputRefused, -1};
+}
+
+struct NumberForm {
+  bool (*is_digit)(char) = IsDigit;
+  bool drops_zeros = true;  // leading zeros after the second do not count towards the length
+  bool has_point = false;
+};
+
+struct NumberLine {
+  std::string text;
+  int digits = 0;
+  bool bad = false;
+
+  int length() const { return static_cast<int>(text.size()); }
+  bool Fits(size_t limit) const { return !bad && text.size() < limit; }
+};
+
+NumberLine ReadNumberLine(const NumberForm& form) {
+  const auto line = ReadAnswerLine(KeyTrace::kSpaced);
+  NumberLine number;
+  number.bad = !line || line->size() == kLineCapacity;
+  for (const char c : line.value_or("")) {
+    if (form.is_digit(c)) {
+      ++number.digits;
+    } else if (c != '.' || !form.has_point) {
+      Trace("Character %c not a digit.\n", c);
+      number.bad = true;
+    } else if (Contains(number.text, ".")) {
+      Trace("Found more than 1 character '%c'.\n", c);
+      number.bad = true;
+    }
+    if (!(form.drops_zeros && c == '0' && number.text == "00")) number.text += c;
+  }
+  return number;
+}
+
+// The decimal and the hexadecimal reader; `name` is the one to trace.
+template <typename T>
+Answer<T> ReadInteger(const char* name, T fallback, size_t limit, int base) {
+  const bool decimal = base == 10;
+  const NumberLine line =
+      ReadNumberLine({.is_digit = decimal ? IsDigit : IsHexDigit, .drops_zeros = decimal});
+  Trace("%s: i=%d count=%d", name, line.length(), line.digits);
+  if (line.text.empty() && !line.bad) {
+    Trace("%s: InputValue=%ld", name, static_cast<long>(fallback));
+    return {kInputAccepted, fallback};
+  }
+  const auto value = line.Fits(limit) ? ParseUnsigned(line.text, base) : std::nullopt;
+  if (!value || *value > std::numeric_limits<std::make_unsigned_t<T>>::max())
+    return RefusedNumber<T>();
+  if (!decimal && *value == 0) return RefusedNumber<T>();
+  Trace("count=%lu\n", *value);
+  return {kInputAccepted, static_cast<T>(*value)};
+}
+
+Answer<std::vector<int>> RefuseLongList() {
+  vumoPrint("Too many arguments for the number of devices in this system!\n");
+  return {};
+}
+
+Answer<std::string> TracedIfEmpty(Answer<std::string> answer) {
+  if (answer.status == kInputEmpty) Trace("Nothing entered - use default.\n");
+  return answer;
+}
+
+// At the end of input the result is empty: nobody has chosen the fallback.
+std::string ReadMasked(size_t size, std::string_view fallback) {
+  const size_t capacity = size == 0 ? 0 : size - 1;
+  std::string typed;
+  for (Keys keys(getkey); const auto key = keys.Next();) {
+    if (*key != '\b') {
+      if (IsPrintable(*key) && typed.size() < capacity) vumoDiagnosticsPrint("*");
+      typed += IsPrintable(*key) ? *key : '\0';
+    } else if (typed.empty() || typed.front() == '\0') {
+      typed.clear();
+    } else {
+      vumoDiagnosticsPrint("\b \b");
+      typed.pop_back();
+    }
+  }
+  vumoPrint("\n");
+  if (end_of_input) return {};
+  return Cut(typed.empty() ? fallback : typed.c_str(), capacity);
+}
+
+}  // namespace
+
+bool IsEndOfInput() { return end_of_input; }
+
+void ClearEndOfInput() {
+  end_of_input = false;
+  std::clearerr(stdin);
+}
+
+Answer<int> VUMO_GetLimitedMenuUserInput(size_t limit) {
+  const auto line = ReadAnswerLine(KeyTrace::kNone, kChoiceCapacity);
+  if (!line) return RefusedNumber<int>();
+  if (!AllOf(*line, IsAlphanumeric)) {
+    DiscardTypedAhead();
+    return RefusedNumber<int>();
+  }
+  if (line->size() >= std::min(limit, kChoiceCapacity)) return RefusedNumber<int>();
+  if (line->empty()) return {kInputAccepted, -1};
+  if (SameWord(*line, "m")) return {kInputAccepted, kChoiceMainMenu};
+  if (SameWord(*line, "p")) return {kInputAccepted, kChoicePreviousMenu};
+  if (SameWord(*line, "exit") || SameWord(*line, "ex")) return {kInputAccepted, kChoiceQuit};
+  const int number = CheckNumber(*line);
+  return number < 0 ? RefusedNumber<int>() : Answer<int>{kInputAccepted, number};
+}
+
+Answer<int> VUMO_GetMenuUserInput() { return VUMO_GetLimitedMenuUserInput(kMenuChoiceLimit); }
+
+Answer<int> VUMO_GetDefaultMenuUserInput(int fallback, size_t limit) {
+  return ReadInteger(__func__, fallback, limit, 10);
+}
+
+Answer<int64_t> VUMO_GetDefaultMenuUserHexInput(int64_t fallback, size_t limit) {
+  return ReadInteger(__func__, fallback, limit, 16);
+}
+
+Answer<float> VUMO_GetDefaultMenuUserInputFloat(size_t limit, float current) {
+  const NumberLine line = ReadNumberLine({.has_point = true});
+  Trace("i=%d count=%d", line.length(), line.digits);
+  if (line.text.empty() && !line.bad) {
+    Trace("Use current value %01.02f", current);
+    return {kInputKept, current};
+  }
+  // Unlike strtof, from_chars takes a point whatever the locale.
+  const std::string text = "0" + line.text;
+  float value = 0;
+  if (!line.Fits(limit) ||
+      std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) {
+    return RefusedNumber<float>();
+  }
+  Trace("count=%f\n", value);
+  return {kInputAccepted, value};
+}
+
+Answer<std::vector<int>> VUMO_GetMultipleMenuUserInput(size_t maximum) {
+  const std::string line = ReadAnswerLine(KeyTrace::kNone).value_or("");
+  if (line.size() == kLineCapacity) return RefuseLongList();
+  std::vector<int> numbers;
+  for (const std::string& piece : Split(line, " ,")) {
+    if (piece.size() > kMaxListedDigits) {
+      Trace("Bad argument!  Too long!\n");
+      return {};
+    }
+    if (!AllOf(piece, IsDigit)) {
+      Trace("Bad argument!  Non numeric!\n");
+      return {};
+    }
+    numbers.push_back(CheckNumber(piece));
+    Trace("numeric value:  %d\n", numbers.back());
+  }
+  if (numbers.size() > maximum) return RefuseLongList();
+  return {numbers.empty() ? kInputRefused : kInputAccepted, numbers};
+}
+
+Answer<std::string> VUMO_GetStandardUserInput(size_t size) {
+  const auto answer = ReadText(size, "", KeyTrace::kPlain);
+  if (answer.status == kInputEmpty) Trace("VUMO_GetStandardUserInput:  Nothing entered!");
+  if (!answer.accepted()) return answer;
+  for (const unsigned char c : answer.value) Trace("%c (0x%x)\n", c, c);
+  Trace("VUMO_GetStandardUserInput:  exit with status=0\n");
+  return answer;
+}
+
+Answer<std::string> VUMO_GetDefaultString(size_t size, std::string_view prompt) {
+  return ReadText(size, prompt, KeyTrace::kNone);
+}
+
+Answer<std::string> VUMO_GetFilename(size_t size) {
+  if (size > kMaxFileNameSize) return {};
+  const auto answer =
+      ReadText(size, "Enter file name or Hit <Enter> to abort: ", KeyTrace::kSpaced);
+  if (answer.status == kInputEmpty) Trace("VUMO_GetFilename: no input.\n\n");
+  return answer;
+}
+
+Answer<std::string> VUMO_GetPasswordString(size_t size, std::string_view prompt) {
+  if (size > kLineCapacity) return {};
+  Show(prompt);
+  std::string secret;
+  size_t count = 0;
+  for (Keys keys(getkey); auto key = keys.Next(); ++count) {
+    if (*key == '\b' || *key == '\r') {
+      // The next key takes the place of the last, whose asterisk is already there.
+      if (!secret.empty()) secret.pop_back();
+      if (!(key = keys.Next())) break;
+    } else {
+      Show("*");
+    }
+    if (secret.size() < kLineCapacity) secret += *key;
+  }
+  return TracedIfEmpty(TextAnswer(secret, count, size));
+}
+
+Answer<std::string> VUMO_GetBinaryString(size_t size) {
+  if (size > kLineCapacity) return {};
+  std::string bits;
+  size_t count = 0;
+  for (Keys keys(getkey); const auto key = keys.Next(); ++count) {
+    if (bits.size() == kBitsInRow) break;
+    if (*key != '0' && *key != '1') {
+      DiscardTypedAhead();
+      continue;
+    }
+    std::printf(*key == '1' ? "%zu[x] " : "%zu[ ] ", bits.size());
+    bits += *key;
+  }
+  vumoPrint("\n");
+  bits.resize(kBitsInRow, '0');
+  const auto answer = TracedIfEmpty(TextAnswer({bits.rbegin(), bits.rend()}, count, size));
+  if (answer.accepted()) Trace("Len=%zu\n", count);
+  return answer;
+}
+
+int VUMO_GetEnterKeystroke() {
+  ReadAnswerLine(KeyTrace::kNone);
+  DiscardTypedAhead();
+  return 0;
+}
+
+int GetEnterKeystroke() { return VUMO_GetEnterKeystroke(); }
+
+std::string getUserName(size_t size) {
+  std::string name = ReadMasked(size, "admin");
+  Trace("User Name is %s", name.c_str());
+  return name;
+}
+
+std::string GetPassword(size_t size) {
+  return ReadMasked(size, GetTextSetting("node.app.default.password", ""));
+}
+
+}  // namespace kavu

@@ -1,0 +1,48 @@
+// The installation directory and the files that are found through it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kavu {
+
+// Paths are cut to this many characters.
+inline constexpr size_t kMaxPathLength = 259;
+inline constexpr char kDefaultInstallationDir[] = "/opt/Corvane_Corporation/AmbroluxCLI";
+inline constexpr char kAdapterListFileName[] = "adapters.properties";
+
+// The whole set-up, from the directory that the host names.
+void SetAppPath(std::optional<std::string_view> path);
+// The whole set-up, from the default installation directory.
+void SetDRELPath();
+
+// Each is empty before the set-up.
+const std::string& DRELGetInstallationDir();
+const std::string& DRELGetCurrentDir();
+const std::string& DRELGetConfigFileName();       // vospi.properties
+const std::string& GetMenuConfigFileName();       // menu.properties
+const std::string& DRELGetAliasFileName();        // agent.properties of the installation
+const std::string& DRELGetGlobalAliasFileName();  // /etc/agent.properties
+const std::string& DRELGetExitCodesFileName();    // fcdrel-exitcodes.txt
+const std::string& DRELGetFlashConfigFileName();  // flashcfg.properties
+// The path of any other file of the installation.
+std::string InstallationFile(std::string_view name);
+
+// Forgets every path.
+void InitPath();
+void DRELSetInstallationDir(std::string_view directory);
+void DRELSetCurrentDir(std::string_view directory);
+// Names the preference file for an installation directory that ends in a slash.
+void DRELSetReferenceFile();
+// Makes the default directory the installation directory, and returns it.
+std::string SetApplicationPath();
+// Confirms or replaces the installation directory by looking for the adapter list.
+// 0, or 270 when the list is nowhere.
+int CheckApplicationPath();
+// Finds the installation directory through the default preference file, and returns it.
+std::string GetAppInstallationDirectory();
+// Records the installation directory in the preference file. 0 or -1.
+int SetAppPathInPropertyFile(std::string_view path);
+
+}  // namespace kavu

@@ -1,0 +1,266 @@
+#include "frame/properties.h"
+
+#include <algorithm>
+
+#include "frame/log.h"
+#include "frame/paths.h"
+#include "frame/text.h"
+
+namespace kavu {
+namespace {
+
+// With its line feed.
+constexpr size_t kMaxLineLength = 511;
+constexpr char kLocalAgentFile[] = "agent.properties";
+
+enum SetResult : int { kDone = 0, kNotOpened = 1, kReadFailed = 2, kWriteFailed = 3 };
+
+// Takes the first line, with its line feed, off `content`.
+std::string_view TakeLine(std::string_view& content) {
+  const size_t end = std::min(content.find('\n'), content.size() - 1) + 1;
+  const std::string_view line = content.substr(0, end);
+  content.remove_prefix(end);
+  return line;
+}
+
+std::string_view FirstField(std::string_view text) {
+  return text.substr(0, text.find_first_of("=\n"));
+}
+
+std::string_view ValueOf(std::string_view line) {
+  line = line.substr(0, kMaxLineLength);
+  const size_t separator = line.find('=');
+  return separator == line.npos ? "" : FirstField(line.substr(separator + 1));
+}
+
+void EndLastLine(std::string& content) {
+  if (!content.empty() && !content.ends_with('\n')) content += '\n';
+}
+
+// A read error is reported through `log`.
+std::optional<std::string> FindProperty(std::FILE* file, std::string_view key,
+                                        void (*log)(LogType, const char*, ...)) {
+  std::rewind(file);
+  const auto content = ReadRest(file);
+  if (!content) {
+    log(kLogError, "PrefGetProperty: Failed to read preference file.");
+    return std::nullopt;
+  }
+  for (std::string_view rest = *content; !rest.empty();) {
+    const std::string_view line = TakeLine(rest);
+    if (FirstField(line) == key) return std::string(ValueOf(line));
+  }
+  return std::nullopt;
+}
+
+PropertyFile Open(const std::string& path, const char* mode) {
+  return {path, OpenFile(path, mode)};
+}
+
+const char* OpenModeText(PreferenceMode mode) {
+  switch (mode) {
+    case PreferenceMode::kRead:
+      return "r";
+    case PreferenceMode::kWrite:
+      return "w";
+    case PreferenceMode::kWriteRead:
+      return "w+";
+    case PreferenceMode::kAppend:
+      return "a";
+    case PreferenceMode::kAppendRead:
+      return "a+";
+    default:
+      return "r+";
+  }
+}
+
+int Fail(const char* message) {
+  CoreLogMessage(kLogError, "%s", message);
+  return -1;
+}
+
+int SetAgentProperty(const std::string& path, std::string_view key, std::string_view value) {
+  const auto content = ReadTextFile(path);
+  if (!content) return Fail("Failed to read preference file!");
+  const auto changed = WithProperty(*content, key, value);
+  const FileError error = changed ? ReplaceFile(path, *changed) : FileError::kOpen;
+  if (error == FileError::kOpen) return Fail("Failed to write to temp file!");
+  if (error != FileError::kNone) return Fail("Failed to write to preference file!");
+  return 0;
+}
+
+SetResult SetPreference(const std::string& path, std::string_view key, std::string_view value,
+                        bool replace) {
+  // Asked first, so that a refused line does not even create the file.
+  if (!WithProperty("", key, value)) {
+    Trace("DRELPrefSetProperty: Failed to write to temp file!");
+    return kWriteFailed;
+  }
+  const File file = OpenFile(path, "a+");
+  if (!file) {
+    Trace("DRELPrefSetProperty: Unable to open preference file (%s)!", path.c_str());
+    return kNotOpened;
+  }
+  CheckFile(file.get(), path);
+  std::rewind(file.get());
+  const auto content = ReadRest(file.get());
+  if (!content) Trace("DRELPrefSetProperty: Failed to read preference file %s!", path.c_str());
+  Trace("DRELPrefSetProperty: Now open the pref file for writing - mode...");
+  if (!content) return kReadFailed;
+
+  switch (ReplaceFile(path, *WithProperty(*content, key, value, replace))) {
+    case FileError::kNone:
+      return kDone;
+    case FileError::kOpen:
+      Trace("DRELPrefSetProperty: Unable to open preference file (%s).", path.c_str());
+      return kNotOpened;
+    default:
+      Trace("DRELPrefSetProperty: Failed to write to preference file!");
+      return kWriteFailed;
+  }
+}
+
+// The merge looks for a key anywhere in the old file, and without its last character.
+bool IsNewSetting(std::string_view line, std::string_view previous) {
+  if (line.starts_with('=')) return false;
+  const size_t key_end = std::min(line.find('='), line.size());
+  return previous.empty() || !Contains(previous, line.substr(0, key_end - 1));
+}
+
+int FailMerge(const std::string& path) {
+  CoreLogMessage(kLogError, "Error opening %s, returning!", path.c_str());
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> WithProperty(std::string_view content, std::string_view key,
+                                        std::string_view value, bool replace) {
+  const std::string prefix = std::string(key) + "=";
+  const std::string new_line = prefix + std::string(value) + "\n";
+  if (new_line.size() > kMaxLineLength || FirstField(key) != key || Contains(value, "\n")) {
+    return std::nullopt;
+  }
+
+  std::string changed;
+  bool found = false;
+  while (!content.empty()) {
+    const std::string_view line = TakeLine(content);
+    if (FirstField(line) != key) {
+      changed += line;
+      continue;
+    }
+    found = true;
+    changed += replace ? new_line : prefix + std::string(ValueOf(line)) + "\n";
+  }
+  if (found) return changed;
+  EndLastLine(changed);
+  return changed + new_line;
+}
+
+PropertyFile PrefOpenPreferenceFile(const std::string& path) {
+  PropertyFile file = Open(path, "r+");
+  if (!file) {
+    CoreLogMessage(kLogWarning, "PrefOpenPreferenceFile: Failed to open preference file (%s).",
+                   path.c_str());
+  }
+  return file;
+}
+
+PropertyFile PrefOpenPreferenceFileWriteMode(const std::string& path) {
+  PropertyFile file = Open(path, "w+");
+  if (!file) {
+    CoreLogMessage(kLogWarning,
+                   "PrefOpenPreferenceFile: Failed to open preference file for writing (%s).",
+                   path.c_str());
+  }
+  return file;
+}
+
+int PrefClosePreferenceFile(PropertyFile& file) {
+  return !file || std::fclose(file.stream.release()) == 0 ? 0 : -1;
+}
+
+std::optional<std::string> PrefGetProperty(const PropertyFile& file, std::string_view key) {
+  if (!file) {
+    if (const PropertyFile local = Open(kLocalAgentFile, "r")) return PrefGetProperty(local, key);
+    CoreLogMessage(kLogError, "PrefGetProperty: Failed to open preference file (%s).",
+                   kLocalAgentFile);
+    return std::nullopt;
+  }
+  auto value = FindProperty(file.stream.get(), key, CoreLogMessage);
+  if (!value || value->empty()) return std::nullopt;
+  return value;
+}
+
+int PrefSetProperty(PropertyFile& file, std::string_view key, std::string_view value) {
+  if (!file) {
+    if (PropertyFile local = Open(kLocalAgentFile, "r+")) return PrefSetProperty(local, key, value);
+    CoreLogMessage(kLogError, "Failed to open preference file (%s)", kLocalAgentFile);
+    return -1;
+  }
+  std::fflush(file.stream.get());
+  if (SetAgentProperty(file.path, key, value) != 0) return -1;
+  // The stream still leads to the file that has been replaced.
+  if (File replaced = OpenFile(file.path, "r+")) file.stream = std::move(replaced);
+  return 0;
+}
+
+PropertyFile DRELOpenPreferenceFile(const std::string& path, PreferenceMode mode) {
+  PropertyFile file = Open(path, OpenModeText(mode));
+  if (!file) Trace("Failed to open preference file (%s).", path.c_str());
+  return file;
+}
+
+PropertyFile OpenSettingsFile() {
+  PropertyFile file = DRELOpenPreferenceFile(DRELGetConfigFileName());
+  if (!file) DRELLogMessage(kLogWarning, "Unable to open preference file (%s).", file.path.c_str());
+  return file;
+}
+
+std::optional<std::string> DRELPrefGetProperty(const PropertyFile& file, std::string_view key) {
+  if (!file) return std::nullopt;
+  return FindProperty(file.stream.get(), key, DRELLogMessage);
+}
+
+int DRELPrefSetProperty(const std::string& path, std::string_view key, std::string_view value,
+                        bool replace) {
+  Trace("DRELPrefSetProperty: Open file %s with prefKey=%s and value=%s", path.c_str(),
+        std::string(key).c_str(), std::string(value).c_str());
+  const int result = SetPreference(path, key, value, replace);
+  Trace("DRELPrefSetProperty: returns %d", result);
+  return result;
+}
+
+bool CheckFile(std::FILE* file, const std::string& name) {
+  const std::string rest = ReadRest(file).value_or("");
+  if (rest.empty() || rest.ends_with('\n')) return false;
+  Trace("Missing newline at end of file %s\n", name.c_str());
+  return true;
+}
+
+int MergePropertiesFiles(const std::string& path) {
+  const std::string previous_path = path + ".orig";
+  const std::string work_path = path + ".temp";
+  const auto current = ReadTextFile(path);
+  if (!current) return FailMerge(path);
+  const auto previous = ReadTextFile(previous_path);
+  if (!previous) return FailMerge(previous_path);
+
+  CoreTrace("Copying all entries from old properties file to temp file...");
+  std::string merged = *previous;
+  for (std::string_view rest = *current; !rest.empty();) {
+    const std::string_view line = TakeLine(rest);
+    if (!IsNewSetting(line, *previous)) continue;
+    EndLastLine(merged);
+    merged += line;
+  }
+
+  const FileError error = ReplaceFileThrough(work_path, path, ByteView::OfText(merged));
+  if (error == FileError::kOpen) return FailMerge(work_path);
+  if (error != FileError::kNone) return Fail("Failed to write to preference file!");
+  std::remove(previous_path.c_str());
+  return 0;
+}
+
+}  // namespace kavu

@@ -1,0 +1,55 @@
+#include "info/aliases.h"
+
+#include "frame/console.h"
+#include "frame/status.h"
+#include "inventory/device_list.h"
+#include "report/outcome.h"
+#include "xml/alias_element.h"
+
+namespace kavu {
+namespace {
+
+// The number of failures. A port without a serial number has no card, and that is one.
+int SetCardAlias(const DeviceRecord& port, const std::string& alias) {
+  bool found = false;
+  int failures = 0;
+  for (const DeviceRecord& member : GetMyDeviceList()) {
+    if (!IsSameCard(member, port)) continue;
+    found = true;
+    if (SetAdapterAlias(member, alias, AliasKind::kAdapter) != 0) ++failures;
+  }
+  return found ? failures : 1;
+}
+
+}  // namespace
+
+int UpdateAdapterAlias(const DeviceRecord* port, const std::string& alias, AliasKind kind) {
+  if (!port) return ReportFailure(kAdapterNotFound, "Cannot find the selected HBA!");
+  const bool whole_card = kind == AliasKind::kAdapter;
+  const int failures =
+      whole_card ? SetCardAlias(*port, alias) : SetAdapterAlias(*port, alias, kind) != 0;
+  const std::string name =
+      whole_card ? "WWNN " + ColonHex(port->wwnn()) : "WWPN " + ColonHex(port->wwpn());
+  if (failures != 0) {
+    return ReportFailure(failures, "Failed to update alias of HBA %s!", name.c_str());
+  }
+  return ReportSuccess(0, "Update completed. Changes have been saved to HBA %s!", name.c_str());
+}
+
+int DisplayAdapterAlias(const DeviceRecord& port, AliasKind kind) {
+  const bool of_port = kind == AliasKind::kPort;
+  const std::string alias = AliasOf(port, kind);
+  const std::string wwpn = ColonHex(port.wwpn());
+  if (output.bXmlOutPut) {
+    XML_EmitAliasInfo(port, alias, of_port);
+  } else if (alias.empty() || alias == kDeletedAlias) {
+    vumoPrint("HBA %s does not have %s.", wwpn.c_str(), of_port ? "a port alias" : "an alias");
+  } else if (of_port) {
+    vumoPrint("HBA port alias %s is %s", wwpn.c_str(), alias.c_str());
+  } else {
+    vumoPrint("HBA alias %s is %s", ColonHex(port.wwnn()).c_str(), alias.c_str());
+  }
+  return 0;
+}
+
+}  // namespace kavu

@@ -1,0 +1,222 @@
+#include "info/all_information.h"
+
+#include "diag/monitors/congestion_profile.h"
+#include "diag/transceiver/reports.h"
+#include "frame/clock.h"
+#include "frame/console.h"
+#include "frame/status.h"
+#include "frame/version.h"
+#include "info/flash_versions.h"
+#include "info/general_info.h"
+#include "info/host_report.h"
+#include "info/port_congestion.h"
+#include "info/targets/slow_devices.h"
+#include "info/targets/target_report.h"
+#include "info/vpd_report.h"
+#include "inventory/capabilities.h"
+#include "inventory/device_list.h"
+#include "inventory/targets.h"
+#include "nvram/boot/reports.h"
+#include "nvram/parameter_report.h"
+#include "persist/binding_report.h"
+#include "persist/driver_settings.h"
+#include "persist/lun_report.h"
+#include "persist/target_items.h"
+#include "report/adapter_header.h"
+#include "report/lines.h"
+#include "report/lun_block.h"
+#include "report/port_walk.h"
+#include "report/target_text.h"
+#include "tables/board/dcbx_tlv.h"
+#include "tables/board/fcoe_info.h"
+#include "tables/dcbx_report.h"
+#include "tables/versions.h"
+#include "tolva/general_info.h"
+#include "tolva/logs.h"
+#include "tolva/parameter_report.h"
+#include "tolva/statistics.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kLunRuleWidth = 35;
+constexpr int kEngineChipPorts[] = {0, 1};
+constexpr int kEngineLogs[] = {8, 9};
+
+// Returns the time that it has printed.
+std::time_t PrintStartTime() {
+  const std::time_t now = CurrentTime();
+  vumoPrint("Time and date:\t\t\t%s", FixedTimeText(now).c_str());
+  return now;
+}
+
+void PrintTitle(const char* title) {
+  PrintRule();
+  vumoPrint("\n%s\n", title);
+}
+
+void PrintRuledTitle(const char* title) {
+  PrintTitle(title);
+  PrintRule();
+}
+
+void PrintAdapterSections(DeviceRecord& port) {
+  PrintRuledTitle("HBA General Information");
+  PrintHBAGenInfos(port);
+  PrintRuledTitle("HBA Flash Conponent Information ");
+  DisplayAdapterFlashComponentsVersion(port);
+  PrintRuledTitle("HBA VPD Information");
+  GetHBAVPDData(port);
+  if (isKTR2431(port)) return;
+  PrintRuledTitle("HBA Parameters Information");
+  if (HBAParamsRecord record; GetHBAParamsInfo(port, record) == kOk) {
+    PrintHBAParamsInfo(port, record);
+  }
+}
+
+// Marks the targets for which the store has no binding.
+void MarkUnboundTargets(const DeviceRecord& port) {
+  const bool by_port_name = BindsByPortName(port);
+  GetPersistentDeviceListSpecificHBA(&port, false);
+  PrintPersistentDeviceList();
+  for (TargetRecord& target : port.targets()) {
+    target.Unbound = FindPersistentDevice(ItemOf(target), by_port_name) == nullptr;
+  }
+}
+
+void PrintTargetsWithLuns(DeviceRecord& port) {
+  if (port.targets().empty()) Report(NoTargetsOn(port));
+  for (TargetRecord& target : port.targets()) {
+    PrintHBAHeader(port);
+    RefreshTargetProperty(port, target);
+    PrintSingleTargetInformation(port, target);
+    for (const LunRecord& lun : target.luns) {
+      PrintRule(kLunRuleWidth);
+      vumoPrint("LUN %d", lun.LunID);
+      PrintRule(kLunRuleWidth);
+      DisplayLunList(lun);
+    }
+  }
+}
+
+void PrintStorageSections(DeviceRecord& port) {
+  const bool persistence = HasPersistenceSections(port);
+  if (persistence) {
+    MarkUnboundTargets(port);
+    PrintRuledTitle("Driver Settings Information ");
+    GetHBAFeatureList(&port);
+  }
+  PrintRuledTitle("Targets/LUNs Information");
+  PrintTargetsWithLuns(port);
+  if (persistence) {
+    PrintTitle("Target Persistent Binding Information");
+    DisplayTargetPersistBinding(&port);
+    PrintTitle("Selective LUN Mapping Information");
+    for (const TargetRecord& target : port.targets()) {
+      DisplaySelectiveLunsThisOneTarget(port, target);
+    }
+  }
+  FreePersistentDeviceList();
+}
+
+void PrintMpiTableVersion(const DeviceRecord& port) {
+  constexpr char kLabel[] = "MPI Config TableVersion";
+  if (GetMpiCfgVersionFromAdapter(port) == kOk) {
+    if (const MpiCfgVersionRecord* version = GetMpiCfgVersion()) {
+      PrintFormattedField(kLabel, "v%02d.%02d", version->adapter[0], version->adapter[1]);
+    } else {
+      PrintField(kLabel, kNotAvailable);
+    }
+  }
+  FreeMpiCfgVersion();
+}
+
+void PrintConvergedSection(DeviceRecord& port) {
+  PrintRuledTitle("CNA FCoE Information ");
+  DisplayCNAGeneralInfo(&port, false, false);
+  if (port.chip_type() == kChip8001) PrintMpiTableVersion(port);
+  DisplayNicMpiParameters(&port, GetPortIndex(port) - 1, {.header = false, .footer = false});
+  GetCnaDcbxParametersInfo(&port, 0, false, false);
+}
+
+void PrintCongestionSections(DeviceRecord& port) {
+  PrintTitle("ZEFN Configuration");
+  DisplayAdapterSANCongMgmtOption(port, true);
+  PrintTitle("ZEFN Status - HBA port");
+  DisplayAdapterSanCongMgmtStatus(port);
+  PrintTitle("ZEFN Status - Storage Devices");
+  ListAdapterSanCongMgmtSlowDevices(port);
+}
+
+// Only this form has the version banner, and in text a block for an FCoE function.
+int ReportNamedPort(DeviceRecord* port) {
+  if (port == nullptr) return kAdapterNotFound;
+  if (output.bXmlOutPut) {
+    XML_EmitAllInfo(port);
+  } else {
+    DisplayVersion();
+    DisplayHostAndAdapters();
+    AllInfoForThisOneDevice(*port);
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int DisplayAllInformation() {
+  if (GetMyDeviceList().empty()) return ReportNoAdapters();
+  output.bXmlOutPut ? XML_EmitAllInfo(nullptr) : AllInfo(nullptr);
+  return kOk;
+}
+
+int DisplayAllInformationByDevWWPN(const Wwn& port_name) {
+  return ReportNamedPort(FindPortOrReport(port_name));
+}
+
+int DisplayAllInformationByDevNum(uint32_t instance) {
+  return ReportNamedPort(FindPortOrReport(instance));
+}
+
+void AllInfo(DeviceRecord* port) {
+  DisplayHostAndAdapters();
+  if (port == nullptr) {
+    for (DeviceRecord* each : SelectPorts(IsNotFcoeFunction)) {
+      AllInfoForThisOneDevice(*each);
+      PauseInMenus();
+    }
+  } else if (!isFCOeHBA(*port)) {
+    AllInfoForThisOneDevice(*port);
+  }
+}
+
+void AllInfoForThisOneDevice(DeviceRecord& port) {
+  const std::time_t start = PrintStartTime();
+  PrintAdapterSections(port);
+  PrintStorageSections(port);
+  ViewSingleAdapterBootDevices(port);
+  DisplayDMIGenHBA(port);
+  DisplayDMIDetailsHBA(port);
+  if (isFCoECNA(port)) PrintConvergedSection(port);
+  PrintCongestionSections(port);
+  vumoPrint("Elapsed Time: %ld seconds...", CurrentTime() - start);
+}
+
+void AllInfoForThisFCoEDevice(const DeviceRecord& engine) {
+  const std::time_t start = PrintStartTime();
+  PrintRuledTitle("FCoE General Information");
+  DisplayTolvaGeneralInfo(&engine);
+  PrintRuledTitle("FCoE Parameters Settings");
+  for (const int chip_port : kEngineChipPorts) DisplayTolvaParameters(&engine, chip_port);
+  PrintRuledTitle("FCoE Network Interface Stats");
+  for (const int chip_port : kEngineChipPorts) GetTolvaStatisticsNSL(&engine, chip_port);
+  PrintRuledTitle("FCoE Log");
+  for (const int log : kEngineLogs) DisplayTolvaLogDataPerLogID(&engine, log);
+  vumoPrint("Finish in %ld second(s)...", CurrentTime() - start);
+}
+
+bool HasPersistenceSections(const DeviceRecord& port) {
+  const auto has = [&](const char* word) { return isCurrDriverType(port, word); };
+  return !(has("ioctl") && (has("-k") || has(".k")) && (has("-vm") || has("vmw")));
+}
+
+}  // namespace kavu

@@ -1,0 +1,32 @@
+// The report on everything: most of the other reports, one after the other, for each port.
+// Each of them tells its own failures; none of these ends a port's block or changes the result.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/wwn.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// The commands, in text or XML. 0, or 8 when there is no such port.
+int DisplayAllInformation();
+int DisplayAllInformationByDevWWPN(const Wwn& port_name);
+int DisplayAllInformationByDevNum(uint32_t instance);
+
+// The host, and then one port or, for null, all. An FCoE function is left out.
+void AllInfo(DeviceRecord* port);
+void XML_EmitAllInfo(DeviceRecord* port, bool document = true);
+
+// The block of one port.
+void AllInfoForThisOneDevice(DeviceRecord& port);
+void XML_EmitAllInfoForThisOneDevice(DeviceRecord& port);
+
+// The block of the FCoE engine of a Tolva chip.
+void AllInfoForThisFCoEDevice(const DeviceRecord& engine);
+
+// Whether a port's block has the driver settings, the bindings and the LUN masks.
+bool HasPersistenceSections(const DeviceRecord& port);
+
+}  // namespace kavu

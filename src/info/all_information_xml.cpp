@@ -1,0 +1,137 @@
+// The report on everything as XML. The two formats nest a port's block differently.
+#include "diag/transceiver/reports.h"
+#include "frame/status.h"
+#include "frame/terminal.h"
+#include "info/all_information.h"
+#include "info/flash_versions.h"
+#include "info/general_info.h"
+#include "info/host_report.h"
+#include "info/targets/slow_devices.h"
+#include "info/targets/target_report.h"
+#include "info/vpd_report.h"
+#include "inventory/adapter_list.h"
+#include "nvram/boot/settings.h"
+#include "nvram/boot/xml_reports.h"
+#include "nvram/parameter_report.h"
+#include "persist/binding_report.h"
+#include "persist/driver_settings.h"
+#include "persist/driver_settings_xml.h"
+#include "persist/lun_report.h"
+#include "report/lines.h"
+#include "report/lun_block.h"
+#include "report/port_walk.h"
+#include "report/value_text.h"
+#include "tables/board/dcbx_tlv.h"
+#include "tables/board/fcoe_info.h"
+#include "tables/dcbx_report.h"
+#include "tables/versions.h"
+
+namespace kavu {
+namespace {
+
+// An element that only the second format puts around a section.
+[[nodiscard]] std::optional<xml::Tag> Format2Tag(std::string_view name) {
+  if (!xml::IsFormat2()) return std::nullopt;
+  return std::optional<xml::Tag>(std::in_place, name);
+}
+
+void EmitAdapterSections(DeviceRecord& port) {
+  {
+    const auto information = Format2Tag("Information");
+    XML_EmitHBAGenInfo(port, xml::kBodyOnly);
+  }
+  XML_EmitHbaFlashComponentsVersion(port, xml::kBodyOnly);
+  XML_EmitHbaVPDInfo(port, xml::kBodyOnly);
+  const auto parameters = Format2Tag("Parameters");
+  if (HBAParamsRecord record; GetHBAParamsInfo(port, record) == kOk) {
+    XML_EmitHbaParametersSettingInfo(&port, record, xml::kBodyOnly);
+  }
+}
+
+void EmitTargets(DeviceRecord& port, bool with_lun_masks) {
+  const auto target_list = Format2Tag("TargetList");
+  for (TargetRecord& target : port.targets()) {
+    const xml::TargetElement element(&target);
+    XML_EmitPrintSingleTargetInfo(port, target);
+    const auto lun_list = Format2Tag("LUNList");
+    for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunInfo(lun);
+    if (with_lun_masks) XML_EmitSelectiveLunsThisOneTarget(port, target);
+  }
+}
+
+// The first format has the LUN masks inside their targets, the second after the bindings.
+void EmitStorageSections(DeviceRecord& port, bool persistence) {
+  EmitTargets(port, persistence && !xml::IsFormat2());
+  if (!persistence) return;
+  XML_EmitTargetPersistBinding(&port, xml::kBodyOnly);
+  if (!xml::IsFormat2()) return;
+  const xml::Tag masks("SelectiveLUN");
+  for (const TargetRecord& target : port.targets()) {
+    XML_EmitSelectiveLunsThisOneTarget(port, target, false);
+  }
+}
+
+void EmitBootSettings(DeviceRecord& port) {
+  if (isAdapterSupported(port)) {
+    HBAParamsRecord record;
+    GetBootDeviceInfo(port, record);
+    XML_PrintBootDeviceInfo(port, record, xml::kBodyOnly);
+  } else {
+    const auto outer = Format2Tag("BootDeviceInfo");  // consumers expect it twice over
+    XML_PrintBootDeviceUnsupport(port, xml::kBodyOnly);
+  }
+}
+
+void EmitDriverSettings(const DeviceRecord& port) {
+  const FeatureResult settings = GetFeatures(port.instance);
+  if (!settings.features.empty()) XML_EmitHBAFeatureList(port, settings.features, xml::kBodyOnly);
+}
+
+void EmitTransceiver(DeviceRecord& port) {
+  const xml::Tag element("DMI");
+  DisplayDMIGenHBA(port);
+  DisplayDMIDetailsHBA(port);
+}
+
+void EmitMpiTableVersion(const DeviceRecord& port) {
+  const xml::Tag element("MPI");
+  if (GetMpiCfgVersionFromAdapter(port) == kOk) {
+    const MpiCfgVersionRecord* record = GetMpiCfgVersion();
+    const std::string version = record ? VersionTriple(record->adapter) : kNotAvailable;
+    xml::Line("\t\t<MPIConfigTable Version=\"%s\" />", version.c_str());
+  }
+  FreeMpiCfgVersion();
+}
+
+void EmitConvergedSection(DeviceRecord& port) {
+  const xml::Tag element("CNAInfo");
+  DisplayCNAGeneralInfo(&port, false, false);
+  if (port.chip_type() == kChip8001) EmitMpiTableVersion(port);
+  DisplayNicMpiParameters(&port, GetPortIndex(port) - 1, {.header = false, .footer = false});
+  GetCnaDcbxParametersInfo(&port, 0, false, false);
+}
+
+}  // namespace
+
+void XML_EmitAllInfo(DeviceRecord* port, bool document) {
+  const xml::Document frame(document);
+  if (document) XML_EmitSysGenInfo(false);
+  for (DeviceRecord* each : port ? std::vector{port} : SelectPorts()) {
+    if (!isFCOeHBA(*each)) XML_EmitAllInfoForThisOneDevice(*each);
+  }
+}
+
+void XML_EmitAllInfoForThisOneDevice(DeviceRecord& port) {
+  const bool persistence = HasPersistenceSections(port);
+  const xml::AdapterElement adapter(port, xml::AdapterStyle::kSpaced);
+  EmitAdapterSections(port);
+  EmitStorageSections(port, persistence);
+  EmitBootSettings(port);
+  if (persistence) EmitDriverSettings(port);
+  EmitTransceiver(port);
+  if (xml::IsFormat2()) return EmitCongestedTargets(port);
+  if (isFCoECNA(port)) EmitConvergedSection(port);
+  RestoreEcho();
+}
+
+}  // namespace kavu

@@ -1,0 +1,121 @@
+#include "info/flash_versions.h"
+
+#include "flash/versions/component_versions.h"
+#include "flash/versions/memo_block.h"
+#include "flash/versions/multiboot_version.h"
+#include "frame/format.h"
+#include "frame/log.h"
+#include "frame/status.h"
+#include "inventory/records.h"
+#include "report/adapter_header.h"
+#include "report/lines.h"
+#include "report/port_walk.h"
+#include "report/value_text.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kAdapterRuleWidth = 54;
+
+void PrintVersion(const char* label, const std::optional<Version3>& version) {
+  if (!version) return;
+  PrintField(label, *version == Version3{} ? kNotAvailable : VersionTriple(*version));
+}
+
+Rows ComponentAttributes(ChipType chip, const FlashComponentsVersionRecord& versions) {
+  const auto row = [](const char* attribute, ByteView version, bool shown = true) {
+    return Row{nullptr, attribute, VersionTriple(version), shown};
+  };
+  return {
+      row("Bios", versions.boot_code.bios),
+      row("FCode", versions.boot_code.fcode),
+      row("EFI", versions.boot_code.efi),
+      row("RiscFirmware", versions.risc_firmware),
+      row("MpiFirmware", versions.mpi_firmware, chip >= kChip2031),
+      row("MpiSoftROM", versions.mpi_soft_rom, chip >= kChipZolt),
+      row("PEPFirmware", versions.pep_firmware, chip >= kChipFenno),
+      row("PEPSoftROM", versions.pep_soft_rom, chip >= kChipZolt),
+      row("PEPBrdCfg", versions.pep_board_config, chip >= kChipFenno),
+      row("PreloadFwWrea", versions.firmware_preload, chip == kChip2532),
+      row("PreloadFWArea", versions.firmware_preload, chip >= kChip2031),
+      row("FCBrdCfg", versions.fc_board_config, chip >= kChip2031),
+      row("PCIeSerdes", versions.pcie_serdes, chip >= kChipZolt),
+  };
+}
+
+int PrintAdapter(DeviceRecord& port) {
+  PrintRule(kAdapterRuleWidth);
+  PrintField("HBA Model", port.model());
+  PrintField("Serial Number", SerialNumberOf(port));
+  PrintRule(kAdapterRuleWidth);
+  return PrintFlashVersions(port);
+}
+
+}  // namespace
+
+ImageVersions ReadImageVersions(const DeviceRecord& port) {
+  if (port.chip_type() <= kChip2532) {
+    FlashImageVersionRecord versions{};
+    if (getMBImageVersionInFirmwareFromAdapter(port, versions) != kOk) return {};
+    return {.multiboot = std::to_array(versions.Multiboot.Current)};
+  }
+  SFlashMemoBlock memo;
+  if (GetAdapterFlashMemoBlock(port, memo) != kOk) return {};
+  return {.multiboot = memo.multiboot, .family = ByteView(memo.ffv).Array<sizeof(Version3)>(0)};
+}
+
+void PrintImageVersions(const ImageVersions& versions) {
+  PrintVersion(kImageVersionLabel, versions.multiboot);
+  PrintVersion(kFamilyVersionLabel, versions.family);
+}
+
+int DisplayAdapterFlashComponentsVersion(DeviceRecord& port) {
+  PrintHBAHeader(port);
+  return PrintFlashVersions(port);
+}
+
+int PrintFlashVersions(const DeviceRecord& port) {
+  PrintImageVersions(ReadImageVersions(port));
+  FlashComponentsVersionRecord versions;
+  const int result = GetAdapterFlashComponentsVersion(port, versions);
+  return result == kOk ? PrintAdapterFlashComponentsVersion(port, versions) : result;
+}
+
+int DisplayAllAdaptersFlashComponentsVersion() {
+  const PortWalk walk{
+      .filter = IsNotVirtualPort, .once_per_adapter = true, .if_none = kAdapterNotFound};
+  const int result = PrintPorts(walk, PrintAdapter);
+  Trace("GetAdapterFlashComponentsVersion: Return %d", result);
+  return result;
+}
+
+int XML_EmitHbaFlashComponentsVersion(const DeviceRecord& port, xml::Framing framing) {
+  xml::PortDocument document(&port, framing);
+  const ImageVersions image = ReadImageVersions(port);
+  FlashComponentsVersionRecord versions;
+  const int result = GetAdapterFlashComponentsVersion(port, versions);
+  if (result != kOk) {
+    document.Fail(Format("Unable to get flash components version of HBA %u (%s)!", port.instance,
+                         port.model().c_str()));
+  }
+
+  const xml::Tag flash("Flash");
+  xml::Element info("Info", {.opening_line = "<Info ", .ending = " />", .ending_alone = true});
+  if (image.multiboot) info.Add("MBI", VersionTriple(*image.multiboot));
+  if (image.family) info.Add("FFV", VersionTriple(*image.family));
+  EmitRows(info, ComponentAttributes(port.chip_type(), versions));
+  return result;
+}
+
+int XML_EmitAllHbasFlashComponentsVersion() {
+  const PortWalk walk{
+      .filter = IsNotVirtualPort,
+      .once_per_adapter = true,
+      .xml_failure = "Unable to get flash components version of all HBAs!",
+  };
+  return EmitPorts(walk, [](DeviceRecord& port) {
+    return XML_EmitHbaFlashComponentsVersion(port, xml::kAdapterOnly);
+  });
+}
+
+}  // namespace kavu

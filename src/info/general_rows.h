@@ -1,0 +1,21 @@
+// The facts of a port's general information.
+#pragma once
+
+#include <string>
+
+#include "report/lines.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// The three forms differ in what they ask the adapter, in order, and here and there in wording.
+enum class ReportForm { kText, kXml1, kXml2 };
+
+// Every row of one form, in its order. Stores the fabric's names in the record.
+Rows GeneralRows(DeviceRecord& port, ReportForm form);
+
+// "Enabled" or "Disabled", or why neither is known, for a result of GetAdapterLockdownMode.
+const char* LockdownText(int result, bool locked);
+
+}  // namespace kavu

@@ -1,0 +1,71 @@
+#include "info/host_report.h"
+
+#include "frame/console.h"
+#include "frame/text.h"
+#include "inventory/board_type.h"
+#include "inventory/device_list.h"
+#include "inventory/host.h"
+#include "report/lines.h"
+#include "report/port_listing.h"
+#include "report/port_walk.h"
+#include "xml/document.h"
+#include "xml/writer.h"
+
+namespace kavu {
+namespace {
+
+// All but the host's name, which XML indents differently.
+std::vector<Row> SystemRows(const HostInformation& info) {
+  return {
+      {"OS Type", "OSType", info.host.os_type},
+      {"OS Version", "OSVersion", info.host.os_version},
+      {"FO API Version", "FOAPIVersion", info.failover_api_version, true, XmlFormats::kOnly2},
+      {"ZDM API Version", "ZDMAPIVersion", info.api_version, true, XmlFormats::kOnly2},
+  };
+}
+
+void EmitPortLine(const DeviceRecord& port) {
+  const std::string wwnn = ColonHex(port.wwnn());
+  const std::string wwpn = ColonHex(port.wwpn());
+  if (xml::IsFormat2()) {
+    xml::Line("\t\t<HBA Instance=\"%u\" HBAModel=\"%s\" HBAPort=\"%d\" WWNN=\"%s\" WWPN=\"%s\" />",
+              port.instance, DisplayModel(port).c_str(), GetPortIndex(port), wwnn.c_str(),
+              wwpn.c_str());
+  } else {
+    xml::Line("\t\t<HBA Port=\"%u\" WWNN=\"%s\" WWPN=\"%s\" />", port.instance, wwnn.c_str(),
+              wwpn.c_str());
+  }
+}
+
+}  // namespace
+
+void XML_EmitDisplayCorvaneAdapters() {
+  const std::vector<DeviceRecord*> ports = SelectPorts();
+  for (const DeviceRecord* port : ports) EmitPortLine(*port);
+  xml::Line("\t\t<NumOfHBA>%zu</NumOfHBA>", OnePortPerAdapter(ports).size());
+}
+
+void XML_EmitSysGenInfo(bool with_frame) {
+  const xml::Document document(with_frame);
+  const HostInformation info = GetHostInformation();
+  const xml::Tag element("Host", xml::kTab);
+  xml::Leaf(xml::kTwoTabs, "Name", info.host.host_name);
+  EmitLeaves("\t\t\t", SystemRows(info));
+  XML_EmitDisplayCorvaneAdapters();
+}
+
+void ShowHostInfo() {
+  if (output.bXmlOutPut) return XML_EmitSysGenInfo(true);
+  const HostInformation info = GetHostInformation();
+  PrintRule();
+  PrintField("Host Name", info.host.host_name);
+  PrintRows(SystemRows(info));
+  PrintRule();
+}
+
+int DisplayHostAndAdapters() {
+  ShowHostInfo();
+  return DisplayCorvaneDevices();
+}
+
+}  // namespace kavu

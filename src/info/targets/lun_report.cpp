@@ -1,0 +1,182 @@
+#include "info/targets/lun_report.h"
+
+#include "frame/console.h"
+#include "frame/status.h"
+#include "info/targets/target_report.h"
+#include "inventory/targets.h"
+#include "report/adapter_header.h"
+#include "report/lun_block.h"
+#include "report/pager.h"
+#include "report/target_text.h"
+#include "report/value_text.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kTargetsPerPage = 6;
+
+void EmitTargetWithLuns(const TargetRecord& target) {
+  const xml::TargetElement element(&target);
+  for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunInfo(lun);
+}
+
+int ReportLunsOfPort(DeviceRecord& port, const Outcome& without_targets) {
+  if (output.bXmlOutPut) return XML_EmitLunInfo(port);
+  if (port.targets().empty()) return Report(without_targets);
+
+  PrintHBAHeader(port);
+  ListPager pager(kTargetsPerPage);
+  int result = kOk;
+  for (const TargetRecord& target : port.targets()) {
+    result = DisplayTargetLunList(target);
+    pager.ItemDone();
+  }
+  return result;
+}
+
+// Scripts know two of the four ways to name a target with a rule at the end, and two without.
+enum class Ending { kPlain, kRule };
+
+// `name` is the target's port name or port id.
+template <typename Name>
+int ReportLunsOfTarget(const DeviceRecord* port, const Name& name, Ending ending) {
+  if (port == nullptr) return kAdapterNotFound;
+  const TargetRecord* const target = FindTargetOrReport(*port, name);
+  if (target == nullptr) return kTargetNotFound;
+  if (output.bXmlOutPut) return XML_EmitLunInfo(*target);
+  DisplayTargetLunList(*target);
+  if (ending == Ending::kRule) PrintRule();
+  return kOk;
+}
+
+template <typename Name>
+int ReportOneLun(const DeviceRecord* port, const Name& name, uint16_t lun_id) {
+  if (port == nullptr) return kAdapterNotFound;
+  TargetRecord* const target = FindTargetOrReport(*port, name);
+  if (target == nullptr) return kTargetNotFound;
+  const LunRecord* const lun = FindLunInLunList(*target, lun_id);
+  if (lun == nullptr) {
+    return ReportFailure(kLunNotFound, "Unable to find the specified LUN (ID=%d)!",
+                         static_cast<int16_t>(lun_id));
+  }
+  if (output.bXmlOutPut) return XML_EmitSpecificLunInfo(*port, *target, *lun);
+  DisplayLunList(*lun);
+  return kOk;
+}
+
+}  // namespace
+
+int DisplaySingleHBAAllLunsByWWPN(const Wwn& wwpn) {
+  DeviceRecord* const port = FindPortOrReport(wwpn);
+  if (port == nullptr) return kAdapterNotFound;
+  return ReportLunsOfPort(*port,
+                          Failure(kLunNotFound, "LUN(s) not available or offline (HBA WWPN=%s)!",
+                                  ColonHex(wwpn).c_str()));
+}
+
+int DisplaySingleHBAAllLunsByDevNum(uint32_t instance) {
+  DeviceRecord* const port = FindPortOrReport(instance);
+  if (port == nullptr) return kAdapterNotFound;
+  return ReportLunsOfPort(*port, NoTargetsOn(*port, kLunNotFound));
+}
+
+void DisplayALLHBAsAllTargetsAllLuns() {
+  for (const DeviceRecord* port : SelectPorts(IsNotFcoeFunction)) {
+    DisplaySingleHBAAllLunsByDevNum(port->instance);
+    PauseForEnter();
+  }
+}
+
+int DisplaySingleHBASingleTargetAllLunsByWWPNAndTargetPortID(const Wwn& wwpn,
+                                                             const PortId& target) {
+  return ReportLunsOfTarget(FindPortOrReport(wwpn), target, Ending::kPlain);
+}
+
+int DisplaySingleHBASingleTargetAllLunsByWWPNAndTargetWWPN(const Wwn& wwpn, const Wwn& target) {
+  return ReportLunsOfTarget(FindPortOrReport(wwpn), target, Ending::kRule);
+}
+
+int DisplaySingleHBASingleTargetAllLunsByDevNumAndTargetPortID(uint32_t instance,
+                                                               const PortId& target) {
+  return ReportLunsOfTarget(FindPortOrReport(instance), target, Ending::kRule);
+}
+
+int DisplaySingleHBASingleTargetAllLunsByDevNumAndTargetWWPN(uint32_t instance, const Wwn& target) {
+  return ReportLunsOfTarget(FindPortOrReport(instance), target, Ending::kPlain);
+}
+
+int DisplaySingleHBASingleTargetSingleLunsByDevWWPNAndTargetPortID(const Wwn& wwpn,
+                                                                   const PortId& target,
+                                                                   uint16_t lun_id) {
+  return ReportOneLun(FindPortOrReport(wwpn), target, lun_id);
+}
+
+int DisplaySingleHBASingleTargetSingleLunsByDevWWPNAndTargetWWPN(const Wwn& wwpn, const Wwn& target,
+                                                                 uint16_t lun_id) {
+  return ReportOneLun(FindPortOrReport(wwpn), target, lun_id);
+}
+
+int DisplaySingleHBASingleTargetSingleLunsByDevNumAndTargetPortID(uint32_t instance,
+                                                                  const PortId& target,
+                                                                  uint16_t lun_id) {
+  return ReportOneLun(FindPortOrReport(instance), target, lun_id);
+}
+
+int DisplaySingleHBASingleTargetSingleLunsByDevNumAndTargetWWPN(uint32_t instance,
+                                                                const Wwn& target,
+                                                                uint16_t lun_id) {
+  return ReportOneLun(FindPortOrReport(instance), target, lun_id);
+}
+
+int DisplayTargetLunList(const TargetRecord& target) {
+  if (target.luns.empty()) return ReportTargetWithoutLuns(target);
+  DisplayTargetLUNHeader(target);
+  ListPager pager;
+  size_t remaining = target.luns.size();
+  for (const LunRecord& lun : target.luns) {
+    DisplayLunList(lun);
+    pager.ItemDone(--remaining > 0);
+  }
+  return kOk;
+}
+
+void DisplayTargetLUNHeader(const TargetRecord& target) {
+  vumoPrint("Target WWPN %s PortID %s", ColonHex(target.wwpn()).c_str(),
+            ColonHex(target.port_id()).c_str());
+  vumoPrint("Storage Type %s", target.has_nvme_info() ? "NVME" : "FCP");
+  vumoPrint("Secure Mode %s", EnabledText(HasSecurePortInfo(target)));
+  PrintRule(kBlockRuleWidth);
+}
+
+int ReportTargetWithoutLuns(const TargetRecord& target) {
+  return ReportFailure(kLunNotFound, "Current target (%s) has no LUN(s)!",
+                       ColonHex(target.wwpn()).c_str());
+}
+
+int XML_EmitLunInfo(const DeviceRecord& port) {
+  const xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
+  for (const TargetRecord& target : port.targets()) EmitTargetWithLuns(target);
+  return kOk;
+}
+
+int XML_EmitLunInfo(const TargetRecord& target) {
+  const xml::Document document;
+  EmitTargetWithLuns(target);
+  return kOk;
+}
+
+int XML_EmitSpecificLunInfo(const DeviceRecord& port, const TargetRecord& target,
+                            const LunRecord& lun) {
+  xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
+  document.OmitStatus();
+  const xml::TargetElement element(&target);
+  XML_EmitOnlyThisLunInfo(lun);
+  return kOk;
+}
+
+int RetrieveFirstLUNOfTarget(const TargetRecord* target) {
+  if (target == nullptr) return kTargetNotFound;
+  return target->luns.empty() ? kLunNotFound : target->luns.front().LunID;
+}
+
+}  // namespace kavu

@@ -1,0 +1,318 @@
+#include "info/targets/udev_names.h"
+
+#include "command/state.h"
+#include "frame/console.h"
+#include "frame/format.h"
+#include "frame/scope_guard.h"
+#include "frame/status.h"
+#include "frame/text.h"
+#include "info/targets/lun_report.h"
+#include "info/targets/udev_requests.h"
+#include "inventory/capabilities.h"
+#include "inventory/targets.h"
+#include "report/adapter_header.h"
+#include "report/lun_block.h"
+#include "report/pager.h"
+#include "xml/adapter_element.h"
+#include "zdm/status.h"
+#include "zdm/udev.h"
+
+namespace kavu {
+namespace {
+
+std::vector<UdevNameEntry> g_udevnamelist;
+
+// A LUN and its target. `lun` is null when the port has no such LUN.
+struct FoundLun {
+  TargetRecord* target;
+  const LunRecord* lun;
+};
+
+// An NVMe target may have the id of an FCP target.
+enum class Among { kFcpTargets, kAllTargets };
+
+FoundLun FindLun(const DeviceRecord& port, const UdevTargetLunItem& request, Among among) {
+  TargetRecord* const target = FindFirst(port.targets(), [&](const TargetRecord& each) {
+    return each.target_id() == request.target_id &&
+           (among == Among::kAllTargets || !IsNvmeTarget(each));
+  });
+  return {target, target != nullptr ? FindLunInLunList(*target, request.lun_id) : nullptr};
+}
+
+bool CanBeNamed(const TargetRecord& target, const LunRecord& lun) {
+  return IsSupportedUDevLunType(lun) && !IsNvmeTarget(target);
+}
+
+zdm::Status QueryNames(const DeviceRecord& port, uint16_t target_id, uint16_t lun_id,
+                       std::string& names) {
+  zdm::Text<zdm::kUdevNamesSize> field{};
+  const zdm::Status status = ZDGetLunUdevName(port.handle, 0, target_id, lun_id, field.data());
+  names = status == zdm::kOk ? DeviceText(field) : "";
+  return status;
+}
+
+Outcome NoSuchLun(const UdevTargetLunItem& request) {
+  return Failure(kUdevNameNotFound,
+                 "Specified udev persistent device name does not exist with LUN %d (TID=%d)!",
+                 request.lun_id, request.target_id);
+}
+
+Outcome QueryFailed(int result, uint16_t target_id, uint16_t lun_id, zdm::Status status) {
+  return Failure(
+      result, "Unable to query udev persistent device name of LUN %d (TID=%d).\nError=0x%x (%s)!",
+      lun_id, target_id, status, ZDGetErrorString(status));
+}
+
+Outcome UpdateFailed(int result, const UdevTargetLunItem& request, zdm::Status status) {
+  return Failure(result,
+                 "Error updating udev persistent device name to LUN %d (TID=%d).\nError=0x%x (%s)!",
+                 request.lun_id, request.target_id, status, ZDGetErrorString(status));
+}
+
+Outcome AddName(const DeviceRecord& port, const UdevTargetLunItem& request) {
+  const char* const name = request.name.c_str();
+  const zdm::Status status =
+      ZDSetLunUdevName(port.handle, 0, request.target_id, request.lun_id, name);
+  if (status != zdm::kOk) return UpdateFailed(kUdevSetFailed, request, status);
+  return Success(kOk, "Persistent LUN name %s has been added to target %d LUN %d.", name,
+                 request.target_id, request.lun_id);
+}
+
+Outcome DeleteName(const DeviceRecord& port, const UdevTargetLunItem& request) {
+  const char* const name = request.name.c_str();
+  const zdm::Status status =
+      ZDDeleteLunUdevName(port.handle, 0, request.target_id, request.lun_id, name);
+  if (status != zdm::kOk) return UpdateFailed(kUdevDeleteFailed, request, status);
+  return Success(kOk, "Persistent LUN name %s of target %d LUN %d has been successfully deleted.",
+                 name, request.target_id, request.lun_id);
+}
+
+Outcome RequestNotFound() {
+  return Failure(kUdevLunNotFound, "Unable to find specified target/lun ids!");
+}
+
+struct Addition {
+  Outcome outcome;
+  bool ends_requests = false;
+};
+
+// The name list grows by the LUN's names, so a name must also differ from those of earlier LUNs.
+Addition AddUnlessDuplicate(const DeviceRecord& port, const UdevTargetLunItem& request) {
+  const auto [target, lun] = FindLun(port, request, Among::kAllTargets);
+  if (lun == nullptr) return {RequestNotFound()};
+  if (!CanBeNamed(*target, *lun)) {
+    return {UnsupportedUdevLun(request.target_id, request.lun_id), true};
+  }
+
+  std::string names;
+  if (const int status = GetUdevLunName(port, request.target_id, request.lun_id, names)) {
+    return {QueryFailed(status, request.target_id, request.lun_id, status)};
+  }
+  const bool first_name = BuildUDevNameList(request.target_id, request.lun_id, names) != kOk;
+  if (!first_name && CheckDuplicateExistingUdevNames(request.name) != kOk) {
+    return {Failure(kUdevNameExists, "The LUN name %s already exist", request.name.c_str())};
+  }
+  const Outcome outcome = AddName(port, request);
+  return {outcome, first_name && outcome.failed};
+}
+
+int PrintNameTable(DeviceRecord& port) {
+  PrintHBAHeader(port);
+  vumoPrint("Target Info              Port Name               TID LID UDevLUNName");
+  zdm::Status status = zdm::kOk;
+  ListPager pager;
+  size_t lines = 0;
+  for (const TargetRecord& target : port.targets()) {
+    if (IsNvmeTarget(target)) continue;
+    if (target.luns.empty()) ReportTargetWithoutLuns(target);
+    const std::string product = Trim(Trim(target.vendor()) + ' ' + target.product());
+    for (const LunRecord& lun : target.luns) {
+      std::string names;
+      status = QueryNames(port, target.target_id(), lun.LunID, names);
+      std::string line = Format("%24s %s %3d %3d", product.c_str(), ColonHex(target.wwpn()).c_str(),
+                                target.target_id(), lun.LunID);
+      if (status == zdm::kOk) line += ' ' + names;
+      PrintWholeLine(line);
+      pager.ItemDone(++lines != target.luns.size() && status == zdm::kOk);
+    }
+  }
+  return status == zdm::kNoData ? kOk : status;
+}
+
+int PrintRequestedNames(const DeviceRecord& port) {
+  int result = kOk;
+  for (const UdevTargetLunItem& request : GetUdevTargetLunList()) {
+    const auto [target, lun] = FindLun(port, request, Among::kFcpTargets);
+    if (lun == nullptr) {
+      result = Report(NoSuchLun(request));
+      continue;
+    }
+    if (DisplayPersistentNamesForSpecificLun(port, target, lun) != kOk) result = kUdevQueryFailed;
+    PrintBlankLine();
+  }
+  return result;
+}
+
+int EmitRequestedNames(const DeviceRecord& port) {
+  xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
+  document.OmitStatus();
+  int result = kOk;
+  for (const UdevTargetLunItem& request : GetUdevTargetLunList()) {
+    const auto [target, lun] = FindLun(port, request, Among::kFcpTargets);
+    if (lun == nullptr) {
+      document.Fail(NoSuchLun(request).message);
+      result = kUdevNameNotFound;
+      continue;
+    }
+    const xml::TargetElement element(target);
+    XML_EmitOnlyThisLunUdevInfo(port, *target, *lun);
+  }
+  return result;
+}
+
+}  // namespace
+
+Outcome UdevSupport() {
+  if (DetectLinuxIOCTLModuleDriver() || DetectLinuxVmWareDriver()) {
+    return Failure(kDriverUnsupported, "Feature is unsupported with current driver!");
+  }
+  if (!isLinux24Kernel()) return {};
+  return Failure(kUdevKernelUnsupported, "Option is unsupported with %s!", "2.4 kernel");
+}
+
+int CheckUdevOSSupport() {
+  const Outcome support = UdevSupport();
+  return support.failed ? Report(support) : kOk;
+}
+
+bool IsSupportedUDevLunType(const LunRecord& lun) {
+  return getDeviceType(lun.Inquiry.peripheral) != kScsiArrayController;
+}
+
+Outcome UnsupportedUdevLun(uint16_t target_id, uint16_t lun_id) {
+  return Failure(kUdevLunUnsupported,
+                 "Unable to set udev device name for LUN ID %d (TID=%d). Unsupported LUN type!",
+                 lun_id, target_id);
+}
+
+int GetUdevLunName(const DeviceRecord& port, uint16_t target_id, uint16_t lun_id,
+                   std::string& names) {
+  const zdm::Status status = QueryNames(port, target_id, lun_id, names);
+  if (status == zdm::kOk || status == zdm::kNoData) return kOk;
+  Trace("GetUdevLunName: ZDGetLunUdevName failed (0x%x) (%s)", status, ZDGetErrorString(status));
+  return status;
+}
+
+const std::vector<UdevNameEntry>& GetUdevNameList() { return g_udevnamelist; }
+
+int BuildUDevNameList(uint16_t target_id, uint16_t lun_id, std::string_view names) {
+  const std::vector<std::string> pieces = Split(names, "; ");
+  for (const std::string& name : pieces) {
+    g_udevnamelist.push_back({target_id, lun_id, Cut(name, kMaxUdevNameLength)});
+  }
+  return pieces.empty() ? kUdevNameNotFound : kOk;
+}
+
+void PrintUdevNameList() {
+  unsigned number = 0;
+  for (const UdevNameEntry& entry : g_udevnamelist) {
+    vumoPrint("Persistent LUN Name %3u       : %s", number++, entry.name.c_str());
+  }
+}
+
+int CheckDuplicateExistingUdevNames(std::string_view name) {
+  const auto same = [&](const UdevNameEntry& entry) { return SameWord(entry.name, name); };
+  return AnyOf(g_udevnamelist, same) ? kUdevNameExists : kOk;
+}
+
+void FreeUdevNameList() { g_udevnamelist.clear(); }
+
+int DisplayLinuxUDevLunNamePerHBA(DeviceRecord& port) {
+  if (const int refusal = CheckUdevOSSupport()) return refusal;
+  return output.bXmlOutPut ? XML_EmitUdevLunInfo(port) : PrintNameTable(port);
+}
+
+int DisplayUDevPersistentLunName(const DeviceRecord& port) {
+  const ScopeGuard use_up_requests(FreeUdevTargetLunItemList);
+  if (const int refusal = CheckUdevOSSupport()) return refusal;
+  return output.bXmlOutPut ? EmitRequestedNames(port) : PrintRequestedNames(port);
+}
+
+int SetUDevPersistentLunName(const DeviceRecord& port) {
+  const ScopeGuard use_up_requests(FreeUdevTargetLunItemList);
+  const ScopeGuard forget_names(FreeUdevNameList);
+  if (const int refusal = CheckUdevOSSupport()) return refusal;
+
+  // One message tells of all requests, so a success never replaces a failure.
+  std::optional<Outcome> told;
+  for (const UdevTargetLunItem& request : GetUdevTargetLunList()) {
+    const Addition addition = AddUnlessDuplicate(port, request);
+    if (!told || !told->failed || addition.outcome.failed) told = addition.outcome;
+    if (addition.ends_requests) break;
+  }
+  return Report(told.value_or(RequestNotFound()));
+}
+
+int DeleteUDevPersistentLunName(const DeviceRecord& port, const std::string& name) {
+  const ScopeGuard use_up_requests(FreeUdevTargetLunItemList);
+  if (const int refusal = CheckUdevOSSupport()) return refusal;
+
+  for (const UdevTargetLunItem& request : GetUdevTargetLunList()) {
+    const LunRecord* const lun = FindLun(port, request, Among::kFcpTargets).lun;
+    if (lun == nullptr || request.name != name) continue;
+    if (IsSupportedUDevLunType(*lun)) return Report(DeleteName(port, request));
+    return Report(UnsupportedUdevLun(request.target_id, request.lun_id));
+  }
+  return ReportFailure(kUdevNameNotFound, "Udev persistent device name %s not found!",
+                       name.c_str());
+}
+
+int SetLinuxLunUDevNamePerHBA(const DeviceRecord& port, uint16_t target_id, uint16_t lun_id,
+                              const std::string& name) {
+  if (const int refusal = CheckUdevOSSupport()) return refusal;
+  const UdevTargetLunItem request{target_id, lun_id, name};
+  const LunRecord* const lun = FindLun(port, request, Among::kAllTargets).lun;
+  if (lun == nullptr) return Report(NoSuchLun(request));
+  if (!IsSupportedUDevLunType(*lun)) return Report(UnsupportedUdevLun(target_id, lun_id));
+  return Report(AddName(port, request));
+}
+
+int DisplayPersistentNamesForSpecificLun(const DeviceRecord& port, const TargetRecord* target,
+                                         const LunRecord* lun) {
+  if (target == nullptr) return ReportFailure(kNoMatchingTarget, "Invalid target!");
+  if (lun == nullptr) return ReportFailure(kLunNotFound, "Invalid LUN!");
+  const uint16_t target_id = target->target_id();
+  if (!CanBeNamed(*target, *lun)) return Report(UnsupportedUdevLun(target_id, lun->LunID));
+
+  DisplayLunInfo(*lun, LunDetail::kBrief);
+  std::string names;
+  if (const int status = GetUdevLunName(port, target_id, lun->LunID, names)) {
+    return Report(QueryFailed(kUdevQueryFailed, target_id, lun->LunID, status));
+  }
+  if (const int result = BuildUDevNameList(target_id, lun->LunID, names)) {
+    PrintField("Persistent LUN Name", " ");
+    return result;
+  }
+  PrintUdevNameList();
+  FreeUdevNameList();
+  return kOk;
+}
+
+void XML_EmitOnlyThisLunUdevInfo(const DeviceRecord& port, const TargetRecord& target,
+                                 const LunRecord& lun) {
+  if (!IsSupportedUDevLunType(lun)) return EmitLunWithNames(lun, "Unsupported");
+  std::string names;
+  const bool read = GetUdevLunName(port, target.target_id(), lun.LunID, names) == kOk;
+  EmitLunWithNames(lun, read ? names : kNotAvailable);
+}
+
+int XML_EmitUdevLunInfo(const DeviceRecord& port) {
+  const xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
+  for (const TargetRecord& target : port.targets()) {
+    const xml::TargetElement element(&target);
+    for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunUdevInfo(port, target, lun);
+  }
+  return kOk;
+}
+
+}  // namespace kavu

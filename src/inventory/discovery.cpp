@@ -1,0 +1,253 @@
+#include "inventory/discovery.h"
+
+#include "command/hooks.h"
+#include "frame/clock.h"
+#include "frame/log.h"
+#include "frame/os.h"
+#include "frame/text.h"
+#include "inventory/capabilities.h"
+#include "inventory/core_state.h"
+#include "inventory/device_list.h"
+#include "inventory/failover_data.h"
+#include "inventory/lifecycle.h"
+#include "inventory/probe/lun_probe.h"
+#include "inventory/probe/port_database.h"
+#include "inventory/probe/scsi_commands.h"
+#include "inventory/probe/target_probe.h"
+#include "inventory/remote_ports.h"
+#include "inventory/targets.h"
+#include "zdm/events.h"
+#include "zdm/port_database.h"
+
+namespace kavu {
+namespace {
+
+constexpr uint32_t kLastInstance = 4095;
+// Shared by all instances until one opens, so that unsupported adapters cost this only once.
+constexpr int kOpenRetries = 6;
+constexpr unsigned kSecondsBetweenOpens = 5;
+
+bool g_TargesLUNsDiscovery = true;
+
+// A failed read costs only its part of the record.
+bool Succeeded(const char* call, zdm::Status status) {
+  if (status == zdm::kOk) return true;
+  CoreLogMessage(kLogInfo, "%s failed (0x%x) (%s)", call, status, ZDGetErrorString(status));
+  return false;
+}
+
+void ReadFailoverLevel(DeviceRecord& port) {
+  struct Level {
+    uint32_t capability;
+    uint32_t flag;
+    const char* text;
+  };
+  static constexpr Level kLevels[] = {
+      {kFoCapabilityNone, 0, "**No**"},
+      {kFoCapabilityTargetLevel, kPortTargetFailover, "Target-Level"},
+      {kFoCapabilityLunLevel, kPortLunFailover, "Lun-Level"}};
+  uint32_t capability = 0;
+  const Level* level = nullptr;
+  if (Succeeded("IZDFoGetFoCapability", IZDFoGetFoCapability(port.handle, capability))) {
+    level = FindFirst(kLevels, [&](const Level& row) { return row.capability == capability; });
+  }
+  if (level) port.PortControlFlags |= level->flag;
+  CoreLogMessage(kLogInfo, "HBA has %s failover capabilities...",
+                 level ? level->text : "**Unknown**");
+}
+
+void ReadProperties(DeviceRecord& port) {
+  const zdm::Handle handle = port.handle;
+  Succeeded("ZDGetHbaDeviceChipProperty",
+            ZDGetHbaDeviceChipProperty(handle, &port.DeviceChipProperty));
+  Succeeded("ZDGetHbaDeviceDriverProperty",
+            ZDGetHbaDeviceDriverProperty(handle, &port.DeviceDriverProperty));
+  Succeeded("ZDGetHbaDeviceNodeProperty",
+            ZDGetHbaDeviceNodeProperty(handle, &port.DeviceNodeProperty));
+  Succeeded("ZDGetHbaDevicePortProperty",
+            ZDGetHbaDevicePortProperty(handle, 0, &port.DevicePortProperty));
+  CoreTrace("CreateNewZDMDevice WWPN: %s PortID: %s", ColonHex(port.wwpn()).c_str(),
+            ColonHex(port.port_id()).c_str());
+
+  // Only the 23xx models are sure to have a beacon.
+  const zdm::Status beacon = ZDGetBeaconControl(handle, &port.BeaconControl);
+  if (Contains(port.model(), "23")) Succeeded("ZDGetBeaconControl", beacon);
+  Succeeded("ZDGetStatistics", ZDGetStatistics(handle, 0, &port.DeviceStatistics));
+  if (!Succeeded("ZDGetNVMeHostInfo", ZDGetNVMeHostInfo(handle, 0, &port.NvmeHostInfo))) {
+    port.NvmeHostInfo = {};
+  }
+  Succeeded("ZDGetNVRam",
+            ZDGetNVRam(handle, 0, zdm::kNvramSaved, port.SavedNvram.data(), zdm::kNvramSize));
+  Succeeded("ZDGetNVRam",
+            ZDGetNVRam(handle, 0, zdm::kNvramCurrent, port.CurrentNvram.data(), zdm::kNvramSize));
+}
+
+void DiscoverTargets(const DeviceRecord& port) {
+  RetrieveTargetSummaryForDevice(port);
+  RetrievePortSummaryForDevice(port);
+  if (!BindsByPortName(port)) RetrieveTargetPersistForDevice(port);
+  RetrieveLunDataForTargets(port);
+  RetrieveTargetDataForTargets(port);
+  if (port.PortControlFlags & kPortLunFailover) RetrievePathInfoForTargets(port);
+}
+
+void OpenPorts() {
+  int retries = 0;
+  for (uint32_t instance = 0; instance <= kLastInstance; ++instance) {
+    zdm::Handle handle = 0;
+    zdm::Status status = ZDOpenDevice(instance, &handle);
+    for (; status == zdm::kHbaNotReady && retries < kOpenRetries; ++retries) {
+      CoreTrace("ZDOpenDevice(%d, xx) failed (0x%x) (%s), Retrying after a sleep...", instance,
+                status, ZDGetErrorString(status));
+      OSSSleep(kSecondsBetweenOpens);
+      status = ZDOpenDevice(instance, &handle);
+    }
+    if (status == zdm::kDeviceNotFound) return;
+    if (status == zdm::kOk) {
+      retries = 0;
+      CoreTrace("Found Corvane HBA - instance (%d)", instance);
+      CreateNewZDMDevice(handle, instance);
+    } else if (status == zdm::kHbaNotReady) {
+      CoreLogMessage(kLogInfo,
+                     "Found *UNSUPPORTED* Corvane HBA - instance (%d) -- Please check the README "
+                     "file for supported adapters and driver versions.",
+                     instance);
+    } else {
+      CoreLogMessage(kLogError, "ZDOpenDevice(%d, xx) failed (0x%x) (%s) skipping", instance,
+                     status, ZDGetErrorString(status));
+    }
+  }
+}
+
+// The target as an entry of the port database; nothing, and a warning, when the port lacks it.
+std::optional<zdm::PortDatabaseEntry> DatabaseEntryOf(const DeviceRecord& port,
+                                                      const TargetIdentity& identity,
+                                                      const char* role) {
+  const TargetRecord* target = FindTargetByWWNNAndWWPNOrPortIdInTargetList(
+      port, identity.wwnn, identity.wwpn, identity.port_id);
+  if (!target) {
+    CoreLogMessage(kLogWarning, "CoreTargetDeviceReplacement: Unable to find %s device", role);
+    return std::nullopt;
+  }
+  zdm::PortDatabaseEntry entry{};
+  entry.node_name = target->wwnn();
+  entry.port_name = target->wwpn();
+  entry.port_id = target->port_id();
+  entry.multipath_control = target->TargetMultipathControl;
+  entry.bus = target->DiscTargetProperty.bus;
+  entry.target_id = target->target_id();
+  entry.device_flags = target->TargetFlags;
+  entry.loop_id = target->TargetLoopID;
+  entry.database_word = target->PortDatabaseWord;
+  return entry;
+}
+
+// A few commands in a row make the target's activity light blink.
+zdm::Status Blink(const DeviceRecord& port, const TargetRecord& target) {
+  constexpr int kBlinks = 3;
+  for (int blink = 0; blink < kBlinks; ++blink) {
+    InquiryData ignored;
+    if (const auto reply = SendInquiry({port, target, target.CurrentLun}, ignored); !reply.ok()) {
+      CoreLogMessage(kLogError, "CoreHandleTargetBeacon: Error retrieving SCSI inquiry data");
+      return reply.status;
+    }
+  }
+  return zdm::kOk;
+}
+
+}  // namespace
+
+int CoreGetTargestLUNDiscoveryOption() { return g_TargesLUNsDiscovery; }
+
+void CoreSetTargestLUNDiscoveryOption(int value) {
+  if (const auto low_byte = static_cast<uint8_t>(value); low_byte <= 1) {
+    g_TargesLUNsDiscovery = low_byte;
+  }
+}
+
+int CoreInitializeDevices() {
+  OpenPorts();
+  for (const DeviceRecord& port : GetDeviceList()) {
+    if (CoreIsDriverWithRemotePortInfoSupport(port)) {
+      RetrieveRemotePortInfoForTargets(port);
+    } else {
+      RetrieveSecureInfoForTargets(port);
+    }
+  }
+  if (g_TargesLUNsDiscovery) CoreUpdateLunOSDeviceName();
+  return 0;
+}
+
+void CreateNewZDMDevice(uint32_t handle, uint32_t instance) {
+  DeviceRecord found;
+  found.handle = handle;
+  found.instance = instance;
+  ReadFailoverLevel(found);
+  ReadProperties(found);
+  if (g_TargesLUNsDiscovery) DiscoverTargets(found);
+
+  DeviceRecord* port = AddDeviceToDeviceList(found);
+  if (!port) {
+    CoreLogMessage(kLogWarning, "Duplicate device found: Instance = (%d)", instance);
+    DeleteDevice(found);
+  } else if (Succeeded("ZDEnableAen", ZDEnableAen(handle))) {
+    port->PortControlFlags |= kPortEventsEnabled;
+  }
+}
+
+int CoreReinitializeDevices() {
+  const DeviceListLock lock;
+  const DeviceList before = GetDeviceList();
+  RemoveAllDevicesFromDeviceList();
+  CoreInitializeDevices();
+  OSSUpdateCoreDevices();
+  for (const DeviceRecord& old_port : before) {
+    if (DeviceRecord* port = FindDeviceInDeviceList(old_port)) {
+      port->DeviceStatus = old_port.DeviceStatus & (kPortDown | kPortDownReported);
+    } else {
+      CoreTrace("DeviceStatePersist: Cannot find HBA - instance (%d) to maintain",
+                old_port.instance);
+    }
+  }
+  if (!GetDeviceList().empty()) OSSGenerateHostNotificationAlarm();
+  return 0;
+}
+
+int OSSUpdateCoreDevices() {
+  RunHooks(HookEvent::kFabricRescan);
+  return 0;
+}
+
+int DRELUpdateCoreDevices() {
+  return DRELGetFabricScanningOption() == 1 ? OSSUpdateCoreDevices() : -1;
+}
+
+int CoreTargetDeviceReplacement(const DeviceRecord& port, const TargetIdentity& old_target,
+                                const TargetIdentity& new_target) {
+  const auto old_entry = DatabaseEntryOf(port, old_target, "old");
+  if (!old_entry) return -1;
+  const auto new_entry = DatabaseEntryOf(port, new_target, "new");
+  if (!new_entry) return -1;
+  if (const zdm::Status status = ZDSwapTargetDevice(port.handle, &*old_entry, &*new_entry)) {
+    CoreLogMessage(kLogError,
+                   "CoreTargetDeviceReplacement: Failed to perform device replacement (0x%x) (%s)",
+                   status, ZDGetErrorString(status));
+    return -1;
+  }
+  return CoreReinitializeDevices();
+}
+
+int CoreHandleTargetBeacon() {
+  zdm::Status status = zdm::kOk;
+  for (const DeviceRecord& port : GetDeviceList()) {
+    for (TargetRecord& target : port.targets()) {
+      if (!LoadBeaconState(port, target)) {
+        CoreLogMessage(kLogError, "CoreHandleTargetBeacon: Unable to read persist target beacon");
+      }
+      if (target.BeaconState == 1) status = Blink(port, target);
+    }
+  }
+  return status;
+}
+
+}  // namespace kavu

@@ -1,0 +1,16 @@
+// TEST UNIT READY, and which of its answers mean that a target or a LUN is there.
+#pragma once
+
+#include <cstdint>
+
+#include "inventory/records.h"
+
+namespace kavu {
+
+// 0 when the target is ready or counts as present, else -1.
+int CheckTargetReady(const DeviceRecord& port, const TargetRecord& target);
+// 0 when the LUN is to be listed, else -1. `passive` says that it answered over a passive path.
+int CheckLunReady(const DeviceRecord& port, const TargetRecord& target, uint16_t lun,
+                  bool& passive);
+
+}  // namespace kavu

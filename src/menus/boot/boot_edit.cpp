@@ -1,0 +1,118 @@
+#include "menus/boot/boot_edit.h"
+
+#include <utility>
+
+#include "command/user_parameters.h"
+#include "frame/os.h"
+#include "frame/scope_guard.h"
+#include "menus/engine/prompts.h"
+#include "menus/engine/screen.h"
+#include "nvram/boot/boot_mode.h"
+#include "nvram/boot/boot_status.h"
+#include "nvram/boot/fcp_devices.h"
+#include "nvram/boot/nvme_devices.h"
+#include "nvram/boot/settings.h"
+#include "nvram/store.h"
+
+namespace kavu {
+namespace {
+
+void SayNotSaved(const DeviceRecord& port) {
+  MenuPrint("Boot device settings failed. Changes has not been saved to HBA %u.\n", port.instance);
+}
+
+void NoteSwitchChange(const BootSwitchMenu& setting, int value) {
+  g_bIsConfigChange = true;
+  SetNoRebootRequired(false);
+  if (&setting == &kBootCodeSwitch && GetBfsConfigMode() == kBootModeUefi) {
+    AddUserNVRAMConfig(kSelectableBootSwitch.alias, value == 0);
+  }
+}
+
+void Set_Boot_Device(DeviceRecord& port, HBAParamsRecord& record, BootRequests list) {
+  if (const Outcome merge = UpdateBootDeviceEntryList(port, record, list); merge.failed) {
+    MenuPrint("%s",
+              merge.result == kLunNotFound ? "Selected LUN is not found!" : merge.message.c_str());
+    return;
+  }
+  if (SetBootDeviceInfo(port, record) != kOk) return SayNotSaved(port);
+  if (PostVerifyHBAParameter(port) != kOk) {
+    SayNotSaved(port);
+  } else if (IsNoRebootRequired()) {
+    MenuPrint("Configuration updated. Changes have been saved to HBA %u", port.instance);
+  } else {
+    MenuPrint(
+        "HBA Parameters Update Complete. Changes have been saved to HBA instance %u and a reboot "
+        "is required.\n",
+        port.instance);
+  }
+  SetNoRebootRequired(true);
+}
+
+void SaveNvmeDrives(DeviceRecord& port, const HBAParamsRecord& record, FcNVMeBootParams& block) {
+  if (SetNVMeBootConfiguration(port, record, block, g_ZDMBootDeviceList) != kOk) {
+    SayNotSaved(port);
+  } else {
+    MenuPrint("Boot device settings updated. Changes have been saved to HBA instance %u",
+              port.instance);
+  }
+}
+
+// The queue outlives a save, so each save merges all of it again.
+MenuItem SaveItemOf(std::function<void()> write) {
+  const auto save = [write = std::move(write)] {
+    if (std::exchange(g_bIsConfigChange, false)) {
+      write();
+    } else {
+      SayNoChanges();
+    }
+    PressEnter();
+    return kOk;
+  };
+  return {.text = "Save", .action = save};
+}
+
+}  // namespace
+
+bool g_bIsConfigChange = false;
+
+int Menu_ConfigureBootParameters(HBAParamsRecord& record, const BootSwitchMenu& setting) {
+  const int pending = RetrieveValueFromUserNVRAMConfig(setting.alias);
+  const int current = pending != kNotGiven ? pending : static_cast<int>(record.*setting.member);
+  const auto store = [&](int value) {
+    AddUserNVRAMConfig(setting.alias, value);
+    record.*setting.member = value;
+    if (value != current) NoteSwitchChange(setting, value);
+  };
+  return ChooseValue({
+      .title = &setting == &kBootCodeSwitch && IsBiosBootMode() ? "Adapter BIOS" : setting.title,
+      .items = SwitchItems(!setting.inverted, setting.inverted),
+      .current = current,
+      .store = store,
+  });
+}
+
+int EditBootSettings(DeviceRecord& port, const std::function<int(HBAParamsRecord&)>& menu) {
+  const ScopeGuard drop_unsaved([] {
+    FreeZDMBootDeviceList();
+    InitializeParamTable();
+  });
+  HBAParamsRecord record;
+  return GetBootDeviceInfo(port, record) == kOk ? menu(record) : RefuseBootEdit(port);
+}
+
+int RefuseBootEdit(const DeviceRecord& port) {
+  SayNotSaved(port);
+  PressEnter();
+  return VUMO_RETURN_TO_PREV_MENU;
+}
+
+MenuItem SaveItem(DeviceRecord& port, HBAParamsRecord& record) {
+  return SaveItemOf([&] { Set_Boot_Device(port, record, g_ZDMBootDeviceList); });
+}
+
+MenuItem SaveItem(DeviceRecord& port, const HBAParamsRecord& record, FcNVMeBootParams& block) {
+  return SaveItemOf([&] { SaveNvmeDrives(port, record, block); });
+}
+
+}  // namespace kavu

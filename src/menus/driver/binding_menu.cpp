@@ -1,0 +1,158 @@
+#include "menus/driver/binding_menu.h"
+
+#include "command/state.h"
+#include "frame/input.h"
+#include "frame/scope_guard.h"
+#include "frame/status.h"
+#include "inventory/targets.h"
+#include "menus/driver/store_access.h"
+#include "menus/engine/context.h"
+#include "menus/engine/prompts.h"
+#include "menus/engine/screen.h"
+#include "persist/binding.h"
+#include "persist/binding_report.h"
+#include "persist/target_ids.h"
+#include "persist/unbinding.h"
+
+namespace kavu {
+namespace {
+
+constexpr char kTitle[] = "Target Persistent Binding";
+constexpr char kNoDevicesLine[] =
+    "No devices found. Skipping target persistent binding configuration!\n";
+
+using Save = int (*)(const DeviceRecord* port);
+
+int RunAndPause(Save operation, const DeviceRecord& port) {
+  operation(&port);
+  PressEnter();
+  return VUMO_RETURN_TO_PREV_MENU;
+}
+
+// Whether the answer must be Yes or No, or anything that leaves a menu counts as No.
+enum class Insist { kNo, kYes };
+
+bool WantsToSave(Insist insist) {
+  while (!IsEndOfInput()) {
+    MenuPrint(
+        "\n\tDo you want to save the configuration ?\n\t1: Yes\n\t2: No\n\n\t\tEnter Selection:  ");
+    const int answer = VUMO_GetMenuUserInput().value;
+    if (answer == kYes || answer == kNo) return answer == kYes;
+    const bool back = answer == kChoicePreviousMenu;
+    if (insist == Insist::kNo && (back || answer == kChoiceMainMenu || answer == kChoiceQuit))
+      break;
+    if (!back) RefuseSelection();
+  }
+  return false;
+}
+
+// The port's targets as the binding list has them. Going back offers to `save` that list.
+Pick ChooseTarget(DeviceRecord& port, bool by_port_name, Save save) {
+  const Pick pick = MENU_Display_Select_Targets_For_PersitentBinding_On_HBA(
+      port, ListedBindings().requested, by_port_name, kTitle);
+  if (pick.result == VUMO_RETURN_TO_PREV_MENU && WantsToSave(Insist::kNo)) RunAndPause(save, port);
+  return pick;
+}
+
+constexpr int kSelectMore = 1;
+constexpr int kCommit = 2;
+
+// One of those two, or a navigation code.
+int AskWhatNext() {
+  return MENU_Display({.title = "Target Persistent Binding - FC Port Configuration",
+                       .items = {{"Select More", kSelectMore},
+                                 {"Commit Changes", kCommit},
+                                 {"Cancel", VUMO_RETURN_TO_PREV_MENU}}});
+}
+
+// Asks until the target can have the id. False at the end of input.
+bool BindToChosenId(const TargetRecord& target, bool by_port_name) {
+  const NumberPrompt prompt{.text = "\nEnter Target ID: ",
+                            .fallback = -1,
+                            .max = kMaxBindableId,
+                            .refusal = "Valid target ID is from 0 - 254!"};
+  TargetItem item = ItemOf(target);
+  while (const auto id = AskNumber(prompt)) {
+    item.id = static_cast<uint16_t>(*id);
+    if (AddNewEntryToTargetItemList(item, by_port_name) == kOk) return true;
+    MenuPrint("Duplicate target ID (%d)!\n", *id);
+  }
+  return false;
+}
+
+int DisplayPersistentBinding(DeviceRecord& port) {
+  DisplayTargetPersistBinding(&port);
+  PressEnter();
+  return VUMO_RETURN_TO_PREV_MENU;
+}
+
+int SetTargetPersistentBinding(DeviceRecord& port) {
+  if (port.targets().empty()) {
+    SayAndPause(kNoDevicesLine);
+    return VUMO_RETURN_TO_PREV_MENU;
+  }
+  if (RefusesStore()) return VUMO_RETURN_TO_PREV_MENU;
+  const ScopeGuard release(FreeTargetItemList);
+  const bool by_port_name = BindsByPortName(port);
+  LoadBindings(port, by_port_name);
+
+  int next = kSelectMore;
+  while (next == kSelectMore) {
+    const Pick pick = ChooseTarget(port, by_port_name, saveTargetData);
+    if (pick.result == kAllBindingsChosen) {
+      return RunAndPause(AutoConfigureTargetPersistentBinding, port);
+    }
+    if (!pick.target) return pick.result;
+    if (!BindToChosenId(*pick.target, by_port_name)) return VUMO_QUIT;
+    next = AskWhatNext();
+  }
+  const bool saves =
+      next == kCommit || (next == VUMO_RETURN_TO_MAIN_MENU && WantsToSave(Insist::kYes));
+  return saves ? RunAndPause(saveTargetData, port) : next;
+}
+
+int UnbindSingleTargetMenu(DeviceRecord& port) {
+  if (RefusesStore()) return VUMO_RETURN_TO_PREV_MENU;
+  const ScopeGuard release(FreeTargetItemList);
+  const bool by_port_name = BindsByPortName(port);
+  LoadBindings(port, by_port_name);
+
+  int next = kSelectMore;
+  while (next == kSelectMore) {
+    const Pick pick = ChooseTarget(port, by_port_name, UnbindTargetByNodeName);
+    if (pick.result == kNoTargets) SayAndPause(kNoDevicesLine);
+    if (pick.result == kAllBindingsChosen) RunAndPause(UnbindAllTargetsSpecificHBA, port);
+    if (!pick.target) {
+      if (LeavesMenu(pick.result)) return pick.result;
+      command.bPersistentBinding = false;
+      return VUMO_RETURN_TO_PREV_MENU;
+    }
+    if (DeleteEntryInTargetItemList(ItemOf(*pick.target)) != kOk) {
+      SayAndPause("Configuration aborted. Selected target is not persistently bound!\n");
+      continue;
+    }
+    while ((next = AskWhatNext()) == kCommit) RunAndPause(UnbindTargetByNodeName, port);
+  }
+  return next;
+}
+
+}  // namespace
+
+int TargetPersistentBindingMenu(DeviceRecord* port) {
+  if (!port) return VUMO_RETURN_TO_HOST;
+  if (isFCOeHBA(*port)) {
+    SayFcoeEngineSelected();
+    return VUMO_RETURN_TO_HOST;
+  }
+  return ToHost(RunMenu({
+      .title = kTitle,
+      .context = WithHBA(port),
+      .items =
+          {{.text = "Display Configuration",
+            .action = [&] { return DisplayPersistentBinding(*port); }},
+           {.text = "Bind Target(s)", .action = [&] { return SetTargetPersistentBinding(*port); }},
+           {.text = "Unbind Target(s)", .action = [&] { return UnbindSingleTargetMenu(*port); }}},
+  }));
+}
+
+}  // namespace kavu

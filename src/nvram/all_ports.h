@@ -1,0 +1,36 @@
+// What the NVRAM commands for all ports share.
+#pragma once
+
+#include <functional>
+
+#include "frame/console.h"
+#include "inventory/device_list.h"
+#include "report/port_walk.h"
+
+namespace kavu {
+
+// Runs a command for all ports, unless there are none. In XML mode its output is one document,
+// which has no status of its own unless the command gives it one.
+inline int InOneDocument(const std::function<int(xml::Document& document)>& command) {
+  if (GetMyDeviceList().empty()) return ReportNoAdapters();
+  xml::Document document(output.bXmlOutPut);
+  document.OmitStatus();
+  return command(document);
+}
+
+// The result of the last port, unless that would hide the failure of an earlier one.
+class LastResult {
+ public:
+  // `refused` says that the port merely is not one that the command is for.
+  void Add(int result, bool refused) {
+    last_ = result;
+    if (result != 0 && !refused) last_failure_ = result;
+  }
+  int value() const { return last_ != 0 ? last_ : last_failure_; }
+
+ private:
+  int last_ = 0;
+  int last_failure_ = 0;
+};
+
+}  // namespace kavu

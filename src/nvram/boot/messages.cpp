@@ -1,0 +1,40 @@
+#include "nvram/boot/messages.h"
+
+#include "adapter/abilities.h"
+#include "frame/console.h"
+#include "nvram/boot/boot_mode.h"
+#include "nvram/boot/boot_status.h"
+#include "nvram/boot/xml_reports.h"
+#include "nvram/messages.h"
+
+namespace kavu {
+
+Outcome BootAdapterUnsupported(const DeviceRecord& port, const std::string& model) {
+  return Failure(kAdapterUnsupported, "Unsupported HBA %u (%s)!", port.instance, model.c_str());
+}
+
+Outcome BootSettingsUnreadable(const DeviceRecord& port, int status) {
+  Outcome outcome = ParametersUnreadable(port);
+  outcome.result = status;
+  return outcome;
+}
+
+Outcome NvmeBootUnsupported(const DeviceRecord& port, int result) {
+  return Failure(
+      result, "Boot from SAN settings with NVMe devices is not supported with current HBA %u (%s)!",
+      port.instance, port.model().c_str());
+}
+
+Outcome CheckRomBios(const DeviceRecord& port) {
+  if (!IsBiosBootMode() || CoreIsBiosAvailableWithAdapter(port)) return {};
+  return Failure(kNoRomBios, "Command aborted. Current HBA %u (%s) does not have ROM BIOS",
+                 port.instance, port.model().c_str());
+}
+
+int ReportNoBootSettings(const DeviceRecord& port, const Outcome& outcome) {
+  if (!output.bXmlOutPut) return Report(outcome);
+  XML_PrintBootDeviceUnsupport(port, xml::kWholeDocument, outcome.message);
+  return outcome.result;
+}
+
+}  // namespace kavu

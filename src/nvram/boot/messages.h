@@ -1,0 +1,22 @@
+// What several of the boot commands say.
+#pragma once
+
+#include <string>
+
+#include "report/outcome.h"
+
+namespace kavu {
+
+// "Unsupported HBA...", 7.
+Outcome BootAdapterUnsupported(const DeviceRecord& port, const std::string& model);
+// "Unable to retrieve HBA parameters...", with the status of the read.
+Outcome BootSettingsUnreadable(const DeviceRecord& port, int status);
+// "Boot from SAN settings with NVMe devices is not supported...".
+Outcome NvmeBootUnsupported(const DeviceRecord& port, int result);
+// Fails with "Command aborted..." and 99 when the mode is BIOS and the adapter has none.
+Outcome CheckRomBios(const DeviceRecord& port);
+
+// In place of a report: the outcome's line, or the block of an unsupported port with that reason.
+int ReportNoBootSettings(const DeviceRecord& port, const Outcome& outcome);
+
+}  // namespace kavu

@@ -1,0 +1,189 @@
+#include "nvram/boot/nvme_block.h"
+
+#include "adapter/flash_regions.h"
+#include "adapter/region_copies.h"
+#include "adapter/word_sums.h"
+#include "frame/log.h"
+#include "inventory/records.h"
+#include "nvram/boot/boot_status.h"
+#include "zdm/regions.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kSlotSize = 4096;
+constexpr int kSlotsInRegion = 4;
+
+constexpr uint32_t kSignature = 0x4D564E58;  // "XNVM"
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kBlockSize = 2560;
+
+// Offsets in a block.
+constexpr size_t kSignatureAt = 0;
+constexpr size_t kVersionAt = 4;
+constexpr size_t kLengthAt = 8;
+constexpr size_t kChecksumAt = 12;
+constexpr size_t kHeaderSize = 16;
+constexpr size_t kHostNqnAt = 2288;
+constexpr size_t kHostIdAt = 2544;
+
+// Offsets in a drive. The bytes between its fields are reserved, and stay as they are.
+constexpr size_t kPortNameAt = 0;
+constexpr size_t kNodeNameAt = 8;
+constexpr size_t kNamespaceAt = 16;
+constexpr size_t kControllerAt = 20;
+constexpr size_t kFlagsAt = 24;
+constexpr size_t kNqnAt = 28;
+constexpr size_t kDriveSize = kNqnAt + kBootNqnSize;
+
+constexpr size_t DriveAt(size_t drive) { return kHeaderSize + drive * kDriveSize; }
+static_assert(DriveAt(kBootSlotCount) == kHostNqnAt);
+
+template <size_t N>
+void TakeBytes(ByteView bytes, size_t offset, std::array<uint8_t, N>& field) {
+  field = bytes.Array<N>(offset).value_or(std::array<uint8_t, N>{});
+}
+
+NvmeBootDrive DecodeDrive(ByteView bytes) {
+  NvmeBootDrive drive{.namespace_id = bytes.U32(kNamespaceAt).value_or(0),
+                      .controller_id = bytes.U16(kControllerAt).value_or(0),
+                      .flags = bytes.U8(kFlagsAt).value_or(0)};
+  TakeBytes(bytes, kPortNameAt, drive.port_name);
+  TakeBytes(bytes, kNodeNameAt, drive.node_name);
+  TakeBytes(bytes, kNqnAt, drive.nqn);
+  return drive;
+}
+
+void EncodeDrive(ByteWriter bytes, const NvmeBootDrive& drive) {
+  bytes.Put(kPortNameAt, drive.port_name);
+  bytes.Put(kNodeNameAt, drive.node_name);
+  bytes.PutU32(kNamespaceAt, drive.namespace_id);
+  bytes.PutU16(kControllerAt, drive.controller_id);
+  bytes.PutU8(kFlagsAt, drive.flags);
+  bytes.Put(kNqnAt, drive.nqn);
+}
+
+FcNVMeBootParams DecodeBlock(ByteView slot) {
+  FcNVMeBootParams block{.host_nqn = slot.Text(kHostNqnAt, kBootNqnSize)};
+  TakeBytes(slot, kHostIdAt, block.host_id);
+  for (size_t drive = 0; drive < kBootSlotCount; ++drive) {
+    block.drives[drive] = DecodeDrive(slot.Clip(DriveAt(drive)));
+  }
+  return block;
+}
+
+void EncodeBlock(const DeviceRecord& port, ByteWriter slot, const FcNVMeBootParams& block) {
+  if (CheckNVMeBootParametersAndDriveMapping(slot) != kOk) {
+    slot.PutU32(kSignatureAt, kSignature);
+    slot.PutU32(kVersionAt, kVersion);
+    slot.PutU32(kLengthAt, kBlockSize);
+  }
+  for (size_t drive = 0; drive < kBootSlotCount; ++drive) {
+    EncodeDrive(slot.Clip(DriveAt(drive)), block.drives[drive]);
+  }
+  if (zdm::NvmeHostInfo host{}; ZDGetNVMeHostInfo(port.handle, 0, &host) == zdm::kOk) {
+    slot.Put(kHostNqnAt, ByteView::OfRecord(host.host_nqn));
+    slot.Put(kHostIdAt, host.host_id);
+  }
+  CoreCalculateChecksum32(slot.Clip(0, kBlockSize), kChecksumAt);
+}
+
+void TraceBlock(ByteView slot) {
+  constexpr char kName[] = "CheckNVMeBootParametersAndDriveMapping";
+  const FcNVMeBootParams block = DecodeBlock(slot);
+  Trace("%s: Version=%u Length=%u Checksum=0x%x", kName, slot.U32(kVersionAt).value_or(0),
+        slot.U32(kLengthAt).value_or(0), slot.U32(kChecksumAt).value_or(0));
+  Trace("%s: Host NQN=%s ID=%s", kName, block.host_nqn.c_str(), HexText(block.host_id).c_str());
+  for (size_t index = 0; const NvmeBootDrive& drive : block.drives) {
+    Trace("%s: Drive %zu Flags=%d WWPN=%s WWNN=%s NQN=%s Controller=%x Namespace=%u", kName,
+          index++, drive.flags, ColonHex(drive.port_name).c_str(),
+          ColonHex(drive.node_name).c_str(), drive.nqn_text().c_str(), drive.controller_id,
+          drive.namespace_id);
+  }
+}
+
+// The copy of the region that the adapter boots from.
+struct ActiveCopy {
+  uint32_t region = zdm::region::kNvmeBootParameters;
+  ActiveRegionsRecord active{};
+  bool guessed = false;
+};
+
+ActiveCopy FindActiveCopy(const DeviceRecord& port) {
+  ActiveCopy copy;
+  if (port.chip_type() < kChipZolt) return copy;
+  copy.guessed = CoreGetActiveRegions(port, copy.active) != 0;
+  const bool primary = copy.guessed || copy.active.nvme_parameters == zdm::kPrimaryActive;
+  copy.region = primary ? zdm::region::kNvmeParameters : zdm::region::kNvmeParametersSecondary;
+  return copy;
+}
+
+// Reads a whole region. A failure of the read itself gives `if_unreadable`, unless that is 0.
+int ReadBootRegion(const DeviceRecord& port, uint32_t region, Buffer& data,
+                   int if_unreadable = kOk) {
+  uint32_t size = 0;
+  if (const int status = GetOptionROMRegionSize(port, region, size)) return status;
+  const int status = GetOptionROMRegionData(port, region, data);
+  return status == kOk || status == kNoMemory || if_unreadable == kOk ? status : if_unreadable;
+}
+
+std::optional<ByteWriter> SlotOf(const DeviceRecord& port, Buffer& region) {
+  const int number = GetPortIndex(port);
+  if (number < 1 || number > kSlotsInRegion) return std::nullopt;
+  return region.writer().Slice((number - 1) * kSlotSize, kSlotSize);
+}
+
+// The old copy stays in use until the new one is whole.
+int WriteAndActivate(const DeviceRecord& port, ByteView data, ActiveCopy copy) {
+  // A switch away from a copy that was only guessed might go to the one not written.
+  if (copy.guessed) return kAuxImageStatusNotSwitched;
+  uint16_t option = 0;
+  const zdm::Status status =
+      AppUpdateOptionRomEx3(port, data, CoreGetAlternateRegion(copy.region, copy.active), option);
+  if (status != zdm::kOk && status != zdm::kRebootNeeded) return status;
+  if (port.chip_type() < kChipZolt) return kOk;
+  const int switched = CoreUpdateAuxImageStatus(port, copy.active, Fetch::kNo, kAuxNvmeParameters);
+  return switched == 0 ? kOk : kAuxImageStatusNotSwitched;
+}
+
+}  // namespace
+
+bool isValidNVMeParamsSignature(uint32_t word) { return word == kSignature; }
+
+int CheckNVMeBootParametersAndDriveMapping(ByteView slot) {
+  const uint32_t length = slot.U32(kLengthAt).value_or(0);
+  const std::optional<ByteView> summed = slot.Clip(0, kSlotSize).Slice(0, length);
+  if (!isValidNVMeParamsSignature(slot.U32(kSignatureAt).value_or(0)) || length < kHeaderSize ||
+      !summed || CoreValidateChecksum32(*summed) != 0) {
+    return kNoBootConfiguration;
+  }
+  TraceBlock(slot);
+  return kOk;
+}
+
+int GetNVMeBootDeviceEntries(const DeviceRecord& port, FcNVMeBootParams& block) {
+  if (port.chip_type() < kChip2031) return kModelUnsupported;
+  Buffer data;
+  if (const int status = ReadBootRegion(port, FindActiveCopy(port).region, data)) return status;
+  const std::optional<ByteWriter> slot = SlotOf(port, data);
+  if (!slot) return kAdapterNotFound;
+  if (const int status = CheckNVMeBootParametersAndDriveMapping(*slot)) return status;
+  block = DecodeBlock(*slot);
+  return kOk;
+}
+
+int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& block) {
+  const ActiveCopy copy = FindActiveCopy(port);
+  Buffer data;
+  if (const int status = ReadBootRegion(port, copy.region, data, kNoBootConfiguration)) {
+    return status;
+  }
+  const std::optional<ByteWriter> slot = SlotOf(port, data);
+  if (!slot) return kAdapterNotFound;
+  EncodeBlock(port, *slot, block);
+  if (const int status = CheckNVMeBootParametersAndDriveMapping(*slot)) return status;
+  return WriteAndActivate(port, data, copy);
+}
+
+}  // namespace kavu

@@ -1,0 +1,48 @@
+// The block from which the UEFI driver takes its NVMe boot drives. A flash region holds one for
+// each port of the card; from Zolt on there are two copies of that region.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "frame/bytes.h"
+#include "nvram/boot/requests.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+inline constexpr size_t kBootNqnSize = 256;
+
+struct NvmeBootDrive {
+  Wwn port_name{};  // all zero when the drive is empty
+  Wwn node_name{};
+  uint32_t namespace_id = 0;
+  uint16_t controller_id = 0;
+  uint8_t flags = 0;                        // not 0: enabled
+  std::array<uint8_t, kBootNqnSize> nqn{};  // as stored, so not always terminated
+
+  std::string nqn_text() const { return ByteView(nqn).Text(); }
+};
+
+// A block, decoded.
+struct FcNVMeBootParams {
+  std::array<NvmeBootDrive, kBootSlotCount> drives{};
+  std::string host_nqn;
+  std::array<uint8_t, 16> host_id{};
+};
+
+bool isValidNVMeParamsSignature(uint32_t word);
+// 0, after a trace of its fields, when the signature, length and checksum of a slot hold; else 88.
+int CheckNVMeBootParametersAndDriveMapping(ByteView slot);
+
+// Reads the port's block, and leaves `block` alone on failure. 0; 121 for a chip without one; 8
+// when the region has no slot for the port; 88; or why the region could not be read.
+int GetNVMeBootDeviceEntries(const DeviceRecord& port, FcNVMeBootParams& block);
+
+// Writes the drives and the port's own host identity into its slot, and changes no other slot.
+// 0; 8; 88; 115; 204 when the written copy could not be made active; or the flash's status.
+int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& block);
+
+}  // namespace kavu

@@ -1,0 +1,85 @@
+#include "nvram/boot/nvme_devices.h"
+
+#include "frame/log.h"
+#include "frame/text.h"
+#include "inventory/targets.h"
+#include "nvram/boot/boot_mode.h"
+#include "nvram/boot/boot_status.h"
+#include "nvram/boot/settings.h"
+
+namespace kavu {
+namespace {
+
+void CompleteFromTarget(BootDeviceEntry& request, const TargetRecord& target) {
+  const zdm::NvmeTargetInfo& info = target.NvmeTargetInfo;
+  request.targetId = target.target_id();
+  request.controllerId = info.controller_id;
+  if (SameWord(request.nqn, kDefaultNqn)) request.nqn = ByteView::OfRecord(info.nqn).Text();
+}
+
+Outcome CheckTarget(const TargetRecord& target, const BootDeviceEntry& request) {
+  if (HasBootMode(kBootModeNvme) && !target.has_nvme_info()) {
+    return Failure(kBadBootDevice, "Configuring NVMe BFS with FCP target is not supported!");
+  }
+  const auto requested = [&](const LunRecord& lun) { return lun.NvmeNamespaceId == request.lun; };
+  if (AnyOf(target.luns, requested)) return {};
+  return Failure(kBadBootDevice, "Configuration aborted. Invalid namespace id!");
+}
+
+NvmeBootDrive DriveOf(const BootDeviceEntry& request) {
+  if (request.clears()) return {};
+  NvmeBootDrive drive{request.portName, request.nodeName, request.lun, request.controllerId,
+                      request.flags};
+  ByteWriter(drive.nqn).PutText(0, kBootNqnSize, request.nqn);
+  return drive;
+}
+
+}  // namespace
+
+BootChange SearchNVMeBootDeviceEntryList(const HBAParamsRecord& record,
+                                         const FcNVMeBootParams& block, BootRequests list) {
+  using enum BootChange;
+  Trace(
+      "SearchNVMeBootDeviceEntryList: NVMeEnable=%u DisableBIOS=%u EnableSelectiveLogin=%u "
+      "EnableSelectiveLUN=%u EnableBootOrderList=%u ForceWorldLogin=%u "
+      "EnableFabricAssignBootLun=%u",
+      record.NVMeEnable, record.DisableBIOS, record.EnableSelectiveLogin, record.EnableSelectiveLUN,
+      record.EnableBootOrderList, record.ForceWorldLogin, record.EnableFabricAssignBootLun);
+  const BootDeviceEntry* request = FirstBootRequest(list);
+  if (!request) return kRemove;
+  const NvmeBootDrive& drive = block.drives[request->bootEntry];
+  if (drive.port_name == Wwn{}) return request->clears() ? kRemove : kAdd;
+  const bool same = drive.port_name == request->portName && drive.namespace_id == request->lun &&
+                    drive.flags == request->flags;
+  return same ? kRepeat : kReplace;
+}
+
+Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams& block,
+                                      std::span<BootDeviceEntry> list) {
+  for (BootDeviceEntry& request : list) {
+    const TargetRecord* target =
+        FindNVMeTargetByWWNNAndWWPNInTargetList(port, request.nodeName, request.portName);
+    if (target && !request.clears()) {
+      CompleteFromTarget(request, *target);
+      if (Outcome refusal = CheckTarget(*target, request); refusal.failed) return refusal;
+    }
+    if (request.has_slot()) block.drives[request.bootEntry] = DriveOf(request);
+  }
+  return {};
+}
+
+int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& record,
+                                     const FcNVMeBootParams& block) {
+  const int status = SetNVMeBootDeviceEntries(port, block);
+  return status != kOk ? status : SetNVMeBootSwitches(port, record);
+}
+
+int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,
+                             FcNVMeBootParams& block, std::span<BootDeviceEntry> list) {
+  const Outcome merge = UpdateNVMeBootDeviceEntryList(port, block, list);
+  if (!merge.failed) return SetNVMeParametersAndDriveMapping(port, record, block);
+  Trace("SetNVMeBootConfiguration: %s", merge.message.c_str());
+  return merge.result;
+}
+
+}  // namespace kavu

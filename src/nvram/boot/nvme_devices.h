@@ -1,0 +1,26 @@
+// Compares requests for NVMe boot drives with a port's block, merges them in and stores the result.
+#pragma once
+
+#include "nvram/boot/nvme_block.h"
+#include "nvram/parameters.h"
+#include "report/outcome.h"
+
+namespace kavu {
+
+// What the list's first request would do. The record's switches are only traced.
+BootChange SearchNVMeBootDeviceEntryList(const HBAParamsRecord& record,
+                                         const FcNVMeBootParams& block, BootRequests list);
+
+// Completes each request from its target, if that is discovered, and merges it. Fails with 95 and
+// the reason, without reporting it; the block is then half merged and must not be written.
+Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams& block,
+                                      std::span<BootDeviceEntry> list);
+
+// Writes the block and, once that is done, the record's switches. 0 or the first failure.
+int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& record,
+                                     const FcNVMeBootParams& block);
+// The merge and then that.
+int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,
+                             FcNVMeBootParams& block, std::span<BootDeviceEntry> list);
+
+}  // namespace kavu

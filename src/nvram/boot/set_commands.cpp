@@ -1,0 +1,131 @@
+#include "nvram/boot/set_commands.h"
+
+#include "frame/os.h"
+#include "frame/text.h"
+#include "inventory/adapter_list.h"
+#include "inventory/board_type.h"
+#include "nvram/boot/boot_mode.h"
+#include "nvram/boot/boot_status.h"
+#include "nvram/boot/fcp_devices.h"
+#include "nvram/boot/messages.h"
+#include "nvram/boot/nvme_devices.h"
+#include "nvram/boot/settings.h"
+#include "nvram/store.h"
+#include "nvram/user_changes.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kModelSize = 32;
+
+// 0, or the result of a refusal that has been reported.
+int RefuseUnfitPort(const DeviceRecord& port, const std::string& model) {
+  if (isVirtualPortHBA(port)) return Report(NotOnVirtualPort(port));
+  return isAdapterSupported(port) ? kOk : Report(BootAdapterUnsupported(port, model));
+}
+
+// The port's settings, with those of the user's switches that it takes. Returns the read's status.
+int ReadWithUserSwitches(DeviceRecord& port, HBAParamsRecord& record) {
+  const int status = GetBootDeviceInfo(port, record);
+  if (status == kOk) UpdateUserNVRAMConfig(port, record);
+  return status;
+}
+
+Outcome AlreadyConfigured(const DeviceRecord& port, int result) {
+  return Failure(result, "This storage device is already configured as a boot device of HBA %u",
+                 port.instance);
+}
+
+Outcome BootSettingsNotSaved(const DeviceRecord& port, int status) {
+  return Failure(status, "Boot device settings failed. Changes has not been saved toHBA %u (%s)!",
+                 port.instance, port.model().c_str());
+}
+
+Outcome BootSettingsSaved(const DeviceRecord& port, bool reboot) {
+  return WithReboot(
+      Success(kOk,
+              reboot ? "Boot device settings have been saved toHBA %u (%s) and require a reboot."
+                     : "Boot device settings have been saved to HBA %u (%s).",
+              port.instance, port.model().c_str()),
+      reboot);
+}
+
+// Reads the NVRAM back after a write, and reports the end of the command.
+int VerifyAndReport(DeviceRecord& port, Outcome (*failure)(const DeviceRecord&, int status)) {
+  const int status = PostVerifyHBAParameter(port);
+  return Report(status != kOk ? failure(port, status)
+                              : BootSettingsSaved(port, !IsNoRebootRequired()));
+}
+
+}  // namespace
+
+int SetAdapterBootDevices(DeviceRecord& port) {
+  if (const int refusal = RefuseUnfitPort(port, DisplayModel(port))) return refusal;
+  HBAParamsRecord record;
+  if (const int status = ReadWithUserSwitches(port, record)) return status;
+
+  const BootChange change = SearchBootDeviceEntryList(record, g_ZDMBootDeviceList);
+  if (change == BootChange::kRepeat) return Report(AlreadyConfigured(port, kOk));
+  const Outcome merge = UpdateBootDeviceEntryList(port, record, g_ZDMBootDeviceList);
+  if (merge.failed) return Report(merge);
+  if (const int status = SetBootDeviceInfo(port, record)) return status;
+  return VerifyAndReport(
+      port, change == BootChange::kAdd ? BootSettingsNotSaved : BootSettingsUnreadable);
+}
+
+int SetAdapterNVMeBootDevices(DeviceRecord& port) {
+  if (const int refusal = RefuseUnfitPort(port, port.model())) return refusal;
+  HBAParamsRecord record;
+  if (const int status = ReadWithUserSwitches(port, record)) return status;
+  FcNVMeBootParams block;
+  const int read = GetNVMeBootDeviceEntries(port, block);
+  if (read != kOk && read != kNoBootConfiguration) return read;
+
+  PrintNVMeBootDeviceList(g_ZDMBootDeviceList);
+  if (SearchNVMeBootDeviceEntryList(record, block, g_ZDMBootDeviceList) == BootChange::kRepeat) {
+    return Report(AlreadyConfigured(port, kBootDeviceRepeated));
+  }
+  const int status = SetNVMeBootConfiguration(port, record, block, g_ZDMBootDeviceList);
+  return Report(status != kOk ? BootSettingsNotSaved(port, status)
+                              : BootSettingsSaved(port, /*reboot=*/false));
+}
+
+int SetBootDevicesOfMode(DeviceRecord& port) {
+  return HasBootMode(kBootModeNvme) ? SetAdapterNVMeBootDevices(port) : SetAdapterBootDevices(port);
+}
+
+int ClearBootDevices(DeviceRecord& port) {
+  const int refusal = RefuseUnfitPort(port, StripEndWhiteSpace(port.model(), kModelSize));
+  return refusal != kOk ? refusal : SetBootDevicesOfMode(port);
+}
+
+int SetAutoBootDevices(DeviceRecord& port) {
+  if (const int refusal = RefuseUnfitPort(port, DisplayModel(port))) return refusal;
+  HBAParamsRecord record;
+  if (const int status = GetBootDeviceInfo(port, record)) {
+    return Report(BootSettingsUnreadable(port, status));
+  }
+  if (record.BootSlots[0].port_name == Wwn{} && record.DisableBIOS == 0 &&
+      record.EnableSelectableBoot == 1) {
+    return ReportFailure(kOk, "Current HBA already configured with BIOS boot default (HBA %u).",
+                         port.instance);
+  }
+  ClearPrimaryBootDevice(record);
+  SetBiosBoot(record, true);
+  if (const int status = SetBootDeviceInfo(port, record)) {
+    return ReportFailure(status, "Unable to set the BIOS boot default on HBA %u!", port.instance);
+  }
+  return VerifyAndReport(port, BootSettingsUnreadable);
+}
+
+int SetSelectableBootOption(DeviceRecord& port) {
+  HBAParamsRecord record;
+  if (const int status = GetBootDeviceInfo(port, record)) {
+    return Report(BootSettingsUnreadable(port, status));
+  }
+  if (const int refusal = UpdateUserNVRAMConfig(port, record)) return refusal;
+  if (const int status = SetBootDeviceInfo(port, record)) return status;
+  return VerifyAndReport(port, BootSettingsNotSaved);
+}
+
+}  // namespace kavu

@@ -1,0 +1,141 @@
+#include "nvram/boot/settings.h"
+
+#include "frame/host_type.h"
+#include "frame/log.h"
+#include "inventory/adapter_list.h"
+#include "inventory/board_type.h"
+#include "inventory/targets.h"
+#include "nvram/boot/boot_status.h"
+#include "nvram/chip_set.h"
+#include "nvram/image.h"
+#include "nvram/store.h"
+#include "report/value_text.h"
+
+namespace kavu {
+namespace {
+
+using namespace zdm::variable;
+using Record = HBAParamsRecord;
+
+using Condition = bool (*)(const DeviceRecord& port);
+bool Always(const DeviceRecord&) { return true; }
+bool Never(const DeviceRecord&) { return false; }
+bool OnBiosHost(const DeviceRecord&) { return !g_bIsIA64Host; }
+bool From4Gb(const DeviceRecord& port) { return !kChipsUpTo2Gb.Has(port); }
+bool WithFabricLun(const DeviceRecord& port) {
+  return !g_bIsIA64Host && HasFabricAssignedBootLun(port);
+}
+
+// A boot switch, and the ports on which the reader and each writer touches it.
+struct BootSwitch {
+  const char* name;
+  ParameterMember member;
+  uint32_t variable;
+  Condition read;
+  Condition write;
+  Condition nvme_write;
+};
+
+// clang-format off
+constexpr BootSwitch kSwitches[] = {
+    {"NVMeEnable", &Record::NVMeEnable, kEnableNvme, OnBiosHost, OnBiosHost, Always},
+    {"DisableBIOS", &Record::DisableBIOS, kDisableBios, OnBiosHost, OnBiosHost, Always},
+    {"EnableSelectiveLogin", &Record::EnableSelectiveLogin, kEnableSelectiveLogin,
+     Always, Always, Always},
+    {"EnableSelectiveLUN", &Record::EnableSelectiveLUN, kEnableSelectiveLun,
+     Always, Always, Always},
+    {"EnableAltBootDevice", &Record::EnableAltBootDevice, kEnableAltBootDevice,
+     Always, Always, Never},
+    {"EnableBootOrderList", &Record::EnableBootOrderList, kEnableBootOrderList,
+     Always, Always, Always},
+    {"ForceWorldLogin", &Record::ForceWorldLogin, kForceWorldLogin, Always, From4Gb, From4Gb},
+    {"EnableSelectableBoot", &Record::EnableSelectableBoot, kEnableSelectableBoot,
+     OnBiosHost, OnBiosHost, Never},
+    {"EnableFabricAssignBootLun", &Record::EnableFabricAssignBootLun, kEnableFabricAssignedBootLun,
+     WithFabricLun, WithFabricLun, Always},
+};
+// clang-format on
+
+size_t StoredSlots() { return g_bIsIA64Host ? 1 : kBootSlotVariables.size(); }
+
+// The EFI code of the old chips keeps the target's node name where the port name usually is.
+bool StoresNodeName(const DeviceRecord& port) { return g_bIsIA64Host && kChipsUpTo2Gb.Has(port); }
+
+void ReadBootDevices(const DeviceRecord& port, ByteView image, Record& record) {
+  for (size_t slot = 0; slot < StoredSlots(); ++slot) {
+    record.BootSlots[slot] = GetBootSlot(port, image, slot);
+  }
+  Wwn& primary = record.BootSlots[0].port_name;
+  if (StoresNodeName(port)) {
+    record.BootNodeName = primary;
+    primary = GetNvramName(port, image, kEfiBootPortName);
+  } else {
+    const TargetRecord* target = FindTargetInTargetListByWWPN(port, primary);
+    record.BootNodeName = target ? target->wwnn() : Wwn{};
+  }
+}
+
+// The current copy, with the switches of one column written over it.
+NvramCopy WithSwitches(const DeviceRecord& port, const Record& record,
+                       Condition BootSwitch::*column) {
+  NvramCopy image = port.CurrentNvram;
+  SetNvramVariable(port, image, kModified, 1);
+  for (const BootSwitch& field : kSwitches) {
+    if ((field.*column)(port)) SetNvramVariable(port, image, field.variable, record.*field.member);
+  }
+  return image;
+}
+
+}  // namespace
+
+bool HasFabricAssignedBootLun(const DeviceRecord& port) {
+  return !isMezzHBA(port) && !isBrocadeFeatureUnSupportedAdapters(port);
+}
+
+int GetBootDeviceInfo(DeviceRecord& port, HBAParamsRecord& record, NvramSet which) {
+  const bool saved = which == NvramSet::kSaved;
+  NvramCopy& image = saved ? port.SavedNvram : port.CurrentNvram;
+  const int status = ReadNvram(port, image, saved ? zdm::kNvramSaved : zdm::kNvramCurrent);
+  for (const BootSwitch& field : kSwitches) {
+    if (field.read(port)) record.*field.member = GetNvramVariable(port, image, field.variable);
+  }
+  ReadBootDevices(port, image, record);
+  PrintStructBootParamsInfo(port, record);
+  return status;
+}
+
+int GetAdapterBootDeviceInfo(DeviceRecord& port, HBAParamsRecord& record) {
+  if (!isAdapterSupported(port)) return kAdapterUnsupported;
+  if (GetBootDeviceInfo(port, record) == kOk) return kOk;
+  Trace("Unable to retrieve HBA parameters of HBA WWPN %s!", ColonHex(port.wwpn()).c_str());
+  return kBootSettingsUnreadable;
+}
+
+void PrintStructBootParamsInfo(const DeviceRecord& port, const HBAParamsRecord& record) {
+  for (const BootSwitch& field : kSwitches) {
+    if (!field.read(port)) continue;
+    Trace("PrintStructBootParamsInfo: %s=%s", field.name, EnabledText(record.*field.member != 0));
+  }
+  for (size_t slot = 0; slot < StoredSlots(); ++slot) {
+    const auto& [name, lun] = record.BootSlots[slot];
+    Trace("PrintStructBootParamsInfo: Drive %zu=%s LUN=%d", slot, ColonHex(name).c_str(), lun);
+  }
+}
+
+int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record) {
+  NvramCopy image = WithSwitches(port, record, &BootSwitch::write);
+  for (size_t slot = 0; slot < StoredSlots(); ++slot) {
+    SetBootSlot(port, image, slot, record.BootSlots[slot]);
+  }
+  if (StoresNodeName(port)) {
+    SetNvramName(port, image, kBootPortName, record.BootNodeName);
+    SetNvramName(port, image, kEfiBootPortName, record.BootSlots[0].port_name);
+  }
+  return updateNVRam(port, image);
+}
+
+int SetNVMeBootSwitches(DeviceRecord& port, const HBAParamsRecord& record) {
+  return updateNVRam(port, WithSwitches(port, record, &BootSwitch::nvme_write));
+}
+
+}  // namespace kavu

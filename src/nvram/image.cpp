@@ -1,0 +1,99 @@
+#include "nvram/image.h"
+
+#include "adapter/nvram_write.h"
+#include "frame/log.h"
+#include "nvram/nvram_status.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+namespace variable = zdm::variable;
+
+constexpr size_t kFlagsByte = 10;
+constexpr uint8_t kHasNodeName = 0x40;
+constexpr size_t kMinimumSpeedByte = 56;
+
+}  // namespace
+
+uint32_t NvramSize(const DeviceRecord& port) {
+  return port.chip_type() < kChip5422 ? zdm::kSmallNvramSize : zdm::kNvramSize;
+}
+
+ByteWriter UsedPart(const DeviceRecord& port, NvramCopy& image) {
+  return {image.data(), NvramSize(port)};
+}
+
+uint32_t GetNvramVariable(const DeviceRecord& port, ByteView image, uint32_t variable) {
+  if (image.size() < NvramSize(port)) return 0;
+  return ZDGetVariableValue(port.handle, image.data(), variable);
+}
+
+void SetNvramVariable(const DeviceRecord& port, ByteWriter image, uint32_t variable,
+                      uint32_t value) {
+  if (image.size() >= NvramSize(port))
+    ZDSetVariableValue(port.handle, image.data(), variable, value);
+}
+
+Wwn GetNvramName(const DeviceRecord& port, ByteView image, uint32_t first) {
+  Wwn name;
+  for (uint8_t& byte : name) byte = static_cast<uint8_t>(GetNvramVariable(port, image, first++));
+  return name;
+}
+
+void SetNvramName(const DeviceRecord& port, ByteWriter image, uint32_t first, const Wwn& name) {
+  for (const uint8_t byte : name) SetNvramVariable(port, image, first++, byte);
+}
+
+NvramIds GetNvramIds(const DeviceRecord& port, ByteView image) {
+  return {.ssvid = GetNvramVariable(port, image, variable::kSubsystemVendorId),
+          .ssdid = GetNvramVariable(port, image, variable::kSubsystemDeviceId)};
+}
+
+NvramIds GetNvramIds(const DeviceRecord& port) { return GetNvramIds(port, port.CurrentNvram); }
+
+zdm::Status ReadNvram(const DeviceRecord& port, NvramCopy& image, uint32_t selector) {
+  NvramCopy fresh{};
+  const zdm::Status status = ZDGetNVRam(port.handle, 0, selector, fresh.data(), NvramSize(port));
+  if (status == zdm::kOk) image = fresh;
+  return status;
+}
+
+zdm::Status RefreshNvram(const char* caller, DeviceRecord& port) {
+  const zdm::Status status = ReadNvram(port, port.CurrentNvram);
+  if (status != zdm::kOk) {
+    Trace("%s: Unable to read NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
+  }
+  return status;
+}
+
+int ValidateNvramData(const DeviceRecord& port, ByteView image) {
+  const auto trace_ids = [&](const char* whose, ByteView nvram) {
+    const NvramIds ids = GetNvramIds(port, nvram);
+    Trace("ValidateNvramData: %s SSVID=0x%04x SSDID=0x%04x SSVID2=0x%04x SSDID2=0x%04x", whose,
+          ids.ssvid, ids.ssdid, GetNvramVariable(port, nvram, variable::kSecondSubsystemVendorId),
+          GetNvramVariable(port, nvram, variable::kSecondSubsystemDeviceId));
+  };
+  trace_ids("Port", port.CurrentNvram);
+  trace_ids("Image", image);
+  Trace("ValidateNvramData: WWNN=%s WWPN=%s",
+        ColonHex(GetNvramName(port, image, variable::kNodeName)).c_str(),
+        ColonHex(GetNvramName(port, image, variable::kPortName)).c_str());
+  return CoreIsValidNvram(image) ? kOk : kNvramImageInvalid;
+}
+
+void UpdateNVRAMPortNameAndNodeName(const DeviceRecord& port, ByteWriter image,
+                                    const Wwn& node_name, const Wwn& port_name) {
+  SetNvramName(port, image, variable::kPortName, port_name);
+  const uint8_t has_node_name = port.SavedNvram[kFlagsByte] & kHasNodeName;
+  image.PutU8(kFlagsByte, (image.U8(kFlagsByte).value_or(0) & ~kHasNodeName) | has_node_name);
+  if (has_node_name) SetNvramName(port, image, variable::kNodeName, node_name);
+}
+
+uint8_t GetAdapterNvramMinLinkSpeed(const DeviceRecord& port) {
+  return port.chip_type() == kChipFenno ? port.CurrentNvram[kMinimumSpeedByte] : 0;
+}
+
+bool IsFixedDataRate(const DeviceRecord& port) { return GetAdapterNvramMinLinkSpeed(port) != 0; }
+
+}  // namespace kavu

@@ -1,0 +1,57 @@
+// A port's NVRAM image, and the numbered variables (zdm/nvram.h) in it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/bytes.h"
+#include "frame/wwn.h"
+#include "inventory/records.h"
+#include "zdm/nvram.h"
+
+namespace kavu {
+
+// What every image starts with.
+inline constexpr std::string_view kNvramSignature = "KTR ";
+
+// 256 bytes on the 1 and 2 Gb chips, else 512.
+uint32_t NvramSize(const DeviceRecord& port);
+// The part of a copy that the port uses.
+ByteWriter UsedPart(const DeviceRecord& port, NvramCopy& image);
+
+// An image shorter than the port's reads as 0 and is not changed.
+uint32_t GetNvramVariable(const DeviceRecord& port, ByteView image, uint32_t variable);
+void SetNvramVariable(const DeviceRecord& port, ByteWriter image, uint32_t variable,
+                      uint32_t value);
+// The eight variables of a name, from `first` on.
+Wwn GetNvramName(const DeviceRecord& port, ByteView image, uint32_t first);
+void SetNvramName(const DeviceRecord& port, ByteWriter image, uint32_t first, const Wwn& name);
+
+struct NvramIds {
+  uint32_t ssvid = 0;
+  uint32_t ssdid = 0;
+
+  bool operator==(const NvramIds&) const = default;
+};
+// The subsystem ids that an image, or the port's current copy, carries.
+NvramIds GetNvramIds(const DeviceRecord& port, ByteView image);
+NvramIds GetNvramIds(const DeviceRecord& port);
+
+// Reads what the adapter holds now. Returns the API's status; a failure leaves `image` alone.
+zdm::Status ReadNvram(const DeviceRecord& port, NvramCopy& image,
+                      uint32_t selector = zdm::kNvramCurrent);
+// The same into the port's current copy, with a failure traced in the name of `caller`.
+zdm::Status RefreshNvram(const char* caller, DeviceRecord& port);
+
+// Traces the ids and names in an image. 0 when its signature and checksum hold, else 35.
+int ValidateNvramData(const DeviceRecord& port, ByteView image);
+
+// Stores the port name, and the node name if the port's saved copy has one.
+void UpdateNVRAMPortNameAndNodeName(const DeviceRecord& port, ByteWriter image,
+                                    const Wwn& node_name, const Wwn& port_name);
+
+// The minimum link speed in the current copy of a Fenno chip; 0 for any other.
+uint8_t GetAdapterNvramMinLinkSpeed(const DeviceRecord& port);
+bool IsFixedDataRate(const DeviceRecord& port);
+
+}  // namespace kavu

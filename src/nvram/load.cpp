@@ -1,0 +1,254 @@
+#include "nvram/load.h"
+
+#include "adapter/flash_regions.h"
+#include "command/state.h"
+#include "frame/files.h"
+#include "frame/os.h"
+#include "inventory/adapter_list.h"
+#include "inventory/board_type.h"
+#include "inventory/flash_position.h"
+#include "nvram/all_ports.h"
+#include "nvram/builder.h"
+#include "nvram/definition_files.h"
+#include "nvram/messages.h"
+#include "nvram/nvram_status.h"
+#include "nvram/serial_number.h"
+#include "nvram/store.h"
+#include "zdm/regions.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+// Why the one port that the user named takes no file.
+std::optional<Outcome> RefusalOf(const DeviceRecord& port) {
+  if (isVirtualPortHBA(port)) return NotOnVirtualPort(port);
+  if (!command.bLoadHBANVRAMForce && !isAdapterSupported(port))
+    return ParameterUpdateUnsupported(port);
+  return std::nullopt;
+}
+
+BuildOptions OptionsForOnePort(const char* caller) {
+  if (command.bLoadHBANVRAMForce) Trace("%s: Skip checking ssdid and ssvid!", caller);
+  return {.skip_id_check = command.bLoadHBANVRAMForce};
+}
+
+// One updated port makes a command for all ports a success.
+struct LoadTally {
+  bool updated = false;
+  int last_failure = kOk;
+
+  void Add(int result) {
+    updated |= result == kOk;
+    if (result != kOk) last_failure = result;
+  }
+  bool failed() const { return !updated && last_failure != kOk; }
+};
+
+Outcome LoadNvram(DeviceRecord& port, const std::string& path, const BuildOptions& options,
+                  PortScope scope) {
+  NvramCopy image{};
+  if (const int status = updateNvramBuffer(port, path, UsedPart(port, image), options)) {
+    return NvramFileRefused(port, path, status, scope);
+  }
+  AnnounceParameterUpdate(port);
+  if (const int status = updateNVRam(port, image, Preserve::kIdentityAndBoot)) {
+    return ParameterUpdateFailed(port, scope == PortScope::kOne ? kNvramWriteFailed : status);
+  }
+  // XML asks for a reboot whatever the text says.
+  return WithReboot(ParametersSaved(port));
+}
+
+Outcome GlobalFileRefused(const DeviceRecord& port, const std::string& path, int result,
+                          PortScope scope) {
+  if (result == kNvramFileTooShort) return Failure(result, "Global NVRAM file must be 512 bytes!");
+  if (scope == PortScope::kAll && result == kCannotOpenFile) {
+    return Failure(result, "Unable to open Global NVRAM file (%s)!", path.c_str());
+  }
+  if (scope == PortScope::kAll && result == kNvramFileMismatch) {
+    return Failure(result,
+                   "Skipping Global NVRAM Update on HBA %u - %s.\nIncorrect Global NVRAM file for "
+                   "this HBA (WWPN %s)!",
+                   port.instance, DisplayModel(port).c_str(), ColonHex(port.wwpn()).c_str());
+  }
+  return NvramFileRefused(port, path, result, scope);
+}
+
+// Replaces the start of the region and keeps the rest. 0, 36, 115, or the API's status.
+int WriteGlobalRegion(const DeviceRecord& port, ByteView image) {
+  FlashLayout layout;
+  if (const int status = ReadFlashLayout(port, layout)) {
+    return status == kNoMemory ? kNoMemory : kRegionUnreadable;
+  }
+  const uint32_t size = layout.SizeOf(zdm::region::kGlobalNvram).value_or(0);
+  if (size < image.size()) return kRegionUnreadable;
+  auto region = Buffer::Allocate(size);
+  if (!region) return kNoMemory;
+  if (const zdm::Status status = ReadRegionOnce(port, zdm::region::kGlobalNvram, *region))
+    return status;
+
+  region->writer().Put(0, image);
+  const zdm::Status status =
+      ZDUpdateOptionRomEx2(port.handle, 0, region->data(), size, zdm::region::kGlobalNvram);
+  if (status == zdm::kOk || status == zdm::kRebootNeeded) return kOk;
+  Trace("WriteGlobalRegion: %s (0x%x - %s)",
+        status == zdm::kUnsupportedFeature ? "The driver cannot write the region" : "Write failed",
+        status, ZDGetErrorString(status));
+  return status;
+}
+
+Outcome WriteGlobalNvram(const DeviceRecord& port, ByteView image) {
+  if (!output.bXmlOutPut) {
+    vumoPrint("Updating Global Nvram on HBA %u - %8s. Please wait...", port.instance,
+              DisplayModel(port).c_str());
+  }
+  const int status = WriteGlobalRegion(port, image);
+  if (status == kNoMemory) return Failure(status, kNoMemoryText);
+  if (status != kOk) {
+    return Failure(status, "Failed to update Global Nvram of selected HBA %u!", port.instance);
+  }
+  SetNoRebootRequired(false);
+  return WithReboot(Success(
+      kOk,
+      "Global NVRAM update complete. Changes have been saved to HBA %u and a reboot is required.",
+      port.instance));
+}
+
+// Reports a port through which the card's flash is not written. 0 for any other.
+int CheckFlashPosition(const DeviceRecord& port) {
+  const FlashPosition position = CheckAdapterFlashUpdateStatus(port, true);
+  Trace("DoGlobalNVRAMUpdateAll: Flash update status=%d", position);
+  Outcome refusal;
+  if (position == kSecondPort || position == kEvenPort) {
+    refusal = Failure(kGlobalNvramSkipped, "Skipping Global NVRAM update on HBA %u - %s.",
+                      port.instance, DisplayModel(port).c_str());
+  } else if (position == kIa64Port || position == kUnsupportedPort ||
+             position == kFcoeFunctionPort) {
+    refusal = Failure(kGlobalNvramUnsupported,
+                      "Flash update/save option is unsupported with this HBA %u (%s)!",
+                      port.instance, DisplayModel(port).c_str());
+  } else {
+    return kOk;
+  }
+  if (output.bXmlOutPut) XML_EmitHBAHeaderFooter(&port, true, true);
+  refusal.form = xml::StatusForm::kWithoutReboot;
+  return Report(refusal);
+}
+
+Outcome LoadGlobalNvramOfListedPort(const DeviceRecord& port, const std::string& path) {
+  NvramCopy image{};
+  const int status = updateGlobalNvramBuffer(port, path, image);
+  if (status != kOk) return GlobalFileRefused(port, path, status, PortScope::kAll);
+  return WriteGlobalNvram(port, image);
+}
+
+int BuildFromInstalledFile(const DeviceRecord& port, const std::string& path, NvramCopy& image,
+                           const BuildOptions& options) {
+  if (const int status = getFileSize(path).status) return status;
+  return updateNvramBuffer(port, path, UsedPart(port, image), options);
+}
+
+Outcome ProgrammingOutcome(const DeviceRecord& port, int result) {
+  switch (result) {
+    case kOk:
+      return ParametersSaved(port, false);
+    case kCannotOpenFile:
+      return Failure(result, kNoDefinitionFileText);
+    case kReadError:
+      return Failure(result, "Cannot read default/template file!");
+    case kNvramFileMismatch:
+      return NvramFileRefused(port, "", result, PortScope::kOne);
+    case kFileCorrupted:
+      return Failure(result, kNvramFileSizeText);
+    case kNoMemory:
+      return Failure(result, kNoMemoryText);
+    default:
+      return ProgrammingFailed(port, result);
+  }
+}
+
+}  // namespace
+
+int UpdateAdapterNVRAMFromFile(DeviceRecord& port, const std::string& path) {
+  if (const auto refusal = RefusalOf(port)) return Report(*refusal);
+  return Report(LoadNvram(port, path, OptionsForOnePort(__func__), PortScope::kOne));
+}
+
+int DoRawNVRAMUpdateAll(const std::string& path) {
+  return InOneDocument([&](xml::Document&) {
+    LoadTally tally;
+    int last = kOk;
+    for (DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
+      if (isAdapterSupported(*port)) {
+        last = ReportForPort(*port, LoadNvram(*port, path, {}, PortScope::kAll));
+        tally.Add(last);
+      } else {
+        last = ReportForPort(*port, ParameterUpdateUnsupported(*port));
+      }
+    }
+    return tally.failed() ? last : kOk;
+  });
+}
+
+int UpdateAdapterGlobalNVRAMFromFile(const DeviceRecord& port, const std::string& path) {
+  if (const auto refusal = RefusalOf(port)) return Report(*refusal);
+  NvramCopy image{};
+  const int status = port.chip_type() == kChip2532
+                         ? updateGlobalNvramBuffer(port, path, image, OptionsForOnePort(__func__))
+                         : kNvramFileMismatch;
+  if (status != kOk) return Report(GlobalFileRefused(port, path, status, PortScope::kOne));
+  return ReportForPort(port, WriteGlobalNvram(port, image));
+}
+
+int DoGlobalNVRAMUpdateAll(const std::string& path) {
+  return InOneDocument([&](xml::Document&) {
+    LoadTally tally;
+    for (const DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
+      if (port->chip_type() != kChip2532) continue;
+      // An unsupported adapter ends the command here.
+      const int refusal = CheckFlashPosition(*port);
+      if (refusal == kGlobalNvramSkipped) continue;
+      if (refusal != kOk) return refusal;
+
+      const int result = ReportForPort(*port, LoadGlobalNvramOfListedPort(*port, path));
+      if (result == kRegionUnreadable || result == kNoMemory) return result;
+      tally.Add(result);
+    }
+    return tally.failed() ? tally.last_failure : kOk;
+  });
+}
+
+int LoadNVRAMDefaultToSpecificHBA(DeviceRecord& port) {
+  if (!isAdapterSupported(port)) return kAdapterUnsupported;
+  const auto [path, is_default] = FindNVRAMDir(port, GetNvramIds(port));
+  NvramCopy image{};
+  if (const int status = BuildFromInstalledFile(port, path, image, {.skip_id_check = is_default})) {
+    return status;
+  }
+  AnnounceRestore(port, DisplayModel(port));
+  return updateNVRam(port, image);
+}
+
+int loadModifiedNVRAMToHBA(DeviceRecord& port) {
+  if (!isAdapterSupported(port)) return kAdapterNotFound;
+  const NvramIds ids = GetNvramIds(port);
+  const auto [path, is_default] = FindNVRAMDir(port, ids);
+  if (is_default) {
+    Trace(
+        "loadModifiedNVRAMToHBA: Unable to find the matched NVRAM template file for SSDID=0x%04X, "
+        "SSVID=0x%04X",
+        ids.ssdid, ids.ssvid);
+    return kNvramTemplateMissing;
+  }
+  NvramCopy image{};
+  const BuildOptions options = {.serial_number = NOVRAMProgOptionTable.serialNumber};
+  if (const int status = BuildFromInstalledFile(port, path, image, options)) return status;
+  AnnounceParameterUpdate(port);
+  return updateNVRam(port, image);
+}
+
+int programAdapterNOVRAM(DeviceRecord& port) {
+  return Report(ProgrammingOutcome(port, loadModifiedNVRAMToHBA(port)));
+}
+
+}  // namespace kavu

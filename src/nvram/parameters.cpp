@@ -1,0 +1,226 @@
+#include "nvram/parameters.h"
+
+#include "adapter/feature_support.h"
+#include "adapter/nvram_write.h"
+#include "frame/host_type.h"
+#include "frame/log.h"
+#include "frame/status.h"
+#include "inventory/board_type.h"
+#include "nvram/chip_set.h"
+#include "nvram/image.h"
+#include "nvram/store.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+using namespace zdm::variable;
+using Record = HBAParamsRecord;
+
+constexpr ChipSet kFrom2Gb = ChipSet::From(kChip2300);
+constexpr ChipSet kFrom4Gb = ChipSet::From(kChip5422);
+constexpr ChipSet kFrom16Gb = ChipSet::From(kChip2031);
+constexpr ChipSet kFromFenno = ChipSet::From(kChipFenno);
+
+// A number of the record, and the chips on which each reader and writer touches it.
+struct ParameterField {
+  const char* name;
+  ParameterMember member;
+  uint32_t variable;
+  ChipSet read = kEveryChip;   // GetHBAParamsInfo
+  ChipSet write = kEveryChip;  // UpdateHBAParameters
+  ChipSet image_read = kNoChip;
+  ChipSet image_write = kNoChip;
+  uint32_t mask = UINT32_MAX;
+};
+
+// A field that every reader and writer touches on the same chips.
+constexpr ParameterField Shared(const char* name, ParameterMember member, uint32_t variable,
+                                ChipSet chips = kEveryChip) {
+  return {name, member, variable, chips, chips, chips, chips};
+}
+
+constexpr ParameterField OneByte(const char* name, ParameterMember member, uint32_t variable,
+                                 ChipSet write) {
+  return {.name = name, .member = member, .variable = variable, .write = write, .mask = UINT8_MAX};
+}
+
+// clang-format off
+constexpr ParameterField kFields[] = {
+    Shared("ConnectionOption", &Record::ConnectionOption, kConnectionOption),
+    Shared("DataRate", &Record::DataRate, kDataRate, kFrom2Gb),
+    Shared("FrameSize", &Record::FrameSize, kFrameSize),
+    Shared("HardLoopID", &Record::HardLoopID, kHardLoopId),
+    Shared("LoopResetDelay", &Record::LoopResetDelay, kLoopResetDelay),
+    Shared("EnableHardLoopID", &Record::EnableHardLoopID, kEnableHardLoopId),
+    Shared("EnableFCTape", &Record::EnableFCTape, kEnableFcTape),
+    {"EnableFibreChannelConfirm", &Record::EnableFibreChannelConfirm, kEnableFcConfirm,
+     kFirstGeneration, kChipsUpTo2Gb, kChipsUpTo2Gb, kChipsUpTo2Gb},
+    Shared("OperationMode", &Record::OperationMode, kOperationMode, kFrom2Gb),
+    Shared("InterruptDelayTimer", &Record::InterruptDelayTimer, kInterruptDelayTimer, kFrom2Gb),
+    Shared("ExecutionThrottle", &Record::ExecutionThrottle, kExecutionThrottle),
+    {"EnableExtendedLogging", &Record::EnableExtendedLogging, kEnableExtendedLogging,
+     kEveryChip, kChipsUpTo2Gb, kEveryChip, kEveryChip},
+    Shared("LoginRetryCount", &Record::LoginRetryCount, kLoginRetryCount),
+    {"EnableLipReset", &Record::EnableLipReset, kEnableLipReset,
+     kEveryChip, kChipsUpTo2Gb, kEveryChip, kChipsUpTo2Gb},
+    Shared("PortDownRetryCount", &Record::PortDownRetryCount, kPortDownRetryCount),
+    Shared("EnableLipFullLogin", &Record::EnableLipFullLogin, kEnableLipFullLogin),
+    Shared("LinkDownTimeout", &Record::LinkDownTimeout, kLinkDownTimeout),
+    Shared("EnableTargetReset", &Record::EnableTargetReset, kEnableTargetReset),
+    Shared("MaxLunsPerTarget", &Record::MaxLunsPerTarget, kMaxLunsPerTarget),
+    {"EnableFastCommandPosting", &Record::EnableFastCommandPosting, kEnableFastCommandPosting,
+     kEveryChip, kNoChip, kEveryChip},
+    {"Enable64BitsAddressing", &Record::Enable64BitsAddressing, kEnable64BitAddressing,
+     kEveryChip, kNoChip, kEveryChip},
+    // Which of the boot switches an image gives depends on the host, not on the chip.
+    {"DisableBIOS", &Record::DisableBIOS, kDisableBios,
+     kEveryChip, kEveryChip, kNoChip, kEveryChip},
+    {"EnableSelectableBoot", &Record::EnableSelectableBoot, kEnableSelectableBoot,
+     kEveryChip, kEveryChip, kNoChip, kEveryChip},
+    {"EnableSelectiveLogin", &Record::EnableSelectiveLogin, kEnableSelectiveLogin},
+    {"EnableSelectiveLUN", &Record::EnableSelectiveLUN, kEnableSelectiveLun},
+    {"ForceWorldLogin", &Record::ForceWorldLogin, kForceWorldLogin, kEveryChip, kFrom4Gb},
+    {"EnableReceiveOutOfOrderFrame", &Record::EnableReceiveOutOfOrderFrame, kEnableOutOfOrderFrames,
+     ~kFirstGeneration, kFrom4Gb, kFrom4Gb, kFrom4Gb},
+    Shared("DescendingLoopIDSearch", &Record::DescendingLoopIDSearch, kDescendingLoopIdSearch),
+    {"EnableLR", &Record::EnableLR, kEnableLongRange,
+     kEveryChip, ChipSet{kChip2532, kChip8001, kChip8031} | kFrom16Gb},
+    {"EnableFabricAssignWWN", &Record::EnableFabricAssignWWN, kEnableFabricAssignedWwn,
+     kEveryChip, kFrom16Gb, kFastFcChips},
+    {"EnableFabricAssignBootLun", &Record::EnableFabricAssignBootLun, kEnableFabricAssignedBootLun,
+     kEveryChip, kFrom16Gb, kFastFcChips},
+    {"EnableDPort", &Record::EnableDPort, kEnableDport, kEveryChip, kFastFcChips},
+    {"EnableDistanceSupport", &Record::EnableDistanceSupport, kEnableDistanceSupport,
+     ChipSet{kChipFenno} | ChipSet::From(kChipZolt), kFromFenno},
+    {"EnableMinSpeed", &Record::EnableMinSpeed, kMinimumSpeed},
+    {"PreferFCP", &Record::PreferFCP, kPreferFcp, kFromFenno, kFromFenno},
+    {"DisableScm", &Record::DisableScm, kDisableCongestionManagement, kFromFenno, kFromFenno},
+    OneByte("NVMeEnable", &Record::NVMeEnable, kEnableNvme, kFromFenno),
+    OneByte("PortDisableState", &Record::PortDisableState, kPortDisabled, kFrom16Gb),
+    OneByte("EnableFabricPriority", &Record::EnableFabricPriority, kEnableFabricPriority,
+            kFrom16Gb),
+    OneByte("EnableVirtualLane", &Record::EnableVirtualLane, kEnableVirtualLane,
+            ChipSet::From(kChipZolt)),
+    {"SubsystemVendorId", &Record::SubsystemVendorId, kSubsystemVendorId, kEveryChip, kNoChip},
+    {"SubsystemDeviceId", &Record::SubsystemDeviceId, kSubsystemDeviceId, kEveryChip, kNoChip},
+};
+// clang-format on
+
+using Column = ChipSet ParameterField::*;
+
+// The boot slots that the oldest chips have too.
+constexpr size_t kCommonBootSlots = 4;
+
+void ReadFields(const char* caller, const DeviceRecord& port, ByteView image, Column column,
+                Record& record) {
+  for (const ParameterField& field : kFields) {
+    if (!(field.*column).Has(port)) continue;
+    record.*field.member = GetNvramVariable(port, image, field.variable) & field.mask;
+    Trace("%s: %s=%d", caller, field.name, record.*field.member);
+  }
+  if (record.LinkDownTimeout > UINT8_MAX) record.LinkDownTimeout = 0;
+}
+
+void WriteFields(const char* caller, const DeviceRecord& port, ByteWriter image, Column column,
+                 const Record& record) {
+  SetNvramVariable(port, image, kModified, 1);
+  for (const ParameterField& field : kFields) {
+    if (!(field.*column).Has(port)) continue;
+    Trace("%s: %s=%d", caller, field.name, record.*field.member);
+    SetNvramVariable(port, image, field.variable, record.*field.member & field.mask);
+    if (field.variable == kEnableLongRange) {
+      Trace("%s: New extended BB credit=%d", caller, GetNvramVariable(port, image, field.variable));
+    }
+  }
+}
+
+void ReadBootSlots(const char* caller, const DeviceRecord& port, ByteView image, size_t count,
+                   Record& record) {
+  for (size_t slot = 0; slot < count; ++slot) {
+    const BootSlot& device = record.BootSlots[slot] = GetBootSlot(port, image, slot);
+    Trace("%s: Boot device %zu=%s LUN=%d", caller, slot, ColonHex(device.port_name).c_str(),
+          device.lun);
+  }
+}
+
+// Some ports have only one speed or topology, whatever their NVRAM says.
+void OverrideFixedSettings(const DeviceRecord& port, Record& record) {
+  if (kFrom2Gb.Has(port) && (isFCoECNA(port) || isPlimsoHBA(port))) {
+    Trace("GetHBAParamsInfo: Force data rate from (%d) to 0x5", record.DataRate);
+    record.DataRate = kDataRate16Gb;
+  }
+  if (port.chip_type() == kChip8001) {
+    Trace("GetHBAParamsInfo: Overriding current Connection Option (%d) to 1",
+          record.ConnectionOption);
+    record.ConnectionOption = kPointToPointOnly;
+  }
+}
+
+void ReadEfiBootSettings(const DeviceRecord& port, ByteView image, Record& record) {
+  record.EnableSelectiveLogin = GetNvramVariable(port, image, kEnableSelectiveLogin);
+  record.EnableAltBootDevice = GetNvramVariable(port, image, kEnableAltBootDevice);
+  record.EnableBootOrderList = GetNvramVariable(port, image, kEnableBootOrderList);
+  record.EnableSelectiveLUN = GetNvramVariable(port, image, kEnableSelectiveLun);
+  record.ForceWorldLogin = GetNvramVariable(port, image, kForceWorldLogin);
+  if (!kChipsUpTo2Gb.Has(port)) return;
+  // Here the usual place holds the target's node name.
+  record.BootNodeName = record.BootSlots[0].port_name;
+  record.BootSlots[0].port_name = GetNvramName(port, image, kEfiBootPortName);
+}
+
+}  // namespace
+
+BootSlot GetBootSlot(const DeviceRecord& port, ByteView image, size_t slot) {
+  const uint32_t name = kBootSlotVariables[slot];
+  return {.port_name = GetNvramName(port, image, name),
+          .lun = static_cast<uint16_t>(GetNvramVariable(port, image, name + sizeof(Wwn)))};
+}
+
+void SetBootSlot(const DeviceRecord& port, ByteWriter image, size_t slot, const BootSlot& device) {
+  const uint32_t name = kBootSlotVariables[slot];
+  SetNvramName(port, image, name, device.port_name);
+  SetNvramVariable(port, image, name + sizeof(Wwn), device.lun);
+}
+
+int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record, NvramSet which) {
+  if (isKTR2431(port)) return kChipUnsupported;
+  NvramCopy& image = which == NvramSet::kSaved ? port.SavedNvram : port.CurrentNvram;
+  if (const zdm::Status status = ReadNvram(port, image)) {
+    CoreTrace("GetHBAParamsInfo: Error=0x%x (%s)", status, ZDGetErrorString(status));
+    return status;
+  }
+  // Only for the log: a damaged image is still shown, so that it can be repaired.
+  CoreIsValidNvram(UsedPart(port, image));
+
+  ReadFields(__func__, port, image, &ParameterField::read, record);
+  OverrideFixedSettings(port, record);
+  ReadBootSlots(__func__, port, image, record.BootSlots.size(), record);
+  Trace("GetHBAParamsInfo: exit %d", kOk);
+  return kOk;
+}
+
+int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record) {
+  NvramCopy image = port.CurrentNvram;
+  WriteFields(__func__, port, image, &ParameterField::write, record);
+  return StoreNvramUnchanged(port, image);
+}
+
+void GetAdapterNVRAMSettings(const DeviceRecord& port, ByteView image, HBAParamsRecord& record) {
+  ReadFields(__func__, port, image, &ParameterField::image_read, record);
+  ReadBootSlots(__func__, port, image, kCommonBootSlots, record);
+  if (g_bIsIA64Host) {
+    ReadEfiBootSettings(port, image, record);
+  } else {
+    record.EnableSelectableBoot = GetNvramVariable(port, image, kEnableSelectableBoot);
+    record.DisableBIOS = GetNvramVariable(port, image, kDisableBios);
+  }
+}
+
+int SaveAdapterNVRAMSettings(DeviceRecord& port, NvramCopy image, const HBAParamsRecord& record,
+                             Preserve preserve) {
+  WriteFields(__func__, port, image, &ParameterField::image_write, record);
+  return updateNVRam(port, image, preserve);
+}
+
+}  // namespace kavu

@@ -1,0 +1,137 @@
+#include "nvram/port_options.h"
+
+#include <optional>
+
+#include "frame/console.h"
+#include "frame/text.h"
+#include "inventory/board_type.h"
+#include "inventory/device_list.h"
+#include "inventory/versions.h"
+#include "nvram/chip_set.h"
+#include "nvram/image.h"
+#include "nvram/messages.h"
+#include "nvram/nvram_status.h"
+#include "nvram/store.h"
+#include "report/lines.h"
+#include "report/port_walk.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kCardRuleWidth = 27;
+constexpr char kPortRule[] = "=======";
+
+// The port alone, or those of its adapter that pass `filter`.
+std::vector<DeviceRecord*> ChosenPorts(DeviceRecord& port, bool all_ports,
+                                       PortFilter filter = nullptr) {
+  if (!all_ports) return {&port};
+  std::vector<DeviceRecord*> ports = SelectPorts(filter);
+  std::erase_if(ports, [&](const DeviceRecord* other) { return !IsSameCard(port, *other); });
+  return ports;
+}
+
+Outcome WriteVariable(const char* caller, DeviceRecord& port, uint32_t variable, uint32_t value) {
+  const int result = ChangeNvram(caller, port, [&](ByteWriter image) {
+    SetNvramVariable(port, image, variable, value);
+    return kOk;
+  });
+  if (result == kOk) return ParametersSaved(port);
+  return result == kNvramReadFailed ? NvramUnreadable(port) : ParameterUpdateFailed(port, result);
+}
+
+std::optional<Outcome> CheckDPortChip(const DeviceRecord& port) {
+  if (!isFirmwareWithDPortSupport(CleanStr(port.firmware_version()))) {
+    return Failure(kDPortFirmwareUnsupported, "Unsupported firmware on HBA %u (%s)", port.instance,
+                   port.model().c_str());
+  }
+  if (!kFastFcChips.Has(port)) return NotSupportedOn(port, kAdapterUnsupported);
+  return std::nullopt;
+}
+
+std::optional<Outcome> CheckDPortBoard(const DeviceRecord& port) {
+  if (!isMezzHBA(port)) return std::nullopt;
+  return Failure(kDPortOnMezzanine, "Port Diagnostics test is unsupported with current HBA %u (%s)",
+                 port.instance, port.model().c_str());
+}
+
+int ShowDPortOption(const DeviceRecord& chosen, DeviceRecord& port) {
+  if (RefreshNvram("DisplayAdapterDPortCfgInfo", port) != zdm::kOk)
+    return Report(NvramUnreadable(port));
+  if (output.bXmlOutPut) return kOk;
+  const bool enabled = GetNvramVariable(port, port.CurrentNvram, zdm::variable::kEnableDport) != 0;
+  PrintRule(kCardRuleWidth);
+  vumoPrint("%s (SN %s) ", chosen.model().c_str(), GetAdapterSerialNo(chosen).c_str());
+  PrintRule(kCardRuleWidth);
+  vumoPrint(kPortRule);
+  vumoPrint("Port %d: ", GetPortIndex(port));
+  vumoPrint(kPortRule);
+  vumoPrint("DPort  : %s", enabled ? "Enable" : "Disable");
+  return kOk;
+}
+
+int SetCongestionManagement(DeviceRecord& port, uint8_t value, bool all_ports) {
+  if (port.chip_type() < kChipFenno) return Report(NotSupportedOn(port, kAdapterUnsupported));
+  if (value > 1) {
+    return ReportFailure(kInvalidValue,
+                         "Unable to modify NVRAM settings of HBA %u (%s). Invalid setting (%d)",
+                         port.instance, port.model().c_str(), value);
+  }
+  // In XML one status stands for all ports.
+  const bool summarized = all_ports && output.bXmlOutPut;
+  int last = kOk;
+  bool failed = false;
+  bool reboot = false;
+  for (DeviceRecord* each : ChosenPorts(port, all_ports, IsNotVirtualPort)) {
+    const Outcome outcome = WriteVariable("ConfigureAdapterSANCongMgmtOption", *each,
+                                          zdm::variable::kDisableCongestionManagement, value == 0);
+    if (outcome.result == kNvramReadFailed) return Report(outcome);
+    if (!summarized) Report(outcome);
+    last = outcome.reboot ? kRebootRequired : kOk;
+    failed |= outcome.failed;
+    reboot |= outcome.reboot;
+  }
+  if (summarized) {
+    Report(failed ? Failure(kNvramWriteFailed, "Unable to update config of all ports!")
+                  : Outcome{.reboot = reboot});
+  }
+  return failed ? kNvramWriteFailed : last;
+}
+
+}  // namespace
+
+int DisplayAdapterDPortCfgInfo(DeviceRecord& port, bool all_ports) {
+  for (const auto check : {CheckDPortChip, CheckDPortBoard}) {
+    if (const auto refusal = check(port)) return Report(*refusal);
+  }
+  if (!all_ports) return ShowDPortOption(port, port);
+  for (DeviceRecord* each : ChosenPorts(port, all_ports)) ShowDPortOption(port, *each);
+  return kOk;
+}
+
+int ConfigureAdapterDPortSettings(DeviceRecord& port, uint8_t value, bool all_ports) {
+  for (const auto check : {CheckDPortBoard, CheckDPortChip}) {
+    if (const auto refusal = check(port)) return Report(*refusal);
+  }
+  if (value > 1) {
+    return ReportFailure(kInvalidValue,
+                         "Unable to update D_port config setting (%d) of HBA %u (%s)!", value,
+                         port.instance, port.model().c_str());
+  }
+  int last_failure = kOk;
+  for (DeviceRecord* each : ChosenPorts(port, all_ports)) {
+    const int result = Report(WriteVariable(__func__, *each, zdm::variable::kEnableDport, value));
+    if (result == kNvramReadFailed) return result;
+    if (result != kOk) last_failure = result;
+  }
+  return last_failure;
+}
+
+int ConfigureAdapterSANCongMgmtOption(DeviceRecord& port, uint8_t value, bool all_ports) {
+  Trace("ConfigureAdapterSANCongMgmtOption: Enter (Val=%d)", value);
+  const int result = SetCongestionManagement(port, value, all_ports);
+  Trace("ConfigureAdapterSANCongMgmtOption: return %d", result);
+  return result;
+}
+
+}  // namespace kavu

@@ -1,0 +1,187 @@
+#include "nvram/save.h"
+
+#include <algorithm>
+
+#include "adapter/flash_regions.h"
+#include "frame/file_name_part.h"
+#include "frame/format.h"
+#include "inventory/adapter_list.h"
+#include "inventory/board_type.h"
+#include "nvram/all_ports.h"
+#include "nvram/builder.h"
+#include "nvram/chip_set.h"
+#include "nvram/definition_files.h"
+#include "nvram/dump_file.h"
+#include "nvram/messages.h"
+#include "nvram/nvram_status.h"
+#include "report/lines.h"
+#include "zdm/regions.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+namespace region = zdm::region;
+
+void AnnounceSave(const DeviceRecord& port, const std::string& path) {
+  if (output.bXmlOutPut) return;
+  vumoPrint("Saving current HBA Parameters of HBA %u to file %s...", port.instance, path.c_str());
+}
+
+// Tells no more than whether the save worked.
+Outcome PlainSaveOutcome(const DeviceRecord& port, const std::string& path, int result) {
+  if (result == kOk) {
+    return Success(kOk, "HBA Parameters saved successfully (HBA %u - %s).", port.instance,
+                   path.c_str());
+  }
+  return Failure(result, "Unable to save current HBA Parameters of this HBA %u to %s!",
+                 port.instance, path.c_str());
+}
+
+Outcome SaveOutcome(const DeviceRecord& port, const std::string& path, int result) {
+  switch (result) {
+    case kCannotOpenFile:
+    case kReadError:
+      return Failure(result, kNoDefinitionFileText);
+    case kNvramFileMismatch:
+      return Failure(result,
+                     "Unable to save current NVRAM of HBA %u (%s) to file. Please check the nvram "
+                     "template directory!",
+                     port.instance, DisplayModel(port).c_str());
+    case kNvramFileTooShort:
+      return Failure(result, kNvramFileSizeText);
+    case kAdapterUnsupported:
+      return Failure(result, "Operation not supported or disabled with current HBA %u (%s)!",
+                     port.instance, DisplayModel(port).c_str());
+    case kInvalidData:
+      return Failure(result, "Selected file has invalid data (%s)!", path.c_str());
+    case kInvalidSerialNumber:
+      return Failure(result, "Specified HBA serial number is invalid (HBA %u - %s)!", port.instance,
+                     port.model().c_str());
+    default:
+      return PlainSaveOutcome(port, path, result);
+  }
+}
+
+bool IsOfFamily(const DeviceRecord& port, AdapterFamily family) {
+  if (isVirtualPortHBA(port)) return false;
+  if (family == AdapterFamily::k83xx) return ChipSet{kChip8031, kChip2031}.Has(port);
+  if (family == AdapterFamily::k27xx) return port.chip_type() == kChipFenno;
+  return family == AdapterFamily::k28xx && port.chip_type() == kChipZolt;
+}
+
+uint32_t NvramRegion(const DeviceRecord& port, NvramKind kind) {
+  const bool fcoe = kind == NvramKind::kFcoe;
+  switch (GetPortIndex(port)) {
+    case 1:
+      return fcoe ? region::kFcoeNvram0 : region::kNvram0;
+    case 2:
+      return fcoe ? region::kFcoeNvram1 : region::kNvram1;
+    case 3:
+      return region::kNvram2;
+    case 4:
+      return region::kNvram3;
+    default:
+      return region::kNvram0;
+  }
+}
+
+// An outcome without a message is not to be printed.
+Outcome SaveRegion(const DeviceRecord& port, const std::string& path, NvramKind kind) {
+  FlashLayout layout;
+  if (const int status = ReadFlashLayout(port, layout)) {
+    if (status == kNoMemory) return {.result = kNoMemory};
+    return Failure(kRegionUnreadable,
+                   "Unable to get option rom flash layout of HBA instance %u (%s)!", port.instance,
+                   port.model().c_str());
+  }
+  const uint32_t code = NvramRegion(port, kind);
+  auto image = Buffer::Allocate(layout.SizeOf(code).value_or(zdm::kNvramSize));
+  if (!image) return {.result = kNoMemory};
+  if (ReadRegionOnce(port, code, *image) != zdm::kOk) return ParametersUnreadable(port);
+
+  AnnounceSave(port, path);
+  const std::string definitions =
+      NvramDefinitionPath(kDefaultDefinitionFolder,
+                          kind == NvramKind::kFcoe ? kKesraFcoeDefinitions : kKesraFcDefinitions);
+  const int result = DumpNVRAMtoFile(*image, definitions, path, std::nullopt);
+  if (result == kCannotOpenFile) return NvramFileRefused(port, path, result, PortScope::kOne);
+  return PlainSaveOutcome(port, path, result);
+}
+
+}  // namespace
+
+int SaveNVRAMToFile(const DeviceRecord& port, const std::string& path) {
+  Trace("SaveNVRAMToFile: Serial Number=%s", GetAdapterSerialNoFromAPIs(port).c_str());
+  if (!isAdapterSupported(port)) return kAdapterUnsupported;
+  const NvramIds ids = GetNvramIds(port);
+  const auto [definitions, is_default] = FindNVRAMDir(port, ids);
+
+  // A file that could not be loaded again is not begun.
+  NvramCopy trial{};
+  if (const int status = updateNvramBuffer(port, definitions, UsedPart(port, trial),
+                                           {.skip_id_check = is_default})) {
+    return status;
+  }
+  return DumpNVRAMtoFile(ByteView(port.CurrentNvram).Clip(0, NvramSize(port)), definitions, path,
+                         is_default ? std::nullopt : std::optional(ids));
+}
+
+int SaveNVRAMToBinaryFile(DeviceRecord& port, const std::string& path) {
+  if (RefreshNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
+  return DumpToFile(UsedPart(port, port.CurrentNvram), path);
+}
+
+int SaveSingleAdapterNVRAMToFile(const DeviceRecord* port, const std::string& path) {
+  if (port == nullptr) return ReportNoAdapters();
+  if (isVirtualPortHBA(*port)) return Report(VirtualPortIgnored(*port));
+  AnnounceSave(*port, path);
+  return Report(SaveOutcome(*port, path, SaveNVRAMToFile(*port, path)));
+}
+
+int SaveSingleAdapterNVRAMToBinaryFile(DeviceRecord& port, const std::string& path) {
+  if (isVirtualPortHBA(port)) return Report(VirtualPortIgnored(port));
+  AnnounceSave(port, path);
+  return Report(PlainSaveOutcome(port, path, SaveNVRAMToBinaryFile(port, path)));
+}
+
+int SaveAllHBAsNVRAMToFile(const std::string& name) {
+  return InOneDocument([&](xml::Document& document) {
+    document.SetStatus({});
+    LastResult total;
+    for (const DeviceRecord& port : GetMyDeviceList()) {
+      const std::string serial_number = AsFileNamePart(GetAdapterSerialNoFromAPIs(port));
+      const std::string path =
+          Format("%u_%s_%s", port.instance, serial_number.c_str(), name.c_str());
+      const int result = SaveNVRAMToFile(port, path);
+      total.Add(result, result == kAdapterUnsupported);
+      if (result != kOk) document.Fail("Error");
+      if (!output.bXmlOutPut) Report(PlainSaveOutcome(port, path, result));
+      PauseInMenus();
+    }
+    return total.value();
+  });
+}
+
+int VFABSaveAdapterNVRAMToFile(const DeviceRecord& port, const std::string& path, NvramKind kind,
+                               AdapterFamily family) {
+  const Outcome outcome =
+      IsOfFamily(port, family) ? SaveRegion(port, path, kind) : Outcome{.result = kAdapterNotFound};
+  if (!outcome.message.empty()) vumoPrint("%s", outcome.message.c_str());
+  Trace("VFABSaveAdapterNVRAMToFile: returns %d", outcome.result);
+  return outcome.result;
+}
+
+int VFABSaveAllAdapterNVRAMToFiles(const std::string& name, NvramKind kind, AdapterFamily family) {
+  const PortWalk walk = {
+      .filter = [](const DeviceRecord& port) { return IsOfFamily(port, AdapterFamily::k83xx); },
+      .if_none = kAdapterNotFound};
+  return PrintPorts(walk, [&](const DeviceRecord& port) {
+    if (family != AdapterFamily::k83xx) return kAdapterNotFound;
+    const std::string model = AsFileNamePart(DisplayModel(port));
+    const std::string path = Format("%s_%u_%s", model.c_str(), port.instance, name.c_str());
+    return VFABSaveAdapterNVRAMToFile(port, path, kind, family) == kOk ? kOk : kNvramWriteFailed;
+  });
+}
+
+}  // namespace kavu

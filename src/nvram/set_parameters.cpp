@@ -1,0 +1,75 @@
+#include "nvram/set_parameters.h"
+
+#include "frame/format.h"
+#include "frame/os.h"
+#include "frame/status.h"
+#include "inventory/adapter_list.h"
+#include "nvram/all_ports.h"
+#include "nvram/messages.h"
+#include "nvram/store.h"
+#include "nvram/user_changes.h"
+
+namespace kavu {
+namespace {
+
+struct ParameterChange {
+  Outcome outcome = {};
+  int refusal = kOk;  // of the request, which has been reported; there is no outcome then
+};
+
+ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
+  if (!isAdapterSupported(port)) return {ParameterUpdateUnsupported(port)};
+  HBAParamsRecord record;
+  if (GetHBAParamsInfo(port, record, which) != kOk) return {ParametersUnreadable(port)};
+  if (const int refusal = UpdateUserNVRAMConfig(port, record)) return {.refusal = refusal};
+  if (UpdateHBAParameters(port, record) != kOk) {
+    return {Failure(kNvramWriteFailed, "Unable to update HBA Parameters of this HBA %u!",
+                    port.instance)};
+  }
+  if (PostVerifyHBAParameter(port) != kOk) return {ParametersUnreadable(port)};
+  return {ParametersSaved(port)};
+}
+
+}  // namespace
+
+int SetAdapterNVRAM(DeviceRecord* port, NvramSet which) {
+  if (port == nullptr) {
+    return ReportFailure(kAdapterNotFound, "Please specify the HBA instance or WWPN number!");
+  }
+  const auto [outcome, refusal] = ChangeParameters(*port, which);
+  return refusal != kOk ? refusal : Report(outcome);
+}
+
+int SetAllAdapterNVRAM(NvramSet which) {
+  return InOneDocument([which](xml::Document& document) {
+    int result = kOk;
+    int last_refusal = kOk;
+    int supported = 0;
+    int updated = 0;
+    for (DeviceRecord& port : GetMyDeviceList()) {
+      const auto [outcome, refusal] = ChangeParameters(port, which);
+      if (outcome.result != kAdapterUnsupported) ++supported;
+      if (refusal != kOk) {
+        last_refusal = refusal;
+        continue;
+      }
+      if (!output.bXmlOutPut) Report(outcome);
+      if (outcome.failed) {
+        result = outcome.result;
+      } else {
+        ++updated;
+      }
+    }
+    Trace("SetAllAdapterNVRAM: Updated %d out of %d adapter ports.", updated, supported);
+
+    if (result == kOk && updated == 0) result = last_refusal;
+    if (result == kOk) {
+      document.SetStatus({.reboot = !IsNoRebootRequired()});
+    } else {
+      document.Fail(Format("Unable to update all HBA ports (%d out of %d)!", updated, supported));
+    }
+    return result;
+  });
+}
+
+}  // namespace kavu

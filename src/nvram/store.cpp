@@ -1,0 +1,83 @@
+#include "nvram/store.h"
+
+#include "adapter/active_regions.h"
+#include "frame/log.h"
+#include "frame/os.h"
+#include "frame/status.h"
+#include "nvram/image.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+zdm::Status Store(const char* caller, DeviceRecord& port, NvramCopy& image) {
+  const zdm::Status status =
+      ZDUpdateNVRam(port.handle, zdm::kNvramUpdateOption, zdm::kNvramCurrentAndSaved, image.data(),
+                    NvramSize(port));
+  if (status == zdm::kOk) {
+    port.CurrentNvram = image;
+  } else {
+    Trace("%s: Unable to write NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
+  }
+  return status;
+}
+
+// A Zolt chip has two copies of its NVRAM, and must be told to use the one just written.
+bool SwitchToNewCopy(const char* caller, const DeviceRecord& port) {
+  ActiveRegionsRecord active{};
+  if (port.chip_type() < kChipZolt ||
+      CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxVpdNvram) == 0) {
+    return true;
+  }
+  Trace("%s: Unable to update aux image status!", caller);
+  return false;
+}
+
+// A reload that has to wait for a reboot is no failure.
+zdm::Status Reload(const char* caller, const DeviceRecord& port) {
+  const zdm::Status status = ZDReloadNvramAndInitFw(port.handle, 0);
+  SetNoRebootRequired(status == zdm::kOk);
+  if (status == zdm::kOk || status == zdm::kRebootNeeded) return zdm::kOk;
+  Trace("%s: Unable to reload NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
+  return status;
+}
+
+}  // namespace
+
+int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve, bool reload) {
+  Trace("updateNVRam: Size=%u Option=%d DeviceID=0x%x", NvramSize(port), static_cast<int>(preserve),
+        port.device_id());
+  PreserveNvramData(port, image, preserve);
+  if (const zdm::Status status = Store(__func__, port, image)) return status;
+  if (!SwitchToNewCopy(__func__, port)) return kNvramWriteFailed;
+  if (!reload) {
+    SetNoRebootRequired(false);
+  } else if (Reload(__func__, port) != zdm::kOk) {
+    return kNvramWriteFailed;
+  }
+  if (PostVerifyHBAParameter(port) == zdm::kOk) return kOk;
+  Trace("updateNVRam: Unable to query adapter NVRAM after update!");
+  return kNvramReadFailed;
+}
+
+int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image) {
+  if (Store(__func__, port, image) != zdm::kOk || !SwitchToNewCopy(__func__, port)) {
+    return kNvramWriteFailed;
+  }
+  return Reload(__func__, port);
+}
+
+int ChangeNvram(const char* caller, DeviceRecord& port,
+                const std::function<int(ByteWriter image)>& edit) {
+  if (RefreshNvram(caller, port) != zdm::kOk) return kNvramReadFailed;
+  NvramCopy image = port.CurrentNvram;
+  if (const int refusal = edit(UsedPart(port, image))) return refusal;
+  const int status = updateNVRam(port, image);
+  if (status == kOk) return kOk;
+  Trace("%s: Failed to update NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
+  return kNvramWriteFailed;
+}
+
+int PostVerifyHBAParameter(DeviceRecord& port) { return RefreshNvram(__func__, port); }
+
+}  // namespace kavu

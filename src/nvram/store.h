@@ -1,0 +1,30 @@
+// The road by which an NVRAM image reaches the adapter.
+//
+// Writers edit an image of their own. The current copy in the record changes only once the adapter
+// has taken the new one. Afterwards IsNoRebootRequired tells whether the change is in effect.
+#pragma once
+
+#include <functional>
+
+#include "inventory/records.h"
+#include "nvram/preserve.h"
+
+namespace kavu {
+
+// Preserves what must survive, stores the image, has the firmware reload it and reads it back.
+// 0; the API's status when the store fails; 82 when a later step does; 81 for the read.
+int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve = Preserve::kIdentity,
+                bool reload = true);
+
+// Stores and reloads an image as it is. 0, 82, or the status of a failed reload.
+int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image);
+
+// Reads the port's NVRAM afresh, edits it and hands it to updateNVRam. 0; 81 when it cannot be
+// read; 82 when it cannot be written; or a result of `edit` other than 0, with nothing written.
+int ChangeNvram(const char* caller, DeviceRecord& port,
+                const std::function<int(ByteWriter image)>& edit);
+
+// Renews the current copy after a write. Returns the API's status.
+int PostVerifyHBAParameter(DeviceRecord& port);
+
+}  // namespace kavu

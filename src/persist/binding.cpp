@@ -1,0 +1,169 @@
+#include "persist/binding.h"
+
+#include <utility>
+
+#include "frame/console.h"
+#include "frame/scope_guard.h"
+#include "inventory/device_configuration.h"
+#include "inventory/targets.h"
+#include "nvram/parameters.h"
+#include "persist/stored_data.h"
+#include "persist/target_ids.h"
+#include "report/port_walk.h"
+
+namespace kavu {
+namespace {
+
+void MarkBoundTargets(const DeviceRecord& port) {
+  const bool by_port_name = BindsByPortName(port);
+  for (TargetRecord& target : port.targets()) {
+    const TargetItem* item = SearchTargetInTargetItemList(ItemOf(target), by_port_name);
+    if (item) target.DiscTargetProperty.target_id = item->id;
+    target.newMultipathControl = item ? 0 : kMultipathUnconfigured;
+    target.Unbound = !item;
+  }
+}
+
+// A save rewrites the LUN masks too. The stored ones come last and so prevail: the driver does not
+// know a mask that was set after it was loaded.
+int KeepLunMasks(const DeviceRecord& port) {
+  for (const FoSource source : {FoSource::kLive, FoSource::kPersistent}) {
+    const LunData data = ReadLunData(port, source);
+    if (!data.list) return data.status;
+    for (const FoLunDataEntry* entry : UsedEntries(*data.list)) {
+      TargetRecord* target = TargetOf(port, *entry);
+      if (target) RequestLunStates(*target, *entry, kLunFromStore);
+    }
+  }
+  return kOk;
+}
+
+// Fills the binding list with a binding for each of the port's targets.
+int BindAllTargets(const DeviceRecord& port) {
+  const bool by_port_name = BindsByPortName(port);
+  LoadBindings(port, by_port_name);
+  const int result = AddDevicesToHBABindingList(port, by_port_name);
+  FreeUsedTargetIDList();
+  return result;
+}
+
+xml::Status SummaryOf(const WalkResult& walk) {
+  if (walk.succeeded == 0) {
+    return {xml::kStatusFailed, "Unable to save persistent binding configuration!"};
+  }
+  if (walk.succeeded == walk.visited) return {.reboot = 1};
+  return {.status = xml::kStatusFailed,
+          .message = "Configuration saved with some errors!",
+          .reboot = 1};
+}
+
+}  // namespace
+
+int saveTargetPersistentData(const DeviceRecord& port) {
+  MarkBoundTargets(port);
+  if (const int problem = checkForInvalidAndDuplicateID()) {
+    Trace("saveTargetPersistentData: Invalid or duplicate target ID (%d)", problem);
+    return problem;
+  }
+  if (const int result = KeepLunMasks(port)) return result;
+  return SaveLinuxDeviceConfiguration(port);
+}
+
+Outcome BindingsSaved(const DeviceRecord& port) {
+  return WithReboot(Success(
+      kOk,
+      "Configuration saved on HBA %u (WWPN %s). Changes have been saved to persistent storage.\n"
+      "Please reload the MXA driver module/rebuild the RAM disk for the saved configuration to "
+      "take effect.",
+      port.instance, ColonHex(port.wwpn()).c_str()));
+}
+
+Outcome BindingsNotSaved(const DeviceRecord& port, int result) {
+  return Failure(result, "Unable to save persistent binding configuration on HBA %u (WWPN %s)!",
+                 port.instance, ColonHex(port.wwpn()).c_str());
+}
+
+Outcome BindingsRefused(const DeviceRecord& port, int result) {
+  switch (result) {
+    case kDuplicateTargetId:
+      return Failure(result, "Configuration aborted. Duplicate target id!");
+    case kInvalidTargetId:
+      return Failure(result, "Configuration aborted. Invalid target id!");
+    case kNoMemory:
+      return Failure(result, kNoMemoryText);
+    default:
+      return BindingsNotSaved(port, result);
+  }
+}
+
+int saveTargetData(const DeviceRecord* port) {
+  if (!port) return ReportAdapterNotFound();
+  PrintTargetItemList();
+  const int result = saveTargetPersistentData(*port);
+  if (result == kInvalidTargetId) {
+    return ReportFailure(result,
+                         "Configuration aborted. Selected target ID does not match with current "
+                         "boot target ID (HBA  %u)!",
+                         port->instance);
+  }
+  return Report(result == kOk ? BindingsSaved(*port) : BindingsNotSaved(*port, result));
+}
+
+int AutoConfigureTargetPersistentBinding(const DeviceRecord* port) {
+  if (!port) return kAdapterNotFound;
+  if (const int refusal = NeedsPlainStore()) return refusal;
+  const ScopeGuard release(FreeTargetItemList);
+  const int result = BindAllTargets(*port);
+  if (result == kOk) return saveTargetData(port);
+  if (result != kTargetNotFound) return Report(BindingsRefused(*port, result));
+  return ReportFailure(
+      result,
+      "No devices found on HBA %u (WWPN %s). Skipping target persistent\nbinding configuration.",
+      port->instance, ColonHex(port->wwpn()).c_str());
+}
+
+int AutoConfigureTargetPersistentBindingAllHBAs() {
+  if (const int refusal = NeedsPlainStore()) return refusal;
+  const ScopeGuard release(FreeTargetItemList);
+  xml::Document document(output.bXmlOutPut);
+  const WalkResult walk = WalkPorts({.filter = IsNotFcoeFunction, .combine = Combine::kLast},
+                                    [](const DeviceRecord& port) {
+                                      FreePersistentDeviceList();
+                                      const int result = BindAllTargets(port);
+                                      return result == kOk ? saveTargetData(&port) : result;
+                                    });
+  document.SetStatus(SummaryOf(walk));
+  return walk.result;
+}
+
+int updateBindingEntriesFromCmdLine(const DeviceRecord* port, bool by_port_name) {
+  if (!port) return kAdapterNotFound;
+  LoadBindings(*port, by_port_name);
+  const auto is_present = [&](const TargetItem& item) {
+    return FindTargetInTargetListByWWPN(*port, item.port_name) != nullptr;
+  };
+  if (!AnyOf(bindings.g_cmdtargetitemlist, is_present)) return kNoBinding;
+  for (const TargetItem& item : std::exchange(bindings.g_cmdtargetitemlist, {})) {
+    if (const int result = AddNewEntryToTargetItemList(item, by_port_name)) return result;
+  }
+  return kOk;
+}
+
+int UpdateBindingEntryWithBootSettings(const DeviceRecord* port, const HBAParamsRecord& settings) {
+  if (!port) return kAdapterNotFound;
+  const ScopeGuard release(FreeTargetItemList);
+  const bool by_port_name = BindsByPortName(*port);
+  const int loaded = LoadBindings(*port, by_port_name);
+  if (GetTotalTargetInTargetItemList() == 0) return kNoBinding;
+
+  const Wwn& boot_device = settings.BootSlots.front().port_name;
+  if (!settings.EnableSelectableBoot || boot_device == Wwn{}) return loaded;
+  const TargetRecord* target = FindTargetInTargetListByWWPN(*port, boot_device);
+  if (!target) return loaded;
+  TargetItem item = ItemOf(*target);
+  item.id = settings.BootTargetId;
+  const int result = AddNewEntryToTargetItemList(item, by_port_name);
+  return result == kOk ? saveTargetData(port) : result;
+}
+
+}  // namespace kavu

@@ -1,0 +1,179 @@
+#include "persist/lun_masking.h"
+
+#include "command/hooks.h"
+#include "frame/console.h"
+#include "inventory/device_configuration.h"
+#include "inventory/targets.h"
+#include "persist/stored_data.h"
+#include "report/target_text.h"
+
+namespace kavu {
+
+std::vector<LunItem> g_headlunitemlist;
+
+namespace {
+
+const Hook reset_requests(HookEvent::kCommandReset, FreeLunItemList);
+const Hook drop_refused_requests(HookEvent::kParseError, FreeLunItemList);
+
+int ReportSaved(const DeviceRecord& port) {
+  return Report(WithReboot(
+      Success(kOk,
+              "Configuration saved on HBA %u (WWPN %s). LUN persistent data saved successfully.\n"
+              "Please reload the MXA driver module for the saved configuration to take effect.",
+              port.instance, ColonHex(port.wwpn()).c_str())));
+}
+
+int ReportNoLunData() {
+  return ReportFailure(kPersistentReadFailed, "Unable to get Target/LUN data!");
+}
+
+// As plain text even in XML mode.
+int SayStoreUnreadable() {
+  vumoPrint(kStoreUnreadableText);
+  return kPersistentReadFailed;
+}
+
+const FoPortSummaryEntry* BindingOf(const StoredTargets& stored, const TargetRecord& target,
+                                    bool by_port_name) {
+  if (by_port_name) return FindEntry(stored, target.wwnn(), target.wwpn());
+  return FindFirst(stored, [&](const auto& entry) { return entry.port_id == target.port_id(); });
+}
+
+// A save writes all targets of the port, so each must first be as the store has it.
+void KeepBindings(const DeviceRecord& port, const StoredTargets& stored, bool by_port_name = true) {
+  for (TargetRecord& target : port.targets()) {
+    const FoPortSummaryEntry* entry = BindingOf(stored, target, by_port_name);
+    target.newMultipathControl = entry ? entry->control : kMultipathUnconfigured;
+    if (!entry) continue;
+    target.TargetAgentFlags |= kTargetSaveLunStates;
+    target.Unbound = false;
+    target.DiscTargetProperty.target_id = entry->target_id;
+  }
+}
+
+// Likewise their LUNs.
+void KeepMasks(const DeviceRecord& port, const FoLunDataList& stored) {
+  for (const FoLunDataEntry* entry : UsedEntries(stored)) {
+    TargetRecord* target = TargetOf(port, *entry);
+    if (!target) continue;
+    target->Unbound = false;
+    RequestLunStates(*target, *entry);
+  }
+}
+
+// Disabling also clears the preferred path.
+void Switch(LunRecord& lun, bool enable) {
+  lun.RequestedLunData = enable ? lun.RequestedLunData | kLunEnabled : 0;
+}
+
+void SwitchAll(TargetRecord& target, uint8_t change) {
+  if (change != kEnableLuns && change != kDisableLuns) return;
+  for (LunRecord& lun : target.luns) Switch(lun, change == kEnableLuns);
+}
+
+}  // namespace
+
+void AddLunItemToList(const LunItem& item, bool keep) {
+  LunItem* earlier = FindFirst(g_headlunitemlist, [&](const LunItem& listed) {
+    return HasNames(listed, item.node_name, item.port_name) && listed.lun == item.lun;
+  });
+  if (!earlier) {
+    g_headlunitemlist.push_back(item);
+  } else if (!keep) {
+    *earlier = item;
+  }
+}
+
+void FreeLunItemList() { g_headlunitemlist.clear(); }
+
+int updateLunPersistentList(const DeviceRecord& port) {
+  const auto stored = ReadStoredTargets(port);
+  if (!stored) return kPersistentReadFailed;
+  std::vector<std::pair<LunRecord*, bool>> changes;
+  for (const auto& [wwnn, wwpn, number, enable] : g_headlunitemlist) {
+    TargetRecord* target = FindTargetByWWNNAndWWPNInTargetList(port, wwnn, wwpn);
+    if (!target || !FindEntry(*stored, wwnn, wwpn)) return kNoBinding;
+    LunRecord* lun = number < kFoMaxLuns ? FindLunInLunList(*target, number) : nullptr;
+    if (!lun) return kLunNotFound;
+    changes.emplace_back(lun, enable);
+  }
+
+  KeepBindings(port, *stored);
+  const LunData masks = ReadLunData(port);
+  if (!masks.list) return masks.status;
+  KeepMasks(port, *masks.list);
+  for (const auto& [lun, enable] : changes) Switch(*lun, enable);
+  return SaveLinuxDeviceConfiguration(port);
+}
+
+int saveLunDataSpecificTargetSpecificLun(const DeviceRecord* port) {
+  if (!port) return ReportAdapterNotFound();
+  const int result = updateLunPersistentList(*port);
+  FreeLunItemList();
+  switch (result) {
+    case kOk:
+      return ReportSaved(*port);
+    case kLunNotFound:
+      return ReportFailure(result, "Configuration aborted. Invalid LUN number!");
+    case kNoBinding:
+      return ReportNoBindings(*port);
+    case kPersistentReadFailed:
+      return ReportNoLunData();
+    case kNoMemory:
+      return ReportNoMemory();
+    default:
+      return result;
+  }
+}
+
+int saveLunDataSpecificTarget(const DeviceRecord* port, const Wwn& wwnn, const Wwn& wwpn,
+                              uint8_t change) {
+  if (!port) return ReportAdapterNotFound();
+  const auto stored = ReadStoredTargets(*port);
+  if (!stored) return SayStoreUnreadable();
+  bool by_port_name = true;
+  if (isBindByPortName(*port, by_port_name) != zdm::kOk) return ReportNoLunData();
+
+  TargetRecord* target = FindTargetByWWNNAndWWPNInTargetList(*port, wwnn, wwpn);
+  const bool bound = by_port_name ? FindEntry(*stored, wwnn, wwpn) != nullptr
+                                  : target && BindingOf(*stored, *target, by_port_name);
+  if (!bound) return ReportNotBound(kNoBinding, wwnn);
+  if (port->targets().empty()) return Report(NoTargetsOn(*port, kNoBinding));
+  if (!target) return ReportTargetAbsent(wwpn);
+
+  KeepBindings(*port, *stored, by_port_name);
+  const LunData masks = ReadLunData(*port);
+  if (masks.status == kNoMemory) return output.bXmlOutPut ? ReportNoMemory() : kNoMemory;
+  if (!masks.list) return ReportNoLunData();
+  KeepMasks(*port, *masks.list);
+  if (FindEntry(*masks.list, wwnn, wwpn)) SwitchAll(*target, change);
+  if (const int result = SaveLinuxDeviceConfiguration(*port)) {
+    return ReportFailure(result, "Unable to save selective LUN configuration of selected target!");
+  }
+  return ReportSaved(*port);
+}
+
+int saveLunDataAll(const DeviceRecord* port, uint8_t change) {
+  if (!port) return ReportAdapterNotFound();
+  const auto stored = ReadStoredTargets(*port);
+  if (!stored) return SayStoreUnreadable();
+  if (port->targets().empty()) return Report(NoTargetsOn(*port, kNoBinding));
+
+  bool any_bound = false;
+  for (TargetRecord& target : port->targets()) {
+    if (!FindEntry(*stored, target.wwnn(), target.wwpn())) continue;
+    any_bound = true;
+    SwitchAll(target, change);
+  }
+  if (!any_bound) {
+    return ReportFailure(kNoBinding, "Configuration aborted. Device(s) not currently bound!");
+  }
+  KeepBindings(*port, *stored);
+  if (SaveLinuxDeviceConfiguration(*port) == kOk) return ReportSaved(*port);
+  return ReportFailure(kLunSaveFailed,
+                       "Unable to save selective LUN configuration of all targets on this HBA %u)!",
+                       port->instance);
+}
+
+}  // namespace kavu

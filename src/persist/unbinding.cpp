@@ -1,0 +1,155 @@
+#include "persist/unbinding.h"
+
+#include <algorithm>
+
+#include "command/state.h"
+#include "frame/console.h"
+#include "frame/scope_guard.h"
+#include "inventory/device_list.h"
+#include "inventory/targets.h"
+#include "persist/binding.h"
+#include "persist/stored_data.h"
+#include "persist/target_items.h"
+#include "report/port_walk.h"
+
+namespace kavu {
+namespace {
+
+int ReportChanged(const DeviceRecord& port) {
+  return Report(WithReboot(Success(
+      kOk,
+      "Configuration changed on HBA %u (WWPN %s). Changes have been saved to persistent storage.\n"
+      "You must reload the MXA driver module/rebuild the RAM disk in order for the saved "
+      "configuration to become effective.",
+      port.instance, ColonHex(port.wwpn()).c_str())));
+}
+
+int ReportNotDeleted(const DeviceRecord& port) {
+  return ReportFailure(kUnbindFailed,
+                       "Unable to delete existing target persistent data on this HBA %u)!",
+                       port.instance);
+}
+
+template <typename Names>
+bool Lists(const Names& names, const Wwn& name) {
+  return name != Wwn{} && std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Puts the driver's LUN data back into the store, which a change of the bind type has emptied.
+int ResaveLunData(const DeviceRecord& port) {
+  for (TargetRecord& target : port.targets()) {
+    for (LunRecord& lun : target.luns) lun.RequestedLunData |= kLunEnabled;
+  }
+  const FoLunDataListPtr live = NewFoLunDataList();
+  const FoLunDataListPtr stored = NewFoLunDataList();
+  if (!live || !stored) return kOk;
+  const FoAdapterIdentity identity = FailoverIdentity(port);
+  const auto read = [&](FoLunDataList& list, FoSource source) {
+    return IZDFoGetLunData(port.handle, port.instance, identity, list, source);
+  };
+  if (const int status = read(*live, FoSource::kLive)) return status;
+  // The store is read only to learn that it is sound.
+  if (const int status = read(*stored, FoSource::kPersistent); !IsGoodRead(status)) return status;
+
+  for (FoLunDataEntry* entry : UsedEntries(*live)) {
+    const TargetRecord* target = TargetOf(port, *entry);
+    if (target) entry->target_id = static_cast<uint8_t>(target->target_id());
+  }
+  const int status =
+      IZDFoSetLunData(port.handle, port.instance, identity, *live, FoSource::kPersistent);
+  return status == zdm::kOk ? kOk : -1;
+}
+
+int RemovePortFromStore(const DeviceRecord& port) {
+  if (IZDFoDeletePersistentDeviceEntry(port.wwpn()) != zdm::kOk) return ReportNotDeleted(port);
+  ReportChanged(port);
+  return command.bSetFeatures ? ResaveLunData(port) : kOk;
+}
+
+}  // namespace
+
+int UnbindSingleTarget(const DeviceRecord* port, const Wwn& node_name) {
+  if (!port) return ReportAdapterNotFound();
+  const ScopeGuard release(FreeTargetItemList);
+  LoadBindings(*port, BindsByPortName(*port));
+  const TargetRecord* target = FindTargetInTargetListByWWNN(*port, node_name);
+  if (!target) {
+    return ReportFailure(kNoBinding, "Configuration aborted. Target %s is not found!",
+                         ColonHex(node_name).c_str());
+  }
+  if (const int result = DeleteEntryInTargetItemList(ItemOf(*target))) {
+    return ReportNotBound(result, target->wwpn());
+  }
+  return UnbindTargetByNodeName(port);
+}
+
+int UnbindTargetByNodeName(const DeviceRecord* port) {
+  if (!port) return ReportAdapterNotFound();
+  return saveTargetPersistentData(*port) == kOk ? ReportChanged(*port) : ReportNotDeleted(*port);
+}
+
+int UnbindAllTargetsSpecificHBA(const DeviceRecord* port) {
+  if (!port) return ReportAdapterNotFound();
+  const auto stored = ReadStoredTargets(*port);
+  if (!stored) return ReportStoreUnreadable();
+  return stored->empty() ? ReportNoBindings(*port) : RemovePortFromStore(*port);
+}
+
+int UnbindAllTargetsSingleHBA(const DeviceRecord* port) {
+  if (!port) return ReportAdapterNotFound();
+  FoAdapterNames names{};
+  const bool stored =
+      IZDFoGetPersistentDeviceEntryList(names) == zdm::kOk && Lists(names, port->wwpn());
+  return stored ? RemovePortFromStore(*port) : ReportNoBindings(*port);
+}
+
+int UnbindAllTargetsAllHBAs() {
+  xml::Document document(output.bXmlOutPut);
+  document.OmitStatus();
+  if (GetMyDeviceList().empty()) return ReportNoAdapters();
+  const PortWalk walk{
+      .filter = IsNotFcoeFunction, .combine = Combine::kLast, .if_none = kAdapterNotFound};
+  return WalkPorts(walk, [](DeviceRecord& port) { return UnbindAllTargetsSpecificHBA(&port); })
+      .result;
+}
+
+int removeAllTargetPersistentDataSpecificHBA(const DeviceRecord* port) {
+  if (!port) return kAdapterNotFound;
+  if (!ReadStoredTargets(*port)) return ReportStoreUnreadable();
+  return IZDFoDeletePersistentDeviceEntry(port->wwpn());
+}
+
+int DeleteAllTargetPersistentBindingAllHBAs() {
+  if (GetMyDeviceList().empty()) return kAdapterNotFound;
+  const DeviceRecord* failed = nullptr;
+  for (const DeviceRecord& port : GetMyDeviceList()) {
+    if (removeAllTargetPersistentDataSpecificHBA(&port) != kOk) failed = &port;
+  }
+  if (failed) return ReportNotDeleted(*failed);
+  if (command.bSetFeatures) return kOk;
+  return ReportSuccess(kOk,
+                       "Configuration changed. Changes have been saved to persistent storage.\n"
+                       "You must reload the MXA driver module/rebuild the RAM\n"
+                       "disk in order for the saved configuration to become effective.");
+}
+
+int unbindSpecificTargetPerHBA(const DeviceRecord* port, const Wwn& node_name) {
+  if (!port) return ReportAdapterNotFound();
+  FreePersistentDeviceList();
+  FoTargetNames names{};
+  if (IZDFoGetPersistentTargetEntryList(names) != zdm::kOk) return ReportNotDeleted(*port);
+  if (!Lists(names, node_name)) return ReportNotBound(kUnbindFailed, node_name);
+  if (IZDFoDeletePersistentTargetEntry(node_name) != zdm::kOk) return ReportNotDeleted(*port);
+  return ReportChanged(*port);
+}
+
+int removeTargetPersistentDataSpecificTarget3(const DeviceRecord* port, const Wwn& node_name) {
+  if (!port) return ReportAdapterNotFound();
+  GetPersistentDeviceListSpecificHBA(port, BindsByPortName(*port));
+  const bool bound = SearchPersistentDeviceInPersistentDeviceList(node_name) != nullptr;
+  FreePersistentDeviceList();
+  return bound ? unbindSpecificTargetPerHBA(port, node_name)
+               : ReportNotBound(kUnbindFailed, node_name);
+}
+
+}  // namespace kavu

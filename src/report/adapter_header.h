@@ -1,0 +1,32 @@
+// The lines that say which port a text report is about.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// Identity and link state between two rules. Reads the port's state afresh.
+void PrintHBAHeader(DeviceRecord& port);
+// "Virtual Port" with the virtual port's index, or else "HBA Port" with the port's number.
+void PrintPortNumberField(const DeviceRecord& port);
+// The fields from "HBA Model" to "HBA Status", with which the congestion reports begin.
+void PrintPortIdentityFields(DeviceRecord& port);
+
+// Whether text reports show the port's ENode MAC address.
+bool ShowsEnodeAddress(const DeviceRecord& port);
+// The card's serial number, or else the one that the driver has for the port.
+std::string SerialNumberOf(const DeviceRecord& port);
+
+// The comment lines at the top of a monitor's CSV output; a null stream is standard output.
+int DisplayAdapterHostInfo(const DeviceRecord& port, std::FILE* stream);
+
+// Which lines DisplayNVMeHostInfo prints.
+inline constexpr unsigned kShowHostNqn = 0x1;
+inline constexpr unsigned kShowHostId = 0x2;
+// 0, or 8 when the identity cannot be read.
+int DisplayNVMeHostInfo(const DeviceRecord& port, unsigned lines);
+
+}  // namespace kavu

@@ -1,0 +1,96 @@
+#include "report/port_walk.h"
+
+#include "frame/console.h"
+#include "frame/status.h"
+#include "frame/text.h"
+#include "inventory/device_list.h"
+#include "report/adapter_header.h"
+#include "report/lines.h"
+
+namespace kavu {
+
+DeviceRecord* FindPortOrReport(uint32_t instance) {
+  DeviceRecord* const port = FindDeviceInDeviceListByDeviceNumber(instance);
+  if (port == nullptr) {
+    ReportFailure(kAdapterNotFound, "Unable to locate the specified HBA (Instance %u)!", instance);
+  }
+  return port;
+}
+
+DeviceRecord* FindPortOrReport(const Wwn& port_name) {
+  DeviceRecord* const port = FindDeviceInDeviceListByDeviceWWPN(port_name);
+  if (port == nullptr) {
+    ReportFailure(kAdapterNotFound, "Adapter not found (WWPN=%s)!", ColonHex(port_name).c_str());
+  }
+  return port;
+}
+
+bool IsNotVirtualPort(const DeviceRecord& port) { return !isVirtualPortHBA(port); }
+
+bool IsNotFcoeFunction(const DeviceRecord& port) { return !isFCOeHBA(port); }
+
+std::vector<DeviceRecord*> SelectPorts(PortFilter filter) {
+  std::vector<DeviceRecord*> ports;
+  for (DeviceRecord& port : GetMyDeviceList()) {
+    if (filter == nullptr || filter(port)) ports.push_back(&port);
+  }
+  return ports;
+}
+
+std::vector<DeviceRecord*> SelectCardPorts(const DeviceRecord& port, PortFilter filter) {
+  std::vector<DeviceRecord*> ports = SelectPorts(filter);
+  std::erase_if(ports, [&](const DeviceRecord* other) {
+    return !HaveSameNames(port, *other) && !IsSameCard(port, *other);
+  });
+  return ports;
+}
+
+std::vector<DeviceRecord*> OnePortPerAdapter(const std::vector<DeviceRecord*>& ports) {
+  std::vector<DeviceRecord*> firsts;
+  std::string previous;
+  for (DeviceRecord* port : ports) {
+    std::string serial_number = SerialNumberOf(*port);
+    if (!SameWord(serial_number, previous)) firsts.push_back(port);
+    previous = std::move(serial_number);
+  }
+  return firsts;
+}
+
+WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
+  std::vector<DeviceRecord*> ports = SelectPorts(walk.filter);
+  if (walk.once_per_adapter) ports = OnePortPerAdapter(ports);
+
+  WalkResult total{.result = ports.empty() ? walk.if_none : kOk};
+  for (DeviceRecord* port : ports) {
+    const int result = visit(*port);
+    ++total.visited;
+    if (result == kOk) ++total.succeeded;
+    if (result != kOk || walk.combine == Combine::kLast) total.result = result;
+    if (walk.pause) PauseInMenus();
+  }
+  return total;
+}
+
+int ReportPorts(const PortWalk& walk, const PortVisitor& visit) {
+  if (output.bXmlOutPut) return EmitPorts(walk, visit);
+  return PrintPorts(walk, visit);
+}
+
+int PrintPorts(const PortWalk& walk, const PortVisitor& visit) {
+  if (!GetMyDeviceList().empty()) return WalkPorts(walk, visit).result;
+  vumoPrint("%s", walk.if_empty);
+  return kAdapterNotFound;
+}
+
+int EmitPorts(const PortWalk& walk, const PortVisitor& visit) {
+  xml::Document document;
+  if (GetMyDeviceList().empty()) {
+    document.Fail(walk.if_empty);
+    return kAdapterNotFound;
+  }
+  const int result = WalkPorts(walk, visit).result;
+  if (result != kOk && walk.xml_failure != nullptr) document.Fail(walk.xml_failure);
+  return result;
+}
+
+}  // namespace kavu

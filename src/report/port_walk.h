@@ -1,0 +1,65 @@
+// Choosing the ports that a command is about: one by instance or name, or all that qualify.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "frame/wwn.h"
+#include "report/outcome.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// The port that the user named. Null, after the failure has been reported, when there is none; the
+// result is then 8.
+DeviceRecord* FindPortOrReport(uint32_t instance);
+DeviceRecord* FindPortOrReport(const Wwn& port_name);
+
+using PortFilter = bool (*)(const DeviceRecord& port);
+using PortVisitor = std::function<int(DeviceRecord& port)>;
+
+// Filters. IsFibreChannelPort is the two together.
+bool IsNotVirtualPort(const DeviceRecord& port);
+bool IsNotFcoeFunction(const DeviceRecord& port);
+
+// The ports of the command line's list, in its order, that pass `filter` if there is one.
+std::vector<DeviceRecord*> SelectPorts(PortFilter filter = nullptr);
+// Those of them that are on the card of `port`. A port without a serial number is alone on its
+// card.
+std::vector<DeviceRecord*> SelectCardPorts(const DeviceRecord& port, PortFilter filter = nullptr);
+// Of each run of ports with one serial number, the first. A port without one stands alone.
+std::vector<DeviceRecord*> OnePortPerAdapter(const std::vector<DeviceRecord*>& ports);
+
+// How the results of the ports make the result of the command.
+enum class Combine { kLastFailure, kLast };
+
+struct PortWalk {
+  PortFilter filter = nullptr;
+  bool once_per_adapter = false;
+  Combine combine = Combine::kLastFailure;
+  int if_none = 0;     // the result when there are ports but none qualifies
+  bool pause = false;  // in the menus, after each port
+
+  // The rest does not matter to WalkPorts.
+  const char* if_empty = kNoAdaptersText;  // said, with the result 8, when there is no port at all
+  const char* xml_failure = nullptr;       // closes the document of a walk that failed
+};
+
+struct WalkResult {
+  int result = 0;
+  unsigned visited = 0;
+  unsigned succeeded = 0;  // visits that returned 0
+};
+
+// Visits the ports and prints nothing of its own.
+WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit);
+
+// A report on all ports: refuses an empty list, and in XML mode makes one document of the visits.
+int ReportPorts(const PortWalk& walk, const PortVisitor& visit);
+// Its text form and its XML form, whatever the mode.
+int PrintPorts(const PortWalk& walk, const PortVisitor& visit);
+int EmitPorts(const PortWalk& walk, const PortVisitor& visit);
+
+}  // namespace kavu

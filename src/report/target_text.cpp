@@ -1,0 +1,32 @@
+#include "report/target_text.h"
+
+#include "frame/console.h"
+#include "frame/text.h"
+#include "inventory/records.h"
+#include "report/adapter_header.h"
+#include "report/lines.h"
+
+namespace kavu {
+
+Outcome NoTargetsOn(const DeviceRecord& port, int result) {
+  return Failure(result, "No fabric attached devices on selected HBA %u!", port.instance);
+}
+
+Outcome NoSuchTarget(ByteView name) {
+  return Failure(kTargetNotFound, "Specified device not found (%s)!", ColonHex(name).c_str());
+}
+
+void PrintTargetHeader(DeviceRecord* port, const TargetRecord* target) {
+  if (output.bXmlOutPut) return;
+  if (port != nullptr) PrintHBAHeader(*port);
+  if (target != nullptr) {
+    vumoPrint("   Device Vendor ID : %s", Trim(target->vendor()).c_str());
+    vumoPrint("   Device Product ID: %s", Trim(target->product()).c_str());
+    vumoPrint("   Serial Number    : %s", Trim(target->serial_number()).c_str());
+    vumoPrint("   Device Port Name : %s ", ColonHex(target->wwpn()).c_str());
+    vumoPrint("   Device Port ID   : %s", ColonHex(target->port_id()).c_str());
+  }
+  PrintRule();
+}
+
+}  // namespace kavu

@@ -1,0 +1,27 @@
+// What the text reports of several features say about a target.
+#pragma once
+
+#include <cstddef>
+
+#include "frame/bytes.h"
+#include "frame/status.h"
+#include "report/outcome.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+struct TargetRecord;
+
+// The rule that ends the block of a target or a LUN.
+inline constexpr size_t kBlockRuleWidth = 60;
+
+// "No fabric attached devices on selected HBA %u!"
+Outcome NoTargetsOn(const DeviceRecord& port, int result = kTargetNotFound);
+// "Specified device not found", with a port name or a port id, and 119.
+Outcome NoSuchTarget(ByteView name);
+
+// The adapter header, a short heading of the target and a rule. Either record may be null, and in
+// XML mode nothing is printed.
+void PrintTargetHeader(DeviceRecord* port, const TargetRecord* target);
+
+}  // namespace kavu

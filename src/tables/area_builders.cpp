@@ -1,0 +1,103 @@
+#include "tables/area_builders.h"
+
+#include <algorithm>
+
+#include "frame/status.h"
+#include "tables/layouts.h"
+
+namespace kavu {
+namespace {
+
+using datfile::Key;
+
+constexpr size_t kUserInfoChecksumOffset = 4;
+
+size_t LastChecksumOr(const Build& build, size_t fallback) {
+  return build.checksums.empty() ? fallback : build.checksums.back();
+}
+
+// Any good signature line will do on a chip of the `family`, and none on other chips.
+BuildRules AreaRules(const char* name, const datfile::Dialect& dialect, uint32_t expected,
+                     bool family) {
+  BuildRules rules = {.name = name, .dialect = dialect, .verdict = SignatureVerdict::kAnyLine};
+  if (family) rules.signatures = {{{}, {expected}}};
+  return rules;
+}
+
+// With `trusts_first_word`, an area that begins with the signature needs no line that names it.
+int MergeRecords(const char* name, bool family, bool trusts_first_word, const DeviceRecord& port,
+                 const std::string& path, ByteWriter image) {
+  const BuildRules rules =
+      AreaRules(name, datfile::kActiveCfgDialect, signature::kActiveConfig, family);
+  std::vector<size_t> record_ends;
+  std::optional<size_t> checksum_end;
+  Build build = MergeFile(port, path, image, rules, [&](const datfile::Field& field) {
+    if (field.key == Key::kChecksum) checksum_end = field.End();
+    if (field.Is(Key::kSignature) && checksum_end) record_ends.push_back(*checksum_end);
+    return 0;
+  });
+  build.signature_accepted |=
+      trusts_first_word && image.Clip(0, build.end).U32(0) == signature::kActiveConfig;
+  if (const int status = SignatureStatus(build, rules)) return status;
+  if (!checksum_end) return kInvalidData;
+
+  record_ends.push_back(*checksum_end);
+  for (const size_t end : record_ends) {
+    if (const int status = Seal16(image, end - sizeof(uint16_t), 0, end)) return status;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int updateFeatureCfgBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image) {
+  const ChipType chip = port.chip_type();
+  const bool converged = IsKesraOrPavonChip(chip);
+  const bool later = chip == kChipFenno || chip == kChipZolt;
+  BuildRules rules = AreaRules("updateFeatureCfgBuffer", datfile::kFeatureCfgDialect,
+                               signature::kFeatureConfig, converged || later);
+  if (later) rules.verdict = SignatureVerdict::kLastLine;
+  rules.vendor = IdRule{};
+  rules.device = IdRule{.wildcards = converged ? Wildcards::kZero : Wildcards::kNone};
+  rules.defers_vendor_mismatch = true;
+
+  const Build build = MergeFile(port, path, image, rules);
+  if (build.status == 0 && build.vendor_mismatch) return kWrongFile;
+  if (const int status = SignatureStatus(build, rules)) return status;
+  return SealLastChecksum(image, build);
+}
+
+int updateUserInfoBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image) {
+  const bool converged = IsKesraOrPavonChip(port.chip_type());
+  BuildRules rules =
+      AreaRules("updateUserInfoBuffer", datfile::kUserInfoDialect, signature::kUserInfo, converged);
+  rules.vendor = rules.device =
+      IdRule{.wildcards = converged ? Wildcards::kZero : Wildcards::kNone, .replaced = false};
+
+  const Build build = MergeFile(port, path, image, rules);
+  if (const int status = SignatureStatus(build, rules)) return status;
+  return Seal32(image, LastChecksumOr(build, kUserInfoChecksumOffset), 0, build.end);
+}
+
+int updateUserInfoBufferForR7N(const DeviceRecord& port, const std::string& path,
+                               ByteWriter image) {
+  const Build build =
+      MergeFile(port, path, image, {"updateUserInfoBufferForR7N", datfile::kR7NUserInfoDialect});
+  if (build.status != 0) return build.status;
+  const size_t summed = build.end - std::min(build.end, sizeof(uint32_t));
+  return Seal32(image, LastChecksumOr(build, 0), 0, summed);
+}
+
+int updateActiveCfgBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image) {
+  const ChipType chip = port.chip_type();
+  return MergeRecords("updateActiveCfgBuffer", IsKesraOrPavonChip(chip), IsKesraChip(chip), port,
+                      path, image);
+}
+
+int updateActiveCfgBufferForR7N(const DeviceRecord& port, const std::string& path,
+                                ByteWriter image) {
+  const bool r7n = IsR7NChip(port.chip_type());
+  return MergeRecords("updateActiveCfgBufferForR7N", r7n, r7n, port, path, image);
+}
+
+}  // namespace kavu

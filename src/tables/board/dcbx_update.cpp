@@ -1,0 +1,106 @@
+#include "tables/board/dcbx_update.h"
+
+#include "adapter/flash_regions.h"
+#include "frame/files.h"
+#include "frame/log.h"
+#include "inventory/board_type.h"
+#include "tables/board/board_status.h"
+#include "tables/board/file_update.h"
+#include "tables/mpi_builders.h"
+#include "zdm/regions.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kChecksumOffset = 4;
+constexpr size_t kMacDataOffset = 36;
+constexpr size_t kMacDataSize = 8;
+constexpr int kInvalidSerialNumber = 80;
+
+void PreserveDCBXMACData(ByteWriter section, ByteView current) {
+  section.Put(kMacDataOffset, current.Clip(kMacDataOffset, kMacDataSize));
+}
+
+}  // namespace
+
+Outcome EPortUpdateOutcome(const DeviceRecord& port, const std::string& path, int status,
+                           const char* ending) {
+  const std::string model = DisplayModel(port);
+  switch (status) {
+    case 0:
+    case kRebootRequired:
+      return WithReboot(Success(status, kSuccessText));
+    case kCannotOpenFile:
+      return FileNotOpened(path);
+    case kWrongBoard:
+      return Failure(status, "Incorrect config file for HBA %u (%s)!", port.instance,
+                     model.c_str());
+    case kWrongFileSize:
+      return IncorrectFileSize(path);
+    case kAdapterUnsupported:
+      return NoSuchTableOn(port, status);
+    case kBadChecksum:
+    case kPreloadWrongRevision:
+      return PreloadFileFailure(port, path, status);
+    case kInvalidSerialNumber:
+      return Failure(status, "Specified HBA serial number is invalid (HBA %u - %s)!", port.instance,
+                     model.c_str());
+    case kTemplateMissing:
+      return Failure(status, "Unable to find template file for HBA %u (%s)!", port.instance,
+                     model.c_str());
+    default:
+      if (IsFileFailure(status)) return FileFailure(port, path, status, kInputDataFile);
+      return Failure(kEPortRegionUpdateFailed,
+                     "Unable to update EPort config data of HBA %u (%s)%s", port.instance,
+                     model.c_str(), ending);
+  }
+}
+
+int UpdateR7NAdapterDCBXRegions(const DeviceRecord& port, const std::string& path) {
+  std::array<uint8_t, kEPortSections * kEPortSectionSize> all_ports{};
+  PrintProgress("Updating Eport Parameters of HBA", port);
+  int result = 0;
+  for (const uint32_t region : {zdm::region::kDcbx0, zdm::region::kDcbx1}) {
+    const int status = UpdateR7NDCBXParametersFromDatFile(port, path, all_ports, region);
+    if (status != 0 && (result == 0 || result == kRebootRequired)) result = status;
+  }
+  return Report(EPortUpdateOutcome(port, path, result, ""));
+}
+
+int UpdateR7NDCBXParametersFromDatFile(const DeviceRecord& port, const std::string& path,
+                                       ByteWriter all_ports, uint32_t region) {
+  if (isVirtualPortHBA(port)) return Report(NotOnVirtualPort(port));
+  if (!kR7NBoards.Has(port)) return Report(NoSuchTableOn(port, kModelUnsupported));
+  uint32_t size = 0;
+  if (GetOptionROMRegionSize(port, region, size) != 0) return kEPortRegionUpdateFailed;
+  if (const int status = getFileSize(path).status) return status;
+  return UpdateR7NAdapterDCBXConfigFromFile(port, path, all_ports, region, size);
+}
+
+int UpdateR7NAdapterDCBXConfigFromFile(const DeviceRecord& port, const std::string& path,
+                                       ByteWriter all_ports, uint32_t region,
+                                       uint32_t region_size) {
+  if (region_size < kEPortSectionSize) return kEPortRegionUpdateFailed;
+  auto image = Buffer::Allocate(region_size);
+  if (!image) return kNoMemory;
+  if (const zdm::Status status = ReadRegionOnce(port, region, *image)) return status;
+
+  const ByteWriter section = all_ports.Clip(EPortSectionOffset(region), kEPortSectionSize);
+  section.Put(0, image->view().Clip(0, kEPortSectionSize));
+  if (const int status = UpdateR7NEPortParametersBuffer(port, path, all_ports, region)) {
+    return status;
+  }
+  PreserveDCBXMACData(section, *image);
+  Seal32(section, kChecksumOffset, 0, section.size());
+  image->writer().Put(0, section);
+
+  Trace(
+      "UpdateR7NAdapterDCBXConfigFromFile: Updating DCBX config region 0x%x of HBA instance %d - "
+      "%s...",
+      region, static_cast<int>(port.instance), DisplayModel(port).c_str());
+  const zdm::Status status = AppUpdateOptionRomEx2(port, *image, region, zdm::kWriteWithoutReset);
+  return status == zdm::kRebootNeeded ? kRebootRequired : status;
+}
+
+}  // namespace kavu

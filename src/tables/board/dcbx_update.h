@@ -1,0 +1,28 @@
+// The update of both DCBX (E-port) regions of an R7N adapter. Each keeps its MAC data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frame/bytes.h"
+#include "report/outcome.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// The whole command, with its report: 0, 201, or the first failure of the two regions.
+int UpdateR7NAdapterDCBXRegions(const DeviceRecord& port, const std::string& path);
+
+// One region, through a buffer with the sections of all ports. The second skips the refusals.
+int UpdateR7NDCBXParametersFromDatFile(const DeviceRecord& port, const std::string& path,
+                                       ByteWriter all_ports, uint32_t region);
+int UpdateR7NAdapterDCBXConfigFromFile(const DeviceRecord& port, const std::string& path,
+                                       ByteWriter all_ports, uint32_t region, uint32_t region_size);
+
+// The words for the result of an E-port update, on any chip. A result that has none of its own
+// becomes 1700, with a text that ends in `ending`.
+Outcome EPortUpdateOutcome(const DeviceRecord& port, const std::string& path, int status,
+                           const char* ending);
+
+}  // namespace kavu

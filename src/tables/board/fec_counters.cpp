@@ -1,0 +1,110 @@
+#include "adapter/firmware_counters.h"
+#include "frame/console.h"
+#include "inventory/versions.h"
+#include "tables/board/board_status.h"
+#include "tables/board/fec.h"
+#include "tables/board/link_settings.h"
+#include "xml/writer.h"
+
+namespace kavu {
+namespace {
+
+struct FecErrors {
+  double correctable;
+  double uncorrectable;
+};
+
+std::optional<Outcome> RefuseOldFirmware(const DeviceRecord& port) {
+  return RefuseFirmware(port, isFirmwareWithFECSupport, kFecFirmwareUnsupported);
+}
+
+void PrintErrors(const DeviceRecord& port, const FecErrors& errors) {
+  PrintPortHeading(IdentityOf(port), port);
+  vumoPrint("Received Correctable FEC Errors  : %E", errors.correctable);
+  vumoPrint("Received Uncorrectable FEC Errors: %E", errors.uncorrectable);
+}
+
+void XML_EmitDisplayAdapterRcvdFECErrorCounters(const DeviceRecord& port, bool all_ports,
+                                                const FecErrors& errors) {
+  const PortIdentity identity = IdentityOf(port);
+  const xml::Tag statistics("FECStats");
+  const xml::Tag tag("Port");
+  xml::Leaf("", "PortNumber", std::to_string(identity.number));
+  if (all_ports) xml::Leaf("", "Model", identity.model);
+  xml::Leaf("", "SerialNumber", identity.serial_number);
+  xml::Leaf("", "ActualDataRate", LinkSpeedText(port));
+  if (!all_ports) xml::Leaf("", "Model", identity.model);
+  xml::Line("<RcvdCorrFECErrors>%E</RcvdCorrFECErrors>", errors.correctable);
+  xml::Line("<RcvdUncorrFECErrors>%E</RcvdUncorrFECErrors>", errors.uncorrectable);
+}
+
+int ShowErrors(DeviceRecord& port, bool all_ports, bool in_element) {
+  FwPrivateStats statistics{};
+  const int status = GetAdapterFwPrivateStatsData(port, statistics);
+  const FecErrors errors = {static_cast<double>(statistics[SyStatFECCorrErr]),
+                            static_cast<double>(statistics[SyStatFECUncorrErr])};
+  if (output.bXmlOutPut) {
+    const xml::AdapterElement element(&port, xml::AdapterStyle::kTabbed, in_element);
+    XML_EmitDisplayAdapterRcvdFECErrorCounters(port, all_ports, errors);
+  } else {
+    PrintErrors(port, errors);
+  }
+  return status;
+}
+
+int ResetFECCounters(const DeviceRecord& port, bool in_element) {
+  const xml::AdapterElement element(&port, xml::AdapterStyle::kSpaced,
+                                    output.bXmlOutPut && in_element);
+  if (ResetFwPrivStatsCounters(port, kFecFirmwareCounters) != 0) {
+    return ReportFailure(kFecCountersNotReset, "Unable to reset FEC counters of HBA %u (%s)!",
+                         port.instance, port.model().c_str());
+  }
+  return ReportSuccess(0, "FEC counters of HBA %u (%s) have been reset successfully", port.instance,
+                       port.model().c_str());
+}
+
+}  // namespace
+
+int DisplayAdapterFECErrorCounters(DeviceRecord& port, bool all_ports, xml::Framing framing) {
+  if (auto refusal = RefuseOldFirmware(port)) return Report(*refusal);
+  if (!all_ports && !kFecChips.Has(port)) return Report(NotSupportedOn(port, kAdapterUnsupported));
+
+  xml::Document document(output.bXmlOutPut && framing.document);
+  int result = 0;
+  for (DeviceRecord* member : all_ports ? PortsOfAdapter(port) : std::vector{&port}) {
+    if (!kFecChips.Has(*member)) continue;
+    if (const int status = ShowErrors(*member, all_ports, all_ports || framing.adapter)) {
+      result = status;
+    }
+  }
+  if (result != 0) document.Fail(kFecQueryFailedText);
+  return result;
+}
+
+int ResetAdapterFECErrorCounters(const DeviceRecord& port, bool all_ports, xml::Framing framing) {
+  if (auto refusal = RefuseOldFirmware(port)) return Report(*refusal);
+  xml::Document document(output.bXmlOutPut && framing.document);
+  document.OmitStatus();
+  if (!all_ports) {
+    if (IsPhysicalPortOf<kFecChips>(port)) return ResetFECCounters(port, framing.adapter);
+    return Report(NotSupportedOn(port, kAdapterUnsupported));
+  }
+  int result = 0;
+  for (const DeviceRecord* member : PortsOfAdapter(port)) {
+    if (!IsPhysicalPortOf<kFecChips>(*member)) continue;
+    if (const int status = ResetFECCounters(*member, framing.adapter)) result = status;
+  }
+  return result;
+}
+
+int ResetAllAdaptersFECErrorCounters(bool all_ports) {
+  xml::Document document(output.bXmlOutPut);
+  document.OmitStatus();
+  const WalkResult walk =
+      WalkPorts({.filter = IsPhysicalPortOf<kFecChips>}, [&](const DeviceRecord& port) {
+        return ResetAdapterFECErrorCounters(port, all_ports, xml::kAdapterOnly);
+      });
+  return walk.result == 0 ? 0 : kFecCountersNotReset;
+}
+
+}  // namespace kavu

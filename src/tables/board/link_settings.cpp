@@ -1,0 +1,141 @@
+#include "tables/board/link_settings.h"
+
+#include "adapter/active_regions.h"
+#include "adapter/flash_regions.h"
+#include "adapter/image_status.h"
+#include "frame/console.h"
+#include "frame/format.h"
+#include "frame/status.h"
+#include "frame/text.h"
+#include "inventory/adapter_list.h"
+#include "report/adapter_header.h"
+#include "report/lines.h"
+#include "report/value_text.h"
+#include "tables/layouts.h"
+#include "tables/link_fields.h"
+#include "tables/regions.h"
+#include "xml/writer.h"
+#include "zdm/regions.h"
+#include "zdm/status.h"
+
+namespace kavu {
+namespace {
+
+using zdm::region::kFcBoardConfig;
+using zdm::region::kFcBoardConfigSecondary;
+
+constexpr size_t kHeadingWidth = 27;
+
+void PrintCardLine(const PortIdentity& card) {
+  PrintRule(kHeadingWidth);
+  vumoPrint("%s (SN %s) ", card.model.c_str(), card.serial_number.c_str());
+}
+
+int ReadCopy(const DeviceRecord& port, uint32_t region, int wrong_size, Buffer& image) {
+  uint32_t size = 0;
+  if (const int status = GetOptionROMRegionSize(port, region, size)) return status;
+  const BoardConfigLayout* layout = FindBoardConfigLayout(port.chip_type());
+  if (layout == nullptr || size != layout->nominal_size) return wrong_size;
+  return GetOptionROMRegionData(port, region, image);
+}
+
+}  // namespace
+
+PortIdentity IdentityOf(const DeviceRecord& port) {
+  const AdapterEntry* entry = FindAdapterInAdapterListByZDMDevice(port);
+  if (entry == nullptr) return {static_cast<uint8_t>(GetPortIndex(port)), port.model(), ""};
+  return {static_cast<uint8_t>(entry->PhysicalPort), FieldText(entry->Model),
+          FieldText(entry->SerialNumber)};
+}
+
+std::optional<size_t> BoardSlot(int number) {
+  const auto slot = static_cast<size_t>(number - 1);
+  return slot < kBoardConfigPorts ? std::optional(slot) : std::nullopt;
+}
+
+std::vector<DeviceRecord*> PortsOfAdapter(const DeviceRecord& port) {
+  const std::string serial_number = SerialNumberOf(port);
+  std::vector<DeviceRecord*> ports = SelectPorts();
+  std::erase_if(ports, [&](const DeviceRecord* other) {
+    return !HaveSameNames(*other, port) && !SameWord(SerialNumberOf(*other), serial_number);
+  });
+  return ports;
+}
+
+const char* LinkSpeedText(const DeviceRecord& port, uint32_t fastest) {
+  return DataRateText(port.DevicePortProperty.speed, fastest);
+}
+
+std::string LinkSpeedLine(const DeviceRecord& port) {
+  return Format("Link Speed: %s", LinkSpeedText(port));
+}
+
+void PrintPortHeading(const PortIdentity& card, const DeviceRecord& port) {
+  PrintCardLine(card);
+  vumoPrint("Port %u Instance %u", IdentityOf(port).number, port.instance);
+  vumoPrint("%s", LinkSpeedLine(port).c_str());
+  PrintRule(kHeadingWidth);
+}
+
+void PrintCardHeading(const PortIdentity& card, int number, const std::string& speed_line) {
+  PrintCardLine(card);
+  vumoPrint("%s", speed_line.c_str());
+  PrintRule(kHeadingWidth);
+  vumoPrint("=======");
+  vumoPrint("Port %d: ", number);
+  vumoPrint("=======");
+}
+
+void EmitPortIdentity(const PortIdentity& card, int number) {
+  xml::Line("<PortNumber>%d</PortNumber>", number);
+  xml::Line("<Model>%s</Model>", card.model.c_str());
+  xml::Line("<SerialNumber>%s</SerialNumber>", card.serial_number.c_str());
+}
+
+std::optional<Outcome> RefuseFirmware(const DeviceRecord& port, bool (&supports)(std::string_view),
+                                      int result) {
+  if (supports(CleanStr(port.firmware_version()))) return std::nullopt;
+  return Failure(result, "Unsupported firmware on HBA %u (%s)", port.instance,
+                 port.model().c_str());
+}
+
+int ReadFcBoardConfig(const DeviceRecord& port, int wrong_size, Buffer& image) {
+  return ReadCopy(port, ActiveSerdesRegion(port), wrong_size, image);
+}
+
+int ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& change) {
+  const bool two_copies = port.chip_type() >= kChipZolt;
+  uint32_t source = kFcBoardConfig;
+  uint32_t target = kFcBoardConfig;
+  ActiveRegionsRecord active{};
+  if (two_copies && CoreGetActiveRegions(port, active) == 0) {
+    const bool secondary = change.unmarked_is_secondary
+                               ? active.board_config != zdm::kPrimaryActive
+                               : active.board_config == zdm::kSecondaryActive;
+    (secondary ? source : target) = kFcBoardConfigSecondary;
+  }
+
+  Buffer image;
+  if (const int status = ReadCopy(port, source, change.failure, image)) return status;
+  if (const int status = change.edit(image)) return status;
+  const zdm::Status status = AppUpdateOptionRomEx2(port, image, target, zdm::kWriteWithoutReset);
+  if (status != zdm::kOk && status != zdm::kRebootNeeded) return change.failure;
+  if (!two_copies) return status == zdm::kOk ? 0 : kRebootRequired;
+  const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig);
+  return switched == 0 ? 0 : change.failure;
+}
+
+bool IsWritten(int result) { return result == 0 || result == kRebootRequired; }
+
+int ConfigurePorts(const PortWalk& walk, const PortVisitor& configure) {
+  int last = walk.if_none;
+  std::optional<int> failure;
+  WalkPorts(walk, [&](DeviceRecord& port) {
+    last = configure(port);
+    if (!IsWritten(last) && last != kAdapterUnsupported) failure = last;
+    return last;
+  });
+  return IsWritten(last) ? failure.value_or(last) : last;
+}
+
+}  // namespace kavu

@@ -1,0 +1,71 @@
+// What FEC and BB credit recovery share. Both are settings of a port in the FC board config.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/buffer.h"
+#include "inventory/chip_set.h"
+#include "inventory/records.h"
+#include "report/outcome.h"
+#include "report/port_walk.h"
+
+namespace kavu {
+
+inline constexpr ChipSet kFecChips = {kChip2031, kChipFenno, kChipZolt};
+inline constexpr ChipSet kBbcrChips = {kChipFenno, kChipZolt};
+inline constexpr char kNoAdapterWithFeatureText[] =
+    "Unable to find HBA that supports this feature.";
+inline constexpr char kFecQueryFailedText[] = "Unable to query adapter FEC status info!";
+
+// For PortWalk::filter.
+template <const ChipSet& chips>
+bool IsPhysicalPortOf(const DeviceRecord& port) {
+  return !isVirtualPortHBA(port) && chips.Has(port);
+}
+
+// How the reports name a port: as its entry does, if it has one.
+struct PortIdentity {
+  uint8_t number;
+  std::string model;
+  std::string serial_number;
+};
+PortIdentity IdentityOf(const DeviceRecord& port);
+// Where the settings of a port number lie among those of a board; empty when it has none.
+std::optional<size_t> BoardSlot(int number);
+// The ports of the command line's list that are on the same card, virtual ones included.
+std::vector<DeviceRecord*> PortsOfAdapter(const DeviceRecord& port);
+
+// "16 Gbps". `fastest` is as for DataRateText.
+const char* LinkSpeedText(const DeviceRecord& port, uint32_t fastest = zdm::kSpeed64G);
+// The headings of a port that is shown alone, and of one that is shown with its whole card.
+void PrintPortHeading(const PortIdentity& card, const DeviceRecord& port);
+void PrintCardHeading(const PortIdentity& card, int number, const std::string& speed_line);
+std::string LinkSpeedLine(const DeviceRecord& port);
+// The first children of a Port element.
+void EmitPortIdentity(const PortIdentity& card, int number);
+// "Unsupported firmware on HBA...", unless the running firmware passes `supports`.
+std::optional<Outcome> RefuseFirmware(const DeviceRecord& port, bool (&supports)(std::string_view),
+                                      int result);
+
+// Reads the copy of the FC board config that is in use. `wrong_size` is the result for a region
+// that has not the chip's size.
+int ReadFcBoardConfig(const DeviceRecord& port, int wrong_size, Buffer& image);
+
+struct FcBoardConfigChange {
+  std::function<int(ByteWriter image)> edit;  // changes and seals the image; 0 to write it
+  int failure;                 // for a region of the wrong size, a failed write and a failed switch
+  bool unmarked_is_secondary;  // which copy is read when neither is said to be active
+};
+// Where there are two copies, writes the one that is not in use and then switches to it.
+// 0, 201, `failure`, or the status of the read or of `edit`.
+int ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& change);
+
+// Whether a result means that a setting is in the flash.
+bool IsWritten(int result);
+// The result of the last port, unless that is good and an earlier port failed.
+int ConfigurePorts(const PortWalk& walk, const PortVisitor& configure);
+
+}  // namespace kavu

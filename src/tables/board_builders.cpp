@@ -1,0 +1,66 @@
+#include "tables/board_builders.h"
+
+#include "frame/log.h"
+#include "tables/block_fitters.h"
+#include "tables/layouts.h"
+
+namespace kavu {
+namespace {
+
+Build MergePepConfig(const char* name, const char* file, const DeviceRecord& port,
+                     const std::string& path, ByteWriter image) {
+  const BuildRules rules = {
+      .name = name,
+      .dialect = datfile::kBoardConfigDialect,
+      .not_found = "Input dat file not found!",
+      .vendor = IdRule{.wildcards = Wildcards::kZero},
+      .device = IdRule{.wildcards = Wildcards::kBoth, .file = file},
+      .signatures = {{{}, {signature::kZoltPepConfig, signature::kFennoPepConfig}}}};
+  Build build = MergeFile(port, path, image, rules);
+  build.status = SealLastChecksum(image, build);
+  return build;
+}
+
+}  // namespace
+
+int updateBufferFromHex32File(const DeviceRecord& port, const std::string& path, ByteWriter image) {
+  return MergeFile(port, path, image, {"updateBufferFromHex32File", datfile::kHex32Dialect}).status;
+}
+
+int updateKesraBoardConfigBuffer(const DeviceRecord& port, const std::string& path,
+                                 ByteWriter image) {
+  const BuildRules rules = {"updateKesraBoardConfigBuffer", datfile::kBoardConfigDialect};
+  return MergeFile(port, path, image, rules).status;
+}
+
+int updateFlashLayoutTableBuffer(const DeviceRecord& port, const std::string& path,
+                                 ByteWriter image) {
+  const BuildRules rules = {"updateFlashLayoutTableBuffer", datfile::kBoardConfigDialect};
+  return SealLastChecksum(image, MergeFile(port, path, image, rules), Seal16);
+}
+
+int updatePEPBoardConfigBuffer(const DeviceRecord& port, const std::string& path,
+                               ByteWriter image) {
+  const Build build =
+      MergePepConfig("updatePEPBoardConfigBuffer", "serdes input file", port, path, image);
+  if (build.status != 0 || port.chip_type() != kChipZolt) return build.status;
+  // The length that the table states may cover bytes of the adapter's that the file left alone.
+  return UpdatePEPBrdCfgBuffer(image, NvramSubsystemIds(port));
+}
+
+int GetPEPBoardConfigBufferFromFile(const DeviceRecord& port, const std::string& path,
+                                    ByteWriter image) {
+  return MergePepConfig("GetPEPBoardConfigBufferFromFile", "input file", port, path, image).status;
+}
+
+bool isPEPBoardConfigImage(uint32_t found) {
+  Trace("isPEPBoardConfigImage: signature=0x%x", found);
+  return found == signature::kZoltPepConfig || found == signature::kFennoPepConfig;
+}
+
+bool isZoltPEPBoardConfigImage(uint32_t found) {
+  Trace("isZoltPEPBoardConfigImage: signature=0x%x", found);
+  return found == signature::kZoltPepConfig;
+}
+
+}  // namespace kavu

@@ -1,0 +1,200 @@
+#include "tables/builder.h"
+
+#include <algorithm>
+
+#include "datfile/source.h"
+#include "frame/checksum.h"
+#include "frame/log.h"
+#include "tables/tables_status.h"
+#include "zdm/nvram.h"
+
+namespace kavu {
+namespace {
+
+using datfile::Field;
+using datfile::Key;
+
+// The last major version for revision 1 of the Glennor chip, which revision 2 cannot use.
+constexpr uint8_t kGlennorA0Major = 3;
+
+bool IsWildcard(uint16_t id, Wildcards wildcards) {
+  if (id == 0) return wildcards == Wildcards::kZero || wildcards == Wildcards::kBoth;
+  return id == UINT16_MAX && (wildcards == Wildcards::kAllOnes || wildcards == Wildcards::kBoth);
+}
+
+// Holds the fields of one file against the rules.
+class Checker {
+ public:
+  Checker(const DeviceRecord& port, const BuildRules& rules, Build& build)
+      : port_(port), rules_(rules), build_(build) {
+    if (rules.vendor || rules.device) ids_ = NvramSubsystemIds(port);
+  }
+
+  int Check(Field& field) {
+    if (field.kind != datfile::Kind::kNumber) return 0;
+    switch (field.key) {
+      case Key::kVendorId:
+        if (IdFits(field, rules_.vendor, ids_.vendor, "ssvid")) return 0;
+        build_.vendor_mismatch = true;
+        return rules_.defers_vendor_mismatch ? 0 : kWrongFile;
+      case Key::kDeviceId:
+        if (!IdFits(field, rules_.device, ids_.device, "ssdid")) return kWrongFile;
+        return build_.vendor_mismatch ? kWrongFile : 0;
+      case Key::kSignature:
+        return CheckSignature(field);
+      case Key::kVersionMajor:
+        return CheckMajorVersion(field.U8());
+      case Key::kChecksum:
+        build_.checksums.push_back(field.offset);
+        build_.last_checksum_value = field.U32();
+        return 0;
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  bool IdFits(Field& field, const std::optional<IdRule>& rule, uint16_t own, const char* id) const {
+    if (!rule || field.U16() == own) return true;
+    if (!IsWildcard(field.U16(), rule->wildcards)) {
+      Trace("%s: %s of HBA does not match %s of %s!", rules_.name, id, id, rule->file);
+      return false;
+    }
+    Trace("%s: detected special case.", rules_.name);
+    if (rule->replaced) field.ReplaceId(own);
+    return true;
+  }
+
+  int CheckSignature(const Field& field) {
+    const SignatureRule* rule = FindFirst(rules_.signatures, [&](const SignatureRule& candidate) {
+      return candidate.offset.value_or(field.offset) == field.offset;
+    });
+    if (rule == nullptr) return 0;
+    const bool good = std::count(rule->accepted.begin(), rule->accepted.end(), field.U32()) > 0;
+    if (good || rules_.verdict == SignatureVerdict::kLastLine) build_.signature_accepted = good;
+    return good || rules_.verdict != SignatureVerdict::kEveryLine ? 0 : kBadSignature;
+  }
+
+  int CheckMajorVersion(uint8_t major) const {
+    if (!rules_.checks_chip_revision || port_.chip_type() != kChip8001) return 0;
+    const uint16_t revision = GetAdapterChipRevision(port_);
+    const bool refused =
+        (revision == 1 && major > kGlennorA0Major) || (revision == 2 && major == kGlennorA0Major);
+    return refused ? kPreloadWrongRevision : 0;
+  }
+
+  const DeviceRecord& port_;
+  const BuildRules& rules_;
+  Build& build_;
+  SubsystemIds ids_;
+};
+
+datfile::Source LoadTraced(const std::string& path, const BuildRules& rules) {
+  datfile::Source source = datfile::Load(path);
+  if (source.status == 0 && source.bytes.empty() && rules.refuses_empty_file) {
+    source.status = kFileCorrupted;
+  }
+  if (source.status == kCannotOpenFile) Trace("%s: %s", rules.name, rules.not_found);
+  if (source.status == kNoMemory) Trace("%s: Unable to allocate memory!", rules.name);
+  if (source.status == kFileCorrupted) {
+    Trace("%s: dat file %s is corrupted!", rules.name, path.c_str());
+  }
+  return source;
+}
+
+// `walk` is datfile::Apply with an image, or datfile::Walk with an image's size.
+template <typename Walk, typename Image>
+Build Run(Walk walk, const DeviceRecord& port, const std::string& path, Image image,
+          const BuildRules& rules, const datfile::Visitor& visit) {
+  Trace("%s: chip revision %u, file %s", rules.name, GetAdapterChipRevision(port), path.c_str());
+  const datfile::Source source = LoadTraced(path, rules);
+  if (source.status != 0) return {.status = source.status};
+
+  Build build;
+  Checker checker(port, rules, build);
+  const datfile::WalkResult result = walk(source.text(), rules.dialect, image, [&](Field& field) {
+    if (field.key != Key::kNone) {
+      Trace("%s: field at 0x%zx is 0x%x", rules.name, field.offset, field.U32());
+    }
+    if (const int status = checker.Check(field)) return status;
+    return visit ? visit(field) : 0;
+  });
+  build.status = result.status;
+  build.end = result.end;
+  return build;
+}
+
+size_t RoundUp(size_t size, size_t word) { return (size + word - 1) / word * word; }
+
+template <typename Word>
+int Seal(ByteWriter image, size_t field, size_t start, size_t end, Word (&sum)(ByteView)) {
+  const auto block = image.Slice(start, RoundUp(end - std::min(start, end), sizeof(Word)));
+  if (!block || !image.PutNumber(field, sizeof(Word), Endian::kLittle, 0)) return kInvalidData;
+  image.PutNumber(field, sizeof(Word), Endian::kLittle, static_cast<Word>(-sum(*block)));
+  return 0;
+}
+
+}  // namespace
+
+SubsystemIds NvramSubsystemIds(const DeviceRecord& port) {
+  const auto variable = [&](uint32_t index) {
+    return static_cast<uint16_t>(ZDGetVariableValue(port.handle, port.CurrentNvram.data(), index));
+  };
+  return {variable(zdm::variable::kSubsystemVendorId), variable(zdm::variable::kSubsystemDeviceId)};
+}
+
+Build MergeFile(const DeviceRecord& port, const std::string& path, ByteWriter image,
+                const BuildRules& rules, const datfile::Visitor& visit) {
+  return Run(datfile::Apply, port, path, image, rules, visit);
+}
+
+Build WalkTemplate(const DeviceRecord& port, const std::string& path, size_t image_size,
+                   const BuildRules& rules, const datfile::Visitor& visit) {
+  return Run(datfile::Walk, port, path, image_size, rules, visit);
+}
+
+int SignatureStatus(const Build& build, const BuildRules& rules) {
+  if (build.status != 0) return build.status;
+  if (!build.signature_accepted) {
+    Trace("%s: Incorrect file signature!", rules.name);
+    return kBadSignature;
+  }
+  Trace("%s: return 0", rules.name);
+  return 0;
+}
+
+void SpelledSignature::Note(const Field& field) {
+  if (field.bytes.empty() || field.offset < offset_) return;
+  started_ |= field.offset == offset_;
+  if (field.kind == datfile::Kind::kNumber) {
+    ByteWriter(bytes_).PutU8(field.offset - offset_, field.bytes.back());
+  }
+}
+
+int Seal32(ByteWriter image, size_t field, size_t start, size_t end) {
+  return Seal(image, field, start, end, Sum32);
+}
+
+int Seal16(ByteWriter image, size_t field, size_t start, size_t end) {
+  return Seal(image, field, start, end, Sum16);
+}
+
+int SealLastChecksum(ByteWriter image, const Build& build,
+                     int (&seal)(ByteWriter, size_t, size_t, size_t)) {
+  if (build.status != 0) return build.status;
+  return build.checksums.empty() ? kInvalidData : seal(image, build.checksums.back(), 0, build.end);
+}
+
+uint32_t Compute32BitsChecksum(ByteView table, size_t length) {
+  const uint32_t checksum = -Sum32(table.Clip(0, RoundUp(length, sizeof(uint32_t))));
+  CoreTrace("Compute32BitsChecksum: checksum=0x%X (%d)..\n", checksum, static_cast<int>(checksum));
+  return checksum;
+}
+
+uint16_t Compute16BitsChecksum(ByteWriter table, size_t length) {
+  const size_t end = length / sizeof(uint32_t) * sizeof(uint16_t);
+  const size_t field = end - sizeof(uint16_t);
+  return Seal16(table, field, 0, end) == 0 ? *table.U16(field) : 0;
+}
+
+}  // namespace kavu

@@ -1,0 +1,112 @@
+// The walk that all table builders share. A builder is a set of rules for it, and what it does
+// with the image afterwards. A build that fails leaves the image partly merged.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datfile/walk.h"
+#include "frame/bytes.h"
+#include "inventory/records.h"
+
+namespace kavu {
+
+struct SubsystemIds {
+  uint16_t vendor = 0;
+  uint16_t device = 0;
+};
+// The ids in the port's NVRAM, by which files are matched to it.
+SubsystemIds NvramSubsystemIds(const DeviceRecord& port);
+
+// The values that stand for any board.
+enum class Wildcards { kNone, kZero, kAllOnes, kBoth };
+
+// How a subsystem id in a file is held against the port's.
+struct IdRule {
+  Wildcards wildcards = Wildcards::kNone;
+  bool replaced = true;             // a wildcard becomes the port's id
+  const char* file = "input file";  // what the trace of a mismatch calls the file
+};
+
+// The signatures that may lie at an offset.
+struct SignatureRule {
+  std::optional<size_t> offset;  // empty for any
+  std::vector<uint32_t> accepted;
+};
+
+enum class SignatureVerdict {
+  kEveryLine,  // a wrong one ends the walk
+  kAnyLine,
+  kLastLine,
+};
+
+struct BuildRules {
+  const char* name;  // opens the trace lines
+  const datfile::Dialect& dialect;
+  const char* not_found = "Template file not found!";
+  bool refuses_empty_file = true;
+
+  // An id without a rule is not checked.
+  std::optional<IdRule> vendor = {};
+  std::optional<IdRule> device = {};
+  // A wrong vendor id ends the walk only at the next device id.
+  bool defers_vendor_mismatch = false;
+
+  // The first that fits a field's offset counts. A signature that none fits is not checked.
+  std::vector<SignatureRule> signatures = {};
+  SignatureVerdict verdict = SignatureVerdict::kEveryLine;
+  // Each revision of the Glennor chip takes only some major versions.
+  bool checks_chip_revision = false;
+};
+
+// What a walk found.
+struct Build {
+  int status = 0;
+  size_t end = 0;  // the number of bytes that the file describes
+  bool signature_accepted = false;
+  bool vendor_mismatch = false;
+  std::vector<size_t> checksums = {};  // the offsets of the checksum fields
+  uint32_t last_checksum_value = 0;
+};
+
+// Lays a data file over `image`. `visit` sees each field that has passed the rules.
+Build MergeFile(const DeviceRecord& port, const std::string& path, ByteWriter image,
+                const BuildRules& rules, const datfile::Visitor& visit = {});
+// The same walk over a template, which stores nothing by itself.
+Build WalkTemplate(const DeviceRecord& port, const std::string& path, size_t image_size,
+                   const BuildRules& rules, const datfile::Visitor& visit = {});
+
+// The walk's status if it failed, else 0 or the refusal of a file without a good signature.
+int SignatureStatus(const Build& build, const BuildRules& rules);
+
+// A signature that a file spells as four one-byte fields, and so without its key word.
+class SpelledSignature {
+ public:
+  explicit SpelledSignature(size_t offset) : offset_(offset) {}
+
+  void Note(const datfile::Field& field);
+  uint32_t value() const { return *ByteView(bytes_).U32(0); }
+  // Whether a field began exactly at the offset.
+  bool started() const { return started_; }
+
+ private:
+  size_t offset_;
+  std::array<uint8_t, sizeof(uint32_t)> bytes_{};
+  bool started_ = false;
+};
+
+// Stores at `field` the checksum that makes the words from `start` to `end` sum to zero; a last
+// partial word counts whole. Invalid data when any of that lies outside the image.
+int Seal32(ByteWriter image, size_t field, size_t start, size_t end);
+int Seal16(ByteWriter image, size_t field, size_t start, size_t end);
+// Seals all that a file described at its last checksum field. Invalid data when it has none.
+int SealLastChecksum(ByteWriter image, const Build& build,
+                     int (&seal)(ByteWriter, size_t, size_t, size_t) = Seal32);
+
+// The negated sum of the words that begin below `length`, traced by the core logger.
+uint32_t Compute32BitsChecksum(ByteView table, size_t length);
+// Seals the first `length` / 4 words of a table in the last of them, and returns that word.
+uint16_t Compute16BitsChecksum(ByteWriter table, size_t length);
+
+}  // namespace kavu

@@ -1,0 +1,46 @@
+#include "tables/core_speed.h"
+
+#include "frame/console.h"
+#include "frame/status.h"
+#include "nvram/dump_file.h"
+#include "report/adapter_header.h"
+#include "report/port_walk.h"
+#include "tables/layouts.h"
+#include "tables/regions.h"
+#include "tables/versions.h"
+
+namespace kavu {
+namespace {
+
+constexpr size_t kRiscClockOffset = 88;
+constexpr char kDumpFileName[] = "MXE284FWA.bin";
+
+}  // namespace
+
+int GetAdapterCoreSpeedInfo(DeviceRecord& port) {
+  if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
+  Buffer table;
+  if (const int status = ReadTableRegion(port, ActivePreloadRegion(port), table)) return status;
+  if (const int status = DumpToFile(table, kDumpFileName)) return status;
+
+  PrintHBAHeader(port);
+  RetrieveFwPreloadSignature(table);
+  RetrieveFwPreloadVersion(port, table, VersionSide::kAdapter);
+  const auto clock = table.view().U32(kRiscClockOffset);
+  if (!clock) {
+    vumoPrint("RISC Clock (Mhz): Unknown");
+  } else if (*clock == 0) {
+    vumoPrint("RISC Clock (Mhz): *");
+  } else {
+    vumoPrint("RISC Clock (Mhz): %u", *clock);
+  }
+  return 0;
+}
+
+int DisplayAllAdaptersCoreSpeedInfo() {
+  if (output.bXmlOutPut) return kFeatureUnavailable;
+  return PrintPorts({.filter = IsNotVirtualPort, .once_per_adapter = true},
+                    GetAdapterCoreSpeedInfo);
+}
+
+}  // namespace kavu

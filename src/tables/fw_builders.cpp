@@ -1,0 +1,267 @@
+#include "tables/fw_builders.h"
+
+#include "frame/log.h"
+#include "tables/tables_status.h"
+#include "zdm/regions.h"
+
+namespace kavu {
+namespace {
+
+using datfile::Field;
+
+constexpr char kPreloadFile[] = "fw preload input file";
+constexpr char kSerdesFile[] = "serdes input file";
+constexpr size_t kFennoMpiBlockOffset = 256;
+
+// The bytes of a firmware preload table that belong to the individual board.
+struct BoardData {
+  size_t offset;
+  size_t size;
+};
+constexpr BoardData kGlennorBoardData = {148, 16};
+constexpr BoardData kKesraCnaBoardData = {128, 32};
+constexpr BoardData kLaterBoardData = {5440, 32};
+
+int Preserve(BoardData data, ByteWriter image, ByteView adapter_table) {
+  const auto kept = adapter_table.Slice(data.offset, data.size);
+  return kept && image.Put(data.offset, *kept) ? 0 : -1;
+}
+
+// The signature with which the table of `region` begins on this chip.
+std::optional<uint32_t> LeadingSignature(ChipType chip, uint32_t region) {
+  if (region == zdm::region::kSerdes) return signature::kSerdes;
+  const PreloadLayout* layout = IsPreloadRegion(region) ? FindPreloadLayout(chip) : nullptr;
+  return layout != nullptr ? layout->signature : std::nullopt;
+}
+
+// The rules that merging, validating and fitting start from: those for the signature.
+BuildRules FwAreaRules(const char* name, ChipType chip, uint32_t region) {
+  BuildRules rules = {.name = name, .dialect = datfile::kFwAreaDialect};
+  if (IsFcBoardConfigRegion(region)) rules.signatures = BoardConfigParts(chip).SerdesSignatures();
+  if (const auto expected = LeadingSignature(chip, region)) rules.signatures = {{{}, {*expected}}};
+  if (IsPreloadRegion(region)) {
+    rules.verdict = chip <= kChip8001 ? SignatureVerdict::kLastLine : SignatureVerdict::kAnyLine;
+  }
+  return rules;
+}
+
+// A merge that lacks only its checksum.
+Build MergeFwArea(const DeviceRecord& port, const std::string& path, ByteWriter image,
+                  uint32_t region) {
+  const auto expected = LeadingSignature(port.chip_type(), region);
+  const bool serdes = region == zdm::region::kSerdes;
+  BuildRules rules = FwAreaRules("updateFwAreaBuffer", port.chip_type(), region);
+  if (!expected) rules.signatures.clear();
+  rules.vendor = IdRule{.wildcards = Wildcards::kBoth};
+  if (serdes) rules.device = IdRule{.file = kSerdesFile};
+  if (IsPreloadRegion(region)) rules.device = {.wildcards = Wildcards::kBoth, .file = kPreloadFile};
+  rules.defers_vendor_mismatch = !rules.device;
+  rules.checks_chip_revision = true;
+
+  SpelledSignature spelled(0);
+  Build build = MergeFile(port, path, image, rules, [&](const Field& field) {
+    spelled.Note(field);
+    return 0;
+  });
+  if (!build.signature_accepted && region != zdm::region::kFirmwarePreloadSecondary &&
+      spelled.value() == expected) {
+    Trace("updateFwAreaBuffer: Alternate file signature OK");
+    build.signature_accepted = true;
+  }
+  build.status = SignatureStatus(build, rules);
+  return build;
+}
+
+// What the two FC board config merges differ in.
+struct BoardConfigMerge {
+  const char* name;
+  Wildcards vendor_wildcards;
+  bool checks_every_header;
+  const char* board_trace;
+  const char* serdes_trace;
+};
+
+int MergeBoardConfig(const BoardConfigMerge& merge, const DeviceRecord& port,
+                     const std::string& path, ByteWriter image) {
+  const ChipType chip = port.chip_type();
+  BoardConfigParts parts(chip);
+  BuildRules rules = {.name = merge.name,
+                      .dialect = datfile::kFwAreaDialect,
+                      .vendor = IdRule{.wildcards = merge.vendor_wildcards},
+                      .device = IdRule{.wildcards = Wildcards::kBoth, .file = kSerdesFile},
+                      .signatures = parts.SerdesSignatures(),
+                      .checks_chip_revision = true};
+  const BoardConfigLayout* layout = FindBoardConfigLayout(chip);
+  if (layout != nullptr && (chip == kChipFenno || merge.checks_every_header)) {
+    const auto offset = IsKesraChip(chip) ? std::nullopt : std::optional<size_t>(0);
+    rules.signatures.push_back({offset, {layout->header_signature}});
+  }
+  if (chip == kChipFenno) {
+    rules.signatures.push_back({kFennoMpiBlockOffset, {signature::kFennoMpiBlock}});
+  }
+
+  const Build build = MergeFile(port, path, image, rules, [&](const Field& field) {
+    parts.Note(field);
+    return 0;
+  });
+  if (const int status = parts.Verdict(build, rules)) return status;
+  if (build.checksums.size() < 2) return kInvalidData;
+  Trace("%s: %s", merge.name, merge.board_trace);
+  Trace("%s: %s", merge.name, merge.serdes_trace);
+  return parts.Seal(image, build.checksums.front(), build.checksums.back(), build.end);
+}
+
+int CheckFileChecksum(uint32_t in_file, uint32_t computed) {
+  if (in_file == 0) {
+    Trace("ValidateFirmwareDataFile: Input file has check sum value 0!");
+    return kBadChecksum;
+  }
+  if (in_file != computed) {
+    Trace("ValidateFirmwareDataFile: Checksum is mismatched!");
+    return kPreloadChecksumMismatch;
+  }
+  return 0;
+}
+
+}  // namespace
+
+BoardConfigParts::BoardConfigParts(ChipType chip)
+    : layout_(FindBoardConfigLayout(chip)), spelled_(layout_ ? layout_->serdes_offset : 0) {}
+
+std::vector<SignatureRule> BoardConfigParts::SerdesSignatures() const {
+  if (layout_ == nullptr) return {};
+  std::vector<SignatureRule> rules = {{layout_->serdes_offset, {layout_->serdes_signature}}};
+  if (layout_->second_signature_offset) {
+    rules.push_back({layout_->second_signature_offset, {layout_->serdes_signature}});
+  }
+  return rules;
+}
+
+int BoardConfigParts::Verdict(Build build, const BuildRules& rules) const {
+  build.signature_accepted |= layout_ == nullptr || spelled_.value() == layout_->serdes_signature;
+  return SignatureStatus(build, rules);
+}
+
+int BoardConfigParts::Seal(ByteWriter image, size_t board_checksum, size_t serdes_checksum,
+                           size_t end) const {
+  if (layout_ == nullptr || !spelled_.started()) return kInvalidData;
+  if (const int status = Seal32(image, board_checksum, 0, layout_->serdes_offset)) return status;
+  return Seal32(image, serdes_checksum, layout_->serdes_offset, end);
+}
+
+int updateFwAreaBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image,
+                       uint32_t region) {
+  const Build build = MergeFwArea(port, path, image, region);
+  return IsPreloadRegion(region) ? SealLastChecksum(image, build) : build.status;
+}
+
+int MergeOverAdapterTable(const DeviceRecord& port, const std::string& path, ByteWriter image,
+                          uint32_t region) {
+  if (port.chip_type() != kChip8001 || !IsPreloadRegion(region)) {
+    return updateFwAreaBuffer(port, path, image, region);
+  }
+  const Bytes adapter_table =
+      image.Clip(0, kGlennorBoardData.offset + kGlennorBoardData.size).Copy();
+  const Build build = MergeFwArea(port, path, image, region);
+  if (const int status = SealLastChecksum(image, build)) return status;
+  PreserveFirmwarePreloadData(image, adapter_table);
+  image.PutU32(build.checksums.back(), 0);
+  image.PutU32(build.checksums.back(), Compute32BitsChecksum(image, build.end));
+  return 0;
+}
+
+int updateKesraSerdesTableBuffer(const DeviceRecord& port, const std::string& path,
+                                 ByteWriter image) {
+  return MergeBoardConfig({.name = "updateKesraSerdesTableBuffer",
+                           .vendor_wildcards = Wildcards::kZero,
+                           .checks_every_header = false,
+                           .board_trace = "Computing FC board config checksum ...",
+                           .serdes_trace = "Computing serdes checksum..."},
+                          port, path, image);
+}
+
+int updateKesraFCBoardCfgBuffer(const DeviceRecord& port, const std::string& path,
+                                ByteWriter image) {
+  return MergeBoardConfig({.name = "updateKesraFCBoardCfgBuffer",
+                           .vendor_wildcards = Wildcards::kBoth,
+                           .checks_every_header = true,
+                           .board_trace = "Computing FC board config header checksum ...",
+                           .serdes_trace = "Computing FC serdes checksum..."},
+                          port, path, image);
+}
+
+int updateFlashJumpTableBuffer(const DeviceRecord& port, const std::string& path,
+                               ByteWriter image) {
+  const ChipType chip = port.chip_type();
+  SignatureRule expected;  // on other chips, no signature is right
+  if (IsKesraChip(chip)) expected.accepted = {signature::kKesraJumpTable};
+  if (chip == kChipFenno || chip == kChipZolt) expected.accepted = {signature::kFennoJumpTable};
+  const BuildRules rules = {.name = "updateFlashJumpTableBuffer",
+                            .dialect = datfile::kJumpTableDialect,
+                            .vendor = IdRule{.wildcards = Wildcards::kZero},
+                            .device = IdRule{.wildcards = Wildcards::kBoth, .file = kSerdesFile},
+                            .signatures = {expected}};
+  return SealLastChecksum(image, MergeFile(port, path, image, rules));
+}
+
+int ValidateFirmwareDataFile(const DeviceRecord& port, uint32_t region, const std::string& path,
+                             ByteWriter scratch) {
+  const bool preload = IsPreloadRegion(region);
+  BuildRules rules = FwAreaRules("ValidateFirmwareDataFile", port.chip_type(), region);
+  rules.not_found = "File not found!";
+  rules.checks_chip_revision = true;
+  if (preload) rules.verdict = SignatureVerdict::kLastLine;
+  if (preload || IsFcBoardConfigRegion(region) || region == zdm::region::kSerdes) {
+    const auto wildcards = region == zdm::region::kSerdes ? Wildcards::kNone : Wildcards::kBoth;
+    rules.vendor = rules.device = IdRule{.wildcards = wildcards, .replaced = false};
+    rules.device->file = preload ? kPreloadFile : kSerdesFile;
+  }
+
+  const Build build = MergeFile(port, path, scratch, rules);
+  if (build.status == kFileCorrupted) {
+    Trace("ValidateFirmwareDataFile: input file is corrupted ('%s')!", path.c_str());
+  }
+  if (const int status = SignatureStatus(build, rules)) return status;
+  if (build.checksums.empty()) return preload ? kInvalidData : 0;
+
+  if (const int status = SealLastChecksum(scratch, build)) return status;
+  const uint32_t computed = *scratch.U32(build.checksums.back());
+  scratch.PutU32(build.checksums.back(), 0);
+  if (region != zdm::region::kFirmwarePreload) return 0;
+  return CheckFileChecksum(build.last_checksum_value, computed);
+}
+
+int PopulateFwPreloadTableBufferReadFromFile(const DeviceRecord& port, uint32_t region, size_t size,
+                                             const std::string& path, Buffer& image) {
+  if (size == 0) return -1;
+  auto scratch = Buffer::Allocate(size);
+  if (!scratch) return kNoMemory;
+  const int status = ValidateFirmwareDataFile(port, region, path, *scratch);
+  if (status == 0) image = std::move(*scratch);
+  return status;
+}
+
+int ValidateFwAreaBufferForSaveToFileOperation(const DeviceRecord& port,
+                                               const std::string& template_path, ByteWriter image,
+                                               uint32_t region) {
+  BuildRules rules =
+      FwAreaRules("ValidateFwAreaBufferForSaveToFileOperation", port.chip_type(), region);
+  if (region == zdm::region::kSerdes) rules.verdict = SignatureVerdict::kAnyLine;
+  const Build build =
+      WalkTemplate(port, template_path, image.size(), rules, [&](const Field& field) {
+        if (field.kind == datfile::Kind::kText) field.StoreIn(image);
+        return 0;
+      });
+  return SignatureStatus(build, rules);
+}
+
+int PreserveFirmwarePreloadData(ByteWriter image, ByteView adapter_table) {
+  return Preserve(kGlennorBoardData, image, adapter_table);
+}
+
+int PreserveKesraFirmwarePreloadData(ChipType chip, ByteWriter image, ByteView adapter_table) {
+  if (FindBoardConfigLayout(chip) == nullptr) return 0;
+  return Preserve(chip == kChip8031 ? kKesraCnaBoardData : kLaterBoardData, image, adapter_table);
+}
+
+}  // namespace kavu

@@ -1,0 +1,77 @@
+#include "tables/layouts.h"
+
+#include <span>
+
+#include "inventory/record_list.h"
+#include "zdm/regions.h"
+
+namespace kavu {
+namespace {
+
+constexpr PreloadLayout kPreloadLayouts[] = {
+    {kChip2532, signature::kPreloadFc, 0x10000, 24, std::nullopt, "fwarea.dat"},
+    {kChip8001, signature::kPreloadFcoe, 0x40000, 48, std::nullopt, "glennor_fwarea.dat"},
+    {kChip8031, signature::kKesraPreload, 0x30000, 5, 10744, "fwarea83.dat"},
+    {kChip2031, signature::kKesraPreload, 0x30000, 5, 10744, "fwarea83.dat"},
+    {kChipFenno, signature::kFennoPreload, 0x20000, 5, 16, "pfwa27xx.dat"},
+    {kChipPavon, std::nullopt, 0, 5, 16, nullptr},
+    {kChipZolt, signature::kZoltPreload, 0x20000, 5, 16, "fwa28xx.dat"},
+};
+
+constexpr BoardConfigLayout KesraBoardConfig(ChipType chip) {
+  return {.chip = chip,
+          .header_signature = signature::kKesraBoardConfig,
+          .nominal_size = 0x3000,
+          .serdes_offset = 2048,
+          .serdes_signature = signature::kSerdes,
+          .second_signature_offset = std::nullopt,
+          .entry_count_offset = 2058,
+          .template_name = "serdes_table_kesra.dat",
+          .flash_offset = 0x9E0000};
+}
+
+constexpr BoardConfigLayout kBoardConfigLayouts[] = {
+    KesraBoardConfig(kChip8031),
+    KesraBoardConfig(kChip2031),
+    {.chip = kChipFenno,
+     .header_signature = signature::kFennoBoardConfig,
+     .nominal_size = 0x20000,
+     .serdes_offset = 4608,
+     .serdes_signature = signature::kFennoSerdes,
+     .second_signature_offset = 65532,
+     .entry_count_offset = 4630,
+     .template_name = "fbc27xx.dat",
+     .flash_offset = 0x9D0000},
+    {.chip = kChipZolt,
+     .header_signature = signature::kZoltBoardConfig,
+     .nominal_size = 0x20000,
+     .serdes_offset = 4608,
+     .serdes_signature = signature::kZoltSerdes,
+     .second_signature_offset = 65532,
+     .entry_count_offset = 4630,
+     .template_name = "fbc28xx.dat",
+     .flash_offset = std::nullopt},
+};
+
+}  // namespace
+
+const PreloadLayout* FindPreloadLayout(ChipType chip) {
+  return FindFirst(std::span(kPreloadLayouts),
+                   [&](const auto& layout) { return layout.chip == chip; });
+}
+
+const BoardConfigLayout* FindBoardConfigLayout(ChipType chip) {
+  return FindFirst(std::span(kBoardConfigLayouts),
+                   [&](const auto& layout) { return layout.chip == chip; });
+}
+
+bool IsPreloadRegion(uint32_t region) {
+  return region == zdm::region::kFirmwarePreload ||
+         region == zdm::region::kFirmwarePreloadSecondary;
+}
+
+bool IsFcBoardConfigRegion(uint32_t region) {
+  return region == zdm::region::kFcBoardConfig || region == zdm::region::kFcBoardConfigSecondary;
+}
+
+}  // namespace kavu

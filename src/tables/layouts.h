@@ -1,0 +1,78 @@
+// Where each generation keeps what in its firmware preload, serdes and FC board config tables.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "inventory/chip_type.h"
+
+namespace kavu {
+
+// The first four bytes of a table or of one of its parts, as a little-endian number.
+namespace signature {
+inline constexpr uint32_t kPreloadFc = 0xCABA3821;
+inline constexpr uint32_t kPreloadFcoe = 0xCABA4821;
+inline constexpr uint32_t kKesraPreload = 0xCABA8030;
+inline constexpr uint32_t kFennoPreload = 0x5745584F;
+inline constexpr uint32_t kZoltPreload = 0x5A4F4C4A;
+inline constexpr uint32_t kSerdes = 0x53434658;
+inline constexpr uint32_t kFennoSerdes = 0x27534C55;
+inline constexpr uint32_t kZoltSerdes = 0x28534C55;
+inline constexpr uint32_t kKesraBoardConfig = 0x42434647;
+inline constexpr uint32_t kFennoBoardConfig = 0x27464243;
+inline constexpr uint32_t kFennoMpiBlock = 0x4D50493A;
+inline constexpr uint32_t kZoltBoardConfig = 0x28464243;
+inline constexpr uint32_t kKesraJumpTable = 0x464A5400;
+inline constexpr uint32_t kFennoJumpTable = 0x504B474E;
+inline constexpr uint32_t kFennoPepConfig = 0x5F4C545F;
+inline constexpr uint32_t kZoltPepConfig = 0x5A4F4C49;
+inline constexpr uint32_t kFeatureConfig = 0x47434647;
+inline constexpr uint32_t kUserInfo = 0x5A5A5A5A;
+inline constexpr uint32_t kActiveConfig = 0xFADEFADE;
+inline constexpr uint32_t kMpiConfig = 0x5555AAAA;
+inline constexpr uint32_t kDcbx = 0x58424344;
+}  // namespace signature
+
+// The Kesra chips that have tables: the converged one and the 16 Gb one.
+constexpr bool IsKesraChip(ChipType chip) { return chip == kChip8031 || chip == kChip2031; }
+constexpr bool IsKesraOrPavonChip(ChipType chip) { return IsKesraChip(chip) || chip == kChipPavon; }
+constexpr bool IsR7NChip(ChipType chip) { return chip >= kChip8020 && chip <= kChip8022; }
+// Whether a chip has the tables at all. Not all that do have a layout below.
+constexpr bool HasConfigTables(ChipType chip) {
+  return chip >= kChip2532 && chip != kChip8432 && chip != kChip8021;
+}
+
+struct PreloadLayout {
+  ChipType chip;
+  std::optional<uint32_t> signature;  // a table without one cannot be saved or updated
+  size_t nominal_size;
+  size_t version_offset;  // of subminor, minor and major, a byte each
+  std::optional<size_t> ids_offset;
+  const char* template_name;
+};
+// Null for a chip whose table is not known.
+const PreloadLayout* FindPreloadLayout(ChipType chip);
+
+// An FC board config: a board part, then a serdes part. Older chips have a serdes table instead.
+struct BoardConfigLayout {
+  ChipType chip;
+  uint32_t header_signature;
+  size_t nominal_size;
+  size_t serdes_offset;
+  uint32_t serdes_signature;
+  std::optional<size_t> second_signature_offset;  // the serdes signature may lie here instead
+  size_t entry_count_offset;
+  const char* template_name;
+  std::optional<uint32_t> flash_offset;  // for when the flash layout lacks the region
+};
+// Null for a chip without an FC board config.
+const BoardConfigLayout* FindBoardConfigLayout(ChipType chip);
+
+inline constexpr size_t kSerdesTableSize = 0x8000;
+
+// Whether a region is either copy of that table.
+bool IsPreloadRegion(uint32_t region);
+bool IsFcBoardConfigRegion(uint32_t region);
+
+}  // namespace kavu

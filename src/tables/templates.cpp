@@ -1,0 +1,84 @@
+#include "tables/templates.h"
+
+#include "datfile/render.h"
+#include "datfile/source.h"
+#include "frame/files.h"
+#include "frame/format.h"
+#include "frame/log.h"
+#include "frame/paths.h"
+#include "frame/status.h"
+#include "zdm/pci_ids.h"
+
+namespace kavu {
+namespace {
+
+std::string TemplatePath(std::string_view name) {
+  return InstallationFile("nvramdefs/" + std::string(name));
+}
+
+struct Writer {
+  const char* name;
+  const char* line_source;  // opens the trace of the ids
+  const datfile::Dialect& dialect;
+};
+
+int WriteThroughTemplate(const Writer& writer, ByteView image, const std::string& template_path,
+                         const std::string& output_path, SubsystemIds ids) {
+  const datfile::Source source = datfile::Load(template_path);
+  if (source.status != 0) {
+    Trace("%s: Unable to open template file %s", writer.name, template_path.c_str());
+    return source.status;
+  }
+  const auto trace_ids = [&](const datfile::Line& line) {
+    if (line.Is(datfile::Key::kVendorId)) {
+      Trace("%s:HBA SSVID=0x%04x File SSVID=0x%04x", writer.line_source, ids.vendor, *line.value);
+    } else if (line.Is(datfile::Key::kDeviceId)) {
+      Trace("%s:HBA SSDID=0x%04x File SSDID=0x%04x", writer.line_source, ids.device, *line.value);
+    }
+    return 0;
+  };
+  const datfile::Rendering saved = datfile::Render(source.text(), writer.dialect, image, trace_ids);
+  if (const int status = saveBufferToFile(ByteView::OfText(saved.text), output_path)) {
+    Trace("%s: Unable to open output file %s", writer.name, output_path.c_str());
+    return status;
+  }
+  Trace("%s: returns (%d).", writer.name, saved.status);
+  return saved.status;
+}
+
+}  // namespace
+
+std::optional<std::string> FindFWAreaTemplateDir(SubsystemIds ids, std::string_view name) {
+  const std::string board = ids.vendor == zdm::pci::kVendor
+                                ? Format("x%04x/", ids.device)
+                                : Format("x%04x/x%04x/", ids.vendor, ids.device);
+  std::string path = TemplatePath(board + std::string(name));
+  if (!isFileExists(path)) path = TemplatePath(name);
+  if (isFileExists(path)) return path;
+  Trace("FindFWAreaTemplateDir: Missing template file (%s)", path.c_str());
+  return std::nullopt;
+}
+
+std::optional<std::string> FindMpiTemplateDir(ChipType chip) {
+  const std::string path = TemplatePath(chip == kChip8001   ? "mpicfg1.dat"
+                                        : chip == kChip8021 ? "r7ncfg1.dat"
+                                                            : "kesracfg1.dat");
+  if (!isFileExists(path)) return std::nullopt;
+  return path;
+}
+
+int WriteFwAreaBufferToFile(ByteView image, const std::string& template_path,
+                            const std::string& output_path, SubsystemIds ids) {
+  return WriteThroughTemplate(
+      {"WriteFwAreaBufferToFile", "BuildFwAreaPrefixStringFromFile", datfile::kFwAreaDialect},
+      image, template_path, output_path, ids);
+}
+
+int WriteMpiBufferToFile(ByteView image, const std::string& template_path,
+                         const std::string& output_path, SubsystemIds ids) {
+  return WriteThroughTemplate(
+      {"WriteMpiBufferToFile", "BuildMpiPrefixStringFromFile", datfile::kMpiDialect}, image,
+      template_path, output_path, ids);
+}
+
+}  // namespace kavu

@@ -1,0 +1,25 @@
+// The installed templates of the tables, and saving a table through one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tables/builder.h"
+
+namespace kavu {
+
+// The path of the board's own template of that name, or else of the common one. A command that
+// finds neither gives 194.
+std::optional<std::string> FindFWAreaTemplateDir(SubsystemIds ids, std::string_view name);
+// The template of a chip's MPI configuration table or DCBX section.
+std::optional<std::string> FindMpiTemplateDir(ChipType chip);
+
+// Write an image as a data file. 0; 1 when either file cannot be opened; 3 when the output cannot
+// be written; 11 for a bad template, in which case the file ends before the line at fault.
+int WriteFwAreaBufferToFile(ByteView image, const std::string& template_path,
+                            const std::string& output_path, SubsystemIds ids);
+int WriteMpiBufferToFile(ByteView image, const std::string& template_path,
+                         const std::string& output_path, SubsystemIds ids);
+
+}  // namespace kavu

@@ -1,0 +1,219 @@
+// The table updates that run over all ports.
+#include "frame/console.h"
+#include "frame/files.h"
+#include "frame/format.h"
+#include "frame/paths.h"
+#include "inventory/adapter_list.h"
+#include "inventory/board_type.h"
+#include "inventory/device_list.h"
+#include "inventory/flash_position.h"
+#include "tables/builder.h"
+#include "tables/layouts.h"
+#include "tables/tables_status.h"
+#include "tables/update.h"
+#include "tables/update_steps.h"
+#include "tables/versions.h"
+#include "zdm/regions.h"
+
+namespace kavu {
+namespace {
+
+// Reports what became of a port. Returns its result, or nothing when it was not even tried.
+using PortUpdate = std::function<std::optional<int>(const DeviceRecord& port)>;
+
+// `named` is the port under which XML reports a file that cannot be read.
+int UpdateEachPort(const std::string& path, const DeviceRecord* named, int if_none,
+                   const PortUpdate& update) {
+  xml::Document document(output.bXmlOutPut);
+  document.OmitStatus();
+  if (const auto refusal = RefuseUnreadableFile(path)) return ReportForPort(named, *refusal);
+  int result = if_none;
+  for (const DeviceRecord& port : GetMyDeviceList()) result = update(port).value_or(result);
+  return result;
+}
+
+bool WritesCardFlash(const DeviceRecord& port) {
+  return UpdatesFlash(CheckAdapterFlashUpdateStatus(port, false));
+}
+
+// The frame of the firmware preload and serdes runs.
+int UpdateEligiblePorts(const std::string& path, bool (&has_table)(ChipType),
+                        const PortUpdate& update) {
+  if (GetMyDeviceList().empty()) return ReportNoAdapters();
+  return UpdateEachPort(path, &GetMyDeviceList().front(), 0, [&](const DeviceRecord& port) {
+    if (!has_table(port.chip_type())) {
+      ReportForPort(&port, NoSuchTableOn(port, kModelUnsupported));
+    } else if (isVirtualPortHBA(port)) {
+      ReportForPort(nullptr, NotOnVirtualPort(port));
+    } else if (WritesCardFlash(port)) {
+      return update(port);
+    }
+    return std::optional<int>();
+  });
+}
+
+bool MayHaveSerdesTable(ChipType chip) { return chip >= kChip2532 && chip != kChip8021; }
+
+Outcome UpdateSerdesOfPort(const DeviceRecord& port, const std::string& path) {
+  PrintProgress(kUpdatingBoardConfig, port);
+  const int status = UpdateSerdesTableFromDatFile(port, ActiveSerdesRegion(port), path);
+  if (auto outcome = SerdesUpdateOutcome(port, path, status)) {
+    return WithReboot(*outcome, status == 0);
+  }
+  return WriteFailed(port, kSerdesLabel, status, kRegionUpdateFailed);
+}
+
+// The two runs over a chosen region differ in no more than this.
+struct ChosenRegionRun {
+  const char* name;
+  bool names_every_failure;  // or else tells bad data and lack of memory as read errors
+};
+
+Outcome PreloadCheckFailure(const DeviceRecord& port, const std::string& path, int status) {
+  switch (status) {
+    case kCannotOpenFile:
+      return Failure(status, "Unable to open file '%s' for reading!", path.c_str());
+    case kDriverUnsupported:
+      return Failure(status, "Command aborted (Unsupported OS or driver)!");
+    case kPreloadFileVersionUnknown:
+      return Failure(status, "Unable to read version from file!");
+    case kWrongFile:
+    case kPreloadChecksumMismatch:
+    case kFileCorrupted:
+    case kBadChecksum:
+    case kInvalidData:
+    case kBadSignature:
+    case kPreloadWrongRevision:
+      return PreloadFileFailure(port, path, status);
+    default:
+      return Failure(status, "File validation return with error %d!", status);
+  }
+}
+
+std::optional<Outcome> RefusePreloadFile(const ChosenRegionRun& run, const DeviceRecord& port,
+                                         const std::string& path) {
+  if (const int status = GetFwPreloadVersionFromFile(port, path)) {
+    CoreTrace("%s: FW Preload Signature=0x%x", run.name, GetFwPreloadSignatureFromFile());
+    return PreloadCheckFailure(port, path, status);
+  }
+  if (GetFwPreloadSignatureFromFile() == FindPreloadLayout(port.chip_type())->signature) {
+    return std::nullopt;
+  }
+  return FileFailure(port, path, kBadSignature, kInputDataFile);
+}
+
+Outcome UpdateChosenRegion(const ChosenRegionRun& run, const DeviceRecord& port, uint32_t region,
+                           const std::string& path) {
+  if (!isAdapterSupported(port)) return UnsupportedAdapter(port, DisplayModel(port));
+  const bool preload = IsPreloadRegion(region);
+  if (preload) region = ActivePreloadRegion(port);
+  const auto merge = [&](ByteWriter image) -> std::optional<Outcome> {
+    const int status = MergeTable(port, path, image, region);
+    if (!run.names_every_failure && (status == kInvalidData || status == kNoMemory)) {
+      return FileReadError(path, status);
+    }
+    return MergeFailure(port, path, status, FileKindOf(region));
+  };
+  return UpdateRegion(port, {region, merge, preload ? kUpdatingPreload : kUpdatingBoardConfig,
+                             preload ? kPreloadLabel : kSerdesLabel,
+                             preload ? kPreloadUpdateFailed : kSerdesUpdateFailed});
+}
+
+int RunChosenRegion(const ChosenRegionRun& run, uint32_t region, const std::string& path) {
+  const auto update = [&](const DeviceRecord& port) -> std::optional<int> {
+    if (region == zdm::region::kFirmwarePreload) {
+      if (auto refusal = RefusePreloadFile(run, port, path))
+        return ReportForPort(nullptr, *refusal);
+    } else if (region != zdm::region::kSerdes && region != zdm::region::kMpiConfig) {
+      return std::nullopt;
+    }
+    return ReportForPort(&port, UpdateChosenRegion(run, port, region, path));
+  };
+  return UpdateEligiblePorts(path, HasTableBuilders, update);
+}
+
+bool ShipsPreloadTable(AdapterFamily family) {
+  using enum AdapterFamily;
+  return family == k81xx || family == k83xx || family == k25xx || family == k27xx ||
+         family == k268x;
+}
+
+// Whether the port's table is, or has been made, as new as the file's.
+bool BringUpToDate(const DeviceRecord& port, const std::string& path) {
+  if (GetFwPreloadVersionFromAdapter(port) != 0 || GetFwPreloadVersionFromFile(port, path) != 0) {
+    return false;
+  }
+  if (CompareFwPreloadVersion() >= 0) return true;
+  const int result = UpdateAdapterFirmwareTableFromFile(&port, path);
+  return result == 0 || result == kRebootRequired;
+}
+
+}  // namespace
+
+int UpdateSerdesTableToAllHBAsFromFile(const std::string& path) {
+  const int result = UpdateEligiblePorts(path, MayHaveSerdesTable, [&](const DeviceRecord& port) {
+    return ReportForPort(&port, UpdateSerdesOfPort(port, path));
+  });
+  FreeSerdesVersion();
+  return result;
+}
+
+int UpdateAllAdaptersWithMpiCfgFile(uint32_t region, const std::string& path) {
+  const auto update = [&](const DeviceRecord& port) -> std::optional<int> {
+    if (isVirtualPortHBA(port)) return std::nullopt;
+    if (port.chip_type() != kChip8001) {
+      ReportForPort(&port, NoSuchTableOn(port, kModelUnsupported));
+    } else if (WritesCardFlash(port)) {
+      return ReportForPort(&port, UpdateRegion(port, MpiUpdate(port, path, region)));
+    }
+    return std::nullopt;
+  };
+  return UpdateEachPort(path, nullptr, kAdapterNotFound, update);
+}
+
+int UpdateFirmwareTableFromFileToAllAdapters(uint32_t region, const std::string& path) {
+  return RunChosenRegion({"UpdateFirmwareTableFromFileToAllAdapters", false}, region, path);
+}
+
+int UpdateAllHBAsWithSpecificFlashRegionFromFile(uint32_t region, const std::string& path) {
+  const int result =
+      RunChosenRegion({"UpdateAllHBAsWithSpecificFlashRegionFromFile", true}, region, path);
+  if (region == zdm::region::kSerdes) FreeSerdesVersion();
+  return result;
+}
+
+int UpdateFWPreloadTableToAllHBAs(const std::string& name, AdapterFamily family, uint32_t ssdid) {
+  if (GetMyDeviceList().empty()) return ReportFailure(kNoPayloadAdapters, kNoAdaptersText);
+  bool all_up_to_date = true;
+  for (const DeviceRecord& port : GetMyDeviceList()) {
+    if (isVirtualPortHBA(port) || port.chip_type() < kChip2532 || !ShipsPreloadTable(family)) {
+      continue;
+    }
+    if (ssdid != kAnySubsystemDevice && ssdid != port.ssdid()) {
+      Trace("UpdateFWPreloadTableToAllHBAs: Skipping HBA 0x%4X 0x%4X", port.ssdid(), ssdid);
+      continue;
+    }
+    const SubsystemIds ids = NvramSubsystemIds(port);
+    const auto path = FindMatchingPayloadFile(name, ids.device, ids.vendor);
+    if (!path) {
+      Trace("UpdateFWPreloadTableToAllHBAs: No %s for HBA %u", name.c_str(), port.instance);
+    } else if (const auto refusal = RefuseUnreadableFile(*path)) {
+      return Report(*refusal);
+    }
+    all_up_to_date &= path && BringUpToDate(port, *path);
+  }
+  return all_up_to_date ? 0 : kPreloadUpdateFailed;
+}
+
+std::optional<std::string> FindMatchingPayloadFile(const std::string& name, uint16_t ssdid,
+                                                   uint16_t ssvid) {
+  // The current directory is not recorded when the host names no application path.
+  const std::string current = DRELGetCurrentDir().empty() ? "." : DRELGetCurrentDir();
+  for (const std::string& root : {DRELGetInstallationDir(), current}) {
+    const std::string path = Format("%s/x%04Xx%04X/%s", root.c_str(), ssvid, ssdid, name.c_str());
+    if (isFileExists(path)) return path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kavu

@@ -1,0 +1,172 @@
+#include "tolva/memory.h"
+
+#include "command/hooks.h"
+#include "command/parameter_table.h"
+#include "frame/bits.h"
+#include "frame/console.h"
+#include "frame/files.h"
+#include "frame/format.h"
+#include "frame/hex_dump.h"
+#include "frame/log.h"
+#include "frame/numbers.h"
+#include "inventory/records.h"
+#include "report/outcome.h"
+#include "tolva/engine.h"
+#include "tolva/request.h"
+
+namespace kavu {
+namespace {
+
+constexpr char kNoBufferText[] = "Unable to allocate memory for temporary buffer!";
+
+constexpr ParameterRow kOptions[] = {
+    {"--Address", kMemoryAddress, 0, UINT32_MAX},
+    {"--Size", kMemorySize, 0, kTolvaDataLimit},
+    {"--Bytes", kMemoryByte, 0x10, UINT32_MAX},  // two hex digits or more
+    {"--Offset", kMemoryOffset, 0, kTolvaDataLimit},
+};
+// For each of those rows, the result for a value out of range.
+constexpr int kRefusals[] = {kOk, kTolvaBadSize, kTolvaBadByte, kTolvaBadOffset};
+
+constinit ParameterTable UserConfig(kOptions, "");
+const Hook reset_options(HookEvent::kCommandReset, InitializeUserConfigTable);
+
+struct SavedBlock {
+  std::optional<Buffer> bytes;
+  uint32_t size = 0;
+};
+SavedBlock saved;
+
+// What differs between reading and writing.
+struct Direction {
+  zdm::TolvaAccess access;
+  const char* verb;
+  int failure;
+};
+constexpr Direction kRead = {zdm::TolvaAccess::kReadMemory, "read", kTolvaMemoryReadFailed};
+constexpr Direction kWrite = {zdm::TolvaAccess::kWriteMemory, "write", kTolvaMemoryWriteFailed};
+
+// Shows the bytes that were moved, and leaves the outcome to be reported.
+Outcome Transfer(const Direction& direction, const DeviceRecord* port, uint32_t address,
+                 uint32_t size, ByteView data = {}) {
+  if (!port) return Failure(kAdapterNotFound, kEngineNotFoundText);
+  if (size > kTolvaDataLimit) {
+    return Failure(kTolvaBadSize, "%s",
+                   BadDiagnosticsInputText(kMemorySize, std::to_string(size)).c_str());
+  }
+  TolvaReply reply = TolvaManage(
+      *port,
+      {.Operation = direction.access, .subject = address, .TotalByteCount = size, .data = data});
+  if (reply.status != kOk) {
+    const std::string what =
+        reply.missing()
+            ? Format("Failed to run diagnostics %s memory", direction.verb)
+            : Format("Command failed with error 0x%x (%s)", reply.status, reply.message.c_str());
+    return Failure(direction.failure, "%s",
+                   AboutEngine(what + " on selected FCoE engine", *port).c_str());
+  }
+
+  if (!output.bXmlOutPut) HexDump(reply.data);
+  if (direction.access == zdm::TolvaAccess::kReadMemory) {
+    saved.size = reply.data.size();
+    saved.bytes = std::move(reply.data);
+  }
+  return Success(kOk, "Tolva %s memory completed (HBA %u)", direction.verb, port->instance);
+}
+
+}  // namespace
+
+void InitializeUserConfigTable() {
+  AddUserConfig(kMemoryAddress, 0x80000000);
+  AddUserConfig(kMemorySize, 2048);
+  AddUserConfig(kMemoryByte, 0xEF);
+  AddUserConfig(kMemoryOffset, 10);
+}
+
+void AddUserConfig(std::string_view key, uint32_t value) {
+  UserConfig.Store(key, static_cast<int>(value));
+}
+
+uint32_t RetrieveValueFromUserConfig(std::string_view key) { return UserConfig.Value(key); }
+
+uint32_t TolvaDiagnosticsValue(std::string_view text) {
+  // TrimHexString stops at 2^31 - 1 in decimal, and the chip's memory begins above that.
+  const std::optional<uint64_t> decimal = ParseUnsigned(text);
+  return decimal && *decimal <= UINT32_MAX ? *decimal : TrimHexString(text);
+}
+
+int ValidateTolvaDiagnosticsParamName(std::string_view name) { return UserConfig.Find(name); }
+
+int ValidateTolvaDiagParamValue(int row, std::string_view text) {
+  if (static_cast<size_t>(row) >= std::size(kOptions)) return -1;
+  return UserConfig.ValidateValue(row, TolvaDiagnosticsValue(text)) == 0 ? kOk : kRefusals[row];
+}
+
+int ParseTolvaDiagnosticsUserInputs(std::string_view name, std::string_view value) {
+  if (value.empty()) return -1;
+  return ValidateTolvaDiagParamValue(ValidateTolvaDiagnosticsParamName(name), value);
+}
+
+std::string BadDiagnosticsInputText(const std::string& name, const std::string& value) {
+  return Format("Invalid/unsupported diagnostics inputs (%s = %s)!", name.c_str(), value.c_str());
+}
+
+int TolvaReadMemory(const DeviceRecord* port, uint32_t address, uint32_t size) {
+  return Report(Transfer(kRead, port, address, size));
+}
+
+int TolvaDiagnosticsWriteMemory(const DeviceRecord* port, ByteView data, uint32_t address,
+                                uint32_t size) {
+  return Report(Transfer(kWrite, port, address, size, data));
+}
+
+int TolvaWriteMemory(const DeviceRecord* port, uint32_t address, uint32_t size) {
+  return TolvaDiagnosticsWriteMemory(port, saved.bytes ? saved.bytes->view() : ByteView(), address,
+                                     size);
+}
+
+int TolvaWriteMemoryCmdLine(const DeviceRecord* port, uint32_t address, uint32_t size,
+                            bool modify) {
+  const Outcome read = Transfer(kRead, port, address, size);
+  if (read.failed) return Report(read);
+  if (!output.bXmlOutPut) Report(read);  // XML has one document, which tells the end
+
+  if (modify) {
+    const int status = ModifyTolvaMemoryBuf(RetrieveValueFromUserConfig(kMemoryByte),
+                                            RetrieveValueFromUserConfig(kMemoryOffset));
+    if (status != kOk) return status;
+  }
+  return TolvaWriteMemory(port, address, saved.size);
+}
+
+int ModifyTolvaMemoryBuf(uint32_t value, uint32_t offset) {
+  if (offset >= saved.size) {
+    return ReportFailure(kTolvaBadOffset, "Offset is out of range (offset=0x%x, buffer size=0x%u)",
+                         offset, saved.size);
+  }
+  if (!saved.bytes) saved.bytes = Buffer::Allocate(saved.size);
+  if (!saved.bytes) return ReportFailure(kNoMemory, kNoBufferText);
+  saved.bytes->writer().PutU8(offset, LowBits<uint8_t>(value));
+  return kOk;
+}
+
+bool HasTolvaMemoryBuf() { return saved.bytes.has_value(); }
+
+uint32_t GetTolvaBufSize() { return saved.size; }
+
+void FreeTolvaMemoryBuf() { saved.bytes.reset(); }
+
+uint32_t tolvaSwap(uint32_t value) { return swapint(value); }
+
+int FillBuffer(const std::string& path, ByteWriter buffer) {
+  const FileContent file = ReadWholeFile(path);
+  if (file.error == FileError::kNoMemory) {
+    Trace("Unable to allocate buffer memory!");
+    return kNoMemory;
+  }
+  if (!file) return kCannotOpenFile;
+  buffer.Put(0, file.bytes.view().Clip(0, buffer.size()));
+  return kOk;
+}
+
+}  // namespace kavu

@@ -1,0 +1,48 @@
+// The settings of the Tolva chip's ports: reading, merging the user's changes, and writing.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "tolva/request.h"
+
+namespace kavu {
+
+// The settings that offer a parameter.
+inline constexpr char kTolvaRetryCountKey[] = "node.tolva.params.retrycount.enable";
+inline constexpr char kTolvaUpdateTimeoutKey[] = "node.tolva.params.updatefwtimeout.enable";
+inline constexpr char kTolvaTimeoutKey[] = "node.tolva.params.timeout.enable";
+inline constexpr char kTolvaFcMapKey[] = "node.tolva.params.fcmap.enable";
+
+// What an FC-MAP of zeros stands for.
+inline constexpr PortId kDefaultFcMap = {0x0E, 0xFF, 0x00};
+
+// The working form of the priority pause mask: a flag for each priority.
+using PriorityFlags = std::array<bool, 8>;
+extern PriorityFlags iUserMask;
+uint8_t getBitMask();
+// Returns the low byte, which it spreads over the flags.
+uint8_t setBitMask(uint32_t mask);
+inline void CopyBitMask(const PriorityFlags& flags) { iUserMask = flags; }
+// Sets the flags from a list such as "0,3,5". 0, or -1 with the flags unchanged.
+int GetTolvaPauseBitMask(std::string_view text);
+// "0[x] 1[ ] ..." for `mask`, which becomes the working form.
+std::string PauseMaskText(uint32_t mask);
+
+// 0; 8 when the card lacks the chip port; 1105. Any chip port but 1 is read as port 0.
+int GetTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_port);
+// Decodes the chip's reply. What a short one lacks is 0.
+void UpdateTolvaLocalParams(ByteView reply, TolvaParams& params, int chip_port);
+// Writes all of `params`. 0, 8, 1105 or 1106.
+int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_port);
+
+// Lays User_TolvaParam_Entry over `params`. Reports a value that it cannot take: 1129 or 1130.
+int UpdateUserTolvaParamsConfig(const DeviceRecord& port, TolvaParams& params);
+// Whether that table asks for anything other than `params`.
+bool IsTolvaConfigChanged(const TolvaParams& params);
+
+// The command that applies that table, and reports the outcome.
+int SetTolvaParameters(const DeviceRecord* port, int chip_port);
+
+}  // namespace kavu

@@ -1,0 +1,35 @@
+// The host's own auth-els.conf: loading it, putting a changed list in force, and small queries.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "vport/edif/edif_status.h"
+#include "vport/edif/entries.h"
+
+namespace kavu {
+
+// Directly under the root when no directory is known.
+std::string EDifConfigFile();
+
+struct EDifConfig {
+  int status = kEDifFileDone;  // the reader's
+  EDifConfigList list;
+
+  explicit operator bool() const { return status == kEDifFileDone; }
+};
+// Reads the file afresh and traces it.
+EDifConfig LoadEDifConfig();
+// The same for a report, which has said so when it fails.
+EDifConfig LoadEDifConfigOrSay();
+
+// Writes the file and has the daemon reload it. 0, kRebootRequired when only the writing worked,
+// or kEDifNotApplied.
+int SaveEDifConfig(const EDifConfigList& list);
+
+// The reader's result.
+int TestEDiffConfig();
+// The value of an algorithm member. 0, kEDifNothingFound, kEDifRefused or kEDifUnreadable.
+int GetEDifConfigAlgorithmKeyInfo(std::string_view key, std::string& value);
+
+}  // namespace kavu

@@ -1,0 +1,168 @@
+#include "vport/edif/reader.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "frame/files.h"
+#include "frame/log.h"
+#include "vport/edif/edif_status.h"
+#include "vport/edif/syntax.h"
+
+namespace kavu {
+namespace {
+
+using enum EDifKind;
+
+bool IsComment(std::string_view text) { return !text.empty() && CoreIsCommentChar(text.front()); }
+
+// Takes the remark, which is a "#" after a blank and all that follows, off the end of a text.
+std::string CutRemark(std::string& text) {
+  const size_t mark = std::min(text.find(" #"), text.find("\t#"));
+  if (mark == text.npos) return {};
+  const size_t length = CoreRTrim(text.substr(0, mark)).size();
+  std::string remark = length == 0 ? text.substr(mark) : text.substr(length);
+  text.resize(length);
+  return remark;
+}
+
+// Each Take function reads the start of a trimmed text and gives back what is left of it.
+class LineParser {
+ public:
+  LineParser(EDifConfigList& list, EDifParseState& state)
+      : list_(list), state_(state), depth_at_start_(state.open_blocks.size()) {}
+
+  std::string Take(const std::string& text) {
+    if (IsComment(text)) return TakeComment(text);
+    if (CoreIsLeftBraceChar(text.front())) return TakeBrace(text, OpenBlock());
+    if (CoreIsRightBraceChar(text.front())) return TakeBrace(text, CloseBlock());
+
+    const size_t end = std::min(text.find_first_of(" \t={}"), text.size());
+    const std::string word = text.substr(0, end);
+    const std::string rest = CoreLTrim(text.substr(end));
+    if (!word.empty() && rest.starts_with('=')) return TakeMember(word, rest.substr(1), false);
+    if (!rest.empty() && !rest.starts_with('{') && !IsComment(rest)) return TakeUnknown(text);
+    const auto kind = KindOfHeader(word);
+    if (!kind && !rest.starts_with('{')) return TakeUnknown(text);
+    if (!kind) {
+      AddVerbatim(word);
+      return rest;
+    }
+    state_.kind = *kind;
+    state_.awaits_brace = true;
+    configAdd(list_, word, *kind, EDifType::kStructure);
+    return rest;
+  }
+
+ private:
+  void AddVerbatim(std::string_view text) {
+    configAdd(list_, text, state_.kind, EDifType::kVerbatim);
+  }
+
+  // Only the members of remote-port and rekey groups stay members when they are commented out.
+  std::string TakeComment(const std::string& text) {
+    const size_t equals = text.find('=');
+    if (equals != text.npos) {
+      const std::string key = CoreTrim(CoreGetSubString(text, 1, equals - 1));
+      const auto kind = KindOfMember(key);
+      if (kind == kRemote || kind == kRekey) return TakeMember(key, text.substr(equals + 1), true);
+    }
+    AddVerbatim(text);
+    return {};
+  }
+
+  // Kept as it stands, but for a brace at its end.
+  std::string TakeUnknown(const std::string& text) {
+    std::string statement = text;
+    const std::string remark = CutRemark(statement);
+    if (!statement.ends_with('{')) {
+      AddVerbatim(text);
+      return {};
+    }
+    statement.pop_back();
+    AddVerbatim(CoreRTrim(statement));
+    return "{" + remark;
+  }
+
+  std::string TakeMember(const std::string& key, std::string value, bool commented) {
+    const bool secret = CoreIsSharedSecretGroupMemberStr(key);
+    const std::string remark = secret ? "" : CutRemark(value);
+    value = CoreTrim(value);
+    const std::string braces = commented ? "" : CutClosingBraces(value);
+
+    state_.kind = KindOfMember(key).value_or(state_.kind);
+    state_.awaits_brace &= commented;
+    EDifConfigEntry& entry = configAdd(list_, key, state_.kind, EDifType::kString);
+    entry.sval = value;
+    entry.comment = remark;
+    if (commented) entry.mode = EDifMode::kCommented;
+    if (const auto number = secret ? std::nullopt : ExactInteger(value)) {
+      CoreConfigSetInteger(entry, *number, entry.mode);
+    } else if (SameWord(key, kVmwareKey)) {
+      entry.mode = EDifMode::kReadOnly;
+    }
+    return braces;
+  }
+
+  // A block that was opened on this line may end after the value.
+  std::string CutClosingBraces(std::string& value) const {
+    std::string braces;
+    while (value.ends_with('}') && depth_at_start_ + braces.size() < state_.open_blocks.size()) {
+      value = CoreRTrim(value.substr(0, value.size() - 1));
+      braces += '}';
+    }
+    return braces;
+  }
+
+  std::string TakeBrace(const std::string& text, EDifKind kind) {
+    const std::string rest = CoreLTrim(text.substr(1));
+    const bool has_remark = IsComment(rest);
+    configAdd(list_, has_remark ? text : text.substr(0, 1), kind, EDifType::kStructure);
+    return has_remark ? "" : rest;
+  }
+
+  // These two give the kind of the brace.
+  EDifKind OpenBlock() {
+    state_.open_blocks.push_back({state_.kind, std::exchange(state_.awaits_brace, false)});
+    return state_.kind;
+  }
+
+  EDifKind CloseBlock() {
+    state_.awaits_brace = false;
+    if (state_.open_blocks.empty()) return state_.kind;
+    const auto [opened, known] = state_.open_blocks.back();
+    state_.open_blocks.pop_back();
+    const EDifKind kind = opened == kAlgorithms && state_.kind == kAlgorithm ? kAlgorithm : opened;
+    state_.kind = known ? RuleOf(kind).after_brace : kind;
+    return kind;
+  }
+
+  EDifConfigList& list_;
+  EDifParseState& state_;
+  const size_t depth_at_start_;
+};
+
+}  // namespace
+
+void CoreConfigParseString(EDifConfigList& list, EDifParseState& state, std::string_view line) {
+  LineParser parser(list, state);
+  for (std::string rest = CoreTrim(line); !CoreIsEmptyStr(rest);) rest = parser.Take(rest);
+}
+
+int CoreEDifConfigCreateListFromFile(EDifConfigList& list, const std::string& path) {
+  CoreTrace("CoreEDifConfigCreateListFromFile: Enter...");
+  const File file = OpenFile(path, "r");
+  if (!file || isDirExists(path)) return kEDifFileMissing;
+
+  CoreEDifConfigDestroyList(list);
+  EDifParseState state;
+  while (auto line = ReadLine(file.get())) {
+    if (line->ends_with('\n')) line->pop_back();
+    if (line->ends_with('\r')) line->pop_back();
+    CoreConfigParseString(list, state, *line);
+  }
+  const int result = std::ferror(file.get()) ? kEDifFileError : kEDifFileDone;
+  CoreTrace("CoreEDifConfigCreateListFromFile: return %d", result);
+  return result;
+}
+
+}  // namespace kavu

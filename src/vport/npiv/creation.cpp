@@ -1,0 +1,152 @@
+#include "vport/npiv/creation.h"
+
+#include <algorithm>
+
+#include "frame/console.h"
+#include "frame/format.h"
+#include "frame/log.h"
+#include "frame/numbers.h"
+#include "frame/scope_guard.h"
+#include "inventory/adapter_list.h"
+#include "inventory/board_type.h"
+#include "inventory/device_list.h"
+#include "inventory/virtual_ports.h"
+#include "report/outcome.h"
+#include "vport/npiv/names.h"
+#include "vport/npiv/request.h"
+#include "vport/npiv/selection.h"
+#include "vport/qos/port_queries.h"
+#include "vport/qos/settings.h"
+#include "vport/vport_status.h"
+#include "zdm/status.h"
+#include "zdm/vports.h"
+
+namespace kavu {
+namespace {
+
+constexpr uint32_t kNoCreateOptions = 0;
+constexpr uint16_t kNpivChipClass = 2;
+
+// Until the next discovery the port goes by its parent's instance, handle and address.
+void InheritIdentity(const DeviceRecord& port, AdapterEntry& entry) {
+  entry.Instance = port.instance;
+  entry.Handle = port.handle;
+  entry.BeaconState = port.BeaconControl.state;
+  entry.EnableStatus = 1;
+  entry.ChipClass = kNpivChipClass;
+  entry.SSVID = port.ssvid();
+  entry.SSDID = port.ssdid();
+  entry.DeviceId = port.device_id();
+  entry.ChipRevision = GetAdapterChipRevision(port);
+  ByteWriter(entry.PortId).Put(0, port.port_id());
+  SetFieldText(entry.Model, DisplayModel(port));
+  SetFieldText(entry.SerialNumber, GetSerialNo(port));
+  SetFieldText(entry.Description, GetAdapterDescription(port));
+}
+
+void TraceSubsystemIds(const DeviceRecord& port) {
+  const auto read = [&](uint32_t variable) {
+    return ZDGetVariableValue(port.handle, port.CurrentNvram.data(), variable) & UINT16_MAX;
+  };
+  Trace("AddNewvPortToAdapterList: SSVID=0x%x SSDID=0x%x", read(zdm::variable::kSubsystemVendorId),
+        read(zdm::variable::kSubsystemDeviceId));
+}
+
+int CreateBatch(const DeviceRecord& port, int count) {
+  // One document holds the status blocks of all ports.
+  xml::Document document(output.bXmlOutPut);
+  document.OmitStatus();
+  int result = kVportRequestFailed;
+  for (const int byte : Filled(GetVPortWWNArray(), count)) {
+    if (byte == kFreeNameSlot) return kVportRequestFailed;
+    result = RequestNameByte(byte);
+    if (result == 0) result = CreateVirtualPortHBA(port);
+  }
+  return result;
+}
+
+}  // namespace
+
+int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport) {
+  const DeviceRecord* port = FindDeviceInDeviceListByDeviceNumber(vport.instance);
+  if (!port) return kVportCreateFailed;
+  const zdm::Status status = ZDCreateVport(port->handle, vport.wwnn.data(), vport.wwpn.data(),
+                                           kNoCreateOptions, &vport.vport_id);
+  if (status != zdm::kOk) {
+    CoreLogMessage(kLogError,
+                   "CreateVirtualPortAdapter: Error creating VPort from physical port instance %d "
+                   "- %s (0x%x - %s)!",
+                   port->instance, port->model().c_str(), status, ZDGetErrorString(status));
+    return status;
+  }
+  const auto listed = FindVPortByVPortID(vport.instance, vport.vport_id);
+  if (!listed) return kNoMatchingVport;
+  vport.free_count = listed->free_count;
+  vport.used_count = listed->used_count;
+  return 0;
+}
+
+int AddNewvPortToAdapterList(const DeviceRecord& port, const RemoteHBAVirtualPortInfo& vport) {
+  TraceSubsystemIds(port);
+  AdapterEntry& entry = CreateNewAdapter();
+  InheritIdentity(port, entry);
+  entry.Interface = zdm::kInterfaceVirtual;
+  entry.VPortId = static_cast<uint16_t>(vport.vport_id);
+  entry.BoundFabric = kNoBoundFabric;
+  ByteWriter(entry.WWNN).Put(0, vport.wwnn);
+  ByteWriter(entry.WWPN).Put(0, vport.wwpn);
+  SetFieldText(entry.WwnnText, GetStringWWN(vport.wwnn));
+  SetFieldText(entry.WwpnText, GetStringWWN(vport.wwpn));
+
+  int type_of_others = kQoSByPriority;
+  IsQoSTypeChanged(port, kQoSByPriority, &type_of_others);
+  entry.QoSType = type_of_others == kQoSByBandwidth ? kQoSByBandwidth : kQoSByPriority;
+  entry.QoSVal = DefaultQoSValue(entry.QoSType);
+
+  if (const int result = AddAdapterToAdapterList(entry)) return result;
+  SetVportSlot(port, vport.vport_id, vport.wwpn);
+  SetQoSEnableState(entry, true);
+  return 0;
+}
+
+int CreateVirtualPortHBA(const DeviceRecord& port) {
+  if (const int refusal = NeedsVportChip(port)) return refusal;
+  const std::string model = DisplayModel(port);
+  RemoteHBAVirtualPortInfo vport{.instance = port.instance};
+  const int naming = GenerateVPortWWN(port, vport.wwpn);
+  const std::string name = ColonHex(vport.wwpn);
+  if (naming != 0) {
+    return ReportFailure(naming, "Duplicate vPort WWPN %s (HBA %u - %s!", name.c_str(),
+                         port.instance, model.c_str());
+  }
+  vport.wwnn = vport.wwpn;
+
+  SetUpdateQoSListStatus(false);
+  const ScopeGuard resume_updates([] { SetUpdateQoSListStatus(true); });
+  if (CreateVirtualPortAdapter(vport) != 0) {
+    return ReportFailure(kVportCreateFailed, "Unable to create vPort %s of HBA %u (%s)!",
+                         name.c_str(), port.instance, model.c_str());
+  }
+  AddNewvPortToAdapterList(port, vport);
+  return ReportSuccess(0, "New vPort %s of HBA %u was created successfully", name.c_str(),
+                       port.instance);
+}
+
+int RequestNameByte(int byte) {
+  return ParseVportParameters(VportCommand::kCreate, Format("%02x", byte));
+}
+
+int CmdLineCreateVirtualPortsHBA(const DeviceRecord& port) {
+  const NameSource source = ConfiguredNameSource();
+  SetMaxSupportedVPortsByDriver();
+  const int available = GetNumberOfAvailableVports(port);
+  if (!g_UserVPortOption) return kVportCreateFailed;
+
+  const bool given = g_UserVPortOption->iGenType == VportNaming::kGiven;
+  const int count = std::min(g_UserVPortOption->iMaxVports, available);
+  populateVPortWWNArray(port.wwpn(), count, available, given ? NameSource::kRequest : source);
+  if (given) return CreateVirtualPortHBA(port);
+  return count > 0 ? CreateBatch(port, count) : kVportRequestFailed;
+}
+
+}  // namespace kavu

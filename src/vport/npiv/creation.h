@@ -1,0 +1,37 @@
+// Creating virtual ports. A new port has an adapter entry at once, and a device record of its own
+// from the next discovery on.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/wwn.h"
+
+namespace kavu {
+
+struct DeviceRecord;
+
+// A virtual port of the physical port with this instance.
+struct RemoteHBAVirtualPortInfo {
+  uint32_t instance = 0;
+  uint32_t vport_id = 0;
+  Wwn wwnn{};
+  Wwn wwpn{};
+  uint32_t free_count = 0;  // of the physical port's virtual ports
+  uint32_t used_count = 0;
+};
+
+// Has the driver create the port, and fills in its id and the counts. 0, the driver's status, 280
+// for an unknown instance, or 283 when the driver does not list the port afterwards.
+int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport);
+// Enters the new port in the adapter list, with its QoS enabled. -1 for a duplicate.
+int AddNewvPortToAdapterList(const DeviceRecord& port, const RemoteHBAVirtualPortInfo& vport);
+
+// Creates the one port of the request and reports on it. 0, 7, 280 or 293.
+int CreateVirtualPortHBA(const DeviceRecord& port);
+// Makes the request name a byte of the batch, as if the user had given it.
+int RequestNameByte(int byte);
+// Creates as many of the requested ports as there is room for. The result is that of the last, and
+// -1 when there is room for none.
+int CmdLineCreateVirtualPortsHBA(const DeviceRecord& port);
+
+}  // namespace kavu

@@ -1,0 +1,82 @@
+#include "xml/document.h"
+
+#include "command/hooks.h"
+#include "frame/app_identity.h"
+#include "xml/writer.h"
+
+namespace kavu {
+namespace {
+
+// Headers that still wait for their footer. Only the outermost pair is written.
+int open_documents = 0;
+const Hook forget_documents(HookEvent::kCommandReset, [] { open_documents = 0; });
+
+void EmitFramedStatus(int status, std::optional<std::string_view> message, int reboot,
+                      xml::StatusForm form, bool header, bool footer) {
+  if (header) XML_EmitMainHeader();
+  xml::WriteStatus({status, std::optional<std::string>(message), reboot, form});
+  if (footer) XML_EmitMainFooter();
+}
+
+}  // namespace
+
+namespace xml {
+
+void WriteStatus(const Status& status) {
+  const char* const pad = status.form == StatusForm::kPadded ? " " : "";
+  Line("    <Status>%s%d%s</Status>", pad, status.status, pad);
+  if (status.message) Line("    <ErrorMsg>%s%s%s</ErrorMsg>", pad, status.message->c_str(), pad);
+
+  if (status.form == StatusForm::kWithoutReboot) return;
+  if (status.form == StatusForm::kOptionalReboot && static_cast<unsigned>(status.reboot) > 1)
+    return;
+  Line("    <Reboot>%s%d%s</Reboot>", pad, status.reboot, pad);
+}
+
+Document::Document(bool wanted) : wanted_(wanted) {
+  if (wanted_) XML_EmitMainHeader();
+}
+
+Document::~Document() {
+  if (!wanted_) return;
+  if (status_) WriteStatus(*status_);
+  XML_EmitMainFooter();
+}
+
+void Document::Fail(std::optional<std::string> message) {
+  SetStatus({.status = kStatusFailed, .message = std::move(message)});
+}
+
+}  // namespace xml
+
+void XML_EmitMainHeader() {
+  if (open_documents++ > 0) return;
+  xml::Line("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+  xml::Line("<Corvane>");
+  xml::Line("    <AppName>%s</AppName>", kAppName);
+  xml::Line("    <AppVersion>v%d.%d.%d Build %d %s</AppVersion>", kAppMajor, kAppMinor,
+            kAppSubVersion, kAppBuild, kAppBuildSuffix);
+  if (xml::IsFormat2()) xml::Line("    <AppXmlVersion>2.0</AppXmlVersion>");
+}
+
+void XML_EmitMainFooter() {
+  if (open_documents == 0 || --open_documents > 0) return;
+  xml::Line("</Corvane>");
+}
+
+void XML_EmitStatusMessage(int status, std::optional<std::string_view> message, int reboot,
+                           bool header, bool footer) {
+  EmitFramedStatus(status, message, reboot, xml::StatusForm::kPadded, header, footer);
+}
+
+void XML_EmitStatusMessageNoRebootOption(int status, std::optional<std::string_view> message,
+                                         bool header, bool footer) {
+  EmitFramedStatus(status, message, 0, xml::StatusForm::kWithoutReboot, header, footer);
+}
+
+void XML_EmitStatusMessageEx(int status, std::optional<std::string_view> message, int reboot,
+                             bool header, bool footer) {
+  EmitFramedStatus(status, message, reboot, xml::StatusForm::kOptionalReboot, header, footer);
+}
+
+}  // namespace kavu

@@ -1,0 +1,63 @@
+// The frame that all XML documents share: header, status block and footer.
+// Documents do not nest. Inside an open one, a further header and its footer write nothing, so a
+// report may always ask for a whole document.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kavu {
+namespace xml {
+
+inline constexpr int kStatusGood = 0;
+inline constexpr int kStatusFailed = 1;
+
+enum class StatusForm {
+  kPadded,          // "<Status> 0 </Status>", with a Reboot line
+  kWithoutReboot,   // no blanks around the values, and no Reboot line
+  kOptionalReboot,  // no blanks, and a Reboot line only for the values 0 and 1
+};
+
+struct Status {
+  int status = kStatusGood;
+  std::optional<std::string> message;  // an empty text still has its line
+  int reboot = 0;
+  StatusForm form = StatusForm::kPadded;
+};
+
+// The status block alone.
+void WriteStatus(const Status& status);
+
+// The header now; a status block and the footer when the scope ends.
+class [[nodiscard]] Document {
+ public:
+  // A document that is not `wanted` writes nothing, as in text mode or when the caller frames it.
+  explicit Document(bool wanted = true);
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  ~Document();
+
+  // Unless one of these is called, the closing block says that all went well.
+  void Fail(std::optional<std::string> message);
+  void SetStatus(Status status) { status_ = std::move(status); }
+  void OmitStatus() { status_.reset(); }
+
+ private:
+  bool wanted_;
+  std::optional<Status> status_{std::in_place};
+};
+
+}  // namespace xml
+
+// The pieces one by one, for documents whose shape no guard fits.
+void XML_EmitMainHeader();
+void XML_EmitMainFooter();
+void XML_EmitStatusMessage(int status, std::optional<std::string_view> message, int reboot,
+                           bool header, bool footer);
+void XML_EmitStatusMessageNoRebootOption(int status, std::optional<std::string_view> message,
+                                         bool header, bool footer);
+void XML_EmitStatusMessageEx(int status, std::optional<std::string_view> message, int reboot,
+                             bool header, bool footer);
+
+}  // namespace kavu

@@ -1,0 +1,100 @@
+#include "adapter/alias.h"
+
+#include <sys/stat.h>
+
+#include "adapter/adapter_properties.h"
+#include "adapter/running_library.h"
+
+namespace kavu::test {
+namespace {
+
+constexpr char kAgentFile[] = "/etc/agent.properties";
+constexpr char kPortKey[] =
+    "adapter.wwnn.20-00-00-24-FF-00-01-01.wwpn.21-00-00-24-FF-00-01-01.name";
+
+TEST(AliasCommands, SetShowAndDelete) {
+  EXPECT_EQ(RunHost("-pa 1 view").out, "HBA 21:00:00:24:ff:00:01:01 does not have a port alias.\n");
+  EXPECT_EQ(RunHost("-pa 1 'up <&> %s'").result, 0);
+  EXPECT_EQ(ReadText(kAgentFile), std::string(kPortKey) + "=up <&> %s\n");
+  EXPECT_EQ(RunHost("-pa 1 view").out, "HBA port alias 21:00:00:24:ff:00:01:01 is up <&> %s\n");
+  EXPECT_TRUE(RunHost("-pa 1 info -x").HasLine("\t\t<Alias Name=\"up &lt;&amp;&gt; %s\" />"));
+
+  RunHost("-ha 0 x");
+  EXPECT_EQ(RunHost("-ha 1 view").out, "HBA alias 20:00:00:24:ff:00:01:01 is x\n");
+  EXPECT_TRUE(RunHost("-ha 2 view").Says("does not have an alias."));
+  RunHost("-ha 0 delete");
+  EXPECT_EQ(RunHost("-ha 1 view").out, "HBA 21:00:00:24:ff:00:01:01 does not have an alias.\n");
+  EXPECT_EQ(RunHost("-ha 9 view").result, 8);
+}
+
+TEST(AliasCommands, KeepTheLocalCopyAsPrivateAsTheFile) {
+  WriteText(kAgentFile, "other=1\n");
+  chmod(kAgentFile, 0600);
+  WriteText(InstalledFile("agent.properties"), "edited=by hand\n");
+  RunHost("-pa 1 uplink");
+  EXPECT_EQ(ReadText(InstalledFile("agent.properties")), ReadText(kAgentFile));
+  struct stat global {};
+  struct stat local {};
+  stat(kAgentFile, &global);
+  stat(InstalledFile("agent.properties").c_str(), &local);
+  EXPECT_EQ(local.st_mode & 0777, 0600U);
+  EXPECT_EQ(local.st_mtim.tv_nsec, global.st_mtim.tv_nsec);
+}
+
+TEST(AliasExports, RefuseLineEndsAndOverlongTexts) {
+  StartOnLab();
+  const AdapterEntry* entry = KAVU_GetAdapterList()->First;
+  char alias[256] = "kept";
+  EXPECT_EQ(KAVU_SetAdapterAlias(entry, "a\nnode.agent.x=1", 1), 253);
+  EXPECT_EQ(KAVU_SetAdapterAlias(entry, "a\rb", 0), 251);
+  EXPECT_EQ(KAVU_SetAdapterAlias(nullptr, "a", 0), 8);
+  EXPECT_FALSE(Exists(kAgentFile));
+
+  KAVU_SetAdapterAlias(entry, std::string(256, 'x').c_str(), 0);
+  EXPECT_EQ(KAVU_GetAdapterAlias(entry, alias, 0), 256);
+  EXPECT_STREQ(alias, "kept");
+  EXPECT_TRUE(Capture([&] { return KAVU_DisplayAdapterAlias(entry, 0); }).Says("does not have"));
+  KAVU_SetAdapterAlias(entry, "uplink", 1);
+  EXPECT_EQ(KAVU_GetAdapterAlias(entry, alias, 1), 6);
+  EXPECT_STREQ(alias, "uplink");
+}
+
+TEST(AgentFile, RewriteTheFileLineByLine) {
+  StartOnLab();
+  const std::string long_line = "long=" + std::string(400, 'x') + "\n";
+  const struct {
+    std::string before;
+    std::string setting;
+    std::string after;
+  } cases[] = {
+      {"# only\n# comments\n", "a=1", "a=1\n"},
+      {"a=0\r\nbroken\n#b=1\nempty=\na=2\n", "a=x=y\nb=2", "a=x=y\na=2\n"},
+      {"a=0\nb=1", "a=", "b=1\n"},
+      {long_line, "b=1", long_line + "b=1\n"},
+  };
+  for (const auto& [before, setting, after] : cases) {
+    WriteText(kAgentFile, before);
+    EXPECT_EQ(CoreSetStringIntoPropertiesFile(setting, ""), 0);
+    EXPECT_EQ(ReadText(kAgentFile), after);
+  }
+  EXPECT_EQ(CoreSetStringIntoPropertiesFile("=1", ""), -1);
+
+  std::string value = "unset";
+  EXPECT_EQ(CoreGetStringValueFromPropertiesFile("a", value), 0);
+  EXPECT_EQ(value, "unset");
+  CoreGetStringValueFromPropertiesFile("b", value);
+  EXPECT_EQ(value, "1");
+  remove(kAgentFile);
+  EXPECT_EQ(CoreGetStringValueFromPropertiesFile("b", value), -1);
+  EXPECT_EQ(CoreSetStringIntoPropertiesFile("b=1", ""), -1);
+}
+
+TEST(AgentFile, NameAnAdapterBeforeTheirSuffix) {
+  StartOnLab();
+  EXPECT_EQ(GetAdapterNumberFromWWPNString("x.wwpn.21:00:00:24:FF:00:01:01.name=a"), 1);
+  EXPECT_EQ(GetAdapterNumberFromWWNNString("20:00:00:24:ff:00:01:01.name=a"), 1);
+  EXPECT_EQ(GetAdapterNumberFromWWNNString("0:00:00:24:ff:00:01:01.name=a"), -1);
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/command_line.h"
+#include "cli/help/help.h"
+#include "support/box.h"
+#include "support/xml.h"
+
+namespace kavu::test {
+namespace {
+
+constexpr size_t kBannerLines = 5;
+
+TEST(CommandLine, EndsWithoutTouchingADevice) {
+  SetSetting("node.agent.fabric.scanning.enable", "0");
+  const struct {
+    const char* line;
+    int result;
+    const char* said;
+  } cases[] = {
+      {"-v", 0, "Version 2.7.0 (Build 6)"},
+      {"-h", 0, "USAGE: trevix <command> [<hba> | all] [<options>] [<switches>]"},
+      {"-t -h", 0, "Target Information Command"},
+      {"-g 0 -h", 0, "Host Information Command"},
+      {"-f -h", 0, "Input File Command"},
+      {"-f missing", 134, "Input File Command"},
+      {"-l all", 134, "LUNs Information Command"},
+      {"-x -i -h", 0, "Online help is not available with XML output!"},
+      {"-tp", 0, "This feature is not available or disabled!"},
+      {"INT", 0, "This feature is not available or disabled!"},
+  };
+  for (const auto& [line, result, said] : cases) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, result) << line;
+    EXPECT_EQ(run.exit_status, result) << line;
+    EXPECT_TRUE(run.HasLine(said)) << line << run;
+  }
+  EXPECT_TRUE(DeviceCalls().empty());
+}
+
+TEST(CommandLine, RefusesInXmlWithOneDocument) {
+  const Outcome run = RunHost("-t 0 21000024ffxx0000 -x");
+  EXPECT_EQ(run.result, 134);
+  EXPECT_EQ(XmlError(run.out), "");
+  EXPECT_TRUE(run.Says("Invalid World Wide Port Name!")) << run;
+  EXPECT_TRUE(RunHost("-x -o system").Says("Cannot generate xml output format to the system log"));
+}
+
+TEST(CommandLine, AppendsToTheOutputFileOrKeepsSilent) {
+  EXPECT_EQ(RunHost("-v -s").out, "");
+  EXPECT_EQ(RunHost("-v -o out").out, "");
+  EXPECT_EQ(RunHost("-o out -s -v").out, "");
+  EXPECT_EQ(Lines(ReadText("out")).size(), 2 * kBannerLines);
+}
+
+TEST(CommandLine, GivesTheVersionInXml) {
+  for (const char* line : {"-v -x", "-v -x2"}) {
+    EXPECT_EQ(XPath(RunHost(line).out, "//VersionInfo/Version"), "v2.7.0 Build 6 ");
+  }
+}
+
+TEST(Help, PrintsItsFileAsDataOrSaysThatItIsMissing) {
+  const std::string path = InstalledFile("fc_contents.dat");
+  WriteText(path, "100%s\n");
+  EXPECT_TRUE(RunHost("-h").out.ends_with("\n100%s\n\n"));
+  std::remove(path.c_str());
+  EXPECT_TRUE(RunHost("-h").HasLine("Couldn't open file " + path + " for reading."));
+}
+
+TEST(Help, ShowsASectionOnlyWhileItIsSwitchedOn) {
+  SetDRELPath();
+  command.bHelp = command.bTolvaDevice = true;
+  const auto help = [] { return Capture([] { return ProcessHelpArg(), 0; }); };
+  SetSetting("node.tolva.reset.fcoe.enable", "0");
+  const Outcome without = help();
+  EXPECT_FALSE(without.HasLine("   FCoE Reset:"));
+  EXPECT_EQ(std::ranges::count(Lines(without.out), "Ambrolux KAVU"), 3);
+  SetSetting("node.tolva.reset.fcoe.enable", "1");
+  EXPECT_TRUE(help().HasLine("   FCoE Reset:"));
+}
+
+TEST(ExitCodes, AreReadAlikeForTextAndXml) {
+  WriteText(
+      InstalledFile("fcdrel-exitcodes.txt"),
+      "# comment\n  # comment\n\n---\n8=NOT_FOUND, A <port> is missing\r\n3= Busy ,one, two\n7");
+  const std::vector<std::string> lines = Lines(RunHost("-ei").out);
+  ASSERT_EQ(lines.size(), 4 + 3u);
+  EXPECT_EQ(lines[4], "8\tNOT_FOUND" + std::string(31, ' ') + "A <port> is missing");
+  EXPECT_EQ(lines[5], "3\tBusy" + std::string(36, ' ') + "two");
+
+  const std::string document = RunHost("-ei -x").out;
+  EXPECT_EQ(XPath(document, "count(//ReturnCode)"), "3");
+  EXPECT_EQ(XPath(document, "//ReturnCode[@Number=8]/@Description"), "A <port> is missing");
+}
+
+TEST(ExitCodes, FailWithoutTheirFile) {
+  std::remove(InstalledFile("fcdrel-exitcodes.txt").c_str());
+  for (const char* line : {"-ei", "-ei -x"}) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_TRUE(run.Says("Unable to open file")) << run;
+  }
+}
+
+TEST(ExitCodes, ShipInRisingOrderAndWellFormed) {
+  int previous = -1;
+  for (const std::string& line : Lines(ReadText(InstalledFile("fcdrel-exitcodes.txt")))) {
+    if (line.starts_with('#')) continue;
+    const std::vector<std::string> fields = Split(line, "=,");
+    ASSERT_EQ(fields.size(), 3u) << line;
+    EXPECT_LE(fields[1].size(), 39u) << line;
+    EXPECT_GT(std::stoi(fields[0]), previous) << line;
+    previous = std::stoi(fields[0]);
+  }
+}
+
+TEST(HostReport, ListsThePortsInEveryFormat) {
+  const Outcome text = RunHost("-g");
+  EXPECT_EQ(text.result, 0);
+  EXPECT_TRUE(text.Says("OS Type                        : Linux")) << text;
+  EXPECT_TRUE(text.Says("ZDM API Version                : ")) << text;
+
+  const std::string first = RunHost("-g -x").out;
+  EXPECT_EQ(XPath(first, "count(//Host/HBA[@Port])"), "4");
+  EXPECT_EQ(XPath(first, "//NumOfHBA"), "3");
+  EXPECT_EQ(XPath(first, "count(//FOAPIVersion)"), "0");
+  const std::string second = RunHost("-g -x2").out;
+  EXPECT_EQ(XPath(second, "//HBA[@Instance=1]/@HBAPort"), "2");
+  EXPECT_EQ(XPath(second, "count(//FOAPIVersion)"), "1");
+}
+
+TEST(HostReport, SaysWhenThereIsNoAdapter) {
+  UseMachine("empty");
+  EXPECT_EQ(RunHost("-g").result, 8);
+  EXPECT_EQ(XPath(RunHost("-g -x").out, "//NumOfHBA"), "0");
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,43 @@
+// What the tests of the diagnostics ask of an output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string_view>
+
+#include "support/box.h"
+#include "support/run.h"
+
+namespace kavu::test {
+
+// The lab's first two targets.
+inline const std::string kFirstArray = "50:06:01:68:b0:00:00:01";
+inline const std::string kSecondArray = "50:06:01:68:b0:00:00:02";
+
+inline size_t Occurrences(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Runs a line, and expects its result and each of the texts. Earlier device calls are forgotten.
+inline Outcome ExpectRun(std::string_view line, int result,
+                         std::initializer_list<std::string_view> texts = {}) {
+  ForgetDeviceCalls();
+  const Outcome outcome = RunHost(line);
+  EXPECT_EQ(outcome.result, result) << line << outcome;
+  for (const std::string_view text : texts) {
+    EXPECT_TRUE(outcome.Says(text)) << line << " lacks: " << text << outcome;
+  }
+  return outcome;
+}
+
+// How many logged calls of that name contain `part`.
+inline size_t CallsWith(std::string_view name, std::string_view part) {
+  size_t count = 0;
+  for (const std::string& call : DeviceCalls(name)) count += call.find(part) != call.npos;
+  return count;
+}
+
+}  // namespace kavu::test

@@ -1,0 +1,143 @@
+// The congestion monitors and the congestion profile.
+#include "diag/monitors/congestion_statistics.h"
+#include "diag/monitors/fixture.h"
+
+namespace kavu::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+
+// Each counter is `base` plus its position.
+std::string Counted(int base) {
+  std::string members;
+  for (int slot = 0; slot < 27; ++slot) {
+    members += Format("%s\"%d\": %d", slot ? ", " : "", slot, base + slot);
+  }
+  return R"("congestion_statistics": {)" + members + "}";
+}
+
+// The disk has the loop id that the port's own entry carries.
+void UseCountingPort() {
+  UsePortWithDisk(R"("device": "0x2281", )" + Counted(100), R"("loop_id": 128, )" + Counted(200));
+}
+
+TEST(CongestionStatistics, ShowsThePortOrItsTargets) {
+  UseCountingPort();
+  const Outcome port = RunHost("-scm 0 --stats");
+  EXPECT_EQ(CountLines(port, "HBA WWPN"), 1U);
+  EXPECT_TRUE(
+      port.Says("Cleared Congestion Count: 102\nThrottled Up Count: 104\n"
+                "Throttled Down Count: 103\nBottom Out Count: 106\n"))
+      << port;
+  const Outcome targets = RunHost("-scm 0 --tgtstats AP 2");
+  EXPECT_EQ(CountLines(targets, Format("Target WWPN: %s", kDiskName)), 2U);
+  EXPECT_TRUE(targets.Says("Invalid CRC Count: 213\nCongestion Clear Count: 219\n")) << targets;
+  EXPECT_TRUE(targets.Says("Link Uncorrectable FEC Count: 226\nPUN Count: 225\n"));
+
+  const std::string xml = RunHost("-scm 0 --stats -x").out;
+  EXPECT_EQ(XPath(xml, "count(//CongestionStatistics/Initiator/*)"), "9");
+  EXPECT_EQ(XPath(xml, "count(//CongestionStatistics/Target/*)"), "22");
+  EXPECT_EQ(XPath(xml, "//Initiator/CongestionWarningCount"), "101");
+  EXPECT_EQ(XPath(xml, "//Target/PUNClearCount"), "224");
+
+  EXPECT_EQ(RunHost("-scm 0 --clear").out, "ZEFN Statistics of HBA 0 (M) have been reset.\n");
+  EXPECT_THAT(DeviceCalls("ZDSendSCMMgmt"), ElementsAre(HasSubstr("command=3")));
+  EXPECT_TRUE(RunHost("-scm 0 --stats").HasLine("Congestion Alarm Count: 0"));
+}
+
+TEST(CongestionStatistics, LogsThroughTheExports) {
+  UseCountingPort();
+  StartMenus();
+  KAVU_AddUserDataForHBAStatistics("AP", "1");
+  KAVU_AddUserDataForHBAStatistics("LF", "stats");
+  RunMenuScript(KAVU_SANCongMgmtStatistics, 0, "");
+  RunMenuScript(KAVU_SANCongMgmtTargetStatistics, 0, "");
+  EXPECT_THAT(LogLines("/var/log/stats.csv"),
+              ElementsAre(EndsWith(R"("CongestionOversubscription","CongestionDeviceSpecificCnt")"),
+                          EndsWith("aa,100,101,102,104,103,106,105,107,108,109,110,114,111,112,113,"
+                                   "115,116,117,118,119,120,121,122,123,126")));
+  EXPECT_THAT(LogLines("/var/log/zefn_initiator_stats.csv"),
+              ElementsAre(EndsWith(R"("PeerCongestionDeviceSpecificCnt","PUNCnt","PUNClearCnt")"),
+                          EndsWith("01,202,204,203,206,205,207,208,209,210,214,211,212,213,215,216,"
+                                   "217,218,219,220,221,222,223,225,226")));
+
+  WriteText("logs/other", "");
+  KAVU_AddUserDataForHBAStatistics("LF", "logs/t.CSV");
+  InjectFault("ZDGetPortSCMStatisticsFC");
+  RunMenuScript(KAVU_SANCongMgmtTargetStatistics, 0, "");
+  EXPECT_EQ(LogLines("logs/zefn_initiator_t.CSV").size(), 1U);
+}
+
+TEST(CongestionStatistics, AFailedReadShowsItsTextAndNoCounters) {
+  UseCountingPort();
+  InjectFault("ZDGetSCMStatistics; ZDGetPortSCMStatisticsFC status=0x2000006F");
+  const Outcome port = RunHost("-scm 0 --stats");
+  EXPECT_TRUE(port.HasLine("Unable to retrieve SCMR statistics for initiator!")) << port;
+  EXPECT_FALSE(port.Says("Count:"));
+  EXPECT_TRUE(RunHost("-scm 0 --tgtstats").HasLine("FW mailbox failed"));
+  EXPECT_EQ(XPath(RunHost("-scm 0 --stats -x").out, "count(//CongestionStatistics/*)"), "0");
+}
+
+TEST(CongestionStatistics, Gates) {
+  UseMachine(R"({"cards": [
+      {"device": "0x2532", "model": "M", "ports": 1},
+      {"device": "0x2281", "model": "M", "ports": 1, "driver": {"attributes": 0}},
+      {"device": "0x2281", "model": "M", "ports": 1, "nvram": {"137": 1}},
+      {"device": "0x2281", "model": "M", "ports": 1, "online": false},
+      {"device": "0x2281", "model": "M", "ports": 1, "driver": {"attributes": "0x4000000"}}]})");
+  for (const std::string word : {" --stats", " --tgtstats", " --clear"}) {
+    ExpectFailure("-scm 0" + word, 7,
+                  "Operation not supported or disabled with current HBA 0 (M)!");
+    ExpectFailure("-scm 1" + word, 120, "Command aborted (Unsupported OS or driver)!");
+    ExpectFailure("-scm 2" + word, 267, "ZEFN feature is currently disabled with HBA 2 (M)!");
+  }
+  ExpectFailure("-scm 3 --tgtstats", 268, "Command aborted. HBA 3 (M) link is currently down");
+  ExpectFailure("-scm 4 --tgtstats", 268, "HBA 4 (M) has no connected storage devices");
+  ExpectFailure("-scm 0 --config", 121, "Congestion management is not supported with HBA 0 (M)");
+  ExpectFailure("-scm 1 --profile AC 1", 120, "Command aborted (Unsupported OS or driver)!");
+  EXPECT_EQ(RunHost("-scm 1 --config -x").result, 264);
+  EXPECT_EQ(XPath(RunHost("-scm 4 --config -x").out, "normalize-space(//ZEFN)"), "Enabled");
+}
+
+TEST(CongestionStatistics, FirstGeneration) {
+  UsePortWithDisk(R"("device": "0x2281", "statistics": {"congestion_alarms": 5000000000})",
+                  Counted(200));
+  DeviceRecord& port = MenuPort(0);
+  const Outcome run = Capture([&] { return SANCongMgmtStatistics(port); }, "\n");
+  EXPECT_TRUE(run.HasLine("HBA Instance: 0 (M port 1)")) << run;
+  EXPECT_TRUE(run.Says("Loss Of Sync Count: 0\nCongestion Alarm Count: 5000000000\n"));
+  EXPECT_TRUE(run.Says("Loss Of Sync Count: 209\nLink Unknown Event: 208\n"));
+  EXPECT_TRUE(run.HasLine("Peer Congestion Device Specific Count: 223"));
+}
+
+TEST(CongestionProfile, IsShownAsItWasSet) {
+  const struct {
+    const char* options;
+    const char* management;
+    const char* activation;
+  } cases[] = {{"AC 3", "NVRAM", "Aggressive"},
+               {"RD 0", "Driver Settings", "Conservative"},
+               {"RD 0 activation 2", "NVRAM", "Moderate"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunHost(Format("-scm 0 --profile %s", c.options)).result, 0);
+    const Outcome shown = RunHost("-scm 0 --config");
+    EXPECT_EQ(Field(shown, "ZEFN Profile Management"), c.management) << c.options;
+    EXPECT_EQ(Field(shown, "ZEFN Profile Activation"), c.activation) << c.options;
+  }
+  ExpectFailure("-scm 0 --profile AC", 265,
+                "Command aborted. No change in congestion management profile!");
+}
+
+TEST(CongestionProfile, EveryPortIsTriedAndTheFirstFailureIsTheResult) {
+  InjectFault("ZDSendSCMMgmt port=0 command=4");
+  EXPECT_EQ(RunHost("-scm 0 --profile AC 2 --ports -x").result, -1);
+  InjectFault("");
+  const std::string xml = RunHost("-scm 0 --config --ports -x").out;
+  EXPECT_EQ(XPath(xml, "(//ProfileActivation)[1]"), "Monitor Only");
+  EXPECT_EQ(XPath(xml, "(//ProfileActivation)[2]"), "Moderate");
+}
+
+}  // namespace
+}  // namespace kavu::test

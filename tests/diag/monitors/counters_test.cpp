@@ -1,0 +1,207 @@
+// The statistics, link status, temperature, BB credit and bandwidth monitors.
+#include "diag/monitors/fixture.h"
+
+namespace kavu::test {
+namespace {
+
+using testing::AnyOf;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::MatchesRegex;
+
+std::string Sample(const Outcome& run, int number, const std::string& attribute) {
+  return XPath(run.out, Format("//Statistics[%d]/@%s", number, attribute.c_str()));
+}
+
+// A real second may end during the 10 seconds of a pause.
+auto PerSecond(uint64_t amount) {
+  return AnyOf(std::to_string(amount / 10), std::to_string(amount / 11));
+}
+
+TEST(Statistics, RatesFollowTheCountersThroughAWrap) {
+  // Discovery reads once, so both counters wrap between the second sample and the third.
+  UsePortWithDisk(R"("device": "0x2532", "statistics": {"io_count": 4294964796,
+      "megabytes": 4294954796, "step": {"io_count": 1000, "megabytes": 5000}})");
+  const Outcome run = RunHost("-gs 0 AP 3 -x");
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(Sample(run, 2, "IOCount"), "4294966796");
+  EXPECT_EQ(Sample(run, 3, "IOCount"), "500");
+  EXPECT_THAT(Sample(run, 3, "IOPS"), PerSecond(1000));
+  EXPECT_THAT(Sample(run, 3, "BPS"), PerSecond(5000ULL << 20));
+}
+
+TEST(Statistics, TheResetKeyShowsZerosAndCountsAfresh) {
+  const Outcome run = RunHost("-gs 0 AP 6 -x", "Rr");
+  EXPECT_EQ(Sample(run, 2, "IOCount"), "1250000");
+  EXPECT_EQ(Sample(run, 3, "IOCount"), "0");
+  EXPECT_THAT(Sample(run, 3, "TimeStamp"), MatchesRegex("..:..:.. [AP]M"));
+  EXPECT_EQ(Sample(run, 5, "IOCount"), "25000");
+  EXPECT_THAT(Sample(run, 5, "IOPS"), PerSecond(25000));
+}
+
+TEST(Statistics, AFailedResetIsSaidAndShowsNoZeros) {
+  UsePortWithDisk(R"("device": "0x2532", "statistics": {"io_count": 77})");
+  InjectFault("ZDResetStatistics");
+  const Outcome run = RunHost("-gs 0 AP 2", "r");
+  EXPECT_TRUE(run.HasLine("Unable to reset statistics of HBA 0 (M)")) << run;
+  EXPECT_EQ(CountLines(run, "  0           0             0     0         77"), 2U) << run;
+  ExpectFailure("-gs 0 --reset", 54, "Unable to reset statistics of HBA 0 (M)");
+  InjectFault("");
+  EXPECT_EQ(RunHost("-gs 0 --reset").out, "Reset statistics complete on HBA 0 (M)\n");
+  EXPECT_EQ(Sample(RunHost("-gs 0 AP 1 -x"), 1, "IOCount"), "0");
+}
+
+TEST(Statistics, AFailedReadIsNoSample) {
+  InjectFault("ZDGetStatistics port=0 nth=3");
+  const Outcome run = RunHost("-gs 0 AP 3 LF log");
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(CountLines(run, "Monitoring"), 2U);
+  EXPECT_EQ(CountLines(run, "Error: Failed to retrieve adapter statistics!"), 1U);
+  EXPECT_EQ(LogLines("log_*").size(), 6U + 2);
+
+  const Outcome last_failed = RunHost("-gs 0 AP 2 -x");
+  EXPECT_EQ(last_failed.result, 54);
+  EXPECT_EQ(XPath(last_failed.out, "count(//Statistics)"), "1");
+  EXPECT_EQ(XPath(last_failed.out, "/Corvane/Status"), " 1 ");
+}
+
+TEST(Statistics, TheLogStaysInTheDirectoryThatWasNamed) {
+  UseCard(R"("device": "0x2532", "model": "../M", "serial": "S/1",
+             "statistics": {"port_errors": 1, "device_errors": 2, "resets": 3, "io_count": 4})");
+  WriteText("a.d/other", "");
+  RunHost("-gs 0 AP 1 LF a.d/log");
+  const auto lines = LogLines("a.d/log_.._M_S_1_port_1_??????????????.csv");
+  ASSERT_EQ(lines.size(), 7U);
+  EXPECT_EQ(lines[1], "#HBA Model: ../M");
+  EXPECT_EQ(lines[5], "Time,HBA Port Errors,Device Errors,Reset,I/O Count,IOPS,BPS");
+  EXPECT_THAT(lines[6], EndsWith(",1,2,3,4,0,0"));
+
+  EXPECT_TRUE(RunHost("-gs 0 AP 1 LF '<none>/log' -x").Says("Unable to open log file (&lt;none"));
+  RunHost("-gs 0 AP 1 LF n/a");
+  EXPECT_THAT(FilesLike("*"), ElementsAre("a.d"));
+}
+
+constexpr char kLinkErrors[] = R"("statistics": {"link_failures": 1, "sync_losses": 2,
+    "signal_losses": 3, "protocol_errors": 4, "invalid_words": 5, "invalid_crcs": 6})";
+
+TEST(LinkStatus, ShowsAndLogsThePortAndItsTargets) {
+  UsePortWithDisk(std::string(R"("device": "0x2532", )") + kLinkErrors,
+                  R"("statistics": {"invalid_crcs": 9})");
+  const Outcome run = RunHost("-ls 0 AP 1 LF my.txt");
+  EXPECT_TRUE(run.HasLine(
+      Format("%s        1        2        3        6         4             5", kPortName)))
+      << run;
+  EXPECT_THAT(LogLines("my_M_S_port_1_??????????????.csv").back(),
+              EndsWith(Format("%s,1,2,3,6,4,5", kPortName)));
+  EXPECT_THAT(LogLines("my_M_S_port_1_*.csv_M_S_targets_*.csv").back(),
+              EndsWith(Format("%s,0,0,0,9,0,0", kDiskName)));
+
+  const Outcome xml = RunHost("-ls 0 AP 2 -x", "c");
+  EXPECT_EQ(XPath(xml.out, "//LinkStatus[2]/@PortName"), Format("FCP Disk(%s)", kDiskName));
+  EXPECT_EQ(XPath(xml.out, "//LinkStatus[1]/@InvalidCRC"), "6");
+  EXPECT_EQ(XPath(xml.out, "//LinkStatus[3]/@InvalidCRC"), "0");
+  EXPECT_EQ(XPath(xml.out, "//LinkStatus[4]/@InvalidCRC"), "9");
+}
+
+TEST(LinkStatus, AnFcoePortHasCountersOfItsOwnUnlessItsFirmwareIsOld) {
+  UsePortWithDisk(std::string(R"("device": "0x8001", "running": {"firmware": "5.02.00"}, )") +
+                  kLinkErrors);
+  const Outcome run = RunHost("-ls 0 AP 1 LF f");
+  EXPECT_TRUE(run.HasLine(Format("%s        1        2         6         4", kPortName))) << run;
+  EXPECT_THAT(LogLines("f_M_S_port_1_??????????????.csv").back(), EndsWith("aa,1,2,4,6"));
+  EXPECT_EQ(Attribute(RunHost("-ls 0 AP 1 -x"), "SymbolError"), "6");
+  ChangeMachine(R"({"cards": {"0": {"running": {"firmware": "5.01.00"}}}})");
+  EXPECT_EQ(Attribute(RunHost("-ls 0 AP 1 -x"), "SymbolError"), kLeftOut);
+}
+
+TEST(LinkStatus, AFailedReadHasItsTextAndNoRow) {
+  UsePortWithDisk(R"("device": "0x2532")");
+  InjectFault(
+      "ZDGetStatistics; ZDGetPortStatisticsFC nth=1 status=0x2000006F; ZDGetPortStatisticsFC");
+  const Outcome run = RunHost("-ls 0 AP 2 LF f");
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(CountLines(run, "Error: Failed to retrieve adapter statistics!"), 2U);
+  EXPECT_TRUE(run.HasLine("Device has been removed") && run.HasLine("Get link stats failed"))
+      << run;
+  EXPECT_EQ(CountLines(run, kPortName) + CountLines(run, kDiskName), 0U);
+  EXPECT_EQ(LogLines("f_*targets*").size(), 6U);
+  EXPECT_EQ(XPath(RunHost("-ls 0 AP 1 -x").out, "count(//LinkStatus)"), "0");
+}
+
+TEST(LinkStatus, TheResetCommandClearsTheFirmwaresCounters) {
+  UsePortWithDisk(R"("device": "0x2261")");
+  EXPECT_EQ(RunHost("-ls 0 --reset").out, "FW counters of HBA 0 (M) reset successfully\n");
+  EXPECT_THAT(DeviceCalls("ZDGetPrivStatsEx"), ElementsAre(testing::HasSubstr("option=1")));
+  InjectFault("ZDGetPrivStatsEx");
+  ExpectFailure("-ls 0 --reset", 51, "Unable to reset fw counters of HBA 0 (M)!");
+}
+
+TEST(Temperature, OneReading) {
+  UsePortWithDisk(R"("device": "0x2261")");
+  EXPECT_EQ(RunHost("-tr 0 --info").out, "Current temperature of HBA instance 0 (M) is 52 C\n");
+  InjectFault("ZDGetBoardTemp status=0x2000006F");
+  ExpectFailure("-tr 0 --info", 603,
+                "Unable to read current temperature (Fw mailbox failed) of HBA instance 0 (M)!");
+  InjectFault("ZDGetBoardTemp");
+  ExpectFailure("-tr 0 --info", 601, "Unable to read current temperature of HBA instance 0 (M)!");
+  UsePortWithDisk(R"("device": "0x2432")");
+  ExpectFailure("-tr 0 --info", 121, "Operation is not supported with current HBA 0 (M)!");
+}
+
+TEST(Temperature, IsJudgedByTheAlarms) {
+  UsePortWithDisk(R"("device": "0x2261", "temperature": {"degrees": 4})");
+  EXPECT_TRUE(RunHost("-tm 0 AP 1 LO 4 HI 4").Says("       4            4                Good"));
+  EXPECT_TRUE(RunHost("-tm 0 AP 1 LO 0 HI 3").Says("Error (Exceeded Max Threshold Value)"));
+  InjectFault("ZDGetBoardTemp nth=2 status=0x20000066");
+  RunHost("-tm 0 AP 2 LF temp.log");
+  EXPECT_THAT(LogLines("temp_??????????????.csv"),
+              ElementsAre("#Monitoring HBA ASIC Temperature",
+                          "Time,HBA Model,Serial Number,Temp(C),Threshold(C),Status",
+                          EndsWith(",M,S,4,100,Error (Below Min Threshold Value)"),
+                          EndsWith(",M,S,0,100,Error (Fw mailbox unsupported)")));
+}
+
+TEST(Temperature, TheHostsMonitorReadsEachAdapterOnce) {
+  StartMenus();
+  KAVU_AddUserDataForHBAStatistics("AP", "1");
+  const Outcome run = Capture(KAVU_CreateThreadForHostTemperatureMonitoring);
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 7U + 3 + 1) << run;
+  EXPECT_THAT(lines[8], EndsWith("Good"));
+  EXPECT_THAT(lines[9], EndsWith("Error (Unable to read temperature)"));
+}
+
+TEST(BbCredits, ShowsWhatThePortHasLost) {
+  UseMachine(
+      R"({"private_statistics": {"60": 7, "61": 9}, "cards": [{"device": "0x2281", "ports": 1},
+      {"device": "0x2281", "ports": 1, "chip_kind": 0}, {"device": "0x2532", "ports": 1}]})");
+  StartMenus();
+  KAVU_AddUserDataForHBAStatistics("AP", "2");
+  KAVU_AddUserDataForHBAStatistics("LF", "report.txt");
+  const Outcome run = RunMenuScript(KAVU_CreateThreadForBBCreditStats, 0, "x");
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(CountLines(run, "  0    1            9            7 "), 2U) << run;
+  EXPECT_EQ(LogLines("report.txtcsv").size(), 5U);
+
+  for (const uint32_t instance : {1, 2}) {
+    EXPECT_EQ(RunMenuScript(KAVU_CreateThreadForBBCreditStats, instance, "").result, 136);
+  }
+  InjectFault("ZDGetPrivStats");
+  const Outcome failed = RunMenuScript(KAVU_CreateThreadForBBCreditStats, 0, "x");
+  EXPECT_EQ(failed.result, 246);
+  EXPECT_EQ(failed.out, "\n");
+}
+
+TEST(Bandwidth, HasALineForEachPortThatWasReadAndNoKeyStopsIt) {
+  UsePortWithDisk(R"("device": "0x2532",
+                     "statistics": {"step": {"io_count": 50000, "megabytes": 5000}})");
+  InjectFault("ZDGetStatistics nth=4");
+  const Outcome run = RunHost("-scm all --mon -p 30 --INTERVAL 10", "\n");
+  const auto lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 3U) << run;
+  EXPECT_THAT(lines[1], AnyOf(EndsWith(Format(" %s S M 5000.000 524.288 0.200", kPortName)),
+                              EndsWith(" 4545.000 476.625 0.200")));
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,221 @@
+// The firmware of the EDC chip and of the transceiver.
+#include <cstdlib>
+#include <numeric>
+
+#include "diag/checks.h"
+#include "diag/transceiver/edc_file.h"
+#include "frame/checksum.h"
+#include "frame/files.h"
+#include "frame/format.h"
+#include "frame/wwn.h"
+#include "support/device.h"
+#include "support/xml.h"
+
+namespace kavu::test {
+namespace {
+
+const std::string kEndOfFile = ":00000001FF\n";
+
+// Ports 0 and 1 are on a board with the chip, and so is 2; 3 has none.
+void UseEdcBoards() {
+  UseMachine(R"({"cards": [{"device": "0x2532", "ssdid": "0x0176", "ports": 2},
+                           {"device": "0x2532", "ssdid": "0x0176"}, {"device": "0x2532"}]})");
+}
+
+Bytes Counting(size_t size, uint8_t first = 0) {
+  Bytes bytes(size);
+  std::iota(bytes.begin(), bytes.end(), first);
+  return bytes;
+}
+
+std::string HexLine(uint16_t address, const Bytes& data) {
+  Bytes bytes = {uint8_t(data.size()), uint8_t(address >> 8), uint8_t(address), 0};
+  for (const uint8_t byte : data) bytes.push_back(byte);
+  bytes.push_back(-Sum8(bytes));
+  return ":" + HexText(bytes) + "\n";
+}
+
+// Block 1, with the bytes 0 to 63.
+std::string OneBlock() { return HexLine(0x40, Counting(32)) + HexLine(0x60, Counting(32, 32)); }
+
+Bytes Remembered(const std::string& name) {
+  return ReadBytes(std::getenv("KAVU_BOX") + ("/sim/" + name));
+}
+
+TEST(Edc, AFileMadeByObjcopyArrivesWhole) {
+  UseEdcBoards();
+  const Bytes firmware = Counting(192);
+  WriteBytes("edc.bin", firmware);
+  ASSERT_EQ(std::system("objcopy -I binary -O ihex --change-addresses 0x40 edc.bin edc.hex"), 0);
+  ExpectRun("-sfp 0 --load edc.hex", 0,
+            {"HBA instance 0: Updating Vitesse edc firmware, please wait...\n",
+             "Wait 100 ms for Boot Loader to initialize (seq #2) ...\n", "  136: 0 6 44 8000\r",
+             "Status => 0 (1 0)\n",
+             "Read Version: 37 0 2 c000\nVersion -> B: be.bf\n"
+             "Read Version: 1 0 2 c000\nVersion -> A: bc.bd\n"
+             "HBA instance 0: EDC firmware updated successfully.\n"});
+  EXPECT_EQ(CallsWith("ZDWriteSFPData", "option=0x8000"), 3U);
+  EXPECT_EQ(ByteView(Remembered("card0/edc_flash")).Clip(0x40).Copy(), firmware);
+}
+
+TEST(Edc, ShortBlocksArePaddedAndBadLinesPassedOver) {
+  WriteText("in", HexLine(0x80, Counting(16)) + "junk\n" + HexLine(0xC0, {7}) + HexLine(0xE0, {9}) +
+                      kEndOfFile);
+  const Outcome shown = Capture([] {
+    parsefile(OpenFile("out", "w").get(), OpenFile("in", "r").get());
+    return 0;
+  });
+  // 2 + 120 + 48 * 255 is 0x304A.
+  EXPECT_TRUE(shown.Says(" 06 0002 -> 000102030405060708090a0b0c0d0e0f" + std::string(32, 'f') +
+                         "\n          * " + std::string(64, 'f') + " += 4a\n"))
+      << shown;
+  Bytes records = ReadBytes("out");
+  ASSERT_EQ(records.size(), 2 * kEdcRecordSize);
+  EXPECT_EQ(records[kEdcRecordSize + 3 + 32], 9);
+  EXPECT_EQ(ValidateSFPBuffer(records), 0);
+  records[100] ^= 1;
+  EXPECT_EQ(ValidateSFPBuffer(records), 432);
+}
+
+TEST(Edc, ADamagedFileWritesNothing) {
+  UseEdcBoards();
+  const struct {
+    std::string content;
+    int result;
+    const char* text;
+  } kCases[] = {
+      {OneBlock() + ":00000001FF", 430, "File f has invalid record!"},
+      {OneBlock() + ":0000000xFF\n", 430, "File f has invalid record!"},
+      {OneBlock() + ":00000001FE\n", 432, "File f has invalid check sum!"},
+      {OneBlock() + HexLine(0x80, Counting(32)), 430, "File f has invalid record!"},
+      {HexLine(0x40, Counting(65)) + kEndOfFile, 430, "File f has invalid record!"},
+      {"", 431, "Invalid record size 0!"},
+      {":020000040000FA\n" + OneBlock(), 134, "please use non-BAV edc firmware file!"},
+  };
+  for (const auto& [content, result, text] : kCases) {
+    WriteText("f", content);
+    for (const char* line : {"-sfp 0 --load f", "-sfp 0 --load f -x"}) {
+      ExpectRun(line, result, {text});
+      EXPECT_TRUE(DeviceCalls("ZDWriteSFPData").empty()) << content;
+    }
+  }
+}
+
+TEST(Edc, AFailedStepEndsTheUpdate) {
+  UseEdcBoards();
+  WriteText("f", OneBlock() + HexLine(0x80, {1}) + kEndOfFile);
+  // Three for the key, the erase, two records, validate and start.
+  for (size_t write = 1; write <= 8; ++write) {
+    InjectFault(Format("ZDWriteSFPData nth=%zu", write));
+    ExpectRun("-sfp 0 --load f", 433, {write == 6 ? "(idx=68): error 0x2" : "Failed to update"});
+    EXPECT_EQ(DeviceCalls("ZDWriteSFPData").size(), write);
+  }
+  InjectFault("");
+  ChangeMachine(R"({"edc": {"errors": 1}})");
+  ExpectRun("-sfp 0 --load f", 433, {"Status error count is nonzero!\n"});
+  EXPECT_EQ(DeviceCalls("ZDWriteSFPData").size(), 6U);
+  ChangeMachine(R"({"api_version": "V4.00 build25"})");
+  ExpectRun("-sfp 0 --load f", 441, {"unsupported with current libcvzdm version!"});
+}
+
+TEST(Edc, AllAdaptersMakeOneDocument) {
+  UseEdcBoards();
+  WriteText("f", OneBlock() + kEndOfFile);
+  const Outcome updated = ExpectRun("-sfp all --load f -x", 0);
+  EXPECT_EQ(XPath(updated.out, "count(/Corvane/HBA)"), "2");
+  EXPECT_EQ(CallsWith("ZDWriteSFPData", "port=1"), 0U);
+  EXPECT_EQ(XPath(ExpectRun("-sfp all --info version -x", 0).out, "count(/Corvane/HBA)"), "3");
+
+  InjectFault("ZDReadSFPData");
+  ExpectRun("-sfp all --load f -x", 34, {"edc firmware to all HBAs (0 of 4 completed)!"});
+  ExpectRun("-sfp all --info status -x", 34, {"update Flash to all HBAs (0 of 4 completed)!"});
+}
+
+TEST(Edc, QueriesGoToTheGivenAddress) {
+  UseEdcBoards();
+  ChangeMachine(R"({"edc": {"address": "0xA2"}})");
+  ExpectRun("-sfp 0 --devaddr 0xA2 --info version", 0,
+            {"Version -> B: 03.04\n", "Version -> A: 01.02\n", "completed successfully.\n"});
+  ExpectRun("-sfp 0 --devaddr a2 --save f", 0, {"Status => 0 (0 0)\n"});
+  ExpectRun("-sfp 0 --info version", 439, {"Failed to read Vitesse edc firmware version: error"});
+  ExpectRun("-sfp 0 --info status", 440, {"Failed to read Vitesse edc firmware status: error"});
+  ExpectRun("-sfp 3 --info status", 434, {"This feature is not supported with HBA ("});
+  ChangeMachine(R"({"edc": {"errors": 17}})");
+  ExpectRun("-sfp 0 --info status", 435, {"Status error count is nonzero  11 (0 0)!\n"});
+  EXPECT_EQ(DeviceCalls("ZDReadSFPData").size(), 2U);
+}
+
+Bytes ModuleFirmware(std::string_view part) {
+  Bytes file = Counting(300);
+  const ByteWriter writer(file);
+  writer.PutText(0, 20, "SFP-64GFC-SW-CREDO");
+  writer.PutText(20, 16, part, ' ');
+  writer.PutBe32(41, GetCRC32Sum(writer.Clip(256)));
+  return file;
+}
+
+TEST(ModuleFirmware, OnlyAFileForTheModuleIsLoaded) {
+  WriteBytes("other", ModuleFirmware("LM64-SW-09"));
+  WriteBytes("f", ModuleFirmware("LM32-SW-01"));
+  ExpectRun("-sfpupdate 0 --load other", 278, {"not compatible with the current sfp"});
+  ExpectRun("-sfpupdate 0 --load f --vendor 1", 277, {"Unsupported SFP firmware file!"});
+  ExpectRun("-sfpupdate 0 --load f --vendor 4 -x", 278);
+  ExpectRun("-sfpupdate 2 --load f -x", 7, {"not supported or disabled with current HBA 2"});
+  EXPECT_TRUE(Remembered("card0/port0/sfp_firmware").empty());
+
+  ExpectRun("-sfpupdate 0 --load f", 0, {"please wait...\nSFP firmware upgrade complete\n"});
+  EXPECT_EQ(CallsWith("ZDLoadSFPFirmware", "option=0xc001"), 1U);
+  EXPECT_EQ(Remembered("card0/port0/sfp_firmware"), ReadBytes("f"));
+}
+
+TEST(ModuleFirmware, FailuresAreTold) {
+  WriteBytes("f", ModuleFirmware("LM32-SW-01"));
+  const struct {
+    const char* change;
+    int result;
+    const char* text;
+  } kCases[] = {
+      {R"("sfp": {"load_error": 2, "load_stage": 9})", 274, "). Cannot allocate IOCB buffer!"},
+      {R"("sfp": {"load_error": 60, "load_stage": 5})", 274, "match the installed SFP of HBA 0 ("},
+      {R"("sfp": {"load_error": 60, "load_stage": 3})", 274, "update failed for HBA 0 ("},
+      {R"("driver": {"attributes2": 0})", 120, "Feature is unsupported with current driver!"},
+      {R"("sfp": {"present": false})", -1, "<Status> 1 </Status>"},
+  };
+  for (const auto& [change, result, text] : kCases) {
+    ChangeMachine(Format("{%s}", change));
+    ExpectRun("-sfpupdate 0 --load f -x", result, {text});
+  }
+}
+
+TEST(ModuleFirmware, APortThatBootsFromSanIsRefused) {
+  UseMachine("converged");
+  WriteBytes("f", ModuleFirmware("LM32-SW-01"));
+  ExpectRun("-sfpupdate 0 --load f", 136, {"only in non Boot-from-SAN (BFS) configuration\n"});
+}
+
+TEST(TransceiverFirmware, BadOptionsAreRefused) {
+  WriteBytes("good", ModuleFirmware("LM32-SW-01"));
+  WriteBytes("damaged", Counting(300));
+  const struct {
+    std::string line;
+    int result;
+    const char* text;
+  } kCases[] = {
+      {"-sfp 0 --devaddr 0x100A0", 134, "Device Address must be 0xA0 or 0xA2!"},
+      {"-sfp 0 --load none", 134, "Unable to open file 'none' for reading!"},
+      {"-sfp 0 --save " + std::string(256, 'f'), 134, "Unsupported command line option!"},
+      {"-sfp 0 --info all", 134, "Unsupported command line option!"},
+      {"-sfp 0 --info", 136, "This feature is not available or disabled!"},
+      {"-sfp 9 --devaddr 0xA2", 136, "This feature is not supported with selected HBA!"},
+      {"-sfpupdate 0 --vendor 0x102", 134, "Unknown SFP vendor (id = 258)!"},
+      {"-sfpupdate 0 --type 256", 134, "Unsupported command line option!"},
+      {"-sfpupdate 0 --load damaged", 134, "The SFP firmware file has bad checksum!"},
+      {"-sfpupdate 0 --vendor 1 --load good", 134, "The SFP firmware file is not compatible"},
+      {"-sfpupdate 0 --type 1", 136, "This feature is not available or disabled!"},
+  };
+  for (const auto& [line, result, text] : kCases) ExpectRun(line, result, {text});
+  EXPECT_EQ(ExpectRun("-sfpupdate 0 --info version", 134).out, "");
+}
+
+}  // namespace
+}  // namespace kavu::test

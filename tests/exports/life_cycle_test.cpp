@@ -1,0 +1,140 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "cli/command_line.h"
+#include "command/test_state.h"
+#include "frame/console.h"
+#include "support/box.h"
+
+namespace kavu::test {
+namespace {
+
+constexpr size_t kLabPorts = 4;
+
+size_t Closes() { return DeviceCalls("ZDCloseDevice").size(); }
+
+TEST(LifeCycle, ASecondLineBehavesLikeTheFirst) {
+  const Outcome first = ProcessLine("-g");
+  ProcessLine("-ei -x -o out");
+  EXPECT_EQ(ProcessLine("-g").out, first.out);
+  EXPECT_EQ(KAVU_GetAdapterList()->Count, kLabPorts);
+  KAVU_Cleanup();
+  KAVU_Cleanup();
+  EXPECT_EQ(Closes(), 3 * kLabPorts);
+
+  EXPECT_EQ(ProcessLine("-g").out, first.out);
+  KAVU_Cleanup();
+  EXPECT_EQ(Closes(), 4 * kLabPorts);
+}
+
+TEST(LifeCycle, ALineMayFollowInitialize) {
+  EXPECT_EQ(KAVU_Initialize(kDefaultInstallationDir), 0);
+  const AdapterEntry* held = KAVU_GetAdapterList()->First;
+  EXPECT_EQ(ProcessLine("-g").out, RunHost("-g").out);
+  uint32_t attributes = 0;
+  EXPECT_EQ(KAVU_GetDrvAttributes(held, &attributes), 0);
+  EXPECT_EQ(KAVU_GetDrvAttributes(nullptr, &attributes), 8);
+
+  ProcessLine("-v");
+  ForgetDeviceCalls();
+  KAVU_Cleanup();
+  EXPECT_EQ(Closes(), kLabPorts);
+}
+
+TEST(LifeCycle, KeepsTheApplicationPath) {
+  EXPECT_EQ(KAVU_SetApplicationPath(nullptr), -1);
+  EXPECT_STREQ(KAVU_GetApplicationPath(), "");
+  EXPECT_EQ(KAVU_SetApplicationPath(std::string(300, 'p').c_str()), 0);
+  EXPECT_EQ(std::strlen(KAVU_GetApplicationPath()), 259u);
+}
+
+TEST(Exports, FindEntriesAndFitTextsToTheHostsBuffers) {
+  KAVU_Initialize(kDefaultInstallationDir);
+  AdapterEntry* last = KAVU_GetAdapterList()->Last;
+  EXPECT_EQ(KAVU_FindAdapterInAdapterListByWWN(last->WWPN), last);
+  EXPECT_EQ(KAVU_FindAdapterInAdapterListByWWN(nullptr), nullptr);
+
+  char status[KAVU_PORT_STATUS_SIZE];
+  KAVU_GetAdapterPortStatus(KAVU_GetAdapterList()->First, status);
+  EXPECT_TRUE(std::string_view(status).starts_with("Online")) << status;
+  EXPECT_EQ(KAVU_GetAdapterPortStatus(nullptr, status), 1u);
+
+  char text[8];
+  EXPECT_EQ(KAVU_GetLibraryVersion(text, sizeof text), 0x02070006u);
+  EXPECT_STREQ(text, "2.7.0.6");
+  EXPECT_EQ(KAVU_GetHostInfo(nullptr, text, nullptr, 6), -1);
+  EXPECT_STREQ(text, "Linux");
+  EXPECT_TRUE(KAVU_isHostSystemType("Linux"));
+  EXPECT_FALSE(KAVU_isHostSystemType(nullptr));
+  KAVU_Cleanup();
+}
+
+// Runs `host` in a child and returns its wait status.
+int StatusOf(void (*host)()) {
+  const pid_t child = fork();
+  if (child == 0) {
+    host();
+    _exit(EXIT_FAILURE);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+[[noreturn]] void WaitForTheEnd() {
+  for (;;) pause();
+}
+
+TEST(Signals, StopTheTestAndCloseThePortsAndTheOutputFile) {
+  const int status = StatusOf([] {
+    close(STDIN_FILENO);
+    WriteText(InstalledFile("vospi.properties"), "node.app.messages.trace.enable=1\n");
+    std::ignore = std::freopen("console", "w", stdout);
+    KAVU_Initialize(kDefaultInstallationDir);
+    SetLogFileName("out");
+    DRELInitializeLogFile("a+");
+    vumoPrint("so far");
+    g_DiagState = DiagState::kRunning;
+    raise(SIGINT);
+    WaitForTheEnd();
+  });
+  EXPECT_EQ(status, W_EXITCODE(255, 0)) << "there is no terminal to restore";
+  EXPECT_EQ(Closes(), kLabPorts);
+  EXPECT_EQ(ReadText("out"), "so far\n");
+  EXPECT_TRUE(Contains(ReadText("console"), "termination_handler: g_DiagState=3"));
+  EXPECT_TRUE(ReadText("console").ends_with("\n\n"));
+}
+
+TEST(Signals, EndWithZeroAtATerminalEvenWhileTheConsoleIsLocked) {
+  const int status = StatusOf([] {
+    dup2(posix_openpt(O_RDWR | O_NOCTTY), STDIN_FILENO);
+    std::ignore = std::freopen("console", "w", stdout);
+    KAVU_Initialize(kDefaultInstallationDir);
+    flockfile(stdout);
+    raise(SIGTERM);
+    funlockfile(stdout);
+    KAVU_Cleanup();
+  });
+  EXPECT_EQ(status, W_EXITCODE(0, 0));
+  EXPECT_EQ(Closes(), kLabPorts);
+  EXPECT_EQ(ReadText("console"), "\n");
+}
+
+TEST(Signals, ThatWereIgnoredStayIgnored) {
+  signal(SIGINT, SIG_IGN);
+  signal(SIGHUP, SIG_DFL);
+  signal(SIGPIPE, SIG_DFL);
+  ProcessLine("-g");
+  EXPECT_EQ(signal(SIGINT, SIG_DFL), SIG_IGN);
+  EXPECT_EQ(signal(SIGPIPE, SIG_DFL), SIG_IGN);
+  EXPECT_NE(signal(SIGHUP, SIG_DFL), SIG_DFL);
+  KAVU_Cleanup();
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,221 @@
+// Every export that takes an entry, given one for which there is no port.
+#include <gmock/gmock.h>
+
+#include <array>
+#include <type_traits>
+
+#include "exports/header.h"
+#include "support/device.h"
+#include "support/menu.h"
+
+namespace kavu::test {
+namespace {
+
+// An argument that is no reason to refuse a call: a name, a large empty buffer, or 1.
+template <typename Argument>
+Argument Plausible() {
+  alignas(std::max_align_t) static std::array<char, 4096> buffer;
+  if constexpr (std::is_same_v<Argument, const char*>) {
+    return "name";
+  } else if constexpr (std::is_pointer_v<Argument>) {
+    buffer = {};
+    return reinterpret_cast<Argument>(buffer.data());
+  } else {
+    return 1;
+  }
+}
+
+template <typename Result, typename... Arguments>
+int CallWith(const AdapterEntry* entry, Result (*function)(const AdapterEntry*, Arguments...)) {
+  const Result result = function(entry, Plausible<Arguments>()...);
+  if constexpr (std::is_pointer_v<Result>) {
+    return result != nullptr;
+  } else {
+    return static_cast<int>(result);
+  }
+}
+
+struct Export {
+  const char* name;
+  int (*call)(const AdapterEntry* entry);
+};
+#define EXPORT(name)                                                                      \
+  Export {                                                                                \
+    "KAVU_" #name, [](const AdapterEntry* entry) { return CallWith(entry, KAVU_##name); } \
+  }
+
+// Exports that answer alike.
+struct Answer {
+  int result;
+  const char* output;  // null where it is not about the missing port
+  std::vector<Export> exports;
+};
+
+constexpr char kSilence[] = "";
+constexpr char kNotFound[] = "Adapter not found!\n";
+constexpr char kNoAdapters[] = "No compatible HBA(s) found in current system !\n";
+constexpr char kNoEngine[] = "Unable to find the specified FCoE engine!\n";
+
+const Answer kAnswers[] = {
+    {8,
+     kNotFound,
+     {EXPORT(GetHBAVPDData),
+      EXPORT(DisplayAdapterAlias),
+      EXPORT(UpdateTargetBeaconControlFlag),
+      EXPORT(ViewSingleAdapterBootDevices),
+      EXPORT(SetAutoBootDevices),
+      EXPORT(ClearBootDevices),
+      EXPORT(SetAdapterBootDevices),
+      EXPORT(UpdateAdapterNVRAMFromFile),
+      EXPORT(UpdateOptionROMSingleHBA),
+      EXPORT(UpdateFlashWizardSingleHBA),
+      EXPORT(UpdateSpecificFlashRegionFromFile),
+      EXPORT(UpdateAdapterFirmwareTableFromFile),
+      EXPORT(DisplayNicMpiParameters),
+      EXPORT(DisplayCNAGeneralInfo),
+      EXPORT(GetCnaDcbxParametersInfo),
+      EXPORT(CreateLoopbackThreadTest),
+      EXPORT(CheckExDevicesToRunDiagnostics),
+      EXPORT(GetAdapterFCETrace),
+      EXPORT(UpdateAdapterEDCChipset),
+      EXPORT(DisplayAdapterEDCChipsetStatus),
+      EXPORT(DisplayAdapterEDCChipsetVersion),
+      EXPORT(DisplayDMIDetailsHBA),
+      EXPORT(DisplayDMIGenHBA),
+      EXPORT(CreateThreadForHBAStatistics),
+      EXPORT(StartResetHBAStatistics),
+      EXPORT(CreateThreadForLinkStatus),
+      EXPORT(StartResetLinkStatus),
+      EXPORT(CreateThreadForAdapterTemperatureMonitoring),
+      EXPORT(CreateThreadForBBCreditStats),
+      EXPORT(SANCongMgmtStatistics),
+      EXPORT(SANCongMgmtTargetStatistics),
+      EXPORT(DisplayHBAPortSCMRProfile),
+      EXPORT(UnbindAllTargetsSpecificHBA),
+      EXPORT(UnbindSingleTarget),
+      EXPORT(SaveTargetData),
+      EXPORT(SaveLunDataSpecificTargetSpecificLun),
+      EXPORT(SaveLunDataSpecificTarget),
+      EXPORT(SaveLunDataAll),
+      EXPORT(CmdLineListVirtualPortsHBA),
+      EXPORT(UpdateVirtualPorts),
+      EXPORT(UpdateVirtualFabrics),
+      EXPORT(SetFCTargetLinkSpeedAllTargets),
+      EXPORT(StartGetCnaStatisticsData)}},
+    {8,
+     kNoAdapters,
+     {EXPORT(ProgramAdapterNOVRAM), EXPORT(LoadHBAParametersFromTemplateFile),
+      EXPORT(SaveSingleAdapterNVRAMToFile), EXPORT(SaveFlashToFile),
+      EXPORT(DisplayAdapterFMBInformation), EXPORT(SaveAdapterFirmwareTableToFile),
+      EXPORT(SaveAdapterSerdesRegionToFile), EXPORT(UpdateAdapterSerdesRegionFromFile),
+      EXPORT(SaveAdapterMpiCfgToDatFile), EXPORT(SetCNADataCenterBridgingParameters),
+      EXPORT(ChangeAdapterFeatureConfig), EXPORT(GetAdapterFCDump),
+      EXPORT(ListAdapterSanCongMgmtSlowDevices), EXPORT(GetHBAFeatureList),
+      EXPORT(SetHBAFeatureList), EXPORT(SetFCTargetLinkSpeedSelectedTargets)}},
+    {8,
+     kSilence,
+     {EXPORT(GetDrvAttributes),
+      EXPORT(SetAdapterAlias),
+      EXPORT(GetAdapterBeaconStatus),
+      EXPORT(UpdateAdapterBeacon),
+      EXPORT(RetrieveFFVVersionFromAdapter),
+      EXPORT(GetAdapterMultibootImageVersion),
+      EXPORT(GetFlashFirmwareVersion),
+      EXPORT(GetSerdesVersionFromAdapter),
+      EXPORT(GetSerdesVersionFromFile),
+      EXPORT(GetFwPreloadVersionFromAdapter),
+      EXPORT(GetFwPreloadVersionFromFile),
+      EXPORT(GetAdapterFeatureMask),
+      EXPORT(GetAdapterFeatureConfig),
+      EXPORT(CreateReadWriteBufferThreadTest),
+      EXPORT(CreateFCPThreadTest),
+      EXPORT(CreateCTPingThreadTest),
+      EXPORT(CreateCTFabricTraceRouteThreadTest),
+      EXPORT(RunDPortDiagnosticTest),
+      EXPORT(RunEchoPingDiagnosticTest),
+      EXPORT(DisplayAdapterSanCongMgmtStatus),
+      EXPORT(AutoConfigureTargetPersistentBinding),
+      EXPORT(UpdateBindingEntriesFromCmdLine)}},
+    {8,
+     kNoEngine,
+     {EXPORT(GetTolvaStatisticsCPU), EXPORT(GetTolvaStatisticsASIC),
+      EXPORT(GetTolvaStatisticsEthernet), EXPORT(GetTolvaStatisticsFC),
+      EXPORT(GetTolvaStatisticsNSL), EXPORT(DisplayTolvaGeneralInfo),
+      EXPORT(DisplayTolvaLogDataPerLogID), EXPORT(GetTolvaPanicLog), EXPORT(DisplayTolvaParameters),
+      EXPORT(TolvaFirmwareUpdate), EXPORT(ResetTolvaChip), EXPORT(TolvaReadMemory),
+      EXPORT(TolvaWriteMemoryCmdLine)}},
+    {1109, kNoEngine, {EXPORT(SetTolvaParameters)}},
+    {1120, kSilence, {EXPORT(ListTolvaLogEntryLayOut)}},
+    {8, "Cannot find the selected HBA!\n", {EXPORT(UpdateAdapterAlias)}},
+    {8, "Please specify the HBA instance or WWPN number!\n", {EXPORT(SetAdapterNVRAM)}},
+    {8, "Adapter not found!\n\n\n", {EXPORT(CreateThreadForTargetBeacon)}},
+    {8, "\n", {EXPORT(RestoreDefaultNVRAM)}},
+    {8, nullptr, {EXPORT(XML_EmitHbaVPDInfo)}},
+    {0,
+     kSilence,
+     {EXPORT(FindPhysicalAdapterEntryByVirtualPortInAdapterList), EXPORT(GetAdapterAlias),
+      EXPORT(IsConfigureToBootFromSAN), EXPORT(ConfigureDPortDiagnosticTest),
+      EXPORT(RetrieveFirmwareMBImageVersionFromAdapter),
+      EXPORT(CheckKesraPersonalityChangeUserOption), EXPORT(CheckAdapterDPortOption),
+      EXPORT(GetFeatureConfig), EXPORT(HBAParamsTemplatesMenu), EXPORT(TargetLinkSpeedMenu),
+      EXPORT(FCoEMenu)}},
+    {0,
+     nullptr,
+     {EXPORT(ShowHostTopology), EXPORT(DisplayTargetPersistBinding),
+      EXPORT(DisplayDiagnosticSettings)}},
+    {1, kSilence, {EXPORT(GetAdapterPortStatus)}},
+    {2, kSilence, {EXPORT(GetAdapterConnectionMode)}},
+    {207, kSilence, {EXPORT(GetSwitchWWN)}},
+    {230, kSilence, {EXPORT(GetFCTargetLinkSpeed)}},
+    {-1, kSilence, {EXPORT(RunRDPTestFromHBA)}},
+    {-1,
+     kSilence,
+     {EXPORT(GetFlashImageVersionPreUpdateInfo)}},  // it goes on to the file, and finds none
+    {-5, kSilence, {EXPORT(DriverParametersMenu)}},
+    {VUMO_RETURN_TO_HOST,
+     kSilence,
+     {EXPORT(ExportConfigurationMenu), EXPORT(HBAParamsMenu), EXPORT(QoSMenu),
+      EXPORT(SelectiveLUNsMenu), EXPORT(TargetPersistentBindingMenu), EXPORT(VirtualPortsMenu),
+      EXPORT(AdapterFECConfigurationMenu), EXPORT(AdapterBBCreditConfigurationMenu)}},
+    {-8, kSilence, {EXPORT(BootDevicesMenu), EXPORT(ConfigureSCMRProfileMenu)}},
+};
+
+void ExpectAnswers(const AdapterEntry* entry) {
+  for (const Answer& answer : kAnswers) {
+    for (const auto& [name, call] : answer.exports) {
+      SCOPED_TRACE(name);
+      ForgetDeviceCalls();
+      const Outcome outcome = Capture([&] { return call(entry); }, "0\n0\n");
+      EXPECT_EQ(outcome.result, answer.result);
+      if (answer.output == nullptr) continue;
+      EXPECT_EQ(outcome.out, answer.output);
+      EXPECT_THAT(DeviceCalls(), testing::IsEmpty());
+    }
+  }
+}
+
+TEST(MissingPort, ANullEntry) {
+  StartMenus();
+  ExpectAnswers(nullptr);
+  EXPECT_EQ(KAVU_SANCongMgmtResetStatistics(nullptr), 8);
+}
+
+TEST(MissingPort, AnEntryWhoseCardIsGone) {
+  const AdapterEntry* entry = MenuEntry(3);
+  ChangeMachine(R"({"cards": {"2": null}})");
+  ASSERT_EQ(Capture(KAVU_Refresh).result, 0);
+  ASSERT_EQ(KAVU_GetAdapterList()->Count, 3U);
+  ExpectAnswers(entry);
+  EXPECT_EQ(KAVU_SANCongMgmtResetStatistics(entry), 263);
+}
+
+TEST(MissingPort, NoExportIsLeftOut) {
+  Names tested = {"KAVU_SANCongMgmtResetStatistics"};
+  for (const Answer& answer : kAnswers) {
+    for (const Export& each : answer.exports) tested.insert(each.name);
+  }
+  EXPECT_THAT(Without(DeclaredFunctions("const AdapterEntry*"), tested), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,304 @@
+// The words of -vfaboem, and which ports each operation reaches.
+#include "factory/operations.h"
+
+#include "factory/factory_test.h"
+#include "support/images/multiboot.h"
+#include "tables/board/iscsi_images.h"
+
+namespace kavu::test {
+namespace {
+
+std::string HexFile(ByteView image) {
+  std::string file;
+  for (size_t at = 0; at < image.size(); at += 4) file += WordLine("Word", *image.U32(at));
+  return file;
+}
+
+std::string Repeated(const std::string& text, size_t count) {
+  std::string all;
+  while (count-- > 0) all += text;
+  return all;
+}
+
+std::string EPortFile(const std::string& name = "kesracfg1.dat") {
+  return Repeated(Edited(Template(name), "Subsystem Device ID", "0"), 4);
+}
+
+std::string Binary(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// Adds a board to the list of supported adapters.
+void Support(const std::string& ids) {
+  const std::string list = InstalledFile("adapters.properties");
+  WriteText(list, ReadText(list) + ids + ",Another board,TRUE,FALSE,FALSE\n");
+}
+
+const std::string kLayoutFile = WordLine("Start", 1) + "Checksum [0-FFFFh] = 0\n";
+const std::string kActiveFile =
+    WordLine("Signature", 0xFADEFADE) + "Port [0-FFFFh] = 1\n" + "Checksum [0-FFFFh] = 0\n";
+
+TEST(FactoryWords, AreRefusedBeforeAnythingIsTouched) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", "Option requires additional input(s)!"},
+      {"all --rfd 0xBA", "Option requires additional input(s)!"},
+      {"all --rfl 7", "Option requires additional input(s)!"},
+      {"nowhere --nvl f", "Unsupported command line option '--nvl'!"},
+      {"all --nvl", "Unsupported command line option '--nvl'!"},
+      {"all --cie", "Unsupported command line option '--cie'!"},
+      {"all --dre more", "Unsupported command line option '--dre'!"},
+      {"all --what f", "Unsupported command line option '--what'!"},
+      {"all --rfe A6", "Unsupported command line option 'A6'!"},
+      {"all --rfe 0x", "Unsupported command line option '0x'!"},
+      {"all --rfl 7z f", "Unsupported command line option '7z'!"},
+      {"all --rfe 0x100000007", "Unsupported command line option '0x100000007'!"},
+  };
+  for (const auto& [words, text] : cases) {
+    const Outcome run = Factory(words);
+    EXPECT_TRUE(run.HasLine(text)) << words << run;
+    EXPECT_EQ(run.result, 134) << words;
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+  }
+}
+
+TEST(FactoryWords, SomeDoNothing) {
+  const std::pair<const char*, int> cases[] = {{"0 --nvc absent", 0},
+                                               {"all /sic absent", 0},
+                                               {"0 --nvfs absent", 0},
+                                               {"0 --ifc", 134},
+                                               {"all --fwps x", 134}};
+  for (const auto& [words, result] : cases) {
+    const Outcome run = Factory(words);
+    EXPECT_EQ(run.result, result) << words;
+    EXPECT_EQ(run.out, "") << words;
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+  }
+  EXPECT_THAT(Factory("9 --nvc absent"), EndsAs(8, "Adapter not found!"));
+}
+
+struct Load {
+  const char* word;
+  const char* family;
+  uint32_t instance;
+  std::string file;
+  Regions regions;
+  int other_chip;  // the result on a port of another family
+  int one_failed;  // that on all adapters when a write fails
+  std::vector<uint32_t> all = {instance};
+};
+
+void CheckLoad(const Load& load) {
+  SCOPED_TRACE(Format("%s %s", load.word, load.family));
+  WriteText("in.dat", load.file);
+  const auto run = [&](const std::string& adapter) {
+    return Factory(Format("%s %s in.dat %s", adapter.c_str(), load.word, load.family));
+  };
+  const Outcome one = run(std::to_string(load.instance));
+  EXPECT_EQ(one.result, 0) << one;
+  EXPECT_EQ(WrittenRegions(), load.regions);
+
+  EXPECT_EQ(run(load.instance == kR7N ? "3" : "0").result, load.other_chip);
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+
+  InjectFault(Format("ZDUpdateOptionRom* port=%u status=0x20000064", load.all.front()));
+  EXPECT_EQ(run("all").result, load.one_failed);
+  EXPECT_EQ(WritingPorts(), load.all);
+  InjectFault("");
+}
+
+const std::vector<uint32_t> kBothKesra = {kKesraCna, kKesraFc};
+
+TEST(FactoryLoads, OfTablesReachTheirFamilyAndRegion) {
+  UseMachine(kEveryFamily);
+  ASSERT_EQ(RunHost("-sp 4 save serdes.dat").result, 0);
+  const std::string jump = TableFile(0x504B474E, "FJT Signature");
+  const std::string kesra_jump = TableFile(0x464A5400, "FJT Signature");
+  const Load loads[] = {
+      {"--fal", "-fnn", kFenno, Template("pfwa27xx.dat"), {kFirmwarePreload}, 350, 350},
+      {"--fal", "-l8", kL8, Template("fwarea.dat"), {kFirmwarePreload}, 350, 350},
+      {"--fbl", "-fnn", kFenno, Template("fbc27xx.dat"), {kFcBoardConfig}, 360, 360},
+      {"--fjl", "-fnn", kFenno, jump, {kFennoJumpTable}, 1806, 360},
+      {"--fjl", "-zolt", kZolt, jump, {kJumpTable}, 1806, 360},
+      {"--fjl", "-ksr", kKesraFc, kesra_jump, {kJumpTable}, 1806, 360, kBothKesra},
+      {"--lsa", "-ksr", kL8, ReadText("serdes.dat"), {kSerdes}, 360, 360},
+      {"--pcl", "-fnn", kFenno, PepFile(1), {kPepBoardConfig}, 211, 211},
+      {"--pcl", "-zolt", kZolt, PepFile(1, kZoltPepSignature), {kPepBoardConfig}, 211, 211},
+      {"--fll", "-r7n", kR7N, kLayoutFile, {kFlashLayout}, 1805, 360},
+      {"--fll", "-zolt", kZolt, kLayoutFile, {kFlashLayout}, 1805, 360},
+  };
+  for (const Load& load : loads) CheckLoad(load);
+}
+
+TEST(FactoryLoads, OfConvergedAreasReachTheirFamilyAndRegion) {
+  UseMachine(kEveryFamily);
+  const std::string feature = TableFile(0x47434647, "FCFG Signature");
+  const std::string board = HexFile(ReadFlash(kPavon, kBoardConfig, 20480));
+  const std::string defaults = HexFile(ReadFlash(kR7N, kIscsiFactoryDefaults, kIscsiDefaultsSize));
+  const std::string parameters = Repeated("Byte [0-255] = 17\n", 4096);
+  const Load loads[] = {
+      {"--fcl", "-ksr", kKesraCna, feature, {kKesraBoardConfig}, 1802, 1802, kBothKesra},
+      {"--fcl", "-pvn", kPavon, feature, {kKesraBoardConfig}, 1802, 1803},
+      {"--uil", "-pvn", kPavon, TableFile(0x5A5A5A5A), {kUserInfo}, 1600, 1600},
+      {"--lac", "-pvn", kPavon, kActiveFile, {kActiveConfig}, 1803, 1803},
+      {"--ldc", "-ksr", kKesraFc, kActiveFile, {kDefaultConfig}, 1804, 1804, kBothKesra},
+      {"--ecl", "-pvn", kPavon, EPortFile(), {kDcbx0, kDcbx1, kDcbx2, kDcbx3}, 1700, 1700},
+      {"--dxl", "-r7n", kR7N, EPortFile("r7ncfg1.dat"), {kDcbx0, kDcbx1}, 491, 491},
+      {"--cfl", "-pvn", kPavon, board, {kBoardConfig}, 1801, 1801},
+      {"--idl", "-r7n", kR7N, defaults, {kIscsiFactoryDefaults, kIscsiDefaultsCopy}, 1900, 360},
+      {"--ipl", "-pvn", kPavon, parameters, {kIscsiParameters}, 1901, 360},
+  };
+  for (const Load& load : loads) CheckLoad(load);
+}
+
+TEST(FactoryLoads, OfBinaryFilesReachTheirFamilyAndRegion) {
+  UseMachine(kEveryFamily);
+  ChangeMachine(R"({"cards": {"2": {"ssvid": "0x103C", "ssdid": "0x8002"}}})");
+  Support("0x8002,0x103C,2031");
+  const std::string fc = Binary(RiscFirmware(0x2031, 0x20, {8, 9, 1}));
+  const std::string fcoe = Binary(RiscFirmware(0x8031, 0x10, {8, 9, 1}));
+  const Load loads[] = {
+      {"--rsl", "-ksr", kKesraFc, "bytes", {kResetSequence}, 0, 1400, kBothKesra},
+      {"--mtl", "-ksr", kKesraFc, "bytes", {kMiniDumpTemplates}, 0, 1500, kBothKesra},
+      {"--pol", "-fnn", kFenno, "bytes", {kPepSoftRom}, 0, 212},
+      {"--fcfwl", "-ksr", kKesraFc, fc, {kRiscFirmware}, 34, 459},
+      {"--ffl", "-ksr", kKesraCna, fcoe, {kFcoeFirmware}, 34, 461},
+      {"--srl", "-ksr", kKesraFc, "bytes", {kSoftRom}, 7, 900},
+  };
+  for (const Load& load : loads) CheckLoad(load);
+}
+
+TEST(FactoryLoads, OfAnotherFamilyOrOfNoneWriteNothing) {
+  UseMachine(kEveryFamily);
+  ChangeMachine(R"({"cards": {"5": {"vports": 1}}})");
+  WriteText("in.dat", "text");
+  const struct {
+    const char* words;
+    int result;
+    const char* out = "";
+  } cases[] = {
+      {"5 --nvl in.dat", 8},
+      {"all --nvl in.dat", 8, "This feature is not supported with selected HBA!\n"},
+      {"5 --fnl in.dat -fnn", 8},
+      {"all --fnl in.dat -fnn", 0},
+      {"5 --nvl in.dat -r7n", 82},
+      {"5 --sil in.dat", 19},
+      {"all --sil in.dat", 19},
+      {"4 --sil in.dat -pvn", 360},
+      {"4 --sil in.dat -zolt", 34},
+      {"0 --fcl in.dat -r7n", 1802},
+      {"all --fcl in.dat -r7n", 0},
+      {"0 --ecl in.dat -r7n", 1700},
+      {"all --fal in.dat -zolt", 0},
+      {"5 --cfl in.dat -fnn", 0},
+      {"all --cfl in.dat 1234 -ksr", 1801},
+      {"3 --fll in.dat -pvn", 1805},
+      {"all --srl in.dat -ksr", 8, "Unable to find any matching adapter!\n"},
+      {"all --dre -ksr", 8},
+      {"3 --bse FFFF -ksr", 217},
+      // Of two switches Kesra's wins.
+      {"0 --dre -r7n -ksr", 1901},
+      {"all --uil absent -ksr", 1, "Unable to open file 'absent' for reading!\n"},
+      // Instance 7 is a virtual port.
+      {"7 --uil in.dat -ksr", 8, "Adapter not found!\n"},
+      {"7 --fal in.dat -fnn", 350, "Adapter not found!\n"},
+      {"7 --fjl in.dat -fnn", 1806},
+  };
+  for (const auto& [words, result, out] : cases) {
+    const Outcome run = Factory(words);
+    EXPECT_EQ(run.result, result) << words;
+    EXPECT_EQ(run.out, out) << words;
+    EXPECT_THAT(WrittenRegions(), IsEmpty()) << words;
+  }
+}
+
+TEST(FactoryLoads, OnAllAdaptersHeedTheFilterAndWriteEachCardOnce) {
+  UseMachine(R"({"flash": {"write_status": "0x20000100"}, "cards": [
+      {"device": "0x2261", "ports": 2}, {"device": "0x2261", "ssdid": "0x029B"}]})");
+  Support("0x029B,0x1077,2261");
+  WriteText("in.dat", TableFile(0x504B474E, "FJT Signature"));
+  EXPECT_EQ(Factory("all --fjl in.dat -fnn -x").result, 201);
+  EXPECT_THAT(WritingPorts(), ElementsAre(0, 2));
+  for (const std::string filter : {"29b", "0x29B", "29B and more"}) {
+    EXPECT_EQ(Factory("all --fjl in.dat " + filter + " -fnn").out,
+              "Updating FC Preload Table Jump Area of HBA instance 2 - MXE2740...\nSuccess\n");
+    EXPECT_THAT(WritingPorts(), ElementsAre(2));
+  }
+  Factory("all --fjl in.dat slip -fnn");
+  EXPECT_THAT(WritingPorts(), IsEmpty());
+}
+
+TEST(FactoryLoads, NeedAnAdapter) {
+  UseMachine("empty");
+  ASSERT_NO_FATAL_FAILURE(Discover());
+  const auto run = [](const FactoryOperation& operation) {
+    return Capture([&] { return RunOnAllAdapters(operation, {"f", families::kR7N}); });
+  };
+  const char* text = "No compatible HBA(s) found in current system !";
+  EXPECT_THAT(run(factory::kLoadDcbxParameters), EndsAs(8, text));
+  EXPECT_THAT(run(factory::kLoadR7NDcbxParameters), EndsAs(491, text));
+}
+
+TEST(FactoryLoads, OnlyTheVtkProgramToleratesAnotherBoardsFeatureFile) {
+  UseCard("0x8031");
+  WriteText("in.dat",
+            TableFile(0x47434647, "FCFG Signature") + "Subsystem Vendor ID [0-FFFFh] = 1\n");
+  EXPECT_EQ(Factory("all --fcl in.dat -ksr").result, 1802);
+  EXPECT_EQ(Factory("all --fcl in.dat -ksr -vtk").result, 11);
+}
+
+TEST(FactoryLoads, OfThePepTableGoToTheActiveSet) {
+  UseCard("0x2281", R"("flash": {"image_status":
+      {"primary": {"active": false}, "secondary": {"active": true, "generation": 9}}})");
+  WriteText("in.dat", PepFile(1, kZoltPepSignature));
+  EXPECT_EQ(Factory("0 --pcld in.dat -zolt").out,
+            "Updating PEP board config of HBA 0 - MXE2872...\nSuccess\n");
+  EXPECT_THAT(WrittenRegions(), ElementsAre(kPepBoardConfigSecondary));
+}
+
+TEST(FactoryLoads, OfTheLayoutTableDifferByFamily) {
+  UseMachine(kEveryFamily);
+  ChangeMachine(kNoReset);
+  WriteText("in.dat", kLayoutFile);
+  EXPECT_THAT(Factory("0 --fll in.dat -r7n"),
+              EndsAs(201, "Updating flash layout table of HBA instance 0 (MXE8242)...\nSuccess\n"));
+  EXPECT_EQ(Factory("1 --fll in.dat -ksr").result, 0);
+  WriteText("in.dat", WordLine("Start", 1));
+  EXPECT_THAT(Factory("0 --fll in.dat -r7n"), EndsAs(15, "Unable to read file in.dat"));
+  EXPECT_THAT(Factory("1 --fll in.dat -ksr"), EndsAs(15, "Selected file has invalid data"));
+}
+
+TEST(FactoryEPorts, ReportTheFirstFailureAndKeepWhatLiesBeyondTheirSection) {
+  UseCard("0x8031", R"("flash": {"no_reset_status": "0x20000100",
+      "regions": {"0xA8": {"size": 8192, "bytes": {"1024": "66", "8191": "77"}}}})");
+  WriteText("in.dat", EPortFile());
+  EXPECT_THAT(Factory("all --ecl in.dat -ksr"),
+              EndsAs(201, "Updating Eport Parameters of HBA instance 0 - MXE8362...\nSuccess\n"));
+  const Bytes region = ReadFlash(0, kDcbx3, 8192);
+  EXPECT_THAT((Bytes{region[1024], region.back()}), ElementsAre(0x66, 0x77));
+
+  InjectFault("ZDUpdateOptionRom* region=0x76 status=0x20000064");
+  EXPECT_THAT(Factory("0 --ecl in.dat -ksr"),
+              EndsAs(1700, "Unable to update EPort config data of HBA 0 (MXE8362)!\n"));
+  EXPECT_THAT(WrittenRegions(), ElementsAre(kDcbx0, kDcbx1, kDcbx2, kDcbx3));
+}
+
+TEST(FactorySaves, GiveEachPortAFileThatLoadsAgain) {
+  UseMachine(kEveryFamily);
+  EXPECT_EQ(Factory("all --cfs b.dat -ksr").result, 0);
+  EXPECT_TRUE(Exists("MXE2672_2_b.dat"));
+  EXPECT_EQ(Factory("1 --cfl MXE8362_1_b.dat -ksr").result, 0);
+  EXPECT_EQ(Factory("all --fns n.dat -ksr").result, 0);
+  EXPECT_EQ(Factory("1 --fnl MXE8362_1_n.dat -ksr").result, 0);
+  EXPECT_EQ(Factory("all --cfs b.dat -pvn").result, 8);
+  EXPECT_EQ(Factory("3 --cfs b.dat -pvn").result, 360);
+}
+
+TEST(FactoryImages, AreFlashedOnTheFamilyAloneAndNotActivated) {
+  WriteBytes("new.bin", Multiboot(Generation::kZolt).Build());
+  const Outcome run = Factory("all --sil new.bin -zolt -x");
+  EXPECT_EQ(run.result, 201) << run;
+  EXPECT_THAT(WritingPorts(), ElementsAre(0));
+  EXPECT_THAT(DeviceCalls("ZDOnlineActivateFlashUpdate"), IsEmpty());
+  EXPECT_EQ(Factory("all --sil new.bin -fnn").result, 34);
+}
+
+}  // namespace
+}  // namespace kavu::test

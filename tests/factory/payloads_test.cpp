@@ -1,0 +1,149 @@
+// -pcl, --ufc and the exports that write only newer tables.
+#include "factory/config_updates.h"
+#include "factory/factory_test.h"
+#include "support/images/multiboot.h"
+
+namespace kavu::test {
+namespace {
+
+constexpr uint32_t kOlder = 0x01020200, kSame = 0x01020300, kNewer = 0x01030000;
+constexpr char kWritten[] = "Successful, please reboot for the change to take effect.";
+
+Outcome Pcl(const std::string& words, const std::string& file) {
+  WriteText("pep.dat", file);
+  ForgetDeviceCalls();
+  return RunHost("-pcl " + words);
+}
+
+// The file must carry its own checksum, which is lowered by what the edit adds.
+std::string NextVersion(const std::string& name, const std::string& checksum) {
+  const std::string file = Template(name);
+  const auto value = [&](const std::string& label) {
+    return static_cast<uint32_t>(
+        std::stoul(file.substr(file.find('=', file.find(label)) + 2), 0, 16));
+  };
+  const std::string major = "File Version Major";
+  return Edited(Edited(file, major, Format("%X", value(major) + 1)), checksum,
+                Format("%X", value(checksum) - (1 << 24)));
+}
+
+TEST(PepTable, IsWrittenOnlyWhenNewerOrForced) {
+  EXPECT_THAT(Pcl("2 pep.dat", PepFile(kOlder)),
+              EndsAs(213, "Update not needed. HBA 2 (MXE2740) already has latest version.\n"));
+  EXPECT_THAT(Pcl("2 pep.dat", PepFile(kSame)),
+              EndsAs(214, "Update not needed. HBA 2 (MXE2740) already has up-to-date version.\n"));
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+  EXPECT_THAT(Lines(Pcl("2 pep.dat", PepFile(kNewer)).out),
+              ElementsAre("Updating PEP board config of HBA 2 - MXE2740...", "Success", kWritten));
+  EXPECT_EQ(RunHost("-pcl 2 --version").out, "HBA 2 (MXE2740): PEP board cfg version=1.3.0.0\n");
+  EXPECT_THAT(Lines(Pcl("2 pep.dat --force", PepFile(kOlder)).out),
+              ElementsAre("Updating PEP board config of HBA 2 - MXE2740...", "Success"));
+}
+
+TEST(PepTable, ABadFileIsToldOnceAndIsNotCalledOld) {
+  const struct {
+    const char* words;
+    std::string file;
+    int result;
+    const char* out;
+  } cases[] = {
+      {"2 absent", "", 1, "Unable to open file 'absent' for reading!\n"},
+      {"2 pep.dat", PepFile(kNewer, 1), 35,
+       "Incorrect PEP board config file for HBA 2 (MXE2740)!\n"},
+      {"2 pep.dat", PepFile(kNewer) + "Subsystem Device ID [0-FFFFh] = 1\n", 11,
+       "Incorrect file for HBA 2 (MXE2740) (ssvid or ssvid)!\n"},
+      {"1 pep.dat", PepFile(kNewer), 215, ""},
+      {"3 pep.dat", PepFile(kNewer), 8, ""},
+      {"2 save pep.dat", "", 136, ""},
+      {"all /version", "", 136, ""},
+  };
+  for (const auto& [words, file, result, out] : cases) {
+    const Outcome run = Pcl(words, file);
+    EXPECT_EQ(run.result, result) << words;
+    EXPECT_EQ(run.out, out) << words;
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+  }
+}
+
+TEST(PepTable, OnAllAdaptersEveryCardMustEndWithTheFilesVersion) {
+  EXPECT_EQ(Pcl("all pep.dat", PepFile(kNewer, kZoltPepSignature)).result, 0);
+  EXPECT_THAT(WritingPorts(), testing::UnorderedElementsAre(0, 2));
+  EXPECT_EQ(Pcl("all pep.dat", PepFile(kNewer, kZoltPepSignature)).result, 0);
+  EXPECT_EQ(Pcl("all pep.dat", PepFile(kSame, kZoltPepSignature)).result, 211);
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
+TEST(Payloads, AreLookedUpForEachBoard) {
+  WriteText("x1077x0299/pep.dat", PepFile(kNewer));
+  EXPECT_EQ(Factory("all --pcld pep.dat -fnn").result, 211);  // the Zolt card has none
+  EXPECT_THAT(WritingPorts(), ElementsAre(2));
+
+  WriteText(InstalledFile("x1077x02E2/pep.dat"), PepFile(kNewer, kZoltPepSignature));
+  WriteText("x1077x02E2/fbc.dat", NextVersion("fbc28xx.dat", "Board Config Checksum"));
+  Discover();
+  ForgetDeviceCalls();
+  EXPECT_THAT(Capture([] { return KAVU_UpdatePEPBoardConfigFromFileToAllHBAs("pep.dat", 9); }),
+              EndsAs(0, kWritten));
+  EXPECT_THAT(Capture([] { return KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs("fbc.dat", 9); }),
+              EndsAs(0, kWritten));
+  EXPECT_THAT(WrittenRegions(), ElementsAre(kPepBoardConfig, kFcBoardConfig));
+  EXPECT_EQ(
+      Capture([] { return KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs("fbc.dat", 7); }).result,
+      360);
+}
+
+class ConfigUpdates : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseCard("0x2261", R"("ports": 2)");
+    WriteText("x1077x0299/PEP27BC.dat", PepFile(kNewer));
+    WriteText("x1077x0299/X27FWA.dat", NextVersion("pfwa27xx.dat", "Preload Checksum"));
+    WriteText("x1077x0299/X27FBC.dat", NextVersion("fbc27xx.dat", "Board Config Checksum"));
+  }
+
+  static Outcome WithoutImage(AdapterFamily family = AdapterFamily::k27xx) {
+    ForgetDeviceCalls();
+    return Capture([=] { return DoConfigUpdatesAllHBAs("", false, family); });
+  }
+};
+
+TEST_F(ConfigUpdates, WriteTheAreasOnceAndThenTheImage) {
+  WriteBytes("new.bin", Multiboot(Generation::kFenno).Build());
+  const Outcome run = Factory("all --ufc new.bin -fnn");
+  EXPECT_THAT(run, EndsAs(201, "Checking Fw preload version of HBA 0 (MXE2740)...\n"));
+  const Regions written = WrittenRegions();
+  ASSERT_GT(written.size(), 3);
+  EXPECT_THAT(Regions(written.begin(), written.begin() + 3),
+              ElementsAre(kPepBoardConfig, kFirmwarePreload, kFcBoardConfig));
+  EXPECT_THAT(WritingPorts(), ElementsAre(0));
+  // On one port only the areas count as an update.
+  const Outcome again = Factory("0 --ufc new.bin -fnn -x");
+  EXPECT_THAT(again, EndsAs(0, "already has up-to-date version."));
+}
+
+TEST_F(ConfigUpdates, TellWhenThereIsNothingToDo) {
+  Discover();
+  EXPECT_EQ(WithoutImage().result, 201);
+  EXPECT_THAT(WithoutImage(), EndsAs(215, "No update required (Latest version)\n"));
+  EXPECT_THAT(WithoutImage(AdapterFamily::k28xx), EndsAs(7, "Update aborted (Unsupported HBA)!\n"));
+
+  WriteText("x1077x0299/X27FWA.dat", "not a table");
+  const Outcome failed = WithoutImage();
+  EXPECT_EQ(failed.result, 34);
+  EXPECT_FALSE(failed.Says("No update required")) << failed;
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
+TEST(KesraConfigUpdates, OnOnePortLeaveTheImageOut) {
+  UseCard("0x2031");
+  WriteText("x1077x0249/FWA83xxB.DAT", Template("fwarea83.dat"));
+  ASSERT_EQ(Factory("0 --cfs x1077x0249/BC26xx.DAT -ksr").result, 0);
+  EXPECT_THAT(Factory("0 --ufc absent.bin -ksr"), EndsAs(201, "already has up-to-date version."));
+  EXPECT_THAT(WrittenRegions(), ElementsAre(kBoardConfig));
+  const Outcome all = Factory("all --ufc absent.bin -ksr");
+  EXPECT_EQ(all.result, 34);
+  EXPECT_FALSE(all.Says("up-to-date")) << all;
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,124 @@
+// Saving, overwriting and erasing regions as plain bytes.
+#include "factory/factory_test.h"
+
+namespace kavu::test {
+namespace {
+
+constexpr char kTwoCards[] = R"({"cards": [{"device": "0x8031", "ports": 2, "serial": "A/1"},
+                                           {"device": "0x2031", "serial": "B2"}]})";
+constexpr size_t kCrbInitSize = 16384;
+
+TEST(RawRegions, AFileReplacesOnlyTheStartAndIsSavedAgain) {
+  UseMachine(kTwoCards);
+  Bytes expected = ReadFlash(0, kCrbInit, kCrbInitSize);
+  std::fill_n(expected.begin(), 1024, 0x42);
+  WriteBytes("in.bin", Bytes(1024, 0x42));
+  EXPECT_EQ(Factory("0 --rfl 112 in.bin").out,
+            "Updating adapter (MXE8362) flash from file 'in.bin'..., please wait\nSuccess.\n");
+  EXPECT_EQ(Factory("1 --rfd 0x70 out.bin").out,
+            "Saving current adapter (MXE8362) flash to 'out.bin'..., please wait\n"
+            "Command completed successfully.\n");
+  EXPECT_EQ(ReadBytes("out.bin"), expected);
+
+  ChangeMachine(kNoReset);
+  EXPECT_THAT(Factory("all --rfl 0x70 in.bin -ksr"), EndsAs(201, "Success (Reboot required)."));
+  EXPECT_THAT(WritingPorts(), ElementsAre(0, 2));
+  EXPECT_EQ(Factory("all --rfl 0x70 in.bin").result, 8);
+}
+
+TEST(RawRegions, WhatDoesNotFitIsNotWritten) {
+  UseCard("0x8031", R"("flash": {"regions": {"0xB1": {"size": 16384}, "0xA3": null,
+                                             "0x71": {"size": 0}}})");
+  WriteBytes("long.bin", Bytes(kCrbInitSize + 1));
+  WriteText("empty.bin", "");
+  const struct {
+    const char* words;
+    int result;
+    const char* text;
+  } cases[] = {
+      {"0 --rfl 0x70 long.bin", 6, "Unable to update region 0x70!"},
+      {"0 --rfl 0x70 empty.bin", 115, "Unable to allocate memory!"},
+      {"0 --rfl 0x71 long.bin", 37, "Unable to find valid flash region of HBA 0 (MXE8362)!"},
+      {"0 --rfd 0x71 out.bin", 37, "Unable to find valid flash region of HBA 0 (MXE8362)!"},
+      {"0 --rfe 0xA3", 38, ""},
+      {"0 --rsl long.bin -ksr", 6, "Selected file (long.bin) appears to be corrupted!"},
+      {"0 --rsl empty.bin -ksr", 17, "Invalid buffer read from input file!"},
+      {"0 --mtl long.bin -ksr", 1500, "Unable to update mini-dump templates of HBA 0 (MXE8362)"},
+  };
+  for (const auto& [words, result, text] : cases) {
+    EXPECT_THAT(Factory(words), EndsAs(result, text)) << words;
+    EXPECT_THAT(WrittenRegions(), IsEmpty()) << words;
+  }
+}
+
+TEST(RawRegions, EachAdapterIsSavedOnceAndAnEarlyFailureShows) {
+  UseMachine(kTwoCards);
+  EXPECT_EQ(Factory("all --fbs fbc.bin").result, 0);
+  EXPECT_EQ(ReadBytes("MXE8362_A_1_fbc.bin"), ReadFlash(0, kFcBoardConfig, 12288));
+
+  InjectFault("ZDGetOptionRomEx port=0 region=0xa6 status=0x20000064");
+  EXPECT_EQ(Factory("all --fcs f.bin").result, 36);
+  EXPECT_FALSE(Exists("MXE8362_A_1_f.bin"));
+  EXPECT_TRUE(Exists("MXE2672_B2_f.bin"));
+}
+
+TEST(RawRegions, TheWholeFlashIsSaved) {
+  EXPECT_EQ(Factory("3 --efd all.bin").result, 0);
+  EXPECT_EQ(ReadBytes("all.bin").size(), 2 << 20);
+}
+
+TEST(Erasures, FillTheirRegionOnEveryPortThatPassesTheFilter) {
+  UseMachine(kTwoCards);
+  const struct {
+    std::string word;
+    uint32_t region;
+    const char* label;
+    int one_failed;
+  } erasures[] = {{"--cie", kCrbInit, "CRBInit", 216},
+                  {"--pbe", kNicBootCode, "NIC boot code", 217},
+                  {"--ibe", kIscsiBootCode, "iSCSI boot code", 218},
+                  {"--bse", kFcoeBootCode, "FCoE boot code", 219}};
+  for (const auto& [word, region, label, one_failed] : erasures) {
+    WriteFlash(2, region, Bytes(64, 1));
+    EXPECT_EQ(Factory("all " + word + " 249 more -ksr").out,
+              Format("Erasing %s of HBA 2 (MXE2672)\nSuccess\n", label));
+    EXPECT_TRUE(ByteView(ReadFlash(2, region, kCrbInitSize)).IsAll(0xFF));
+
+    InjectFault("ZDUpdateOptionRom* port=0 status=0x20000064");
+    EXPECT_THAT(Factory("all " + word + " FFFF -ksr"),
+                EndsAs(one_failed, "Unable to complete request!"));
+    EXPECT_THAT(WritingPorts(), ElementsAre(0, 1, 2));
+    InjectFault("");
+  }
+}
+
+TEST(Erasures, OfAnyRegionSpeakOnlyOnAllAdapters) {
+  UseMachine(kTwoCards);
+  ChangeMachine(kNoReset);
+  const Outcome one = Factory("0 --rfe 0x70");
+  EXPECT_EQ(one.result, 201);
+  EXPECT_EQ(one.out, "");
+  EXPECT_EQ(Factory("all --rfe 0x70 249").out,
+            "Erasing region 0x70 of HBA 2 (MXE2672)...Success\n");
+  InjectFault("ZDUpdateOptionRom* port=1 status=0x20000064");
+  EXPECT_THAT(Factory("all --rfe 0x70"), EndsAs(218, "HBA 1 (MXE8362)...Failed\n"));
+}
+
+TEST(Erasures, OfTheIscsiDriverRegion) {
+  UseCard("0x8021", R"("flash": {"regions": {"0x6E": {"fill": 1}}})");
+  EXPECT_THAT(Factory("0 --dre -r7n -x"), EndsAs(0, "Success"));
+  EXPECT_TRUE(ByteView(ReadFlash(0, kIscsiDriverUse, 65536)).IsAll(0xFF));
+  InjectFault("ZDUpdateOptionRom* status=0x20000064");
+  EXPECT_THAT(Factory("all --dre -r7n"), EndsAs(144, "Unable to update iSCSI driver region"));
+}
+
+TEST(BootCodeRepair, FailsOnAllAdaptersAsOnOne) {
+  UseCard("0x2532");
+  InjectFault("ZDGetOptionRom* status=0x20000064");
+  const int one = Factory("0 --brc").result;
+  EXPECT_NE(one, 0);
+  EXPECT_EQ(Factory("all --brc").result, one);
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,168 @@
+// The command line of -b, the choice of ports, and the wizards.
+#include "flash/request.h"
+#include "flash/wizard.h"
+#include "flash_test.h"
+#include "inventory/adapter_list.h"
+
+namespace kavu::test {
+namespace {
+
+using testing::IsEmpty;
+
+constexpr char kTwoZolts[] =
+    R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})";
+
+size_t Sessions() { return DeviceCalls("ZDStartFlashUpdate").size(); }
+
+TEST(FlashCommand, RefusesWhatItCannotParse) {
+  WriteBytes("big.bin", Bytes(0x40001));
+  SetSetting("node.hba.utility.bootupdate.enable", "0");
+  const std::pair<const char*, const char*> cases[] = {
+      {"-b 0", "Option requires additional input(s)!"},
+      {"-b 0 missing.bin", "Unable to open boot/multi-boot image file (missing.bin)!"},
+      {"-b nobody -op 0 -src missing.txt", "Unable to open file 'missing.txt' for reading!"},
+      {"-b 0 big.bin -gnvl missing.dat", "Unable to open file 'missing.dat' for reading!"},
+      {"-b 0 -op 3", "Unsupported command line option '3'!"},
+      {"-b 0 -op 0 1", "Unsupported command line option!"},
+      {"-b 0 -rg boot big.bin", "Unsupported command line option 'boot'!"},
+      {"-b 0 -rg nvram big.bin", "Unknown flash update region!"},
+      {"-b 0 -rg fw big.bin", "big.bin is not an acceptable flash FW file, wrong size"},
+      {"-b 0 -act 2 big.bin", "Unsupported command line option '-act'!"},
+      {"-b all save old.bin", "Please specify the HBA instance or WWPN number!"},
+      {"-mbiv", "Unsupported command line option!"},
+      {"-mbiv 0 --chk big.bin more", "Unsupported command line option!"},
+  };
+  for (const auto& [line, text] : cases) EXPECT_THAT(RunHost(line), EndsAs(134, text)) << line;
+}
+
+TEST(UpdateRequest, TakesItsRegionFromTheKeywordAndTheSize) {
+  const std::tuple<const char*, size_t, int, uint32_t> cases[] = {
+      {"all", 0x10000, 0, 0},   {"ALL", 0x10001, 0, 255},         {"fw", 0x40000, 0, 1},
+      {"boot", 0x40001, 31, 1}, {"fw8300fcoe", 0x80000, 0, 0xA4}, {"fw2700", 0x80001, 30, 0xA4},
+      {"bios", 1, 0, 0xA4},
+  };
+  for (const auto& [keyword, size, result, region] : cases) {
+    WriteBytes("new.bin", Bytes(size));
+    EXPECT_EQ(KAVU_addUserOptionROMRequest(keyword, "new.bin"), result) << keyword;
+    EXPECT_EQ(RequestedRegion(), region) << keyword;
+  }
+  const std::string long_path = "." + std::string(250, '/') + "new.bin";
+  EXPECT_EQ(addUserOptionROMRequest("all", long_path), 1);
+  EXPECT_EQ(getUserOptionROMReq()->file, "new.bin");
+}
+
+TEST(FlashUpdate, IsRefusedOnPortsThatMayNotBeWritten) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2},
+                           {"device": "0x2281", "lockdown": {"firmware_update": 9}},
+                           {"device": "0x2281", "nvram": {"128": 1}}]})");
+  const std::tuple<const char*, int, const char*> cases[] = {
+      {"1 new.bin", 16, "Flash update is unsupported or disabled with current HBA 1"},
+      {"2 new.bin", 24, "Firmware update lockdown curently enabled with HBA 2"},
+      {"3 new.bin", 11, "device Id mismatched (pci ssdid=0x2E2 nvram ssdid=0x1)"},
+      {"9 new.bin", 8, "Adapter not found!"},
+  };
+  for (const auto& [words, result, text] : cases) {
+    EXPECT_THAT(Flash(words, BuildImage("zolt")), EndsAs(result, text));
+    EXPECT_THAT(RunHost(Format("-b %s -x", words)), EndsAs(result, text));
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+  }
+}
+
+TEST(FlashUpdate, ReachesTheSecondFlashOfAFourPortCard) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "ports": 4, "flash": {"split": true}}]})");
+  EXPECT_THAT(Flash("0 -rg fw new.bin", BuildImage("firmware multiboot=3.1.0")), EndsAs(0, kSaved));
+  EXPECT_EQ(WrittenRegions().size(), 2u);
+  EXPECT_EQ(ImageVersion(3), "030100");
+}
+
+TEST(FlashUpdate, LetsTheAdapterResetWhenActivationIsAskedFor) {
+  UseMachine("converged");
+  Flash("1 new.bin --force", BuildImage("r7n"));
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom"), testing::Each(testing::HasSubstr("option=1")));
+  Flash("1 -act 1 new.bin --force", BuildImage("r7n"));
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom"), testing::Each(testing::HasSubstr("option=0")));
+}
+
+TEST(FlashUpdate, OfAllAdaptersTakesEachCardOnceAndFailsIfAnyDoes) {
+  UseMachine(kTwoZolts);
+  EXPECT_EQ(Flash("all new.bin", BuildImage("zolt")).result, 201);
+  EXPECT_EQ(Sessions(), 2u);
+  InjectFault("ZDUpdateOptionRomEx2 port=2 status=0x2000006F");
+  EXPECT_EQ(Flash("all new.bin -x", BuildImage("zolt")).result, 34);
+
+  const auto update_all = [] { return KAVU_UpdateOptionROMAllHBAs("new.bin"); };
+  StartedPort(0);
+  EXPECT_EQ(Capture(update_all).result, 34);
+  InjectFault("ZDOnlineActivate* status=0x20000100");
+  EXPECT_EQ(Capture(update_all).result, 0);
+  uint16_t count = 7;
+  EXPECT_EQ(Capture([&] {
+              return KAVU_UpdateOptionROMSingleHBA(AdapterEntries()[1], "new.bin", &count, 0);
+            }).result,
+            201);
+  EXPECT_EQ(count, 1);
+}
+
+TEST(FlashUpdate, MakesOneXmlDocumentHoweverItEnds) {
+  const Outcome good = Flash("3 -rg boot new.bin -x", BuildImage("boot"));
+  EXPECT_EQ(XPath(good.out, "concat(count(//Status), //Status, //Reboot)"), "1 0  1 ");
+  const Outcome bad = Flash("3 new.bin -x", BuildImage("boot"));
+  EXPECT_THAT(XPath(bad.out, "//ErrorMsg"),
+              testing::HasSubstr("not an acceptable flash data file"));
+  EXPECT_EQ(XPath(Flash("0 new.bin -x", BuildImage("zolt")).out, "//Status"), " 1 ");
+  EXPECT_EQ(XPath(Flash("0 -rg fw new.bin -x", Bytes(64)).out, "//Status"), " 1 ");
+}
+
+class Wizard : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseMachine(kTwoZolts);
+    ChangeMachine(R"({"versions": {"multiboot": "9.10.0"}})");
+    WriteBytes("new.bin", BuildImage("zolt version=10.1.0"));
+  }
+
+  static void Want(const char* version) {
+    WriteText(InstalledFile("flashcfg.properties"),
+              Format("# wanted\n 0x02e2,0x1077,indented,1.1,1.1,1.1,1.1.1,none.bin,99.0.0\n"
+                     "0X02E2,0x1077,model\t3.70,3.72,3.71,9.14.1.7.7, new.bin ,%s\n",
+                     version));
+    ForgetDeviceCalls();
+  }
+};
+
+TEST_F(Wizard, UpdatesByItsMode) {
+  Want("9.9.0");
+  EXPECT_THAT(RunHost("-b 0 -op 1"), EndsAs(331, "does not need to be upgraded."));
+  EXPECT_THAT(RunHost("-b all -op 1 -x"), EndsAs(331, "<Status> 0 </Status>"));
+  Want("9.10.0");
+  EXPECT_THAT(RunHost("-b all -op 2"), EndsAs(331, "Flash update not required."));
+  EXPECT_EQ(Sessions(), 0u);
+  EXPECT_EQ(RunHost("-b 0 -op 1").result, 201);
+
+  // As texts, 100.1.0 would sort before 10.1.0 and 9.10.0.
+  Want("100.1.0");
+  EXPECT_THAT(RunHost("-b all -op 1"),
+              EndsAs(0, "Flash update completed successfully (2 out of 2)."));
+  WriteText("other.txt", "0x0001,0x1077\n");
+  EXPECT_THAT(RunHost("-b 0 -op 0 -src other.txt"), EndsAs(334, "Unable to find matching entry"));
+}
+
+TEST_F(Wizard, CountsTheAdaptersThatFailed) {
+  Want("10.1.0");
+  InjectFault("ZDUpdateOptionRomEx2 status=0x2000006F");
+  EXPECT_THAT(RunHost("-b all -op 0"),
+              EndsAs(332, "Unable to update Flash to all HBAs (0 of 2 completed)!"));
+  InjectFault("ZDUpdateOptionRomEx2 port=2 status=0x2000006F");
+  EXPECT_THAT(RunHost("-b all -op 0 -x"), EndsAs(333, "failed to be updated (1 out of 2)!"));
+}
+
+TEST_F(Wizard, ForTheHostTakesOnlyOlderAdaptersAndForAnOemAll) {
+  Want("9.10.0");
+  StartedPort(0);
+  EXPECT_EQ(Capture(KAVU_UpdateFlashWizardAllHBAs).result, 331);
+  EXPECT_EQ(Capture([] { return OUPupdateFlashWizard(0); }).result, 0);
+  EXPECT_EQ(Sessions(), 2u);
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,64 @@
+// What the tests of the flash commands share.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/format.h"
+#include "inventory/device_list.h"
+#include "kavu/kavu.h"
+#include "support/box.h"
+#include "support/device.h"
+#include "support/images/description.h"
+#include "support/images/multiboot.h"
+#include "support/run.h"
+#include "support/xml.h"
+#include "zdm/regions.h"
+
+namespace kavu::test {
+
+using Regions = std::vector<uint32_t>;
+
+inline constexpr char kSaved[] = "Flash update complete. Changes have been saved to adapter.";
+inline constexpr char kReboot[] =
+    "Flash update complete. You must reboot in order for the changes to become effective.";
+
+// The regions of the logged writes, in order.
+inline Regions WrittenRegions() {
+  Regions regions;
+  for (const std::string& call : DeviceCalls("ZDUpdateOptionRom")) {
+    regions.push_back(std::stoul(call.substr(call.find("region=") + 7), nullptr, 16));
+  }
+  return regions;
+}
+
+// Runs "-b <words>" with `image` as new.bin, on an empty call log.
+inline Outcome Flash(const std::string& words, const Bytes& image) {
+  WriteBytes("new.bin", image);
+  ForgetDeviceCalls();
+  return RunHost("-b " + words);
+}
+
+inline Outcome Update(int instance, const Bytes& image) {
+  return Flash(Format("%d new.bin", instance), image);
+}
+
+inline std::string ImageVersion(int instance) {
+  const std::vector<std::string> lines = Lines(RunHost(Format("-mbiv %d", instance)).out);
+  return lines.empty() ? "" : lines.back();
+}
+
+// Starts the library in this process, for the functions that no command calls.
+inline const DeviceRecord& StartedPort(uint32_t instance) {
+  Capture([] { return KAVU_Initialize(nullptr); });
+  return *FindDeviceInDeviceListByDeviceNumber(instance);
+}
+
+MATCHER_P2(EndsAs, result, text,
+           Format("has the result %d and says \"%s\"", result, std::string(text).c_str())) {
+  return arg.result == result && arg.Says(text);
+}
+
+}  // namespace kavu::test

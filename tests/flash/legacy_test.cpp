@@ -1,0 +1,177 @@
+#include "flash/card_ports.h"
+#include "flash/legacy/option_rom.h"
+#include "flash/legacy/rom_tools.h"
+#include "flash/legacy/standard_bios.h"
+#include "flash/request.h"
+#include "flash_test.h"
+#include "frame/checksum.h"
+
+namespace kavu::test {
+namespace {
+
+using namespace zdm::region;
+using testing::IsEmpty;
+
+constexpr size_t kFirstImageLength = kRomPcirAt + 0x10;
+
+Bytes Changed(Bytes bytes, size_t offset, uint8_t value) {
+  bytes[offset] = value;
+  return bytes;
+}
+
+Bytes Resized(Bytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST(OptionRomUpdate, WritesBootCodeAndFirmwareFromSeparateFiles) {
+  EXPECT_THAT(Flash("3 -rg boot new.bin", BuildImage("boot version=3.80")),
+              EndsAs(0, "Flash update complete. Changes have been saved to adapter(s)."));
+  EXPECT_EQ(WrittenRegions(), Regions{kBootCode});
+  EXPECT_EQ(Sum8(ReadFlash(3, kBootCode, kRomImageSize)), 0);
+  EXPECT_TRUE(RunHost("-i 3").Says("3.80"));
+
+  ChangeMachine(R"({"flash": {"write_status": "0x20000100"}})");
+  EXPECT_THAT(Flash("3 -rg fw new.bin", BuildImage("firmware multiboot=3.1.0")),
+              EndsAs(201, kReboot));
+  EXPECT_EQ(ImageVersion(3), "030100");
+}
+
+TEST(OptionRomUpdate, WritesNothingFromAWrongFile) {
+  const Bytes boot = BuildImage("boot");
+  const std::tuple<const char*, Bytes, int, const char*> cases[] = {
+      {"all", boot, 32, "not an acceptable flash data file for this HBA 3"},
+      {"boot", Resized(boot, 0x3FFFF), 31, "not an acceptable flash boot code file for this HBA 3"},
+      {"boot", Changed(boot, kRomImageSize, 0), 22, "does not have valid signature header!"},
+      {"boot", Changed(boot, kFirstImageLength, 0), 22, "does not have valid signature header!"},
+      {"boot", Changed(boot, kRomPcirAt, 0), 23, "does not have valid signature data!"},
+      {"boot", Changed(boot, 2, 0), 12, "Flash image file has invalid checksum!"},
+      {"fw", Changed(BuildImage("firmware"), 200, 0x77), 25,
+       "Flash image file has invalid checksum!"},
+      {"fw", BuildImage("firmware device=0x2432"), 27, "not an acceptable flash FW file"},
+  };
+  for (const auto& [region, image, result, text] : cases) {
+    EXPECT_THAT(Flash(Format("3 -rg %s new.bin", region), image), EndsAs(result, text));
+    EXPECT_THAT(WrittenRegions(), IsEmpty()) << text;
+  }
+}
+
+TEST(OptionRomUpdate, KeepsWhatTheFileDoesNotReach) {
+  UseMachine("legacy");
+  const Bytes firmware = ReadFlash(2, kRiscFirmware, 0x40000);
+  const Bytes boot_only = BuildImage("boot device=0x2322");
+  EXPECT_EQ(Update(2, boot_only).result, 0);
+  EXPECT_EQ(WrittenRegions(), (Regions{kBootCode, kRiscFirmware}));
+  EXPECT_EQ(ReadFlash(2, kRiscFirmware, 0x40000), firmware);
+
+  InjectFault("ZDGetOptionRomEx region=0xFF status=0x2000006F");
+  EXPECT_THAT(Update(2, boot_only), EndsAs(36, "Unable to read specified flash region of HBA 2"));
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+  InjectFault("ZDUpdateOptionRomEx");
+  EXPECT_THAT(Update(2, BuildImage("flash")), EndsAs(34, "with error (0x20000075)"));
+  EXPECT_EQ(WrittenRegions(), Regions{kBootCode});
+}
+
+TEST(OptionRomUpdate, RefusesALayoutThatItsWritesWouldNotFit) {
+  UseMachine(
+      R"({"cards": [{"device": "0x2322", "flash": {"regions": {"0xFF": {"size": "0x90000"}}}},
+                           {"device": "0x2322", "flash": {"standard_regions": false}}]})");
+  EXPECT_THAT(Update(0, BuildImage("boot device=0x2322")),
+              EndsAs(32, "not an acceptable flash data file"));
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+  EXPECT_THAT(Update(1, BuildImage("flash")),
+              EndsAs(37, "Specified flash update region is invalid!"));
+}
+
+TEST(OptionRomUpdate, InItsOlderFormWritesOnceAndKeepsTheUnusedAreas) {
+  UseMachine("legacy");
+  WriteFlash(2, kWholeFlash, Bytes(0x100000, 0x33));
+  WriteBytes("new.bin", BuildImage("boot device=0x2322"));
+  const DeviceRecord& port = StartedPort(2);
+  ForgetDeviceCalls();
+  EXPECT_EQ(Capture([&] { return doOptionROMUpdate(port, "new.bin"); }).result, 0);
+  EXPECT_EQ(WrittenRegions(), Regions{kWholeFlash});
+  const Bytes flash = ReadFlash(2, kWholeFlash, 0x100000);
+  EXPECT_EQ((Bytes{flash[0], flash[0x40000], flash[0x80000], flash[0xC0000]}),
+            (Bytes{0x55, 0x33, 0, 0x33}));
+}
+
+TEST(StandardBiosUpdate, WritesTheFilePaddedAndSavesItAgain) {
+  UseMachine("legacy");
+  const Bytes rom = Resized(BuildImage("rom standard"), 0x10000);
+  EXPECT_THAT(Update(0, rom),
+              EndsAs(0, "Flash update complete. Changes have been saved to the HBA 0."));
+  EXPECT_THAT(RunHost("-b 0 save old.bin"),
+              EndsAs(0, "BIOS file saved successfully (HBA 0 - old.bin)."));
+  EXPECT_EQ(ReadBytes("old.bin"), Resized(rom, 0x20000));
+
+  ChangeMachine(R"({"flash": {"write_status": "0x20000100"}})");
+  EXPECT_THAT(Update(0, BuildImage("rom")), EndsAs(201, "HBA 0 and a reboot is required."));
+}
+
+TEST(StandardBiosUpdate, WritesNothingFromAWrongFile) {
+  UseMachine("legacy");
+  const Bytes chain = BootCode(0x2312);
+  const std::tuple<Bytes, int, const char*> cases[] = {
+      {Resized(BuildImage("rom"), 0x20001), 6, "not an acceptable flash data file for this HBA 0"},
+      {Bytes(512), 25, "Flash image file has invalid checksum!"},
+      {BuildImage("rom standard device=0x2200"), 10, "(ssdid=0x"},
+      {RomChain({{RomKind::kPxe, 0x2312}}), 1, "(SSDID/SSVID mismatched)!"},
+      {Resized(chain, kRomImageSize), 22, "(SSDID/SSVID mismatched)!"},
+      {Changed(chain, kRomImageSize + kFirstImageLength, 0), 22, "(SSDID/SSVID mismatched)!"},
+  };
+  for (const auto& [image, result, text] : cases) {
+    EXPECT_THAT(Update(0, image), EndsAs(result, text));
+    EXPECT_THAT(WrittenRegions(), IsEmpty()) << text;
+  }
+}
+
+TEST(FlashSave, WritesTheImagePartOrSaysWhyNot) {
+  EXPECT_THAT(RunHost("-b 3 save old.bin"),
+              EndsAs(0, "Flash File saved successfully (HBA 3 - old.bin)."));
+  EXPECT_EQ(ReadBytes("old.bin"), ReadFlash(3, kWholeFlash, 0x100000));
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+  EXPECT_THAT(RunHost("-b 3 save no/such/file"),
+              EndsAs(170, "Unable to save current Flash of HBA 3"));
+  EXPECT_THAT(RunHost("-b 0 save zolt.bin"),
+              EndsAs(7, "Flash save option is unsupported with this HBA 0"));
+  InjectFault("ZDGetOptionRomEx region=0xFF status=0x2000006F");
+  EXPECT_THAT(RunHost("-b 3 save old.bin"),
+              EndsAs(36, "Unable to read current flash of this HBA 3)"));
+}
+
+TEST(FlashSave, RefusesFlashWithoutBootCode) {
+  UseMachine(R"({"cards": [{"device": "0x2432"}, {"device": "0x8001"}]})");
+  WriteFlash(0, kBootCode, Bytes(16));
+  const Outcome blank = RunHost("-b 0 save old.bin -x");
+  EXPECT_THAT(blank, EndsAs(22, "valid header signature!"));
+  EXPECT_EQ(XPath(blank.out, "//Status"), " 1 ");
+  EXPECT_THAT(RunHost("-b 1 save old.bin"),
+              EndsAs(121, "This feature is not supported with HBA ("));
+  EXPECT_FALSE(Exists("old.bin"));
+}
+
+TEST(LegacyTools, CarryDefaultsOverAndFindTheFlashPort) {
+  const DeviceRecord& second = StartedPort(1);
+  EXPECT_EQ(FindZDMDeviceToUpdateFlash(second).instance, 0u);
+  EXPECT_EQ(GetAdapterMgmtPort(second)->instance, 0u);
+
+  Bytes fresh = RomChain({{.device = 0x2281, .common = false}});
+  ByteWriter(fresh).Put(0x400, ByteView::OfText("MEKTR "));
+  Bytes current(0x800, 0x11);
+  ByteWriter(current).Put(0x7FA, ByteView::OfText("MEKTR "));  // too near the end to count
+  EXPECT_EQ(PreserveFlashDefaultArea(second, current, fresh), 0);
+  EXPECT_FALSE(ByteView(fresh).Chars().find("\x11\x11\x11\x11") != std::string_view::npos);
+  ByteWriter(current).Put(0x100, ByteView::OfText("MEKTR "));
+  EXPECT_EQ(PreserveFlashDefaultArea(second, current, fresh), 0);
+  EXPECT_TRUE(ByteView(fresh).Chars().find("KTR \x11\x11\x11\x11") != std::string_view::npos);
+  EXPECT_EQ(Sum8(fresh), 0);
+
+  const Bytes endless = Changed(BootCode(0x2532), kFirstImageLength, 0);
+  WriteBytes("endless.bin", endless);
+  EXPECT_EQ(scanOptionROMFile("endless.bin"), 0);
+  EXPECT_EQ(ReadImagePciHeader(endless), 22);
+}
+
+}  // namespace
+}  // namespace kavu::test

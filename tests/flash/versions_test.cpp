@@ -1,0 +1,161 @@
+// -mbiv: versions, the memo block, the analysis of files and the active sets.
+#include "flash/boot_code_repair.h"
+#include "flash/versions/comparison.h"
+#include "flash/versions/memo_update.h"
+#include "flash/versions/pep_board_config.h"
+#include "flash_test.h"
+#include "frame/checksum.h"
+#include "inventory/adapter_list.h"
+
+namespace kavu::test {
+namespace {
+
+using namespace zdm::region;
+using testing::IsEmpty;
+
+TEST(MemoBlock, ShowsTheLastUpdate) {
+  Update(0, BuildImage("zolt version=2.6.0"));
+  const Outcome record = RunHost("-mbiv 0 --rec");
+  for (const char* line :
+       {"Port 1 Instance 0", "FMB Version       : 4", "Family FW Version : 16.20.07",
+        "MBI Version       : 2.06.00", "MBI Build Date    : Mar. 14, 2026",
+        "Flash Tool ID     : Ambrolux CLI", "Flash Tool Version: 2.07.00.06"}) {
+    EXPECT_TRUE(record.HasLine(line)) << line << record;
+  }
+  EXPECT_EQ(XPath(RunHost("-mbiv 0 --rec -x").out, "//FlashRecord/MBIBuildDate"),
+            "\nMar. 14 2026\n");
+  EXPECT_EQ(XPath(RunHost("-mbiv 0 --oup -x").out, "//FFV"), "16.20.07");
+
+  WriteFlash(0, kMemoBlockSecondary, Bytes(48));
+  EXPECT_THAT(RunHost("-mbiv 0 --ffv"), EndsAs(35, "Signature or Checksum error!"));
+  EXPECT_THAT(RunHost("-mbiv 0 --mbi"), EndsAs(35, "MBI Version   : N/A"));
+  EXPECT_THAT(RunHost("-mbiv 0 --mbi -x"), EndsAs(35, "<ErrorMsg> N/A </ErrorMsg>"));
+  EXPECT_THAT(RunHost("-mbiv 3 --rec"), EndsAs(7, "Command not supported with current HBA 3"));
+}
+
+TEST(MemoBlock, RecordsTheActivationLevelByItsVersion) {
+  struct Case {
+    uint8_t level_before;
+    uint16_t table;
+    uint8_t level;
+    uint32_t version;
+  };
+  for (const Case& row : {Case{255, 4, 255, 3}, Case{255, 5, 9, 4}, Case{7, 6, 9, 3}}) {
+    Bytes region(64);
+    ASSERT_TRUE(UpdateFlashMemoBlockData(region, nullptr));
+    region[43] = row.level_before;
+    ComputeChecksum32(ByteWriter(region).Clip(0, 48), 12, true);
+
+    const FlashImageVersionRecord image = {.ActivationLevel = 9, .TableVersion = row.table};
+    ASSERT_TRUE(UpdateFlashMemoBlockData(region, &image));
+    EXPECT_EQ(region[43], row.level);
+    EXPECT_EQ(ByteView(region).U32(8), row.version);
+    EXPECT_EQ(Sum32(ByteView(region).Clip(0, 48)), 0u);
+    EXPECT_EQ(region[63], 0xFF);
+  }
+  Bytes small(47);
+  EXPECT_FALSE(UpdateFlashMemoBlockData(small, nullptr));
+}
+
+TEST(Versions, AreComparedAsNumbersAsFarAsTheSecondGoes) {
+  EXPECT_EQ(VersionCompare("3.10.2", "3.9.15"), 1);
+  EXPECT_EQ(VersionCompare("3.10", "3.10.1"), -1);
+  EXPECT_EQ(VersionCompare("3:10-1", "3.10"), 0);
+  EXPECT_EQ(VersionCompare("3.10", ""), -2);
+}
+
+TEST(Versions, OfAFile) {
+  WriteBytes("zolt.bin", BuildImage("zolt version=3.5.16"));
+  WriteBytes("packaged.bin", BuildImage("zolt pldm version=3.5.16"));
+  WriteText("short.bin", "XILT");
+  EXPECT_THAT(RunHost("-mbiv 0 zolt.bin"), EndsAs(0, "03.05.16"));
+  EXPECT_THAT(RunHost("-mbiv 0 short.bin -x"), EndsAs(0, "<MBIVersion>00.00.00</MBIVersion>"));
+  EXPECT_THAT(RunHost("-mbiv 0 none.bin"),
+              EndsAs(1, "Unable to read multiboot version from image file none.bin"));
+
+  StartedPort(0);
+  const auto ask = [](const char* path) {
+    FlashImageVersionRecord versions{};
+    return KAVU_GetFlashImageVersionPreUpdateInfo(AdapterEntries()[0], path, &versions);
+  };
+  EXPECT_EQ(ask("packaged.bin"), 1);
+  EXPECT_EQ(ask("none.bin"), -1);
+  EXPECT_EQ(ask("short.bin"), -2);
+  char text[6];
+  EXPECT_EQ(KAVU_RetrieveFirmwareMBImageVersionFromFile("zolt.bin", text, sizeof text), 0);
+  EXPECT_STREQ(text, "03.05");
+  EXPECT_EQ(KAVU_RetrieveFirmwareMBImageVersionFromFile("zolt.bin", text, 0), 135);
+}
+
+TEST(Versions, OfThePepBoardConfigComeFromTheActiveSet) {
+  Update(0, BuildImage("zolt 0xCF=1.2.3.4"));
+  const DeviceRecord& port = StartedPort(0);
+  std::string version;
+  EXPECT_EQ(RetrievePEPBrdCfgVersionFromAdapter(port, version), 0);
+  EXPECT_EQ(version, "1.2.3.4");
+  EXPECT_EQ(Capture([&] { return ComparePEPBoardConfigVersion(port, "none.dat"); }).result, 0x8000);
+}
+
+TEST(Analysis, TellsWhetherAFileSuits) {
+  WriteBytes("zolt.bin", BuildImage("zolt pldm"));
+  const Outcome report = RunHost("-mbiv 0 --rpt zolt.bin");
+  EXPECT_THAT(report, EndsAs(0, "Flash image file zolt.bin is compatible with HBA 0"));
+  for (const char* line :
+       {"MBI Version: 02.05.10", "Image Build Date: 20260314", "Number of Entries: 14",
+        "Build Date: 03/14/2026", "Region Type: 0x9E", "Subsystem Device ID: 0x02E2"}) {
+    EXPECT_TRUE(report.HasLine(line)) << line << report;
+  }
+  EXPECT_FALSE(RunHost("-mbiv 0 --chk zolt.bin").Says("Image Layout Table Info"));
+
+  WriteText("empty.bin", "");
+  EXPECT_EQ(RunHost("-mbiv 2 --chk zolt.bin").result, 451);
+  EXPECT_THAT(RunHost("-mbiv 3 --chk zolt.bin -x"),
+              EndsAs(121, "Unsupported option with current HBA 3"));
+  EXPECT_THAT(RunHost("-mbiv 0 --chk empty.bin"), EndsAs(6, "appears to be corrupted!"));
+  EXPECT_EQ(RunHost("-mbiv 0 --chk none.bin").result, 1);
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
+TEST(Analysis, DoesNotCallAFileForOtherCardsCompatible) {
+  UseMachine("converged");
+  WriteBytes("zolt.bin", BuildImage("zolt"));
+  EXPECT_THAT(RunHost("-mbiv 2 --chk zolt.bin"), EndsAs(5, "Unable to find matching card type"));
+}
+
+TEST(ActiveSet, IsSwitchedToTheOneThatIsNamed) {
+  const auto shown = [](const char* element) {
+    return XPath(RunHost("-mbiv 0 --info -x").out, element);
+  };
+  EXPECT_THAT(RunHost("-mbiv 0 --sec"),
+              EndsAs(0, "Verifying Secondary Image Status data... Success"));
+  EXPECT_EQ(shown("//ActiveRegion"), "Secondary");
+  RunHost("-mbiv 0 /prim");
+  EXPECT_EQ(shown("//ActiveRegion"), "Primary");
+
+  ForgetDeviceCalls();
+  EXPECT_EQ(RunHost("-mbiv 0 --fbcprim").result, 0);
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+  RunHost("-mbiv 0 --nvrsec");
+  EXPECT_EQ(shown("concat(//ActiveFBC, //ActiveVpdNVRam)"), "12");
+
+  EXPECT_THAT(RunHost("-mbiv 2 --nvrprim"), EndsAs(121, "Operation not supported or disabled"));
+  EXPECT_THAT(RunHost("-mbiv 3 --info -x"),
+              EndsAs(-1, "Command is not supported with current adapter!"));
+  InjectFault("ZDUpdateOptionRomEx2 status=0x2000006F");
+  EXPECT_THAT(RunHost("-mbiv 2 --sec"),
+              EndsAs(203, "Updating Adapter Secondary Image Status... Failed"));
+}
+
+TEST(BootCodeRepair, RefitsTheRunningCopyOfEachAdapter) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2261"}]})");
+  Update(0, BuildImage("zolt"));
+  WriteFlash(2, kBootCode, BootCode(0x2261));
+  StartedPort(0);
+  ForgetDeviceCalls();
+  EXPECT_THAT(Capture(FixAllAdaptersOptionRomBootCode),
+              EndsAs(0, "Updating Adapter FC Boot Code... Success"));
+  EXPECT_EQ(WrittenRegions(), (Regions{kBootCodeSecondary, kBootCode}));
+}
+
+}  // namespace
+}  // namespace kavu::test

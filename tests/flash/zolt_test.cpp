@@ -1,0 +1,194 @@
+#include "flash_test.h"
+
+namespace kavu::test {
+namespace {
+
+using namespace zdm::region;
+using testing::Contains;
+using testing::IsEmpty;
+using testing::Not;
+
+const Regions kPrimarySet = {0x9E,  0x07, 0x11,  0xD2,  0xD1, 0xCF, 0x13,
+                             0x101, 0xD3, 0x102, 0x103, 0xBA, 0x01, 0xDF};
+const Regions kSecondarySet = {0x9F,  0x09, 0x0A,  0x105, 0xF1,  0x106, 0x107,
+                               0x108, 0xF0, 0x109, 0x10A, 0x10B, 0x02,  0x124};
+
+Regions Then(Regions first, const Regions& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+bool RunsSecondarySet() { return RunHost("-mbiv 0 --info").HasLine("Active Region: Secondary"); }
+
+TEST(ZoltUpdate, WritesTheIdleSetAndSwitchesToIt) {
+  const Bytes vpd = ReadFlash(0, kVpd0, 512);
+  const Bytes nvram = StoredNvram(0);
+  const Outcome first = Update(0, BuildImage("zolt version=2.6.0 0x01=9.15.2"));
+  EXPECT_THAT(first, EndsAs(201, kReboot));
+  EXPECT_EQ(WrittenRegions(), Then(kSecondarySet, {0x96, 0x95, 0x126, 0x125}));
+  EXPECT_THAT(DeviceCalls("ZDOnlineActivate"), IsEmpty());
+  for (const char* line :
+       {"Validating Flash Image File... Success", "BIOS version: 03.70.00",
+        "EFI Exp. version: 04.22.00", "Verifying Adadpter FC Boot Code... Success",
+        "Updating Adapter PEP Board Configs version 3.2.a... Success",
+        "Updating Adapter FC RISC Fw version 09.15.02... Success",
+        "Updating Adapter Secondary Aux Image Status... Success"}) {
+    EXPECT_TRUE(first.HasLine(line)) << line << first;
+  }
+  EXPECT_EQ(ImageVersion(1), "020600");
+  EXPECT_EQ(ReadFlash(0, kVpd0, 512), vpd);
+  EXPECT_EQ(StoredNvram(0), nvram);
+  const Bytes pep = ReadFlash(0, kPepBoardConfigSecondary, 512);
+  EXPECT_EQ(ByteView(pep).U16(264), 0x02E2);
+
+  // Nothing that needs a reboot changes this time. The image comes in a package.
+  EXPECT_THAT(Update(0, BuildImage("zolt pldm version=2.7.1 0x01=9.16.0")), EndsAs(0, kSaved));
+  EXPECT_EQ(WrittenRegions(), Then(kPrimarySet, {0x95, 0x96, 0x125, 0x126}));
+  EXPECT_EQ(DeviceCalls("ZDOnlineActivate").size(), 1u);
+  EXPECT_EQ(ImageVersion(0), "020701");
+}
+
+// Each write in turn fails, stores other bytes, or is the last thing that the process does.
+class InterruptedZoltUpdate : public testing::TestWithParam<std::tuple<const char*, int>> {};
+
+TEST_P(InterruptedZoltUpdate, LeavesAWholeSetActive) {
+  const auto [effect, nth] = GetParam();
+  if (nth == 1 && effect == std::string("corrupt")) return;  // the signature is not read back
+  const std::string old_version = ImageVersion(0);
+  InjectFault(Format("ZDUpdateOptionRomEx2 nth=%d %s", nth, effect));
+  const Outcome update = Update(0, BuildImage("zolt version=9.9.9"));
+  const Regions written = WrittenRegions();
+  InjectFault("");
+
+  EXPECT_NE(update.result, 0);
+  EXPECT_NE(update.result, 201);
+  EXPECT_FALSE(update.Says("Flash update complete")) << update;
+  for (const uint32_t running : kPrimarySet) EXPECT_THAT(written, Not(Contains(running)));
+  const bool switched = RunsSecondarySet();
+  EXPECT_TRUE(!switched || nth > std::ssize(kSecondarySet));
+  EXPECT_EQ(ImageVersion(0), switched ? "090909" : old_version);
+  if (update.result != -1) {
+    EXPECT_EQ(DeviceCalls("ZDEndFlashUpdate").size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, InterruptedZoltUpdate,
+                         testing::Combine(testing::Values("partial", "corrupt", "die-after"),
+                                          testing::Range(1, 19)));
+
+TEST(ZoltUpdate, AfterOneThatMarkedBothSetsRecordsItsOwnVersion) {
+  InjectFault("ZDUpdateOptionRomEx2 region=0x95 status=0x2000006F");
+  ASSERT_EQ(Update(0, BuildImage("zolt version=8.8.8")).result, 203);
+  InjectFault("");
+  ASSERT_TRUE(RunsSecondarySet());
+  EXPECT_THAT(Update(0, BuildImage("zolt version=9.9.9")), EndsAs(0, kSaved));
+  EXPECT_THAT(WrittenRegions(), Not(Contains(kMemoBlockSecondary)));
+  EXPECT_EQ(ImageVersion(0), "090909");
+}
+
+TEST(ZoltUpdate, WritesNothingFromAWrongFile) {
+  const Bytes good = BuildImage("zolt");
+  MultibootImage oversize = Multiboot(Generation::kZolt);
+  oversize.Contents(kFcSoftRom).resize(0x10001);
+  MultibootImage no_room_for_table = Multiboot(Generation::kZolt);
+  no_room_for_table.Contents(kBootCode).resize(0x40000);
+  MultibootImage unfit = Multiboot(Generation::kZolt);
+  unfit.Contents(kFirmwarePreload)[0] ^= 1;
+  Bytes header_only = BuildImage("zolt pldm");
+  header_only.resize(*ByteView(header_only).U16(17));
+
+  const std::tuple<Bytes, int, const char*> cases[] = {
+      {Bytes(4096, 0x5A), 450, "File signature or layout does not match with HBA 0"},
+      {BuildImage("zolt board=0x1077:0x0001"), 34, "Incorrect flash image for HBA 0"},
+      {Bytes(good.begin(), good.end() - 300), 522, "Incorrect flash image file for HBA 0"},
+      {oversize.Build(), 34, "(Region size mismatched)!"},
+      {no_room_for_table.Build(), 34, "(Region size mismatched)!"},
+      {unfit.Build(), 521, "Failed to modify flash image file 'new.bin'!"},
+      {header_only, 33, "Selected file (new.bin) appears to be corrupted!"},
+      {Bytes(0x20000), 450, "File signature"},
+  };
+  for (const auto& [image, result, text] : cases) {
+    EXPECT_THAT(Update(0, image), EndsAs(result, text));
+    EXPECT_THAT(WrittenRegions(), IsEmpty()) << text;
+  }
+}
+
+TEST(ZoltUpdate, StopsBeforeTheSwitchWhenTheAdapterRefuses) {
+  const std::tuple<const char*, int, const char*> cases[] = {
+      {"ZDGetFlashUpdateCapabilities", 1203, "Option is unsupported with HBA 0"},
+      {"ZDStartFlashUpdate status=0x200000C0", 525, "please wait 15 minutes"},
+      {"ZDGetOptionRomLayout", 38, "Unable to validate flash layout tables of HBA 0"},
+      {"ZDGetActiveRegions status=0x20000066; ZDGetOptionRomEx region=0x95 status=0x2000006F", 36,
+       "Failed to get adapter active regions!"},
+      {"ZDGetOptionRomEx region=0xBA status=0x2000006F", 36, "Unable to read FC Brd config region"},
+      {"ZDSendFlashUpdateFWAttributes", 459, "Error 459!"},
+      {"ZDUpdateOptionRomEx2 region=0xF0 status=0x20000113", 467, "Error 467!"},
+      {"ZDUpdateOptionRomEx2 region=0xF1 corrupt", 512, "Verifying Adapter PEP FW... Failed"},
+  };
+  for (const auto& [fault, result, text] : cases) {
+    InjectFault(fault);
+    EXPECT_THAT(Update(0, BuildImage("zolt")), EndsAs(result, text));
+    InjectFault("");
+    EXPECT_FALSE(RunsSecondarySet()) << fault;
+  }
+  EXPECT_THAT(Flash("0 -rg boot new.bin", BuildImage("zolt only=0x07")),
+              EndsAs(450, "File signature"));
+  MultibootImage small = Multiboot(Generation::kZolt);
+  small.components = {{kBootCode}};
+  EXPECT_THAT(Flash("0 -rg boot new.bin", small.Build()), EndsAs(34, "Error 34!"));
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
+TEST(ZoltUpdate, TellsHowTheActivationWent) {
+  ASSERT_EQ(Update(0, BuildImage("zolt")).result, 201);
+  const std::tuple<const char*, int, const char*, size_t> cases[] = {
+      {"ZDOnlineActivate* times=29 status=0x20000075", 0, kSaved, 30},
+      {"ZDOnlineActivate* status=0x20000067", 524, "Error 524!", 30},
+      {"ZDOnlineActivate* status=0x20000063", 523, kReboot, 1},
+      {"ZDOnlineActivate* status=0x20000100", 201, kReboot, 1},
+      {"ZDEndFlashUpdate after status=0x20000075", 201, kReboot, 0},
+  };
+  for (const auto& [fault, result, text, tries] : cases) {
+    InjectFault(fault);
+    EXPECT_THAT(Update(0, BuildImage("zolt")), EndsAs(result, text)) << fault;
+    EXPECT_EQ(DeviceCalls("ZDOnlineActivate").size(), tries) << fault;
+  }
+}
+
+TEST(ZoltUpdate, PassesOverWhatIsNotForThisAdapter) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "flash": {"regions": {"0x103": null}}}]})");
+  MultibootImage image = Multiboot(Generation::kZolt);
+  image[kMpiFirmware].card_types = 2;
+  image.Remove(kFcBoardConfig);
+  ASSERT_EQ(Update(0, image.Build()).result, 201);
+  for (const uint32_t region : {0xF0, 0x10A, 0x10B, 0x126}) {
+    EXPECT_THAT(WrittenRegions(), Not(Contains(region)));
+  }
+}
+
+TEST(ZoltUpdate, OnlyAnalysesWhenFirmwareIsSecured) {
+  SetSetting("node.hba.securedfw.flash.enable", "1");
+  EXPECT_THAT(Update(0, BuildImage("zolt")), EndsAs(0, "new.bin is compatible with HBA 0"));
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
+TEST(ZoltUpdate, WritesFirmwareAloneIntoTheRunningSet) {
+  const Bytes firmware = BuildImage("zolt only=0x01 0x01=9.20.0");
+  EXPECT_THAT(Flash("0 -rg fw2800 new.bin", firmware),
+              EndsAs(0, "Firmware update completed successfully"));
+  EXPECT_EQ(ReadFlash(0, kRiscFirmware, firmware.size()), firmware);
+  ASSERT_EQ(RunHost("-mbiv 0 --sec").result, 0);
+  Flash("0 -rg fw2800 new.bin", firmware);
+  EXPECT_EQ(WrittenRegions(), Regions{kRiscFirmwareSecondary});
+
+  Bytes oversize = firmware;
+  oversize.resize(0x80001);
+  for (const Bytes& wrong : {oversize, BuildImage("fenno only=0x01")}) {
+    EXPECT_THAT(Flash("0 -rg fw2800 new.bin", wrong),
+                EndsAs(34, "Unable to update firmware of HBA 0"));
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+  }
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,135 @@
+#include "frame/console.h"
+
+#include <gmock/gmock.h>
+
+#include "fixture.h"
+#include "frame/hex_dump.h"
+
+namespace kavu {
+namespace {
+
+using testing::MatchesRegex;
+using Console = FrameTest;
+using Loggers = FrameTest;
+
+void PrintOneOfEach() {
+  vumoPrint("line");
+  vumoDiagnosticsPrint("%s", "50%s ");
+  DrelPrint(kLogInfo, "i ");
+  DrelPrint(kLogError, "e ");
+  DrelPrint(kLogPlain, "p ");
+  debugPrint(kDetailLevel, "never");
+}
+
+TEST_F(Console, EachPrinterHasItsOwnRuleForSilenceAndXml) {
+  const struct {
+    OutputMode mode;
+    bool to_file;
+    const char *out, *err, *file;
+  } kCases[] = {
+      {{}, false, "line\n50%s Info: i p ", "Error: e ", ""},
+      {{.bSilent = true}, false, "", "", ""},
+      {{.bXmlOutPut = true}, false, "line\n50%s p ", "Error: e ", ""},
+      {{}, true, "", "", "line\n50%s Info: i Error: e p "},
+      {{.bSilent = true}, true, "", "", "line\n"},
+  };
+  for (const auto& test : kCases) {
+    output = test.mode;
+    SetLogFileName(Write("report", ""));
+    if (test.to_file) DRELInitializeLogFile("a+");
+    const Printed printed = Capture(PrintOneOfEach);
+    DRELUnInitializeLogFile();
+    EXPECT_EQ(printed.out, test.out);
+    EXPECT_EQ(printed.err, test.err);
+    EXPECT_EQ(Read("report"), test.file);
+  }
+}
+
+TEST_F(Console, OnlyWholeLinesEscapeTheLengthLimit) {
+  const std::string text(600, 'x');
+  EXPECT_EQ(Capture([&] { vumoPrint("%s", text.c_str()); }).out, text.substr(0, 255) + "\n");
+  EXPECT_EQ(Capture([&] { EXPECT_EQ(CV_Unicode_StdPrint("%s", text.c_str()), 600); }).out,
+            text.substr(0, 511));
+  EXPECT_EQ(Capture([&] { PrintWholeLine(text); }).out, text + "\n");
+}
+
+TEST_F(Console, SystemLogLinesAreStamped) {
+  output.bSysLog = true;
+  EXPECT_THAT(Capture(PrintBlankLine).out, MatchesRegex(kStamp + "\n"));
+  EXPECT_THAT(Capture([] { debugPrint(2, "x"); }).out, MatchesRegex(kStamp + "x\n"));
+}
+
+TEST_F(Console, AnOverlongOutputNameOpensNoFile) {
+  const std::string name = Path(std::string(240, 'a'));
+  SetLogFileName(name);
+  EXPECT_EQ(DRELInitializeLogFile("a+"), 1);
+  EXPECT_FALSE(isFileExists(name) || isFileExists(name.substr(0, 255)));
+}
+
+TEST_F(Console, HexDumpPadsItsLastRow) {
+  const std::string dump =
+      "          00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f \n"
+      "00000000  41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50  ABCDEFGHIJKLMNOP\n"
+      "00000010  25 1f 80 " +
+      std::string(14, ' ') + "%..\n000020  \n";
+  const ByteView bytes = ByteView::OfText("ABCDEFGHIJKLMNOP%\x1f\x80");
+  EXPECT_EQ(Capture([&] { HexDump(bytes); }).out, dump);
+  EXPECT_EQ(Capture([&] { CoreHexDump(bytes); }).out, "");
+  SetQuiet(false);
+  EXPECT_EQ(Capture([&] { CoreHexDump(bytes); }).out, "        \n" + dump);
+}
+
+TEST_F(Loggers, TheCoreLoggerObeysOnlyTheQuietMode) {
+  const auto log = [] {
+    CoreLogMessage(kLogPlain, "a");
+    CoreLogMessage(kLogError, "b");
+  };
+  EXPECT_EQ(Capture(log).err, "");
+  SetQuiet(false);
+  output = {.bSilent = true, .bXmlOutPut = true};
+  EXPECT_EQ(Capture(log).out, "Unknown: a\n");
+  EXPECT_EQ(Capture(log).err, "Error: b\n");
+}
+
+TEST_F(Loggers, TheMenuLoggerHidesOnlyDebugLines) {
+  const auto log = [] {
+    MenuTrace("a\n");
+    DRELMenuLogMessage(kLogError, "b\n");
+  };
+  EXPECT_EQ(Capture(log).out, "Error: b\n");
+  SetCoreEnableDebugMessage(1);
+  EXPECT_EQ(Capture(log).out, "Debug: a\nError: b\n");
+}
+
+TEST_F(Loggers, TheTraceFileIsNamedAfterTheTimeAndHasNoTypeWords) {
+  for (const std::string name : {"a/trace.txt", "b/trace"}) {
+    const std::string folder = Path(name.substr(0, 2));
+    CreateNewDir(folder);
+    Write("vospi.properties", "node.app.messages.trace.file=" + Path(name) + "\n");
+    ASSERT_EQ(SetAppTraceFileName(), 0);
+    SetCoreEnableDebugMessage(1);
+    DRELLogMessage(kLogError, "kept");
+    output.bXmlOutPut = true;
+    Trace("dropped");
+    output = {};
+    SetCoreEnableDebugMessage(0);
+
+    const std::string file = std::filesystem::directory_iterator(folder)->path();
+    EXPECT_THAT(file, MatchesRegex(".*(a/trace\\.[0-9]{14}\\.txt|b/trace\\.[0-9]{14}\\.log)"));
+    EXPECT_THAT(*ReadTextFile(file), MatchesRegex(kStamp + "kept\n"));
+  }
+}
+
+TEST_F(Loggers, TheTraceFallsBackToTheConsoleForGood) {
+  Write("vospi.properties", "node.app.messages.trace.file=" + Path("no/" + std::string(400, 't')));
+  ASSERT_EQ(SetAppTraceFileName(), 0);
+  EXPECT_EQ(Capture([] { Trace("off"); }).out, "");
+  SetCoreEnableDebugMessage(1);
+  EXPECT_THAT(Capture([] { Trace("a"); }).out, MatchesRegex(kStamp + "Debug: a\n"));
+  CreateNewDir(Path("no"));
+  EXPECT_THAT(Capture([] { DRELLogMessage(kLogError, "b"); }).err,
+              MatchesRegex(kStamp + "Error: b\n"));
+}
+
+}  // namespace
+}  // namespace kavu

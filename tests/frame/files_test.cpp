@@ -1,0 +1,97 @@
+#include "frame/files.h"
+
+#include <sys/stat.h>
+
+#include "fixture.h"
+
+namespace kavu {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = FrameTest;
+
+const ByteView kContent = ByteView::OfText("new content");
+
+TEST_F(Files, ReplacementKeepsModeAndLinks) {
+  chmod(Write("real", "old").c_str(), 0640);
+  fs::create_symlink("real", Path("link"));
+  EXPECT_EQ(ReplaceFile(Path("link"), kContent), FileError::kNone);
+  EXPECT_EQ(Read("real"), "new content");
+  EXPECT_TRUE(fs::is_symlink(Path("link")));
+  EXPECT_EQ(static_cast<int>(fs::status(Path("real")).permissions()), 0640);
+}
+
+TEST_F(Files, AFailedReplacementLeavesOnlyTheOldFile) {
+  const std::string path = Write("d/f", "old");
+  EXPECT_EQ(OnFullDisk([&] { return ReplaceFile(path, kContent); }), FileError::kWrite);
+  EXPECT_EQ(Read("d/f"), "old");
+  EXPECT_EQ(ListDirectory(Path("d"))->size(), 3U);
+}
+
+TEST_F(Files, WritersReportWhatWentWrong) {
+  const std::string path = Path("f");
+  EXPECT_EQ(saveBufferToFile(kContent, Path("no/f")), 1);
+  EXPECT_EQ(saveBufferToFile(kContent, dir_), 1);
+  EXPECT_EQ(OnFullDisk([&] { return saveBufferToFile(kContent, path); }), 3);
+  EXPECT_EQ(OnFullDisk([&] { return WriteBufferToFile(path, "ab", kContent); }), 3);
+  EXPECT_EQ(OnFullDisk([&] { return CoreSaveBufferToFile(kContent, path); }), -1);
+  EXPECT_EQ(CoreSaveBufferToFile(kContent, path), 0);
+  EXPECT_EQ(WriteBufferToFile(path, "ab", kContent), 0);
+  EXPECT_EQ(Read("f"), "new contentnew content");
+
+  EXPECT_EQ(CreateNewDir(Path("d")), 1);
+  EXPECT_EQ(CreateNewDir(Path("d")), 0);
+  EXPECT_EQ(CreateNewDir(Path("no/d")), -1);
+}
+
+TEST_F(Files, WholeFileReadsHaveALimit) {
+  const std::string path = Write("f", "12345");
+  EXPECT_EQ(ReadWholeFile(path, 5).bytes.view().Chars(), "12345");
+  EXPECT_EQ(ReadWholeFile(path, 4).error, FileError::kTooLarge);
+  EXPECT_EQ(ReadWholeFile("/dev/zero", 4).error, FileError::kTooLarge);
+  EXPECT_EQ(ReadWholeFile(Path("none")).error, FileError::kOpen);
+  EXPECT_EQ(ReadWholeFile(dir_).error, FileError::kRead);
+  EXPECT_TRUE(ReadWholeFile(Write("empty", "")));
+
+  EXPECT_EQ(CoreCopyFile(path, Path("copy")), 0);
+  fs::resize_file(path, kMaxWholeFileSize + 1);
+  Buffer content;
+  EXPECT_EQ(CoreReadFileToBuffer(content, path), -1);
+  EXPECT_EQ(CoreCopyFile(path, Path("copy")), -1);
+  EXPECT_EQ(Read("copy"), "12345");
+}
+
+TEST_F(Files, SizesAndAccess) {
+  const std::string path = Write("f", "12345");
+  EXPECT_EQ(getFileSize(path).size, 5U);
+  EXPECT_EQ(getFileSize(Write("empty", "")).status, 0);
+  EXPECT_EQ(getFileSize(Path("none")).status, 1);
+  EXPECT_EQ(getFileSize(dir_).status, 13);
+  EXPECT_EQ(CoreGetFilePermission(path, kAccessReadWrite), 6);
+  EXPECT_EQ(CoreGetFilePermission(path, kAccessExecute), -1);
+  EXPECT_EQ(CoreGetFilePermission(path, FileAccess{3}), -1);
+  EXPECT_EQ(CoreGetFilePermission(Path("none"), kAccessExists), -1);
+}
+
+TEST_F(Files, LineEndConversions) {
+  const struct {
+    int (*convert)(std::FILE*, std::FILE*, bool);
+    bool flag;
+    const char* result;
+  } kCases[] = {
+      {ConvertDosFileToUnixFile, false, "a\n\rb\n"},
+      {ConvertDosFileToUnixFile, true, "a\nb\n"},
+      {ConvertUnixFileToDosFile, false, "a\r\n\rb\r\n\r"},
+      {ConvertUnixFileToDosFile, true, "a\r\r\n\rb\r\n\r"},
+  };
+  const std::string in = Write("in", "a\r\n\rb\n\r");
+  for (const auto& test : kCases) {
+    EXPECT_EQ(test.convert(OpenFile(in, "r").get(), OpenFile(Path("out"), "w").get(), test.flag),
+              0);
+    EXPECT_EQ(Read("out"), test.result);
+    EXPECT_EQ(test.convert(OpenFile(in, "r").get(), OpenFile(in, "r").get(), test.flag), 15);
+  }
+}
+
+}  // namespace
+}  // namespace kavu

@@ -1,0 +1,160 @@
+#include "frame/os.h"
+
+#include <crypt.h>
+#include <gmock/gmock.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "fixture.h"
+#include "frame/installer.h"
+#include "frame/process.h"
+#include "frame/system_user.h"
+#include "frame/wait_condition.h"
+
+namespace kavu {
+namespace {
+
+using Os = FrameTest;
+
+TEST_F(Os, MisuseOfTheLockIsReportedAndDoesNotBlock) {
+  SetQuiet(false);
+  const Printed printed = Capture([] {
+    OSSDeleteCriticalSection();
+    EXPECT_EQ(OSSEnterCriticalSection(), -1);
+    OSSInitCriticalSection();
+    {
+      const CriticalSection outer;
+      EXPECT_TRUE(outer.held());
+      EXPECT_FALSE(CriticalSection().held());
+      EXPECT_EQ(OSSDeleteCriticalSection(), -1);
+    }
+    EXPECT_EQ(OSSLeaveCriticalSection(), -1);
+    EXPECT_EQ(OSSDeleteCriticalSection(), 0);
+  });
+  EXPECT_EQ(printed.err,
+            "Error: OSSEnterCriticalSection: The mutex has not been properly initialized!\n"
+            "Error: OSSEnterCriticalSection: The mutex is already locked by the caller!\n"
+            "Error: OSSDeleteCriticalSection: The mutex is currently locked!\n"
+            "Error: OSSLeaveCriticalSection: The caller does not own the mutex!\n");
+}
+
+TEST_F(Os, ProgramsGetTheirArgumentsUninterpreted) {
+  EXPECT_EQ(Capture([] { EXPECT_EQ(RunProgram({"echo", "$HOME; *"}), 0); }).out, "$HOME; *\n");
+  EXPECT_EQ(Capture([] { RunProgram({"echo"}, {.discard_output = true}); }).out, "");
+  EXPECT_EQ(RunProgram({"false"}), W_EXITCODE(1, 0));
+  EXPECT_EQ(RunProgram({Path("none")}), std::nullopt);
+}
+
+TEST_F(Os, StrongSwanIsAskedToReload) {
+  EXPECT_EQ(CoreRestartStrongSwanService(), 0);
+  EXPECT_EQ(test::ProgramRuns(), std::vector<std::string>{"swanctl --reload-settings"});
+  std::filesystem::remove("/usr/sbin/swanctl");
+  EXPECT_EQ(CoreRestartStrongSwanService(), -1);
+}
+
+TEST_F(Os, TheAgentUpdateWakesTheScriptAndRunsItsCommand) {
+  OSSUpdateAgent(ByteView::OfText("....depmod -a;b"));
+  g_scriptWaitCondition.Wait();
+  EXPECT_EQ(test::ProgramRuns(), std::vector<std::string>{"depmod -a;b"});
+}
+
+TEST_F(Os, HostFactsComeFromTheSystem) {
+  setenv("KAVU_UNAME_NODENAME", "alpha", 1);
+  setenv("KAVU_UNAME_MACHINE", "ia64", 1);
+  OSSAttachToHost();
+  EXPECT_EQ(OSSGetHostInformation().os_type, "Linux ia64");
+  EXPECT_TRUE(CoreIsHostSystemEFISupportedType());
+  EXPECT_THAT(BuildFileName("_trace", "txt"),
+              testing::MatchesRegex("alpha_trace_[0-9]{8}_[0-9]{6}\\.txt"));
+}
+
+TEST_F(Os, OnlyRootMayRunTheLibrary) {
+  // In a user namespace of its own, the process is nobody.
+  EXPECT_EXIT((unshare(CLONE_NEWUSER), OSSAttachToHost()), testing::ExitedWithCode(1),
+              "^Error: You must be root to use this program.\n$");
+}
+
+TEST_F(Os, AnAdministratorNeedsThePasswordAndAGroup) {
+  const std::string hash = crypt("secret", "$6$salt$");
+  std::string shadow = "empty::1::::::\nlocked:*0:1::::::\n";
+  for (const char* user : {"root", "ann", "bob", "eve"})
+    shadow += user + (":" + hash) + ":1::::::\n";
+  for (const auto& [path, text] :
+       {std::pair{"/etc/shadow", shadow}, {"/etc/group", "adm:x:4:ann\nroot:x:0:bob\n"}}) {
+    std::filesystem::remove(path);
+    test::WriteText(path, text);
+  }
+
+  const std::string not_adm = "Error: ERROR - User is not of the adm group\n";
+  const struct {
+    const char *user, *password;
+    int result;
+    std::string errors;
+  } kCases[] = {
+      {"root", "secret", 0, ""},
+      {"ann", "secret", 0, ""},
+      {"bob", "secret", 0, not_adm},
+      {"eve", "secret", -1,
+       not_adm + "Error: ERROR - User is not of the root group\nError: Invalid User not in adm or "
+                 "root groups\n"},
+      {"root", "guess", -1, "Error: Invalid User Password\n"},
+      {"empty", "", -1, "Error: Invalid User Password\n"},
+      {"locked", "", -1, "Error: Invalid User Password\n"},
+      {"stranger", "secret", -1, "Error: Invalid User Login\n"},
+  };
+  SetQuiet(false);
+  for (const auto& test : kCases) {
+    int result = 1;
+    EXPECT_EQ(Capture([&] { result = OSSValidateSystemUser(test.user, test.password); }).err,
+              test.errors);
+    EXPECT_EQ(result, test.result) << test.user;
+  }
+}
+
+class Installer : public FrameTest {
+ protected:
+  // Packs one executable file into driver/<archive>.
+  void Pack(const std::string& archive, const std::string& file, std::string_view content = "") {
+    chmod(Write("source/" + file, content).c_str(), 0755);
+    CreateNewDir(Path("driver"));
+    ASSERT_EQ(RunProgram({"tar", "-czf", Path("driver/" + archive), "-C", Path("source"), file}),
+              0);
+  }
+
+  std::optional<std::string> Ask(decltype(&OSSGetDriverVersion) operation,
+                                 const std::string& archive) {
+    std::optional<std::string> answer;
+    Capture([&] { answer = operation(dir_, archive); });
+    return answer;
+  }
+};
+
+TEST_F(Installer, AStandardInstallerIsNamedAfterItsVersion) {
+  Pack("a.tgz", "mxafc-linux-8.02.14-1-install/readme");
+  EXPECT_EQ(Ask(OSSGetDriverVersion, "a.tgz"), "8.02.14-1");
+  EXPECT_EQ(Ask(OSSGetDriverDirName, "a.tgz"), "mxafc-linux-8.02.14-1-install");
+
+  // What an earlier archive left there is not taken for the content of a bad one.
+  Write("driver/bad.tgz", "not an archive");
+  Pack(".tgz", "readme");
+  for (const char* archive : {"bad.tgz", ".tgz", "a.zip"}) {
+    EXPECT_EQ(Ask(OSSGetDriverVersion, archive), std::nullopt) << archive;
+    EXPECT_EQ(Ask(OSSGetDriverDirName, archive), std::nullopt) << archive;
+  }
+}
+
+TEST_F(Installer, AnInboxInstallerIsAsked) {
+  Pack("a.tgz", "CorvaneInboxDriverInstaller/cvinstall",
+       "#!/bin/sh\nprintf 'iSCSI:5\\nFC:10.1%s\\n' $1 > driver_version\n");
+  EXPECT_EQ(Ask(OSSGetDriverVersion, "a.tgz"), "10.1-gr");
+}
+
+TEST_F(Installer, AJxPackageHoldsAFileNamedAfterItsVersion) {
+  Pack("kit.1.tar.gz", "kit/mxajx-8.01.07-25.noarch.rpm");
+  EXPECT_EQ(Ask(OSSGetDriverVersionJX, "kit.1.tar.gz"), "8.01.07-25");
+  EXPECT_EQ(Ask(OSSGetDriverDirName, "kit.1.tar.gz"), "");
+}
+
+}  // namespace
+}  // namespace kavu

@@ -1,0 +1,126 @@
+#include "frame/properties.h"
+
+#include <sys/stat.h>
+
+#include "fixture.h"
+#include "frame/format.h"
+#include "frame/menu_options.h"
+#include "frame/settings.h"
+
+namespace kavu {
+namespace {
+
+using Properties = FrameTest;
+using Paths = FrameTest;
+
+TEST_F(Properties, IntegerSettings) {
+  EXPECT_EQ(DRELPreferenceGetKeyValue("a"), 0);
+  Write("vospi.properties", "a=12x\nb=x\nc=\nd= -3\r\ne = 1\nalias=f=7\nalias2=g\ng=2\ng=3\nlong=" +
+                                std::string(506, '.') + "h=4\ni=5");
+  const std::pair<const char*, int> kCases[] = {{"a", 12}, {"A", 0}, {"b", 0}, {"c", 0}, {"d", -3},
+                                                {"e", 0},  {"f", 0}, {"g", 2}, {"h", 0}, {"i", 5}};
+  for (const auto& [key, value] : kCases) EXPECT_EQ(DRELPreferenceGetKeyValue(key), value) << key;
+  EXPECT_EQ(GetTextSetting("d"), " -3\r");
+  EXPECT_EQ(GetTextSetting("alias"), "f");
+}
+
+TEST_F(Properties, TheAbortKey) {
+  const std::pair<std::string, int> kCases[] = {
+      {"cr", 10}, {"quit", 'q'}, {"\xc3\xa9", 10}, {"\xc3\xa9z", 'z'}};
+  EXPECT_EQ(GetAsciiAbortConfigKey().code, 10);
+  for (const auto& [text, code] : kCases) {
+    Write("vospi.properties", "node.app.diag.ascii.abortkey=" + text + "\n");
+    EXPECT_EQ(GetAsciiAbortConfigKey().code, code) << text;
+    EXPECT_EQ(GetAsciiAbortConfigKey().text, text);
+  }
+}
+
+TEST_F(Properties, BothWritersChangeOnlyTheLinesOfTheKey) {
+  const std::pair<const char*, const char*> kCases[] = {
+      {"k=a long value\nx=1\nk=2", "k=v\nx=1\nk=v\n"},
+      {"x=1", "x=1\nk=v\n"},
+      {"x=k\ny=k=1\n", "x=k\ny=k=1\nk=v\n"},
+  };
+  for (const auto& [before, after] : kCases) {
+    EXPECT_EQ(DRELPrefSetProperty(Write("p", before), "k", "v"), 0);
+    EXPECT_EQ(Read("p"), after);
+
+    PropertyFile file = PrefOpenPreferenceFile(Write("p", before));
+    EXPECT_EQ(PrefSetProperty(file, "k", "v"), 0);
+    EXPECT_EQ(Read("p"), after);
+    EXPECT_EQ(PrefGetProperty(file, "k"), "v");
+  }
+}
+
+TEST_F(Properties, TheWriterByPathCreatesTheFileAndCanKeepAValue) {
+  EXPECT_EQ(DRELPrefSetProperty(Path("p"), "k", "old", false), 0);
+  EXPECT_EQ(DRELPrefSetProperty(Path("p"), "k", "new", false), 0);
+  EXPECT_EQ(Read("p"), "k=old\n");
+  EXPECT_EQ(DRELPrefSetProperty(Path("no/p"), "k", "v"), 1);
+}
+
+TEST_F(Properties, ARefusedOrFailedWriteLosesNothing) {
+  const std::string path = Write("p", "first=1\n");
+  PropertyFile file = PrefOpenPreferenceFile(path);
+  for (const std::string& value : {std::string(509, 'v'), std::string("v\nfirst=2")}) {
+    EXPECT_EQ(DRELPrefSetProperty(path, "k", value), 3);
+    EXPECT_EQ(PrefSetProperty(file, "k", value), -1);
+  }
+  EXPECT_EQ(OnFullDisk([&] { return DRELPrefSetProperty(path, "k", "v"); }), 3);
+  EXPECT_EQ(OnFullDisk([&] { return PrefSetProperty(file, "k", "v"); }), -1);
+  EXPECT_EQ(Read("p"), "first=1\n");
+  EXPECT_EQ(PrefSetProperty(file, "k", std::string(508, 'v')), 0);
+}
+
+TEST_F(Properties, TheMergeKeepsOldValuesAndAddsNewKeys) {
+  const std::string path = Write("agent.properties", "interval=30\nbeacon=1\n=odd\nspeed=8\n");
+  chmod(path.c_str(), 0600);
+  EXPECT_EQ(MergePropertiesFiles(path), -1);
+  Write("agent.properties.orig", "# no speed here\ninterval=5");
+  EXPECT_EQ(OnFullDisk([&] { return MergePropertiesFiles(path); }), -1);
+  EXPECT_EQ(Read("agent.properties"), "interval=30\nbeacon=1\n=odd\nspeed=8\n");
+
+  EXPECT_EQ(MergePropertiesFiles(path), 0);
+  EXPECT_EQ(Read("agent.properties"), "# no speed here\ninterval=5\nbeacon=1\n");
+  EXPECT_EQ(static_cast<int>(std::filesystem::status(path).permissions()), 0600);
+  EXPECT_FALSE(isFileExists(path + ".orig") || isFileExists(path + ".temp"));
+}
+
+TEST_F(Properties, TheOptionTable) {
+  EXPECT_EQ(BuildAndParseMenuConfigFile(Path("none")), -1);
+  EXPECT_EQ(BuildAndParseMenuConfigFile(Write("menu", "# a\n  ; b\n\n")), 0);
+  std::string lines = "First=1\nSecond=2\t7\r\n" + std::string(300, 'n') + "=9\n";
+  for (int i = 3; i < 70; ++i) lines += Format("o%d=%d\n", i, i);
+  const int count = BuildAndParseMenuConfigFile(Write("menu", lines));
+  EXPECT_EQ(count, 61);
+  const std::pair<std::string, int> kCases[] = {
+      {"First", -1}, {"SECOND", 7}, {std::string(256, 'n'), 9}, {"o59", 59}, {"o60", -1}};
+  for (const auto& [name, value] : kCases)
+    EXPECT_EQ(GetCommandLineOptionStatus(name, count), value) << name;
+}
+
+TEST_F(Paths, AreDerivedFromTheDirectoryThatHasTheAdapterList) {
+  EXPECT_EQ(DRELGetConfigFileName(), Path("vospi.properties"));
+  EXPECT_EQ(DRELGetAliasFileName(), Path("agent.properties"));
+  EXPECT_EQ(DRELGetGlobalAliasFileName(), "/etc/agent.properties");
+  if (isFileExists("/tmp/adapters.properties")) GTEST_SKIP() << "the list in /tmp ends the search";
+
+  SetAppPath("/nowhere");
+  EXPECT_EQ(DRELGetInstallationDir(), WorkingDirectory());
+
+  std::filesystem::current_path("/");
+  DRELSetInstallationDir("/nowhere");
+  EXPECT_EQ(CheckApplicationPath(), 270);
+  EXPECT_EQ(DRELGetInstallationDir(), kDefaultInstallationDir);
+}
+
+TEST_F(Paths, TheDefaultPreferenceFileCanNameAnotherDirectory) {
+  EXPECT_EQ(GetAppInstallationDirectory(), dir_);
+  EXPECT_EQ(SetAppPathInPropertyFile("/elsewhere"), 0);
+  EXPECT_EQ(GetAppInstallationDirectory(), "/elsewhere");
+  std::filesystem::remove(test::InstalledFile("vospi.properties"));
+  EXPECT_EQ(GetAppInstallationDirectory(), kDefaultInstallationDir);
+}
+
+}  // namespace
+}  // namespace kavu

@@ -1,0 +1,130 @@
+// -l and -pl.
+#include "info/targets/storage.h"
+
+namespace kavu::test {
+namespace {
+
+TEST(LunReport, ShowsOneLunWhole) {
+  UseTargets(
+      R"({"luns": [{"id": 3, "blocks": 2097153, "lun_name": "6001020304050607", "os_name": "/dev/sdq"}]})");
+  EXPECT_EQ(RunHost("-l 0 020000 3").out, R"(Product Vendor                 : HALDEN  
+Product ID                     : Array 400       
+Product Revision               : 0310
+LUN ID                         : 3
+Size                           : 1.00 GB
+Type                           : SBC-2 Direct access block device (e.g. magnetic disk)
+WWULN                          : 60:01:02:03:04:05:06:07
+OS LUN Name                    : /dev/sdq
+)" + kBlockRule + "\n");
+  const Outcome xml = RunHost("-l 0 020000 3 -x");
+  EXPECT_TRUE(xml.Says("\t<LUN ID=\"3\"\n\t\tWWULN=\"60:01:02:03:04:05:06:07\"\n")) << xml;
+  EXPECT_TRUE(
+      xml.out.ends_with("\t\tOSLunName=\"/dev/sdq\"/>\n\t</Target>\n     </HBA> \n</Corvane>\n"));
+}
+
+TEST(LunReport, TextAndXmlKnowDifferentSizes) {
+  const struct {
+    const char *lun, *text, *xml;
+  } kCases[] = {
+      {R"("blocks": 2045953)", "999.00 MB", "Size=\"999.00 MB\""},
+      {R"("blocks": 2048001)", "0.98 GB", "Size=\"0.98 GB\""},
+      {R"("blocks": 100)", "Unknown", "Size=\"0.00 MB\""},
+      {R"("blocks": 2045953, "page_83": false, "page_80": false)", "999.00 MB",
+       "Size= \"Unknown\""},
+      {R"("type": 12)", "Unknown", "Type=\"SCC-2 Storage array controller device (e.g. RAID)\""},
+  };
+  for (const auto& each : kCases) {
+    UseTargets(Format(R"({"luns": [{%s}]})", each.lun));
+    EXPECT_EQ(Field(RunHost("-l 0"), "Size"), each.text) << each.lun;
+    EXPECT_TRUE(RunHost("-l 0 -x").Says(each.xml)) << each.lun;
+  }
+}
+
+TEST(LunReport, TheClosingRuleDependsOnHowTheTargetWasNamed) {
+  const std::string long_rule(80, '-');
+  EXPECT_TRUE(RunHost("-l 0 020000").HasLine(long_rule));
+  EXPECT_TRUE(RunHost("-l " + kPortName + " " + kFirst).HasLine(long_rule));
+  EXPECT_FALSE(RunHost("-l " + kPortName + " 020000").HasLine(long_rule));
+  const Outcome plain = RunHost("-l 0 " + kFirst);
+  EXPECT_FALSE(plain.HasLine(long_rule));
+  EXPECT_TRUE(
+      plain.out.starts_with("Target WWPN " + kFirst + " PortID 02:00:00\nStorage Type FCP\n"));
+  EXPECT_EQ(XPath(RunHost("-l 0 020300 -x2").out, "count(/Corvane/Target/Namespace)"), "2");
+}
+
+TEST(LunReport, SaysWhatIsMissing) {
+  ExpectFailure("-l 0 020000 40000", 118, "Unable to find the specified LUN (ID=-25536)!");
+  ExpectFailure("-l 0 0a0b0c", 119, "Specified device not found (0a:0b:0c)!");
+  UseTargets(R"({}, {"ready_status": "0x20000075"})");
+  const Outcome last_is_empty = RunHost("-l 0");
+  EXPECT_EQ(last_is_empty.result, 118);
+  EXPECT_TRUE(last_is_empty.HasLine("Current target (" + kSecond + ") has no LUN(s)!"));
+  UseTargets("");
+  EXPECT_EQ(RunHost("-l 0").out, "No fabric attached devices on selected HBA 0!\n");
+  EXPECT_EQ(RunHost("-l " + kPortName).out,
+            "LUN(s) not available or offline (HBA WWPN=" + kPortName + ")!\n");
+}
+
+TEST(UdevNames, AreAddedListedAndDeleted) {
+  EXPECT_EQ(RunHost("-pl 0 --set 0 1 one 0 1 two").out,
+            "Persistent LUN name two has been added to target 0 LUN 1.\n");
+  const Outcome table = RunHost("-pl 0 --info");
+  EXPECT_EQ(table.result, 0);  // although the last LUN has no name
+  EXPECT_TRUE(table.HasLine("        HALDEN Array 400 " + kFirst + "   0   0")) << table;
+  EXPECT_TRUE(table.HasLine("        HALDEN Array 400 " + kFirst + "   0   1 one;two"));
+  EXPECT_FALSE(table.Says("Quiver"));
+  EXPECT_TRUE(
+      RunHost("-pl 0 --info 0 1")
+          .out.ends_with(
+              "Persistent LUN Name   0       : one\nPersistent LUN Name   1       : two\n\n"));
+  ExpectFailure("-pl 0 --set 0 1 ONE", 348, "The LUN name ONE already exist");
+
+  EXPECT_EQ(RunHost("-pl 0 --del 0 1 one").out,
+            "Persistent LUN name one of target 0 LUN 1 has been successfully deleted.\n");
+  EXPECT_EQ(XPath(RunHost("-pl 0 --info -x").out, "//LUN[@ID=1]/@Persistent_LUN_Name"), "two");
+  EXPECT_EQ(RunHost("-pl 0 --del 0 1 one").result, 343);
+  ExpectFailure("-pl 0 --del 0 9 one", 347, "Udev persistent device name one not found!");
+}
+
+TEST(UdevNames, ALaterSuccessDoesNotHideAFailure) {
+  const Outcome run = RunHost("-pl 0 --set 0 9 lost 0 0 kept");
+  EXPECT_EQ(run.result, 135);
+  EXPECT_EQ(run.out, "Unable to find specified target/lun ids!\n");
+  EXPECT_TRUE(RunHost("-pl 0 --info").Says("kept"));
+
+  InjectFault("ZDSetLunUdevName");
+  ForgetDeviceCalls();
+  EXPECT_EQ(RunHost("-pl 0 --set 0 0 second 0 1 first 0 5 never").result, 342);
+  EXPECT_EQ(DeviceCalls("ZDSetLunUdevName").size(), 2u);  // failing at a first name ends it
+}
+
+TEST(UdevNames, AMissingLunIsAStatusInXml) {
+  const Outcome run = RunHost("-pl 0 --info 0 9 0 0 -x");
+  EXPECT_EQ(run.result, 347);
+  EXPECT_EQ(XPath(run.out, "count(//LUN)"), "1");
+  EXPECT_EQ(XPath(run.out, "/Corvane/ErrorMsg"),
+            " Specified udev persistent device name does not exist with LUN 9 (TID=0)! ");
+  EXPECT_EQ(XPath(RunHost("-pl 0 --info 0 0 -x").out, "count(//Status)"), "0");
+}
+
+TEST(UdevNames, SomeLunsAndDriversTakeNone) {
+  UseTargets(R"({"type": 12}, {"protocol": "nvme"})");
+  ExpectFailure("-pl 0 --set 0 0 a", 346,
+                "Unable to set udev device name for LUN ID 0 (TID=0). Unsupported LUN type!");
+  EXPECT_EQ(RunHost("-pl 0 --set 1 1 a").result, 346);
+  EXPECT_EQ(RunHost("-pl 0 --del 0 0 a").result, 346);
+  EXPECT_EQ(Attribute(RunHost("-pl 0 --info -x"), "Persistent_LUN_Name"), "Unsupported");
+  UseTargets("{}", R"("driver": {"version": "9.01.00-vmw"})");
+  ExpectFailure("-pl 0 --info", 120, "Feature is unsupported with current driver!");
+}
+
+TEST(UdevNames, AFailedQueryIsReported) {
+  InjectFault("ZDGetLunUdevName");
+  EXPECT_EQ(RunHost("-pl 0 --info").result, 0x20000075);
+  EXPECT_EQ(RunHost("-pl 0 --info 0 0").result, 341);
+  EXPECT_TRUE(RunHost("-pl 0 --set 0 0 a").Says("of LUN 0 (TID=0).\nError=0x20000075 ("));
+  EXPECT_EQ(Attribute(RunHost("-pl 0 --info -x"), "Persistent_LUN_Name"), "N/A");
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,27 @@
+// What the tests of targets and LUNs share.
+#pragma once
+
+#include "info/reports.h"
+
+namespace kavu::test {
+
+// The simulator's first two targets.
+inline const std::string kFirst = "50:06:01:68:b0:00:00:01";
+inline const std::string kSecond = "50:06:01:68:b0:00:00:02";
+inline const std::string kStranger = "50:06:01:68:b0:00:00:99";
+inline const std::string kPortName = "21:00:00:24:ff:00:01:00";
+inline const std::string kBlockRule(60, '-');
+
+// Makes the machine one port that sees these targets. `card` has further members of the card.
+inline void UseTargets(const std::string& targets, const std::string& card = "") {
+  UseMachine(R"({"targets": [)" + targets + R"(], "cards": [{"device": "0x2281", "model": "M")" +
+             (card.empty() ? "" : ", " + card) + "}]}");
+}
+
+inline size_t Occurrences(const Outcome& outcome, std::string_view text) {
+  size_t count = 0;
+  for (size_t at = 0; (at = outcome.out.find(text, at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
+}  // namespace kavu::test

@@ -1,0 +1,223 @@
+// -t, the link speed display and the listing of slow devices.
+#include "info/targets/target_report.h"
+
+#include "frame/console.h"
+#include "info/targets/slow_devices.h"
+#include "info/targets/storage.h"
+#include "support/menu.h"
+
+namespace kavu::test {
+namespace {
+
+constexpr char kOffline[] = R"("ready_status": "0x20000075")";
+
+TEST(TargetReport, ShowsAnOnlineDiskWhole) {
+  UseTargets(R"({"target_id": 16, "loop_id": 10, "serial": "S1", "luns": 3,
+                 "remote": {"flags": 19, "auth_state": 4},
+                 "congestion": {"state": 1, "link_integrity_events": 1, "io_throttling": 2,
+                                "seconds_since_last_event": 7, "virtual_lane": 1}})");
+  ChangeMachine(R"({"cards": {"0": {"congestion": {"virtual_lane": 1}}}})");
+  const Outcome shown = RunHost("-t 0");
+  EXPECT_TRUE(shown.out.ends_with(R"(Path                           : 0
+Target                         : 16
+Device ID                      : 0x0a
+Product Vendor                 : HALDEN  
+Product ID                     : Array 400       
+Product Revision               : 0310
+Storage NQN                    : N/A
+Storage Controller ID          : 0x0000
+Serial Number                  : S1
+Node Name                      : 50:06:01:60:b0:00:00:01
+Port Name                      : 50:06:01:68:b0:00:00:01
+Port ID                        : 02:00:00
+Product Type                   : FCP Disk 
+LUN Count(s)                   : 3
+Remote Type                    : Initiator-Target
+Session State                  : Auth complete
+Secure Mode                    : Enabled
+Congestion Current State       : Congested
+Link Integrity Events          : Yes
+Seconds Since Last Event       : 7
+I/O Throttling                 : Active
+Virtual Lane                   : Slow
+Status                         : Online
+)" + kBlockRule + "\n"))
+      << shown;
+
+  const Outcome xml = RunHost("-t 0 -x");
+  EXPECT_TRUE(xml.Says("\t\t<Info Path=\"0\"\n\t\tID=\"10\"\n\t\tVendor=\"HALDEN  \"\n")) << xml;
+  EXPECT_TRUE(
+      xml.Says("\t\tStorageCtlrId=\"0x0000\"\n\t\tSerialNumber=\"S1\"\n"
+               "\t\tDeviceID=\"0x0a\"\n\t\tPortID=\"02:00:00\"\n\t\tLunCount=\"3\"\n"
+               "\t\tType=\"FCP Disk \"\n\t\tDeviceStatus=\"Online\" />\n"))
+      << xml;
+  const Outcome xml2 = RunHost("-t 0 -x2");
+  EXPECT_EQ(Attribute(xml2, "ID"), "16");
+  EXPECT_EQ(Attribute(xml2, "StorageCtrlId"), "0x0");
+  EXPECT_EQ(Attribute(xml2, "SecondsSinceLastEvents"), "7");
+}
+
+TEST(TargetReport, AnOfflineTargetHasFewerFacts) {
+  UseTargets(Format(R"({"target_id": 16, %s})", kOffline));
+  const Outcome text = RunHost("-t 0");
+  EXPECT_EQ(Field(text, "Device ID"), "N/A");
+  EXPECT_EQ(Field(text, "Product Type"), "Device");
+  EXPECT_EQ(Field(text, "Congestion Current State"), "Unknown");
+  EXPECT_EQ(Field(text, "Virtual Lane"), "Disabled");
+  EXPECT_EQ(Field(text, "Status"), "Offline");
+  for (const char* label : {"Storage NQN", "Serial Number", "Link Integrity Events"}) {
+    EXPECT_EQ(Field(text, label), kLeftOut) << label;
+  }
+  const Outcome xml = RunHost("-t 0 -x");
+  EXPECT_EQ(Attribute(xml, "Path"), "0x0");
+  EXPECT_EQ(Attribute(xml, "ID"), "16");
+  EXPECT_EQ(Attribute(xml, "StorageCtlrId"), kLeftOut);
+  EXPECT_EQ(Attribute(RunHost("-t 0 -x2"), "SessionState"), "Auth unknown");
+}
+
+TEST(TargetReport, AnNvmeTargetShowsItsLongNqnWhole) {
+  const std::string nqn(256, 'q');
+  UseTargets(R"({"protocol": "nvme", "revision": "12345678", "luns": 2, "nqn": ")" + nqn + "\"}");
+  const Outcome text = RunHost("-t 0");
+  EXPECT_EQ(Field(text, "Storage NQN"), nqn.substr(1));
+  EXPECT_EQ(Field(text, "Product Revision"), "12345678");
+  EXPECT_EQ(Field(text, "Namespace Count(s)"), "2");
+  EXPECT_EQ(Attribute(RunHost("-t 0 -x"), "LunCount"), "2");
+  EXPECT_EQ(Attribute(RunHost("-t 0 -x2"), "NamespaceCount"), "2");
+}
+
+TEST(TargetReport, AnOlderDriverTellsOfSessionsThroughSecurePorts) {
+  const struct {
+    int state, auth_state;
+    const char *session, *mode;
+  } kCases[] = {{0, 1, "N/A", "Disabled"},
+                {0, 5, "Auth pending", "Disabled"},
+                {0, 6, "Auth failed", "Disabled"},
+                {1, 5, "Auth complete", "Enabled"},
+                {2, 0, "Auth unknown", "Disabled"}};
+  for (const auto& each : kCases) {
+    UseTargets(Format(R"({"secure": {"type": 2, "state": %d, "auth_state": %d}})", each.state,
+                      each.auth_state),
+               R"("driver": {"attributes": 0, "attributes2": 0})");
+    const Outcome text = RunHost("-t 0");
+    EXPECT_EQ(Field(text, "Remote Type"), "Initiator");
+    EXPECT_EQ(Field(text, "Session State"), each.session);
+    EXPECT_EQ(Field(text, "Secure Mode"), each.mode);
+    EXPECT_EQ(Field(text, "Seconds Since Last Event"), kLeftOut);
+  }
+  EXPECT_EQ(Attribute(RunHost("-t 0 -x2"), "CurrentState"), "Unknown");
+}
+
+TEST(TargetReport, ATargetKeepsItsNamesAfterDiscoverySkippedAnEntry) {
+  UseTargets(R"({"product": "One"}, {"product": "Two"})");
+  InjectFault("ZDGetDiscTargetProperty index=0 nth=1");
+  const Outcome shown = RunHost("-t 0");
+  EXPECT_EQ(Field(shown, "Port Name"), kSecond);
+  EXPECT_TRUE(Field(shown, "Product ID").starts_with("Two")) << shown;
+  EXPECT_EQ(Occurrences(shown, kSecond), 1u);
+}
+
+TEST(TargetReport, FindsOneTargetEveryWayOrSaysWhyNot) {
+  for (const std::string& port : {std::string("0"), kPortName}) {
+    for (const std::string& target : {kSecond, std::string("02:01:00")}) {
+      const std::string line = "-t " + port + " " + target;
+      EXPECT_EQ(Field(RunHost(line), "Port Name"), kSecond) << line;
+      EXPECT_EQ(XPath(RunHost(line + " -x").out, "count(//Info | //Status)"), "1") << line;
+    }
+  }
+  ExpectFailure("-t 9", 8, "Adapter not found!");
+  ExpectFailure("-t 0 " + kStranger, 119, "Specified device not found (" + kStranger + ")!");
+  ExpectFailure("-t 0 0a0b0c", 119, "Specified device not found (0a:0b:0c)!");
+  UseTargets("");
+  ExpectFailure("-t 0 0a0b0c", 119, "No fabric attached devices on selected HBA 0!");
+  EXPECT_EQ(RunHost("-t").result, 119);
+}
+
+TEST(TargetReport, HostileTextsLeaveEveryDocumentWellFormed) {
+  UseMachine("hostile");
+  for (const char* line :
+       {"-t", "-t 0 020100", "-l 0", "-l 0 020000 1", "-pl 0 --info", "-pl 0 --info 0 1", "-tp"}) {
+    for (const char* format : {"", " -x", " -x2"}) {
+      EXPECT_TRUE(RunHost(std::string(line) + format).Says("%n")) << line << format;
+    }
+  }
+}
+
+TEST(TargetReport, PausesInTheMenusButNotAfterTheLastTarget) {
+  UseTargets(R"({"count": 11})");
+  const Outcome run = RunMenuScript([] { return KAVU_DisplayHBATargetInfoByDevNum(0, 1); }, ",");
+  EXPECT_EQ(Occurrences(run, "Press <Enter>"), 1u);
+  EXPECT_TRUE(run.Says(
+      "to continue: Path                           : 0\nTarget                         : 6\n"));
+}
+
+TEST(LinkSpeedDisplay, TextAndXmlAcceptDifferentChips) {
+  UseMachine(R"({"targets": [{}], "cards": [{"device": "0x2422"}, {"device": "0x2532"},
+                 {"device": "0x8021", "model": "C"}, {"device": "0x2281", "model": "Z"}]})");
+  const auto show = [](uint32_t instance) {
+    return RunMenuScript([=] { return KAVU_DisplayHBATargetInfoByDevNum(instance, 0); }, "");
+  };
+  EXPECT_EQ(Field(show(0), "Tessaline Factor"), "N/A");
+  EXPECT_TRUE(Field(show(1), "Tessaline Factor").ends_with(" Gbps"));
+  EXPECT_EQ(Field(show(1), "Port ID"), kLeftOut);
+  EXPECT_EQ(show(2).result, 121);
+  EXPECT_EQ(show(3).result, 0);
+
+  output.bXmlOutPut = true;
+  EXPECT_TRUE(show(0).Says("\t\t<Info Vendor="));
+  EXPECT_NE(Attribute(show(0), "TessalineFactor"), kLeftOut);
+  const Outcome refused = show(3);
+  EXPECT_EQ(refused.result, 121);
+  EXPECT_EQ(XPath(refused.out, "/Corvane/ErrorMsg"),
+            " Operation not supported or disabled with current HBA 3 (Z)! ");
+  EXPECT_EQ(XPath(refused.out, "count(//Status)"), "1");
+}
+
+Outcome ListSlowDevices(uint8_t list = 1) {
+  return RunMenuScript([=] { return KAVU_ListAdapterSanCongMgmtSlowDevices(MenuEntry(0), list); },
+                       "");
+}
+
+TEST(SlowDevices, ListsOnlyCongestedTargets) {
+  UseTargets(
+      Format(R"({}, {"congestion": {"state": 1}}, {"congestion": {"state": 1}, %s})", kOffline));
+  const Outcome text = ListSlowDevices();
+  EXPECT_EQ(text.result, 119);  // the last one is offline
+  EXPECT_EQ(Field(text, "Port Name"), kSecond);
+  EXPECT_EQ(Field(text, "Congestion Current State"), "Congested");
+  EXPECT_TRUE(text.HasLine("Link Integrity Events          : "));
+  EXPECT_EQ(ListSlowDevices(0).out, "Congestion not detected with HBA 0 (M)\n");
+
+  output.bXmlOutPut = true;
+  EXPECT_EQ(XPath(ListSlowDevices().out,
+                  "count(//Target/ZefnStatus[CongestionCurrentState='Congested'])"),
+            "2");
+  const Outcome none = ListSlowDevices(0);
+  EXPECT_TRUE(
+      none.Says("\t\t<Congestion>\n\t\t</Congestion>\n\t</HBA>\n    <Status> 0 </Status>\n"
+                "    <ErrorMsg> Congestion not detected </ErrorMsg>"))
+      << none;
+}
+
+TEST(SlowDevices, AFirstGenerationDriverGoesByTheEvents) {
+  UseTargets(R"({"congestion": {"state": 1}}, {"congestion": {"current_events": 8}})",
+             R"("driver": {"attributes": "0x800000"})");
+  const Outcome text = ListSlowDevices();
+  EXPECT_EQ(Field(text, "Port Name"), kSecond);
+  EXPECT_EQ(Field(text, "Congestion Current State"), kLeftOut);
+}
+
+TEST(SlowDevices, SaysWhatIsLacking) {
+  UseMachine(R"({"targets": [], "cards": [{"device": "0x2031"},
+                 {"device": "0x2261", "nvram": {"137": 1}},
+                 {"device": "0x2261", "congestion": {"fabric_connection_flags": 0}},
+                 {"device": "0x2261", "driver": {"attributes": 0}}, {"device": "0x2261"}]})");
+  uint32_t instance = 0;
+  for (const int result : {121, 267, 261, 120, 119}) {
+    DeviceRecord& port = MenuPort(instance++);
+    EXPECT_EQ(Capture([&] { return ListAdapterSanCongMgmtSlowDevices(port); }).result, result);
+  }
+}
+
+}  // namespace
+}  // namespace kavu::test

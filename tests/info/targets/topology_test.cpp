@@ -1,0 +1,98 @@
+// -tp.
+#include "info/topology/topology.h"
+
+#include "info/targets/storage.h"
+#include "info/topology/switch_lists.h"
+#include "support/menu.h"
+
+namespace kavu::test {
+namespace {
+
+TEST(Topology, ShowsBothSwitchesOnceAndWhole) {
+  const Outcome text = RunHost("-tp");
+  EXPECT_EQ(Occurrences(text, "Type                     : Switch\n"), 2u);
+  EXPECT_TRUE(
+      text.Says("Domain ID                : 2 (0x2)\nManagement ID            : 0\n"
+                "IP Address               : 192.0.2.2\nBeacon Status            : Off\n"));
+  EXPECT_TRUE(
+      text.Says("\tTarget/Initiator       : Tape\n"
+                "\tNode Name              : 50:06:01:60:b0:00:00:03\n"
+                "\tPort Name              : 50:06:01:68:b0:00:00:03\n"
+                "\tVendor Id              : TESSEL  \n"
+                "\tProduct Id             : Ribbon 8        \n"
+                "\tProduct Revision       : H4K2\n"
+                "\tProduct Serial Number  : HLD4200003\n\n"))
+      << text;
+  EXPECT_EQ(Occurrences(text, "\tDriver Version         : STOR Miniport  "), 4u);
+  EXPECT_EQ(Occurrences(text, "\tHost                   : Data Unvailable\n"), 2u);
+
+  const Outcome xml = RunHost("-tp -x");
+  for (const auto& [type, count] :
+       {std::pair("Initiator", "4"), {"Target", "3"}, {"Tape", "1"}, {"ISL", "2"}}) {
+    EXPECT_EQ(XPath(xml.out, Format("count(//PhysicalPort/AttachedPort[@Type='%s'])", type)), count)
+        << type;
+  }
+  EXPECT_EQ(Attribute(xml, "Alias"), " ");
+  EXPECT_TRUE(Attribute(xml, "DriverVersion").starts_with("SCSI Miniport 1"));
+}
+
+TEST(Topology, AnAdapterWithoutAFabricStandsForItself) {
+  UseMachine(R"({"fabric": {"configuration_server": false}, "targets": [{}],
+                 "cards": [{"device": "0x2532", "count": 34}]})");
+  const Outcome text = RunHost("-tp");
+  EXPECT_EQ(Occurrences(text, "Type                     : HBA\n"), 34u);
+  EXPECT_TRUE(
+      text.Says("Number of Port           : 1\nBeacon status            : Off\n"
+                "Port Type                : N_Port\nPort State               : Online\n"));
+  EXPECT_EQ(XPath(RunHost("-tp -x").out, "count(//InterConnectElement[HBA][AttachedPort/Target])"),
+            "34");
+}
+
+TEST(Topology, AdapterElementsCloseOnceWhateverTheirPorts) {
+  const InterConnectPort adapter_port{.port_name = {0x21, 0, 0, 0xE0, 0x8B, 0, 0, 1}};
+  AddElementToInterConnectElementList({.type = kElementAdapter});
+  AddElementToInterConnectElementList({.beacon_state = 5, .ports = {adapter_port, adapter_port}});
+  AddElementToInterConnectElementList({.ports = {{}}});  // of no type, and so not shown
+  const auto print = [](TopologyForm form) {
+    return Capture([=] { return PrintInterConnectElementList(form), 0; });
+  };
+  const Outcome xml = print(TopologyForm::kXml);
+  EXPECT_EQ(XPath(xml.out, "count(/Corvane/InterConnectElement)"), "2");
+  EXPECT_EQ(XPath(xml.out, "count(//InterConnectElement[2]/HBA)"), "2");
+  EXPECT_TRUE(print(TopologyForm::kText).HasLine("Beacon status           : Unknown"));
+}
+
+TEST(Topology, TheLongestAddressLosesItsSlashes) {
+  UseMachine(R"({"base": "lab", "fabric": {"address_length": 255,
+                 "switches": [{"domain": 1, "addresses": ["http://10.0.0.1/"]}]}})");
+  EXPECT_EQ(Attribute(RunHost("-tp -x"), "IPAddress"), "10.0.0.1");
+}
+
+TEST(Topology, NeedsScanningAndTheStandardDriver) {
+  UseTargets("{}", R"("driver": {"version": "9.01.00-vmw"})");
+  ExpectFailure("-tp", 120, "Feature is unsupported with current driver!");
+  SetSetting("node.agent.fabric.scanning.enable", "0");
+  EXPECT_EQ(RunMenuScript([] { return KAVU_ShowHostTopology(nullptr); }, "").out,
+            "Topology support is currently disabled!\n");
+}
+
+TEST(SwitchLists, LeaveOutWhatIsListed) {
+  const Topology view = {{.name = {1}, .type = kElementSwitch},
+                         {.type = kElementAdapter},
+                         {.name = {2}, .type = kElementHub, .domain_id = 16}};
+  for (const size_t index : {0, 1, 2, 0}) AddSwitchElementToInterConnectSwitchList(view[index]);
+  EXPECT_EQ(GetNumberOfConnectSwitch(), 2u);
+
+  InsertInterConnectElementToLocalList({9}, {1}, 0);
+  const Outcome shown = Capture([&] { return GetConnectedSwitch(view), 0; });
+  EXPECT_FALSE(shown.Says("- Switch"));
+  EXPECT_TRUE(
+      shown.Says("2 - Hub\n    World Wide Name          : 02:00:00:00:00:00:00:00\n"
+                 "    Domain ID                : 16 (0x10)\n"))
+      << shown;
+  EXPECT_EQ(DeleteEntryFromInterConnectElementLocalList({8}, {1}), -1);
+  EXPECT_EQ(DeleteEntryFromInterConnectElementLocalList({9}, {1}), 0);
+}
+
+}  // namespace
+}  // namespace kavu::test

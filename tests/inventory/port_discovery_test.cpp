@@ -1,0 +1,123 @@
+#include <atomic>
+#include <thread>
+
+#include "frame/os.h"
+#include "inventory/discovery.h"
+#include "inventory/inventory_fixture.h"
+#include "inventory/lifecycle.h"
+#include "support/device.h"
+
+namespace kavu::test {
+namespace {
+
+TEST(PortDiscovery, AnInstanceThatFailsIsSkipped) {
+  InjectFault("ZDOpenDevice port=1");
+  const Outcome outcome = Discover();
+  EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(0, 2, 3));
+  EXPECT_THAT(outcome.err, testing::ContainsRegex(R"(ZDOpenDevice\(1, xx\) failed .* skipping)"));
+}
+
+TEST(PortDiscovery, UnsupportedAdaptersShareTheirRetriesUntilOneOpens) {
+  InjectFault(
+      "ZDOpenDevice port=0 status=0x20000071; ZDOpenDevice port=1 status=0x20000071;"
+      "ZDOpenDevice port=3 times=6 status=0x20000071");
+  const Outcome outcome = Discover();
+  EXPECT_EQ(DeviceCalls("ZDOpenDevice port=0").size(), 7U);
+  EXPECT_EQ(DeviceCalls("ZDOpenDevice port=1").size(), 1U);
+  EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(2, 3));
+  EXPECT_TRUE(outcome.Says("Info: Found *UNSUPPORTED* Corvane HBA - instance (1) -- ")) << outcome;
+}
+
+TEST(PortDiscovery, ADuplicateIsClosed) {
+  const Outcome outcome = Discover(R"({"cards": [{"device": "0x2532", "count": 2, "ports":
+      [{"wwnn": "2000000000000001", "wwpn": "2100000000000001", "port_id": "010100"}]}]})");
+  EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(0));
+  EXPECT_TRUE(outcome.HasLine("Warning: Duplicate device found: Instance = (1)")) << outcome;
+  EXPECT_EQ(DeviceCalls("ZDCloseDevice").size(), 1U);
+}
+
+TEST(PortDiscovery, AFailedReadCostsOnlyItsOwnData) {
+  InjectFault("ZDGetStatistics port=0; ZDGetNVRam port=0; ZDEnableAen port=0");
+  const Outcome outcome = Discover();
+  EXPECT_TRUE(outcome.Says("Info: ZDGetNVRam failed (0x20000075) (")) << outcome;
+  EXPECT_TRUE(ByteView(Port(0).CurrentNvram).IsAll(0));
+  EXPECT_EQ(ByteView(Port(1).CurrentNvram), ByteView(StoredNvram(1)));
+  EXPECT_EQ(Port(0).targets().size(), 4U);
+
+  RemoveAllDevicesFromDeviceList();
+  EXPECT_EQ(DeviceCalls("ZDDisableAen").size(), 3U);
+  EXPECT_EQ(DeviceCalls("ZDCloseDevice").size(), 4U);
+}
+
+TEST(PortDiscovery, TargetsCanBeLeftOut) {
+  CoreSetTargestLUNDiscoveryOption(0x100);
+  CoreSetTargestLUNDiscoveryOption(3);
+  Discover();
+  EXPECT_TRUE(Port(0).targets().empty());
+  EXPECT_TRUE(DeviceCalls("ZDSendScsi").empty());
+  EXPECT_EQ(DeviceCalls("ZDGetRemotePortInfo").size(), 2U);  // the two Zolt ports
+}
+
+TEST(PortDiscovery, HostileTextsAreBoundedAndCleaned) {
+  Discover("hostile");
+  EXPECT_EQ(Port(0).model(), "../<M&>%s%n\"../<M&>%s%n\"../<");
+  EXPECT_EQ(Target(0).revision(), "%n<");
+  EXPECT_EQ(Target(0).luns[0].OsDeviceName, "/dev/<sd&>%s%n");
+  EXPECT_TRUE(IsSameCard(Port(0), Port(1)));
+  EXPECT_FALSE(IsSameCard(Port(0), Port(2)));
+}
+
+TEST(Rediscovery, KeepsOnlyThatAPortWasDown) {
+  Discover();
+  GetDeviceList().front().DeviceStatus = kPortDown | kPortSystemError | kPortDownReported;
+  CoreReinitializeDevices();
+  EXPECT_EQ(GetDeviceList().front().DeviceStatus, 0x1001U);
+  EXPECT_EQ(DeviceCalls("ZDCloseDevice").size(), 4U);
+  EXPECT_EQ(Port(0).targets().size(), 4U);  // a stale copy is still safe to read
+}
+
+TEST(Rediscovery, FollowsTheReplacementOfATarget) {
+  Discover();
+  const auto identity = [](const TargetRecord& target) {
+    return TargetIdentity{target.wwnn(), target.wwpn(), target.port_id()};
+  };
+  EXPECT_EQ(CoreTargetDeviceReplacement(Port(0), identity(Target(0)), {}), -1);
+  EXPECT_EQ(CoreTargetDeviceReplacement(Port(0), identity(Target(0)), identity(Target(1))), 0);
+  EXPECT_THAT(DeviceCalls("ZDSwapTargetDevice"),
+              ElementsAre(testing::HasSubstr("old=50060168b0000001 new=50060168b0000002")));
+  EXPECT_EQ(DeviceCalls("ZDOpenDevice port=0").size(), 2U);
+}
+
+TEST(Refresh, EntriesThatTheHostHoldsStayReadable) {
+  Discover();
+  const AdapterEntry& stays = Entry(0);
+  const AdapterEntry& goes = Entry(3);
+  ChangeMachine(R"({"cards": {"2": null}})");
+  EXPECT_EQ(Capture(DRELReinitializeDevices).out, "Refreshing...\nDone.\n");
+
+  EXPECT_THAT(EntryInstances(), ElementsAre(0, 1, 2));
+  EXPECT_EQ(stays.Next, nullptr);
+  EXPECT_EQ(FindDeviceInDeviceListByAdapterEntry(&stays), &Port(0));
+  EXPECT_EQ(FindDeviceInDeviceListByAdapterEntry(&goes), nullptr);
+  EXPECT_EQ(goes.VPortSlots[125][7], 0);
+}
+
+TEST(Refresh, WaitsForThePollerBeforeItFreesAnything) {
+  Discover();
+  std::atomic<bool> polling = false;
+  size_t closed_under_poller = 0;
+  std::thread poller([&] {
+    const DeviceListLock lock;
+    polling = true;
+    while (OSSContinueCorePollingLoop()) std::this_thread::yield();
+    // A last pass, long enough for a refresh that does not wait to show.
+    for (int turn = 0; turn < 200; ++turn) closed_under_poller += DeviceCalls("ZDClose").size();
+  });
+  while (!polling) std::this_thread::yield();
+  Capture(DRELReinitializeDevices);
+  poller.join();
+  EXPECT_EQ(closed_under_poller, 0U);
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,107 @@
+#include <gmock/gmock.h>
+
+#include "command/user_parameters.h"
+#include "nvram/boot/requests.h"
+#include "support/boot.h"
+#include "support/menu.h"
+
+namespace kavu::test {
+namespace {
+
+using namespace zdm::variable;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr char kNotSaved[] = "Boot device settings failed. Changes has not been saved to HBA 0.\n";
+
+class BootMenus : public testing::Test {
+  void SetUp() override { UseBootMachine(); }
+};
+
+Outcome RunBoot(std::string_view script, uint32_t instance = 0) {
+  return RunMenuScript(KAVU_BootDevicesMenu, instance, script);
+}
+
+TEST_F(BootMenus, AskForTheModeOnlyWhenThereAreTwo) {
+  const Outcome both = RunBoot("7,,0");
+  EXPECT_EQ(both.result, VUMO_RETURN_TO_CURR_MENU);
+  EXPECT_THAT(MenuItems(both), ElementsAre("Legacy BIOS Boot Mode", "UEFI Boot Mode"));
+  EXPECT_FALSE(both.Says("Invalid selection!"));
+
+  const Outcome bios = RunBoot("0", 4);
+  EXPECT_EQ(bios.result, VUMO_RETURN_TO_CURR_MENU);
+  EXPECT_TRUE(bios.Says("Boot from SAN BIOS Configuration")) << bios;
+  EXPECT_EQ(RunMenuScript([] { return KAVU_BootDevicesMenu(nullptr); }, "").result,
+            VUMO_RETURN_TO_CURR_MENU);
+  EXPECT_EQ(RunBoot("2,2,2,1,98").result, VUMO_RETURN_TO_MAIN_MENU);
+}
+
+TEST_F(BootMenus, ASwitchIsWrittenBySaveAlone) {
+  const Outcome unchanged = RunBoot("1,1,2,1,2,4,,99");
+  EXPECT_THAT(MenuItems(unchanged, 4), ElementsAre("Enable", "Disable (Current)"));
+  EXPECT_TRUE(unchanged.Says("Save configuration aborted (No changes)!"));
+
+  const Outcome saved = RunBoot("1,1,2,1,1,4,,0,1,,99");
+  EXPECT_TRUE(saved.Says("Configuration updated. Changes have been saved to HBA 0")) << saved;
+  EXPECT_TRUE(saved.HasLine("Adapter BIOS            : Enabled"));
+  EXPECT_EQ(StoredVariable(0, kDisableBios), 0U);
+}
+
+TEST_F(BootMenus, AbandonedChangesAreNotWrittenLater) {
+  RunBoot("2,1,2,3,1,0,0,2,2,1,1,1,9,,99");
+  EXPECT_EQ(StoredBootSlot(0, 0), kDiskName + "/0");
+  EXPECT_EQ(StoredVariable(0, kForceWorldLogin), 0U);
+
+  ForgetDeviceCalls();
+  for (const char* script : {"2,1,2,3,1", "2,2,2,2,1,1", "2,3,2,1,1,2,1,1,1"}) {
+    EXPECT_EQ(RunBoot(script).result, VUMO_QUIT);
+    EXPECT_THAT(g_ZDMBootDeviceList, IsEmpty());
+    EXPECT_EQ(RetrieveValueFromUserNVRAMConfig("WL"), kNotGiven);
+    EXPECT_EQ(RetrieveValueFromUserNVRAMConfig("NE"), kNotGiven);
+  }
+  EXPECT_THAT(DeviceCalls("ZDUpdate"), IsEmpty());
+}
+
+TEST_F(BootMenus, MapAndClearAnFcpDrive) {
+  EXPECT_EQ(MenuItems(RunBoot("1,2,2,99")).size(), 5U);
+  const Outcome mapped = RunBoot("2,2,2,6,1,2,9,,99");
+  EXPECT_TRUE(mapped.Says("Boot Cfg Type 5: " + kDisk + " TargetId 0 LunId 5")) << mapped;
+  EXPECT_EQ(StoredBootSlot(0, 5), kDiskName + "/5");
+  RunBoot("2,2,2,6,2,9,,99");
+  EXPECT_EQ(StoredBootSlot(0, 5), kNoName + "/0");
+}
+
+TEST_F(BootMenus, AnNvmePickIsShownAtOnceAndKeepsItsAnswer) {
+  const Outcome run = RunBoot("2,3,2,5,1,2,2,6,1,1,1,10,,0,1,,99");
+  EXPECT_THAT(Screens(run).at(7), HasSubstr("Storage 3 NQN          : nqn.storage\n"
+                                            "\tStorage 3 Controller ID: 1a\n"
+                                            "\tStorage 3 Namespace ID : 10\n"));
+  EXPECT_TRUE(run.Says("Boot device settings updated. Changes have been saved to HBA instance 0"));
+  EXPECT_TRUE(run.HasLine("Storage 3               : Disabled")) << run;
+  EXPECT_TRUE(run.HasLine("Storage 3 WWPN          : " + kNvmeName));
+  EXPECT_TRUE(run.HasLine("Storage 4               : Enabled"));
+
+  EXPECT_TRUE(RunBoot("2,3,2,5,2,10,,0,1,,99").HasLine("Storage 3 WWPN          : " + kNoName));
+}
+
+TEST_F(BootMenus, FailuresAreTold) {
+  StartMenus();
+  const struct {
+    const char* fault;
+    const char* script;
+  } cases[] = {
+      {"ZDGetNVRam", "1,1,2,,98"},          {"ZDGetNVRam", "1,2,2,,98"},
+      {"ZDGetNVRam", "2,3,2,,98"},          {"ZDGetOptionRomEx", "2,3,2,,98"},
+      {"ZDUpdateNVRam", "1,1,2,1,1,4,,98"}, {"ZDUpdateOptionRomEx2", "2,3,2,2,2,10,,98"},
+  };
+  for (const auto& [fault, script] : cases) {
+    InjectFault(fault);
+    const Outcome run = RunBoot(script);
+    EXPECT_TRUE(run.Says(kNotSaved)) << fault << run;
+    EXPECT_EQ(run.result, VUMO_RETURN_TO_MAIN_MENU) << fault;
+  }
+}
+
+}  // namespace
+}  // namespace kavu::test

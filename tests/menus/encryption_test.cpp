@@ -1,0 +1,167 @@
+#include "support/encryption.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+
+#include "menus/encryption/editors.h"
+
+namespace kavu::test {
+namespace {
+
+using testing::ElementsAre;
+
+const std::string kIndent(12, ' ');
+
+Outcome RunEncryption(std::string_view script) {
+  return RunMenuScript(KAVU_AdapterEDifConfigurationMenu, 0, script);
+}
+
+TEST(EncryptionMenu, PassesItsExitsUp) {
+  UseEDifFile();
+  const Outcome top = RunEncryption("1,,0");
+  EXPECT_EQ(top.result, VUMO_RETURN_TO_HOST);
+  EXPECT_TRUE(top.HasLine("vmware: no (RO)")) << top;
+  EXPECT_THAT(MenuItems(top),
+              ElementsAre("Display Config", "Auth ELS Config", "Remote Ports Config",
+                          "Rekey Config", "Shared Secret Config", "Algorithm Config"));
+  for (const char* script : {"2,98", "3,98", "4,98", "6,98", "6,2,1,99,98", "3,1,0,98"}) {
+    EXPECT_EQ(RunEncryption(script).result, VUMO_RETURN_TO_MAIN_MENU) << script;
+  }
+}
+
+TEST(EncryptionMenu, EditsOneMember) {
+  const struct {
+    const char* script;
+    std::string from, to;
+    const char* says;
+  } kCases[] = {
+      {"2,1,0,N", "load = yes", "load = N", "Invalid config load option (0)!\n"},
+      {"4,1,86399,x,90000", "86400", "90000", "Settings reauth time to 90000 secs...\n"},
+      {"4,1,0", "86400", "0", "Enter new reauth time  [86400]: Setting reauth time to 0 secs"},
+      {"4,2,43201,43200", "28800", "43200", "Invalid rekey time (43201 secs)!\n"},
+      {"4,3,57600,", "reauth_time", "reauth_rekey_jitter = 1800\n" + kIndent + "reauth_time",
+       "jitter time [60]: Invalid reauth rekey jitter time (57600 secs)\n"},
+      {"4,4,yes,", "# ike_auth", "ike_auth", "direct child setting to 'true'...\n"},
+      {"3,2,1,,21,2100000000000001", "# wwpn = 2100002412345678", "wwpn = 2100000000000001",
+       "Config updated successful (remote_2 wwpn=2100000000000001)\n"},
+      {"6,1,4,1,2,5", "aes256gcm16", "aes128gmac-aes256gmac", "aes128gmac  [x]\n"},
+      {"6,2,4,2,0,1,3,0,5", "esp_", "ike_proposal = aes256-modp4096\n      esp_",
+       "Diffie-Hellman Groups"},
+  };
+  for (const auto& [script, from, to, says] : kCases) {
+    UseEDifFile();
+    const Outcome run = RunEncryption(script);
+    EXPECT_TRUE(run.Says(says)) << run;
+    EXPECT_TRUE(run.Says("Configuration updated. System reboot not required.\n")) << script;
+    EXPECT_EQ(ReadText(kEDifFile), Replaced(kEDifSample, from, to)) << script;
+  }
+  EXPECT_EQ(ProgramRuns().size(), std::size(kCases));
+}
+
+TEST(EncryptionMenu, WritesNothingWithoutAChange) {
+  UseEDifFile();
+  const std::pair<const char*, const char*> kCases[] = {
+      {"2,1,", "Config change not detected (load=yes)\n"},
+      {"2,2", "cannot be modified.\nvmware: no\n"},
+      {"4,2,", "Config change not detected (28800 secs)\n"},
+      {"3,1,1,21:00:00:24:FF:7E:A1:B2", "Config change not detected (21:00:00:24:FF:7E:A1:B2)\n"},
+      {"3,2,1,21:00:00:24:ff:7e:a1:b2", "Duplicate remote port wwpn (21:00:00:24:ff:7e:a1:b2)!\n"},
+      {"3,3,", "Command aborted by user"},
+      {"3,1,2,2", "remote port:\n\tremote_1 [21:00:00:24:ff:7e:a1:b2]\n"},
+      {"6,1,4,5", "Press <Enter>"},
+      // Input ends at a question.
+      {"4,3", "Enter new reauth rekey jitter time"},
+      {"4,4", "option [true]: "},
+      {"3,1,2", "Do you want to continue?"},
+  };
+  for (const auto& [script, says] : kCases) {
+    const Outcome run = RunEncryption(script);
+    EXPECT_TRUE(run.Says(says)) << run;
+    EXPECT_EQ(run.result, VUMO_QUIT);
+  }
+  EXPECT_THAT(MenuItems(RunEncryption("6,1,1,0,1")),
+              ElementsAre("aes128gmac  [ ]", "aes256gmac  [ ]", "aes128gcm16 [ ]",
+                          "aes256gcm16 [x]", "Apply"));
+  EXPECT_EQ(ReadText(kEDifFile), kEDifSample);
+  EXPECT_THAT(ProgramRuns(), testing::IsEmpty());
+}
+
+TEST(EncryptionMenu, GivesUpWhenNoJitterCanFit) {
+  UseEDifFile(Replaced(kEDifSample, "86400", "0"));
+  const Outcome run = RunEncryption("4,3,1800,,0,0");
+  EXPECT_TRUE(run.Says("Invalid reauth rekey jitter time (1800 secs)\n\n\tPress")) << run;
+  EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST);
+}
+
+TEST(EncryptionMenu, AddsAndDeletesRemotePorts) {
+  UseEDifFile();
+  EXPECT_THAT(MenuItems(RunEncryption("3,3,21,2100000000000001,,1,2,1,0,3")),
+              ElementsAre("remote_2 [2100002412345678] *", "remote_3 [2100000000000001]",
+                          "New Remote Port"));
+}
+
+TEST(EncryptionMenu, SetsTheKeySizeAndAsksForARestart) {
+  UseEDifFile();
+  std::remove("/usr/sbin/swanctl");
+  const Outcome run = RunMenuScript(EDifConfigKeySizeRekeyGroupMenu, "192,128");
+  EXPECT_TRUE(run.Says("Error: Key size must be 128 or 256!\n")) << run;
+  EXPECT_TRUE(run.Says("Configuration updated.\nPlease reboot the system"));
+  EXPECT_EQ(ReadText(kEDifFile), Replaced(kEDifSample, "= 256", "= 128"));
+}
+
+TEST(EncryptionMenu, CopesWithoutTheFile) {
+  const Outcome unset = RunEncryption("1,,2,1,,0,4,2");
+  for (const char* text : {"Quillane config file not found!", "Load parameter not found",
+                           "Rekey time parameter not found, command aborted!"}) {
+    EXPECT_TRUE(unset.Says(text)) << unset;
+  }
+  UseEDifFile();
+  Capture([] { return KAVU_Initialize(nullptr); });
+  std::remove(kEDifFile);
+  const Outcome gone = RunEncryption("5,,3");
+  EXPECT_TRUE(gone.Says("Unable to read config file. Command aborted!\n")) << gone;
+  EXPECT_THAT(MenuItems(gone), ElementsAre("New Remote Port"));
+  EXPECT_FALSE(Exists(kEDifFile));
+}
+
+// The number under which the host offers the menu.
+std::string HostItem() {
+  const std::string screen = RunHost("", Typed("1")).out;
+  const size_t line = screen.rfind('\n', screen.find("FC Encryption"));
+  return std::to_string(std::stoi(screen.substr(line)));
+}
+
+TEST(EncryptionMenu, TakesTheSecretUnseenAtATerminal) {
+  WriteText(kEDifFile, kEDifSample);
+  SetSetting("node.agent.edif.config.path", kEDifDirectory);
+  const std::string item = HostItem();
+  Terminal host("");
+  const auto answer = [&](const char* question, const std::string& keys) {
+    ASSERT_TRUE(host.Await(question)) << question;
+    host.Type(keys);
+  };
+  const auto enter_secret = [&](const char* mask, std::string_view secret, const char* reply) {
+    answer("Please Enter Selection: ", "5\n");
+    ASSERT_TRUE(host.Await(mask));
+    for (const char key : secret) {
+      host.Type({&key, 1});
+      ASSERT_TRUE(host.Await("*"));
+    }
+    host.Type("\n");
+    ASSERT_TRUE(host.Await(reply));
+    answer("Press <Enter>", "\n");
+  };
+  answer("Please Enter Selection: ", "1\n");
+  answer("Please Enter Selection: ", item + "\n");
+  enter_secret("[**********]: ", "qz #1", "reboot not required");
+  EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("qz #1"));
+  enter_secret("[*****]: ", "", "Config change not detected.");
+  enter_secret("[*****]: ", "qz2", "reboot not required");
+  EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("qz2"));
+  answer("Please Enter Selection: ", "99\n");
+  EXPECT_FALSE(host.Finish().Says("qz"));
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,71 @@
+#include <gmock/gmock.h>
+
+#include "support/box.h"
+#include "support/device.h"
+#include "support/menu.h"
+
+namespace kavu::test {
+namespace {
+
+// A digit each for parameters, boot, link speed, binding, LUN masks, driver, names and QoS.
+std::string EnabledFlags() {
+  std::string flags;
+  for (const auto enabled :
+       {KAVU_IsHBAParametersMenuEnabled, KAVU_IsBootDeviceMenuEnabled,
+        KAVU_IsTargetLinkSpeedMenuEnabled, KAVU_IsTargetPersistentBindingMenuEnabled,
+        KAVU_IsSelectiveLUNsMenuEnabled, KAVU_IsDriverParametersMenuEnabled,
+        KAVU_IsPersistentNamesMenuEnabled, KAVU_IsQoSMenuEnabled}) {
+    flags += std::to_string(enabled());
+  }
+  return flags;
+}
+
+TEST(MenuControl, EnablesMenusByDriver) {
+  EXPECT_EQ(EnabledFlags(), "00000000");
+  StartMenus();
+  const std::pair<std::string, const char*> kCases[] = {{"8.07.00", "11111110"},
+                                                        {"8.07.00-k", "11100010"},
+                                                        {"8.07.00-vmw", "11100001"},
+                                                        {"8.07.00-vmw-ioctl", "11100000"}};
+  for (const auto& [version, flags] : kCases) {
+    ChangeMachine(R"({"driver": {"version": ")" + version + R"("}})");
+    Capture([] { return KAVU_Refresh() + KAVU_InitFCMenus(); });
+    EXPECT_EQ(EnabledFlags(), flags) << version;
+  }
+  EXPECT_EQ(KAVU_IsVirtualPortMenuEnabled(), 0U);
+}
+
+TEST(MenuControl, OffersNoLinkSpeedMenuFor2GbPorts) {
+  UseMachine(R"({"cards": [{"device": "0x2312"}]})");
+  StartMenus();
+  EXPECT_EQ(KAVU_IsTargetLinkSpeedMenuEnabled(), 0U);
+}
+
+TEST(HostMenus, ChangeAParameterThroughAPipe) {
+  // Port, HBA Parameters, Change Settings, Loop Reset Delay, 33, Commit, Enter, main menu, quit.
+  const Outcome run = RunHost("", Typed("4,1,2,6,33,19,,m,99"));
+  EXPECT_EQ(run.result, 0);
+  EXPECT_TRUE(run.Says("Changes have been saved to HBA instance 3")) << run;
+  EXPECT_EQ(StoredVariable(3, zdm::variable::kLoopResetDelay), 33U);
+}
+
+TEST(HostMenus, WorkAtATerminalAndEndWithItsInput) {
+  Terminal host("");
+  for (const char* answer : {"1\n", "1\n", "2\n"}) {
+    ASSERT_TRUE(host.Await("Please Enter Selection: "));
+    host.Type(answer);
+  }
+  ASSERT_TRUE(host.Await("Abort Changes"));
+  host.Type("\x04");
+  EXPECT_EQ(host.Finish().result, 0);
+}
+
+TEST(HostMenus, SurviveHostileAndMissingAdapters) {
+  for (const char* machine : {"hostile", "empty"}) {
+    UseMachine(machine);
+    EXPECT_EQ(RunHost("", Typed("1,1,1")).result, 0) << machine;
+  }
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,70 @@
+// The LUN list and the persistent names.
+#include <gmock/gmock.h>
+
+#include "info/targets/storage.h"
+#include "menus/luns/lun_list.h"
+#include "support/menu.h"
+
+namespace kavu::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+Outcome RunOnPort(int (*menu)(const uint8_t*), const std::string& script) {
+  return RunMenuScript([&] { return menu(MenuPort(0).wwpn().data()); }, script);
+}
+
+TEST(LunMenus, TheListShowsALunAllLunsAndAllTargets) {
+  const Outcome run = RunOnPort(KAVU_HBATargetLunInfoMenu, "1,3,,4,,0,5,,0");
+  EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST);
+  EXPECT_EQ(Field(run, "LUN ID"), "5");
+  EXPECT_TRUE(run.Says("Target WWPN " + kFirst));
+  EXPECT_EQ(Field(run, "Namespace Count(s)"), "2");
+  EXPECT_FALSE(run.Says("Persistent Names"));
+  EXPECT_EQ(RunOnPort(KAVU_HBATargetLunInfoMenu, "1,98").result, VUMO_RETURN_TO_MAIN_MENU);
+  EXPECT_EQ(RunMenuScript([] { return KAVU_HBATargetLunInfoMenu(nullptr); }, "").result, 0);
+}
+
+TEST(LunMenus, NamesAreCheckedAddedAndDeleted) {
+  EXPECT_THAT(MenuItems(RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2")), ElementsAre("Add"));
+  const Outcome added = RunOnPort(KAVU_HBAPersistenNamesMenu,
+                                  "1,1,2,1," + std::string(80, 'n') + ",a b,db,,2,2,DB,,2,1,");
+  for (const char* text :
+       {"can not exceed 80 characters!", "The LUN name must consist",
+        "Persistent LUN name db has been added to target 0 LUN 0.", "The LUN name DB already exist",
+        "Save configuration aborted (No changes)!", "Persistent LUN Name   0       : db\n"}) {
+    EXPECT_EQ(Occurrences(added, text), 1u) << text << added;
+  }
+  EXPECT_THAT(MenuItems(added), ElementsAre("Info", "Add", "Delete"));
+
+  const Outcome deleted = RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2,3,1,");
+  EXPECT_TRUE(deleted.Says("db of target 0 LUN 0 has been successfully deleted.")) << deleted;
+  EXPECT_THAT(MenuItems(deleted), ElementsAre("Add"));
+}
+
+TEST(LunMenus, EndedInputAddsNothing) {
+  EXPECT_EQ(RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2,1").result, VUMO_QUIT);
+  EXPECT_TRUE(DeviceCalls("ZDSetLunUdevName").empty());
+}
+
+TEST(LunMenus, SayWhyThereAreNoNames) {
+  UseTargets(R"({"type": 12}, {}, {"ready_status": "0x20000075"})");
+  InjectFault("ZDGetLunUdevName");
+  const Outcome run = RunOnPort(KAVU_HBAPersistenNamesMenu, "3,1,1,2,,0,2,1,2,");
+  EXPECT_TRUE(run.Says("Selected device is offline or unconfigured!"));
+  EXPECT_TRUE(run.Says("Unsupported LUN type!"));
+  EXPECT_TRUE(run.Says("Unable to query persistent LUN name!"));
+  EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST);
+}
+
+TEST(LunMenus, TheListOfAllPortsComesBackFromEachItem) {
+  UseTargets("{}");
+  const Outcome run = RunMenuScript(HBA_LUN_LIST_Display_SelectAllHBAs, "1,,2,1,,3,,4,,0");
+  EXPECT_EQ(run.result, VUMO_RETURN_TO_PREV_MENU);
+  EXPECT_TRUE(run.Says("No fabric attached devices on selected HBA!"));
+  EXPECT_EQ(Occurrences(run, "OS LUN Name"), 2u);
+  EXPECT_EQ(Field(run, "Status"), "Online");
+}
+
+}  // namespace
+}  // namespace kavu::test

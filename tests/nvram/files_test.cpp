@@ -1,0 +1,222 @@
+#include "frame/checksum.h"
+#include "nvram_test.h"
+#include "zdm/regions.h"
+
+namespace kavu::test {
+namespace {
+
+using namespace zdm::variable;
+
+std::string Saved(uint32_t instance) {
+  EXPECT_EQ(RunOn("-r", instance, "save saved").result, 0);
+  return ReadText("saved.dat");
+}
+
+class EveryPort : public testing::TestWithParam<std::pair<const char*, uint32_t>> {
+ protected:
+  void SetUp() override { UseMachine(GetParam().first); }
+  uint32_t ports() const { return GetParam().second; }
+};
+
+TEST_P(EveryPort, LoadingASavedFileOrTheDefaultsUndoesAChange) {
+  for (uint32_t port = 0; port < ports(); ++port) {
+    SCOPED_TRACE(port);
+    const Bytes before = StoredNvram(port);
+    Saved(port);
+    for (const auto& [word, source] : {std::pair{"-r", "saved.dat"}, {"-n", "default"}}) {
+      EXPECT_EQ(RunOn("-n", port, "LR 99 FR 512 EF 0").result, 0);
+      EXPECT_NE(StoredNvram(port), before);
+      const Outcome undone = RunOn(word, port, source);
+      EXPECT_EQ(undone.result, 0) << undone;
+      EXPECT_EQ(StoredNvram(port), before) << source;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, EveryPort,
+                         testing::Values(std::pair{"lab", 4U}, std::pair{"legacy", 6U},
+                                         std::pair{"converged", 4U}),
+                         [](const auto& machine) { return machine.param.first; });
+
+TEST(NvramSave, WritesTextOrTheRawImage) {
+  ExpectRun("-r 2 save port.txt", 0, "HBA Parameters saved successfully (HBA 2 - port.dat).");
+  EXPECT_NE(ReadText("port.dat").find("[0-65535]      = 2048\r\n"), std::string::npos);
+  ExpectRun("-r 2 dump port", 0);
+  EXPECT_EQ(ReadBytes("port.bin"), StoredNvram(2));
+  ExpectRun("-r 2 save /none/port -x", 1, "Cannot open default/template file!");
+  ExpectRun("-r 2 dump /none/port", 1, "Unable to save current HBA Parameters of this HBA 2");
+  ExpectRun("-r all save port", 134, "Please specify the HBA instance or WWPN number!");
+  ExpectRun("-r 2 keep port", 134, "Unsupported command line option 'keep'!");
+}
+
+TEST(NvramSave, ABadDefinitionFileIsNoSuccess) {
+  const std::string path = InstalledFile("nvramdefs/x02e2/nvram20fc.dat");
+  const std::string good = ReadText(path);
+  WriteText(path, WithValue(good, "PCI subsystem device ID", 1));
+  ExpectRun("-r 0 save a", 5, "Please check the nvram template directory!");
+  EXPECT_FALSE(Exists("a.dat"));
+  WriteText(path, WithLine(good, "Data rate", "Data rate [255-255] = 2"));
+  ExpectRun("-r 0 save a", 15, "Selected file has invalid data (a.dat)!");
+  ExpectRun("-r all dump a", 15, "saved successfully (HBA 3 - 3_");
+}
+
+TEST(NvramSave, ASerialNumberCannotChooseTheFolder) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "serial": "../A/B"}]})");
+  ExpectRun("-r all dump x", 0);
+  EXPECT_TRUE(Exists("0_.._A_B_x.bin"));
+}
+
+TEST(NvramLoad, DamagedFilesLeaveThePortAlone) {
+  const std::string good = Saved(3);
+  const std::pair<std::string, int> cases[] = {
+      {good.substr(0, 300), 6},
+      {WithValue(good, "PCI subsystem device ID", 1), 5},
+      {WithValue(good, "PCI subsystem vendor ID", 0), 5},
+      {WithLine(good, "Data rate", "; gone"), 13},
+      {good + "One too many [0-65535] = 1\n", 13},
+      {WithLine(good, "Data rate", "Data rate [0-255] = fast"), 15},
+      {WithLine(good, "NVRAM checksum", "No key word [0-65535] = 0"), 15},
+  };
+  for (const auto& [file, result] : cases) {
+    WriteText("bad.dat", file);
+    ExpectRun("-r 3 bad.dat", result);
+  }
+  ExpectRun("-r 3 none.dat", 1, "Unable to open NVRAM file (none.dat)!");
+  EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty());
+}
+
+TEST(NvramLoad, KeepsIdentityAndBootSettings) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "nvram": {"22": 77}},
+                           {"device": "0x8044", "nvram": {"80": 300, "58": 0}}]})");
+  const Bytes before = StoredNvram(1);
+  Saved(0);
+  ExpectRun("-r 1 saved.dat", 5, "Update aborted (Invalid file)");
+  ExpectRun("-r 1 saved.dat --force", 0);
+  const Bytes after = StoredNvram(1);
+  EXPECT_EQ(StoredVariable(1, kLoginRetryCount), 77U);
+  EXPECT_EQ(StoredVariable(1, kBootLun), 300U);
+  EXPECT_EQ(StoredVariable(1, kDisableBios), 0U);
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(ByteView(after).Clip(20, 16), ByteView(before).Clip(20, 16)) << "names";
+  EXPECT_EQ(ByteView(after).Clip(64, 6), ByteView(before).Clip(64, 6)) << "MAC address";
+}
+
+TEST(NvramLoad, AllPortsSkipsOtherBoards) {
+  WriteText("new.dat", WithValue(Saved(0), "Login retry count", 33));
+  ExpectRun("-r all new.dat", 0, "Skipping HBA Parameters Update on HBA 2 - MXE2740.\nIncorrect");
+  EXPECT_EQ(StoredVariable(1, kLoginRetryCount), 33U);
+  EXPECT_EQ(XPath(RunHost("-r all new.dat -x").out, "count(//HBA/Status)"), "4");
+  InjectFault("ZDUpdateNVRam");
+  ExpectRun("-r 0 new.dat -x", 82, "Failed to update HBA parameters of selected HBA 0!");
+  ExpectRun("-r all new.dat", 5);
+}
+
+TEST(GlobalNvram, IsWrittenToThe8GbCardOnly) {
+  WriteText("global.dat",
+            WithValue(WithValue(Saved(3), "PCI subsystem vendor ID", 0), "Frame size", 7));
+  ExpectRun("-gnvl 0 global.dat", 5, "Update aborted (Invalid file)");
+  ExpectRun("-gnvl all global.dat", 0, "saved to HBA 3 and a reboot is required.");
+  const Bytes region = ReadFlash(3, zdm::region::kGlobalNvram, 512);
+  EXPECT_EQ(ByteView(region).U16(12), 7);
+  EXPECT_EQ(Sum32(region), 0U);
+  ExpectRun("-gnvl 3 global.dat -x", 0, "<Reboot> 1 </Reboot>");
+  InjectFault("ZDUpdateOptionRomEx2");
+  ExpectRun("-gnvl all global.dat -x", 0x20000075,
+            "Failed to update Global Nvram of selected HBA 3!");
+}
+
+TEST(GlobalNvram, ASmallRegionIsNotWritten) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "flash": {"regions": {"0x18": {"size": 256}}}}]})");
+  Saved(0);
+  ExpectRun("-gnvl 0 saved.dat", 36, "Failed to update Global Nvram of selected HBA 0!");
+  EXPECT_TRUE(DeviceCalls("ZDUpdateOptionRom").empty());
+}
+
+TEST(NvramTemplate, ChangesOnlyTheFieldsOfItsChip) {
+  UseMachine("legacy");
+  const struct { uint32_t port, retry_count, tape; } cases[] = {{0, 8, 1}, {2, 8, 0}, {4, 99, 0}};
+  for (const auto& [port, retry_count, tape] : cases) {
+    SCOPED_TRACE(port);
+    ASSERT_EQ(RunOn("-n", port, "LR 99 EF 0 PD 1 DS 1 FR 512").result, 0);
+    EXPECT_EQ(RunOn("-n", port, "crvn").result, 0);
+    EXPECT_EQ(StoredVariable(port, kPortDownRetryCount), 30U);
+    EXPECT_EQ(StoredVariable(port, kDescendingLoopIdSearch), 0U);
+    EXPECT_EQ(StoredVariable(port, kFrameSize), 512U);
+    EXPECT_EQ(StoredVariable(port, kLoginRetryCount), retry_count);
+    EXPECT_EQ(StoredVariable(port, kEnableFcTape), tape);
+  }
+}
+
+TEST(NvramTemplate, Refusals) {
+  UseMachine(R"({"cards": [{"device": "0x2322"}, {"device": "0x2281"}, {"device": "0x2532"}]})");
+  ExpectRun("-n 1 CRVN", 61, "Operation is not supported with current HBA 1 (MXE2872)!");
+  ExpectRun("-n 0 VTK", 86, "Incorrect OEM type");
+  std::remove(InstalledFile("nvramdefs/templates/KTR2532/RQT2532.dat").c_str());
+  ExpectRun("-n 2 RQT", 84, "templates/KTR2532/RQT2532.DAT)!");
+  SetSetting("node.config.oem69.template.enable", "0");
+  ExpectRun("-n 2 RQT", 86);
+  ExpectRun("-n all CRVN -x", 0);
+  InjectFault("ZDReloadNvramAndInitFw port=0");
+  ExpectRun("-n all CRVN", 82, "saved to HBA 2.");
+}
+
+TEST(NvramDefaults, ABadSourceIsNotWritten) {
+  UseMachine(R"({"cards": [
+      {"device": "0x2281", "flash": {"regions": {"0x191": {"fill": 255}}}},
+      {"device": "0x2281", "flash": {"regions": {"0x191": {"size": 256}}}},
+      {"device": "0x2532", "nvram": {"128": 1}},
+      {"device": "0x2261", "flash": {"regions": {"0x07": {"fill": 0}}}},
+      {"device": "0x2312"}]})");
+  SetSetting("node.hba.nvram.setdefault.enable", "0");
+  ExpectRun("-n 0 default", 35, "disabled with HBA 0 (MXE2872). No valid default Nvram data!");
+  ExpectRun("-n 1 default", 35);
+  ExpectRun("-n 2 default", 10, "HBA 2 (MXE2560) subsystem vendor/device id mismatched!");
+  ExpectRun("-n 3 default", 10);
+  ExpectRun("-n 4 default", 121);
+  ExpectRun("-n all default -x", 63, "Unable to restore defaults settings on this HBA 0");
+  EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty());
+}
+
+TEST(NvramDefaults, ALargeRegionAndAPendingRebootAreFine) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "reload_status": "0x20000100",
+                            "flash": {"regions": {"0x191": {"size": 1024}}}}]})");
+  ExpectRun("-n 0 default", 0, "saved toHBA 0 and a reboot is required.");
+}
+
+TEST(NvramProgramming, StampsTheSerialNumber) {
+  const Bytes before = StoredNvram(3);
+  ExpectRun("-pn 3 SN RFD0600A00300 MP 1", 0, "saved to HBA 3.");
+  Bytes after = StoredNvram(3);
+  EXPECT_EQ(ByteView(after).Clip(117, 7).Copy(), (Bytes{1, 0, 0, 0, 0xA0, 0x2C, 0x01}));
+  EXPECT_EQ(ByteView(after).Clip(0, 117), ByteView(before).Clip(0, 117)) << "the factory settings";
+
+  ExpectRun("-pn 3 sn RFD0524u97151", 0);
+  after = StoredNvram(3);
+  EXPECT_EQ(ByteView(after).Clip(117, 7).Copy(), (Bytes{0, 0, 0, 0, 0x1F, 0xFF, 0xFF}));
+}
+
+TEST(NvramProgramming, FallsBackOnTheSerialNumberOfTheVpd) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "serial": "RFD2041B00001"},
+                           {"device": "0x2532", "serial": "B00001"}]})");
+  ExpectRun("-pn 0 MP 0", 0);
+  const Bytes stored = StoredNvram(0);
+  EXPECT_EQ(ByteView(stored).Clip(121, 3).Copy(), (Bytes{0x01, 0xA1, 0x86}));
+  ExpectRun("-pn 1 MP 0", 80, "Failed to program HBA parameters (HBA 1)!");
+}
+
+TEST(NvramProgramming, Refusals) {
+  for (const char* options : {"SN RFD0600u97152", "SN RFD0600v00000", "SN RFD0600a0000x",
+                              "SN RFD0600a0000", "MP 2", "DC 600", "MP"}) {
+    ExpectRun(std::string("-pn 3 ") + options, 134, "Option requires additional input(s)!");
+  }
+  ExpectRun("-pn 2 MP 1", 84);
+  const std::string path = InstalledFile("nvramdefs/x015c/nvram25.dat");
+  WriteText(path, WithLine(ReadText(path), "Adapter serial number 2", "Plain byte [0-255] = 0"));
+  ExpectRun("-pn 3 SN RFD0600A00300", 15);
+  SetSetting("node.hba.nvram.program.enable", "0");
+  ExpectRun("-pn 3 MP 1", 134, "Unsupported command line option!");
+  EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty());
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,91 @@
+#include "fixture.h"
+#include "persist/lun_report.h"
+#include "support/menu.h"
+
+namespace kavu::test {
+namespace {
+
+TEST(LunMasking, EachChangeLeavesTheRestAsItWas) {
+  UseDisks();
+  Do("-p 0" + Binding(1, 8) + Binding(2, 3));
+  EXPECT_TRUE(Do("-m 0" + Names(1) + " 1 0").Says("LUN persistent data saved successfully."));
+  EXPECT_THAT(Store(), testing::HasSubstr("tgt-8-di-0-lun-disabled=" + std::string(63, '0') + "2"));
+  EXPECT_EQ(EnabledLuns(), "YNYY");
+  Do("-m 0 unselect" + Names(2));
+  EXPECT_EQ(EnabledLuns(), "YNNN");
+  Do("-m 0" + Names(2) + " 1 select" + Names(1) + " 0 enable" + Names(1) + " 0 disable");
+  EXPECT_EQ(EnabledLuns(), "NNNY");
+  EXPECT_TRUE(
+      Do("-m 0" + Names(2) + " 300 view")
+          .HasLine("    No   FCP Disk                     Slab 51:00:00:00:00:00:00:02 300"));
+  Do("-m 0 select all");
+  EXPECT_EQ(EnabledLuns(), "YYYY");
+  Do("-m 0 unselect all");
+  EXPECT_EQ(EnabledLuns(), "NNNN");
+  EXPECT_EQ(BoundIds(), "8 3 -");
+}
+
+TEST(LunMasking, Xml) {
+  UseDisks();
+  Do("-p 0" + Binding(1, 0));
+  Do("-m 0" + Names(1) + " 1 0");
+  const std::string names = R"(LUNWWNN="50:00:00:00:00:00:00:01")";
+  const std::string port = R"(LUNWWPN="51:00:00:00:00:00:00:01")";
+  const Outcome first = Do("-m 0 view -x");
+  EXPECT_TRUE(first.Says(std::string(16, ' ') + "<EnabledLUN ID=\"0\"  " + names +
+                         std::string(17, ' ') + port + " />\n\n\t</Target>"))
+      << first;
+  const std::string disabled =
+      "\t\t<SelectiveLunInfo Enable=\"No\" Type=\"FCP Disk \" LUNInfo=\"ACME     Slab\" " + port +
+      " LUNID=\"1\" />\n\n";
+  EXPECT_TRUE(Do("-m 0 view -x2").Says(disabled + "\t</Target>\n</SelectiveLUN>"));
+  EXPECT_TRUE(Do("-m 0" + Names(1) + " 0 view -x")
+                  .HasLine("<EnabledLUN ID=\"0\"  " + names + " " + port + " />"));
+  EXPECT_FALSE(Do("-m 0" + Names(1) + " 1 view -x").Says("<HBA"));
+  EXPECT_TRUE(Do("-m 0" + Names(1) + " 1 view -x2").Says(disabled + "    <Status> 0 </Status>"));
+}
+
+TEST(LunMasking, AnUnreadableStoreIsNotShownAsNoLuns) {
+  UseDisks();
+  DeviceRecord port = MenuPort(0);
+  port.instance = 40;  // beyond the failover API's table
+  const Outcome run = Capture([&] { return XML_EmitSelectiveLuns(&port, nullptr); });
+  EXPECT_EQ(run.result, 114);
+  EXPECT_TRUE(run.Says("</HBA> \n    <Status> 1 </Status>")) << run;
+}
+
+TEST(LunMasking, RefusalsWriteNothing) {
+  UseDisks();
+  ExpectRefusals({
+      {"-m 0 view", 116, "LUN configuration is disabled with this HBA 0."},
+      {"-m 0 select all", 116, "Configuration aborted. Device(s) not currently bound!"},
+  });
+  Do("-p 0" + Binding(1, 0));
+  ExpectRefusals({
+      {"-m 0" + Names(1) + " 0 0" + Names(1) + " 7 0", 118, "aborted. Invalid LUN number!"},
+      {"-m 0" + Names(2) + " 0 0", 116, "No persistent binding data found!"},
+      {"-m 0 select" + Names(2), 116, "Target 50:00:00:00:00:00:00:02 is not persistently bound!"},
+      {"-m 0" + Names(1) + " 5000 view", 118, "Error: Specified LUN ID (5000) is invalid!"},
+      {"-m 0" + Names(2) + " 0 view", 116, "Selective LUN configuration not available"},
+      {"-m 0 select some", 134, "Unsupported command line option 'some'!"},
+      {"-m 0" + Names(1) + " 0 maybe", 134, "Option requires additional input(s)!"},
+      {"-m all view", 134, "Please specify the HBA instance or WWPN number!"},
+  });
+}
+
+TEST(LunMasking, ByPortIdEachTargetKeepsItsOwnId) {
+  UseDisks();
+  Do("-fs 0 BP 1");
+  Do("-p 0" + Binding(1, 8) + Binding(2, 3));
+  ExpectRefusals(
+      {{"-m 0 view", 124, "(bind by port ID) does not support selective\nLUN feature."}});
+  const uint8_t node[] = {0x50, 0, 0, 0, 0, 0, 0, 2};
+  const uint8_t port[] = {0x51, 0, 0, 0, 0, 0, 0, 2};
+  const AdapterEntry* entry = MenuEntry(0);
+  EXPECT_EQ(Capture([&] { return KAVU_SaveLunDataSpecificTarget(entry, node, port, 0); }).result,
+            0);
+  EXPECT_EQ(BoundIds(), "8 3 -");
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,203 @@
+// Descriptions, handles, faults and the call log.
+#include <gmock/gmock.h>
+
+#include <csignal>
+
+#include "hbaapi/hbaapi.h"
+#include "support/box.h"
+#include "support/device.h"
+#include "zdm/beacon.h"
+#include "zdm/device.h"
+#include "zdm/events.h"
+#include "zdm/statistics.h"
+#include "zdm/status.h"
+#include "zdm/vport_info.h"
+
+namespace kavu::test {
+namespace {
+
+using testing::ElementsAre;
+
+zdm::PortProperty PortOf(zdm::Handle handle) {
+  zdm::PortProperty property{};
+  EXPECT_EQ(ZDGetHbaDevicePortProperty(handle, 0, &property), zdm::kOk);
+  return property;
+}
+
+zdm::NodeProperty NodeOf(uint32_t instance) {
+  zdm::NodeProperty property{};
+  EXPECT_EQ(ZDGetHbaDeviceNodeProperty(OpenPort(instance), &property), zdm::kOk);
+  return property;
+}
+
+std::vector<uint16_t> DeviceIds() {
+  std::vector<uint16_t> ids;
+  for (zdm::Handle handle = 0; ZDOpenDevice(ids.size(), &handle) == zdm::kOk;) {
+    zdm::ChipProperty chip{};
+    ZDGetHbaDeviceChipProperty(handle, &chip);
+    ids.push_back(chip.device_id);
+  }
+  return ids;
+}
+
+uint32_t Beacon(uint32_t instance) {
+  zdm::BeaconControl control{};
+  ZDGetBeaconControl(OpenPort(instance), &control);
+  return control.state;
+}
+
+TEST(SimMachine, EveryNamedMachineHasItsPorts) {
+  EXPECT_THAT(DeviceIds(), ElementsAre(0x2281, 0x2281, 0x2261, 0x2532));
+  UseMachine("legacy");
+  EXPECT_THAT(DeviceIds(), ElementsAre(0x2312, 0x2312, 0x2322, 0x2422, 0x2432, 0x2200));
+  UseMachine("converged");
+  EXPECT_THAT(DeviceIds(), ElementsAre(0x8001, 0x8021, 0x8031, 0x8044, 0x8432, 0x8432));
+  UseMachine("empty");
+  EXPECT_THAT(DeviceIds(), ElementsAre());
+  UseMachine("large");
+  EXPECT_EQ(DeviceIds().size(), 32U + 64U);
+  UseMachine("hostile");
+  EXPECT_THAT(NodeOf(0).model,
+              testing::AllOf(testing::Each(testing::Ne('\0')), testing::Contains('\xFF')));
+}
+
+TEST(SimMachine, AVariantChangesOnlyWhatItNames) {
+  UseMachine(R"({"base": "lab", "driver": {"version": "8.07.00-k"}, "cards": {
+      "0": {"ports": {"0": {"online": false}}, "driver": {"max_luns": 0}},
+      "1": null,
+      "3": {"device": "0x2031", "ports": [{"instance": 7}]}}})");
+  EXPECT_EQ(PortOf(OpenPort(0)).state, zdm::kPortLinkDown);
+  EXPECT_EQ(PortOf(OpenPort(0)).target_count, 0);
+  EXPECT_EQ(PortOf(OpenPort(1)).target_count, 4);
+  EXPECT_STREQ(NodeOf(0).driver_version.data(), "8.07.00-k");
+  EXPECT_STREQ(NodeOf(2).model.data(), "MXE2560");
+  EXPECT_EQ(NodeOf(0).serial_number, NodeOf(1).serial_number);
+  EXPECT_NE(NodeOf(0).serial_number, NodeOf(2).serial_number);
+
+  zdm::Handle handle = 0;
+  EXPECT_EQ(ZDOpenDevice(5, &handle), zdm::kInvalidParameter);
+  EXPECT_EQ(ZDOpenDevice(7, &handle), zdm::kOk);
+  EXPECT_EQ(ZDOpenDevice(8, &handle), zdm::kDeviceNotFound);
+}
+
+TEST(SimMachine, ABadDescriptionNamesItsFileAndKey) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"cards": [{"device": "fast"}]})", "cards.0.device: expected a number"},
+      {R"({"cards": [{"model": "X"}]})", "cards.0: a card needs"},
+      {R"({"base": "lab", "cards": {"1": {"sees": ["dvd"]}}})", "cards.1.sees.0: no target"},
+      {R"({"targets": [{"wwpn": "50:06"}]})", "targets.0.wwpn: expected 8 bytes"},
+      {R"({"base": "nowhere"})", "base: cannot read"},
+      {R"({"cards": )", ".*parse error"},
+  };
+  for (const auto& [json, error] : cases) {
+    UseMachine(json);
+    EXPECT_EXIT(OpenPort(0), testing::ExitedWithCode(78), std::string("machine.json: ") + error);
+  }
+}
+
+TEST(SimMachine, AClosedHandleIsNeverValidAgain) {
+  const zdm::Handle handle = OpenPort(1);
+  EXPECT_EQ(ZDCloseDevice(handle), zdm::kOk);
+  EXPECT_NE(OpenPort(1), handle);
+  EXPECT_EQ(ZDCloseDevice(handle), zdm::kInvalidHandle);
+  EXPECT_THAT(
+      DeviceCalls("ZDCloseDevice"),
+      ElementsAre("ZDCloseDevice port=1 -> 0x0", "ZDCloseDevice handle=0x10001 -> 0x20000065"));
+}
+
+TEST(SimMachine, AnOpenPortFollowsChangesAndDrainsItsEvents) {
+  const zdm::Handle handle = OpenPort(2);
+  EXPECT_EQ(PortOf(handle).state, zdm::kPortOnline);
+  ChangeMachine(R"({"cards": {"1": {"online": false, "events": [1, 3]}}})");
+  EXPECT_EQ(PortOf(handle).state, zdm::kPortLinkDown);
+
+  zdm::Event event{};
+  uint32_t count = 0;
+  EXPECT_EQ(ZDGetAen(handle, &event, sizeof event, &count), zdm::kOk);
+  EXPECT_EQ(count, 2U);
+  EXPECT_EQ(event.code, zdm::kEventLip);
+  ChangeMachine(R"({"cards": {"1": {"events": [1, 3, 2]}}})");
+  ZDGetAen(handle, &event, sizeof event, &count);
+  EXPECT_EQ(count, 1U);
+  EXPECT_EQ(event.code, zdm::kEventLinkUp);
+}
+
+TEST(SimMachine, VirtualPortsAreInstancesAfterThePhysicalOnes) {
+  UseMachine(R"({"base": "lab", "cards": {"1": {"vports": [{"id": 3, "qos_value": 5}]}}})");
+  zdm::VirtualPortInfo info{};
+  EXPECT_EQ(ZDVportGetinfo(OpenPort(2), 0, &info), zdm::kOk);
+  EXPECT_EQ(ZDVportGetinfo(OpenPort(2), 1, &info), zdm::kInvalidVirtualPort);
+  EXPECT_EQ(PortOf(OpenPort(4)).port_name, info.port_name);
+  EXPECT_THAT(PortOf(OpenPort(4)).port_id, ElementsAre(1, 2, 3));
+  EXPECT_EQ(NodeOf(4).interface_type, zdm::kInterfaceVirtual);
+  EXPECT_EQ(NodeOf(4).vport_id, 3);
+  EXPECT_EQ(NodeOf(4).serial_number, NodeOf(2).serial_number);
+}
+
+TEST(SimMachine, CountersAdvanceWithEachReadUntilTheyAreReset) {
+  const zdm::Handle handle = OpenPort(0);
+  const auto io_count = [&] {
+    zdm::Statistics statistics{};
+    ZDGetStatistics(handle, 0, &statistics);
+    return statistics.io_count;
+  };
+  EXPECT_EQ(io_count(), 1'200'000U);
+  EXPECT_EQ(io_count(), 1'225'000U);
+  ZDResetStatistics(handle, 0);
+  EXPECT_EQ(io_count(), 0U);
+}
+
+TEST(SimMachine, TheHbaApiListsThePortsBackwardsOnceLoaded) {
+  EXPECT_EQ(HBA_GetNumberOfAdapters(), 0U);
+  HBA_LoadLibrary();
+  EXPECT_EQ(HBA_GetNumberOfAdapters(), 4U);
+  char name[hba::kAdapterNameSize];
+  ASSERT_EQ(HBA_GetAdapterName(0, name), hba::kOk);
+  const hba::Handle handle = HBA_OpenAdapter(name);
+  hba::PortAttributes port{};
+  ASSERT_EQ(HBA_GetAdapterPortAttributes(handle, 0, &port), hba::kOk);
+  EXPECT_EQ(port.port_name, PortOf(OpenPort(3)).port_name);
+  EXPECT_EQ(HBA_GetAdapterPortAttributes(OpenPort(3), 0, &port), hba::kInvalidHandle);
+
+  ASSERT_EQ(HBA_GetDiscoveredPortAttributes(handle, 0, 2, &port), hba::kOk);
+  uint8_t device_type = 0;
+  EXPECT_EQ(HBA_SendScsiInquiry(handle, port.port_name, 0, 0, 0, &device_type, 1, nullptr, 0),
+            hba::kOk);
+  EXPECT_EQ(device_type, 1);
+}
+
+TEST(SimFaults, RulesSelectByNamePortArgumentAndOccurrence) {
+  constexpr zdm::Status kFailed = zdm::kFailed;
+  const std::pair<const char*, std::vector<zdm::Status>> cases[] = {
+      {"ZDUpdateBeaconControl", {kFailed, kFailed, kFailed, kFailed}},
+      {"ZD*Beacon* nth=2 status=0x20000067", {0, zdm::kBusy, 0, 0}},
+      {"ZDUpdate* times=2", {kFailed, kFailed, 0, 0}},
+      {"ZDUpdate*,from=3,status=-1", {0, 0, -1, -1}},
+      {"ZDUpdate* port=1 nth=2; ZDUpdate* port=0 nth=1 status=1", {1, 0, 0, kFailed}},
+      {"ZDUpdate* state=0x1ed00ff", {0, 0, 0, 0}},
+      {"ZDGetBeaconControl", {0, 0, 0, 0}},
+  };
+  const zdm::Handle handles[] = {OpenPort(0), OpenPort(1), OpenPort(0), OpenPort(1)};
+  for (const auto& [rule, expected] : cases) {
+    InjectFault(rule);
+    std::vector<zdm::Status> statuses;
+    for (const zdm::Handle handle : handles)
+      statuses.push_back(ZDUpdateBeaconControl(handle, zdm::kBeaconOn));
+    EXPECT_EQ(statuses, expected) << rule;
+  }
+}
+
+TEST(SimFaults, WhatAKilledProcessWroteIsThereForTheNext) {
+  const auto turn_on = [] { ZDUpdateBeaconControl(OpenPort(0), zdm::kBeaconOn); };
+  InjectFault("ZDUpdateBeaconControl die");
+  EXPECT_EXIT(turn_on(), testing::KilledBySignal(SIGKILL), "");
+  EXPECT_EQ(Beacon(0), zdm::kBeaconOff);
+  InjectFault("ZDUpdateBeaconControl die-after");
+  EXPECT_EXIT(turn_on(), testing::KilledBySignal(SIGKILL), "");
+  EXPECT_EQ(Beacon(0), zdm::kBeaconOn);
+  EXPECT_EQ(Beacon(1), zdm::kBeaconOff);
+  EXPECT_EQ(DeviceCalls("ZDUpdate").back(), "ZDUpdateBeaconControl port=0 state=0x1ed0017 -> died");
+}
+
+}  // namespace
+}  // namespace kavu::test

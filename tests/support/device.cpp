@@ -1,0 +1,56 @@
+#include "support/device.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "support/box.h"
+#include "zdm/device.h"
+#include "zdm/flash.h"
+#include "zdm/nvram.h"
+#include "zdm/status.h"
+
+namespace kavu::test {
+namespace {
+
+void Require(zdm::Status status) {
+  if (status != zdm::kOk && status != zdm::kRebootNeeded)
+    throw std::runtime_error(ZDGetErrorString(status));
+}
+
+}  // namespace
+
+zdm::Handle OpenPort(uint32_t instance) {
+  zdm::Handle handle = 0;
+  Require(ZDOpenDevice(instance, &handle));
+  return handle;
+}
+
+void ChangeMachine(const std::string& json) {
+  // Renamed into place, so that a running host never reads half of it.
+  const std::string path = std::getenv("KAVU_BOX") + std::string("/sim/changes.json");
+  WriteText(path + ".new", json);
+  std::rename((path + ".new").c_str(), path.c_str());
+}
+
+Bytes ReadFlash(uint32_t instance, uint32_t region, size_t size) {
+  Bytes bytes(size);
+  Require(ZDGetOptionRomEx(OpenPort(instance), 0, bytes.data(), size, region));
+  return bytes;
+}
+
+void WriteFlash(uint32_t instance, uint32_t region, ByteView bytes) {
+  Require(ZDUpdateOptionRomEx2(OpenPort(instance), 0, bytes.data(), bytes.size(), region));
+}
+
+Bytes StoredNvram(uint32_t instance) {
+  Bytes image(zdm::kNvramSize);
+  Require(ZDGetNVRam(OpenPort(instance), 0, zdm::kNvramCurrent, image.data(), image.size()));
+  return image;
+}
+
+uint32_t StoredVariable(uint32_t instance, uint32_t variable) {
+  return ZDGetVariableValue(OpenPort(instance), StoredNvram(instance).data(), variable);
+}
+
+}  // namespace kavu::test

@@ -1,0 +1,26 @@
+// The simulated machine as a test sees it: directly through the device API, past the library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frame/bytes.h"
+#include "zdm/types.h"
+
+namespace kavu::test {
+
+// Opens an instance for the rest of the test.
+zdm::Handle OpenPort(uint32_t instance);
+
+// Lays a description over the machine, also under a host that is running: links, events, targets.
+void ChangeMachine(const std::string& json);
+
+// The first bytes of a flash region of the card behind an instance.
+Bytes ReadFlash(uint32_t instance, uint32_t region, size_t size);
+void WriteFlash(uint32_t instance, uint32_t region, ByteView bytes);
+
+// The stored NVRAM image of an instance, as 512 bytes, and one of zdm::variable in it.
+Bytes StoredNvram(uint32_t instance);
+uint32_t StoredVariable(uint32_t instance, uint32_t variable);
+
+}  // namespace kavu::test

@@ -1,0 +1,134 @@
+// Runs each test in a process and a sandbox of its own, several at a time.
+//
+//   kavu_tests [--jobs=N] [--gtest_filter=PATTERN[:PATTERN...]]
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "sandbox/sandbox.h"
+#include "support/box.h"
+
+namespace kavu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A guard against a test that hangs, far above what any of them needs.
+constexpr unsigned kTestTimeoutSeconds = 600;
+
+struct Job {
+  std::string name;
+  fs::path box;
+};
+
+bool Selected(const std::string& name) {
+  std::istringstream patterns(GTEST_FLAG_GET(filter));
+  for (std::string pattern; std::getline(patterns, pattern, ':');) {
+    if (fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> SelectedTests() {
+  std::vector<std::string> names;
+  const auto& all = *testing::UnitTest::GetInstance();
+  for (int i = 0; i < all.total_test_suite_count(); ++i) {
+    const auto& suite = *all.GetTestSuite(i);
+    for (int j = 0; j < suite.total_test_count(); ++j) {
+      const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(j)->name();
+      if (Selected(name)) names.push_back(name);
+    }
+  }
+  return names;
+}
+
+[[noreturn]] void RunInSandbox(const Job& job) {
+  setpgid(0, 0);
+  alarm(kTestTimeoutSeconds);
+  fs::create_directories(job.box / "home");
+  const int log = open((job.box / "test.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+  dup2(log, STDOUT_FILENO);
+  dup2(log, STDERR_FILENO);
+
+  sandbox::SelectMachine("lab");
+  sandbox::Enter(job.box);
+  fs::current_path(job.box / "home");
+  setenv("KAVU_FAST_CLOCK", "1", 1);
+  setenv("KAVU_CALL_LOG", (job.box / "calls.log").c_str(), 1);
+  unsetenv("KAVU_FAULT");
+
+  GTEST_FLAG_SET(filter, job.name);
+  std::exit(RUN_ALL_TESTS());
+}
+
+// The overlays leave work folders behind that not even their owner may enter.
+void RemoveBox(const fs::path& box) {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(box / "work", ignored)) {
+    fs::permissions(entry, fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(box, ignored);
+}
+
+// Waits for one running test to end, and prints its output when it failed.
+bool FinishOne(std::map<pid_t, Job>& running) {
+  int status = 0;
+  const pid_t process = wait(&status);
+  kill(-process, SIGKILL);
+  const Job job = running.extract(process).mapped();
+  if (status != 0) {
+    std::printf("%s\nFAILED %s %s\n\n", ReadText(job.box / "test.log").c_str(), job.name.c_str(),
+                WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+  }
+  RemoveBox(job.box);
+  return status == 0;
+}
+
+int RunAll(size_t jobs) {
+  std::string folder = fs::temp_directory_path() / "kavu-test-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) return EXIT_FAILURE;
+
+  const std::vector<std::string> names = SelectedTests();
+  std::map<pid_t, Job> running;
+  size_t passed = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (running.size() == jobs) passed += FinishOne(running);
+    const Job job = {names[i], fs::path(folder) / std::to_string(i)};
+    std::fflush(stdout);
+    const pid_t process = fork();
+    if (process == 0) RunInSandbox(job);
+    if (process > 0) running[process] = job;
+  }
+  while (!running.empty()) passed += FinishOne(running);
+  rmdir(folder.c_str());
+
+  std::printf("%zu passed, %zu failed\n", passed, names.size() - passed);
+  return passed > 0 && passed == names.size() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}  // namespace
+}  // namespace kavu::test
+
+// Undefined behaviour in the library is a trap, and this gives it a stack trace.
+extern "C" const char* __asan_default_options() { return "handle_sigill=1"; }
+
+int main(int argc, char** argv) {
+  GTEST_FLAG_SET(brief, true);
+  testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+
+  size_t jobs = sysconf(_SC_NPROCESSORS_ONLN);
+  if (argc > 2 || (argc == 2 && (std::sscanf(argv[1], "--jobs=%zu", &jobs) != 1 || jobs == 0))) {
+    std::fprintf(stderr, "usage: %s [--jobs=N] [--gtest_filter=PATTERN]\n", argv[0]);
+    return EXIT_FAILURE;
+  }
+  return kavu::test::RunAll(jobs);
+}

@@ -1,0 +1,207 @@
+#include "support/run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <stdio_ext.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iomanip>
+#include <sstream>
+
+#include "frame/scope_guard.h"
+#include "sandbox/sandbox.h"
+#include "support/box.h"
+#include "support/xml.h"
+
+namespace kavu::test {
+namespace {
+
+constexpr int kSignalExitBase = 128;
+constexpr unsigned kHostTimeoutSeconds = 120;
+
+// A standard stream's stand-in: a file that exists only in memory.
+class MemoryFile {
+ public:
+  explicit MemoryFile(std::string_view text = "") : file_(memfd_create("stream", MFD_CLOEXEC)) {
+    EXPECT_EQ(pwrite(file_, text.data(), text.size(), 0), std::ssize(text));
+  }
+  MemoryFile(const MemoryFile&) = delete;
+  ~MemoryFile() { close(file_); }
+
+  void Replace(int stream) const { dup2(file_, stream); }
+  std::string Text() const { return ReadText("/proc/self/fd/" + std::to_string(file_)); }
+
+ private:
+  int file_;
+};
+
+struct Streams {
+  MemoryFile in, out, err;
+
+  void Install() const {
+    in.Replace(STDIN_FILENO);
+    out.Replace(STDOUT_FILENO);
+    err.Replace(STDERR_FILENO);
+  }
+};
+
+std::vector<std::string> Words(std::string_view command_line) {
+  std::vector<std::string> words;
+  std::istringstream line{std::string(command_line)};
+  for (std::string word; line >> std::quoted(word, '\'');) words.push_back(word);
+  return words;
+}
+
+std::string ResultFile() { return std::getenv("KAVU_BOX") + std::string("/result"); }
+
+[[noreturn]] void BecomeHost(std::vector<std::string> words) {
+  alarm(kHostTimeoutSeconds);
+  unlink(ResultFile().c_str());
+  setenv("KAVU_RESULT", ResultFile().c_str(), 1);
+  std::string host = sandbox::BuildFolder() + "/bin/trevix";
+  std::vector<char*> arguments = {host.data()};
+  for (std::string& word : words) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
+  execv(host.c_str(), arguments.data());
+  std::abort();
+}
+
+Outcome AwaitHost(pid_t host) {
+  int status = 0;
+  waitpid(host, &status, 0);
+  Outcome outcome;
+  outcome.exit_status =
+      WIFSIGNALED(status) ? kSignalExitBase + WTERMSIG(status) : WEXITSTATUS(status);
+  std::istringstream(ReadText(ResultFile())) >> outcome.result;
+  return outcome;
+}
+
+// What must hold of every run, whatever the test is about.
+void ExpectSound(const Outcome& outcome) {
+  for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGALRM}) {
+    // The library's own results overlap these exit codes, but a crash leaves no result.
+    EXPECT_FALSE(outcome.result == -1 && outcome.exit_status == kSignalExitBase + signal)
+        << outcome;
+  }
+  for (const char* report : {"Sanitizer", "runtime error:", "symbol lookup error"}) {
+    EXPECT_TRUE(outcome.err.find(report) == std::string::npos && !outcome.Says(report)) << outcome;
+  }
+  if (outcome.Says("<?xml")) {
+    EXPECT_EQ(XmlError(outcome.out), "") << outcome;
+  }
+}
+
+}  // namespace
+
+bool Outcome::Says(std::string_view text) const { return out.find(text) != std::string::npos; }
+
+bool Outcome::HasLine(std::string_view line) const {
+  const std::vector<std::string> lines = Lines(out);
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::ostream& operator<<(std::ostream& stream, const Outcome& outcome) {
+  return stream << "result " << outcome.result << ", exit status " << outcome.exit_status << "\n"
+                << outcome.out << outcome.err;
+}
+
+Outcome RunHost(std::string_view command_line, std::string_view input) {
+  return RunHostWords(Words(command_line), input);
+}
+
+Outcome RunHostWords(const std::vector<std::string>& words, std::string_view input) {
+  const Streams streams = {.in = MemoryFile(input), .out = MemoryFile(), .err = MemoryFile()};
+  const pid_t host = fork();
+  if (host == 0) {
+    streams.Install();
+    BecomeHost(words);
+  }
+  Outcome outcome = AwaitHost(host);
+  outcome.out = streams.out.Text();
+  outcome.err = streams.err.Text();
+  SCOPED_TRACE(testing::PrintToString(words));
+  ExpectSound(outcome);
+  return outcome;
+}
+
+Outcome Capture(const std::function<int()>& call, std::string_view input) {
+  const Streams streams = {.in = MemoryFile(input), .out = MemoryFile(), .err = MemoryFile()};
+  Outcome outcome;
+  {
+    const int saved[] = {dup(STDIN_FILENO), dup(STDOUT_FILENO), dup(STDERR_FILENO)};
+    std::fflush(nullptr);
+    streams.Install();
+    __fpurge(stdin);
+    std::clearerr(stdin);
+    const ScopeGuard restore([&] {
+      std::fflush(nullptr);
+      for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        dup2(saved[stream], stream);
+        close(saved[stream]);
+      }
+    });
+    outcome.result = call();
+  }
+  outcome.out = streams.out.Text();
+  outcome.err = streams.err.Text();
+  ExpectSound(outcome);
+  return outcome;
+}
+
+Terminal::Terminal(std::string_view command_line) {
+  host_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+  if (host_ == 0) BecomeHost(Words(command_line));
+}
+
+Terminal::~Terminal() {
+  if (host_ > 0) {
+    Signal(SIGKILL);
+    AwaitHost(host_);
+  }
+  close(terminal_);
+}
+
+bool Terminal::ReadMore() {
+  char bytes[4096];
+  const ssize_t count = read(terminal_, bytes, sizeof bytes);
+  if (count <= 0) return false;
+  std::remove_copy(bytes, bytes + count, std::back_inserter(screen_), '\r');
+  return true;
+}
+
+bool Terminal::Await(std::string_view text) {
+  while (screen_.find(text, awaited_) == std::string::npos) {
+    if (!ReadMore()) return false;
+  }
+  awaited_ = screen_.find(text, awaited_) + text.size();
+  return true;
+}
+
+void Terminal::Type(std::string_view keys) const {
+  EXPECT_EQ(write(terminal_, keys.data(), keys.size()), std::ssize(keys));
+}
+
+void Terminal::Signal(int signal) const {
+  if (host_ > 0) kill(host_, signal);
+}
+
+Outcome Terminal::Finish() {
+  while (ReadMore()) continue;
+  Outcome outcome = AwaitHost(std::exchange(host_, -1));
+  outcome.out = screen_;
+  ExpectSound(outcome);
+  return outcome;
+}
+
+bool Terminal::IsCooked() const {
+  termios modes = {};
+  tcgetattr(terminal_, &modes);
+  return (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ICANON) != 0;
+}
+
+}  // namespace kavu::test

@@ -1,0 +1,198 @@
+// -fec and -bbcr, as a user runs them.
+#include <gmock/gmock.h>
+
+#include "frame/checksum.h"
+#include "tables/board/bbcr.h"
+#include "tables/table_files.h"
+#include "zdm/regions.h"
+
+namespace kavu::test {
+namespace {
+
+using namespace zdm::region;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr char kWritten[] = "Successful, please reboot for the change to take effect.\n";
+constexpr char kTwoPortsAt16G[] = R"("ports": 2, "serial": "SN1", "link": {"speed": 22})";
+constexpr size_t kSealedEnd = 0xEE00;
+constexpr size_t kSerdesStart = 0x1200;
+
+class FecChips : public testing::TestWithParam<const char*> {};
+
+TEST_P(FecChips, AChangeIsShownByTheNextCommandForThatPortAlone) {
+  UseCard(GetParam(), kTwoPortsAt16G);
+  EXPECT_EQ(RunHost("-fec 1 --enable").out, kWritten);
+  EXPECT_THAT(RunHost("-fec 0 --info").out, HasSubstr(" Port 1 SN1 FEC setting: Disabled\n"));
+  EXPECT_THAT(RunHost("-fec 1 /info").out, HasSubstr(" Port 2 SN1 FEC setting: Enabled\n"));
+  EXPECT_EQ(RunHost("-fec 0 --enable --ports").result, 0);
+  EXPECT_EQ(RunHost("-fec 1 --disable").result, 0);
+  EXPECT_THAT(Lines(RunHost("-fec all --info").out),
+              ElementsAre(HasSubstr("Enabled"), HasSubstr("Disabled")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, FecChips, testing::Values("0x2031", "0x2261", "0x2281"));
+
+TEST(Fec, ShowsAWholeCardOnce) {
+  UseCard("0x2261", R"("ports": 2, "serial": "SN1")");
+  const std::string rule = "---------------------------\n";
+  const std::string heading =
+      rule + "MXE2740 (SN SN1) \nActual Data Rate               : 32 Gbps\n" + rule + "=======\n";
+  EXPECT_EQ(RunHost("-fec all --info --ports").out, heading + "Port 1: \n=======\nFEC: Disabled\n" +
+                                                        heading +
+                                                        "Port 2: \n=======\nFEC: Disabled\n");
+  const std::string identity = "<Model>MXE2740</Model>\n<SerialNumber>SN1</SerialNumber>\n";
+  EXPECT_THAT(
+      RunHost("-fec 0 --info -x").out,
+      HasSubstr(identity + "<ActualDataRate>32 Gbps</ActualDataRate>\n<FEC>Disabled</FEC>"));
+  EXPECT_THAT(RunHost("-fec 1 --info -x").out, HasSubstr(identity + "<FEC>Disabled</FEC>"));
+  EXPECT_TRUE(RunHost("-fec all --info --ports -x2").Says("<PortNumber>2</PortNumber>"));
+}
+
+TEST(LinkSettings, ZoltWritesTheIdleCopyAndThenSwitches) {
+  UseCard("0x2281", kTwoPortsAt16G);
+  const Bytes primary = ReadFlash(0, kFcBoardConfig, kSealedEnd);
+  ASSERT_EQ(RunHost("-fec 0 --enable").result, 0);
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom").front(), HasSubstr("region=0x10b "));
+  EXPECT_EQ(ReadFlash(0, kFcBoardConfig, kSealedEnd), primary);
+
+  ForgetDeviceCalls();
+  ASSERT_EQ(RunHost("-bbcr 0 --enable 15").result, 0);
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom").front(), HasSubstr("region=0xba "));
+  EXPECT_EQ(ReadFlash(0, kFcBoardConfig, kSealedEnd)[0x332], 0xF9);
+
+  InjectFault("ZDUpdateOptionRomEx2 region=0x10b status=0x20000064");
+  EXPECT_EQ(RunHost("-fec 0 --disable").result, 311);
+  EXPECT_EQ(RunHost("-bbcr 0 --disable 1").result, 249);
+  EXPECT_TRUE(RunHost("-fec 0 --info").Says("Enabled"));
+}
+
+TEST(LinkSettings, RefusalsWriteNothing) {
+  UseMachine(R"({"link": {"speed": 22}, "cards": [
+      {"device": "0x2532"},
+      {"device": "0x2261", "link": {"speed": 8}, "running": {"firmware": "7.04.00"}},
+      {"device": "0x2261", "flash": {"regions": {"0xBA": {"size": 65536}}}},
+      {"device": "0x2281", "revision": 0},
+      {"device": "0x2261", "flash": {"regions": {"0xBA": {"bytes": {"3": "28"}}}}}]})");
+  const struct {
+    const char* line;
+    int result;
+    const char* text;
+  } cases[] = {
+      {"-fec 0 --enable", 7, "Operation not supported or disabled with current HBA 0 (MXE2560)!"},
+      {"-fec 1 --enable", 311, "FEC setting is not allowed with HBA 1 (MXE2740)"},
+      {"-fec 1 --stats", 310, "Unsupported firmware on HBA 1 (MXE2740)"},
+      {"-fec 1 --clear -x", 310, "Unsupported firmware on HBA 1 (MXE2740)"},
+      {"-fec 2 --enable", 311, "FEC setting is not allowed with HBA 2 (MXE2740)"},
+      {"-fec 2 --info", 36, "Unable to read current FEC settings of HBA 2 MXE2740"},
+      {"-fec 2 --info more", 134, "Option requires additional input(s)!"},
+      {"-fec 2 --what", 134, "Unsupported command line option!"},
+      {"-bbcr 1 --info", 300, "Unsupported firmware on HBA 1 (MXE2740)"},
+      {"-bbcr 2 --enable 4", 249, "Unable to update settings of HBA 2 MXE2740"},
+      {"-bbcr 2 --info -x", 249, "Unable to read current BB CR of HBA 2 MXE2740"},
+      {"-bbcr 3 --enable 4", 7, "Operation not supported or disabled"},
+      {"-bbcr 4 --enable 4", 249, "Unable to update settings of HBA 4 MXE2740"},
+      {"-bbcr 1 --enable", 134, "Unsupported command line option!"},
+      {"-bbcr all --stats", 136, "This feature is not available or disabled!"},
+  };
+  for (const auto& [line, result, text] : cases) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, result) << line;
+    EXPECT_TRUE(run.Says(text)) << line << run;
+  }
+  for (const std::string number : {"0", "16", "257", "x"}) {
+    EXPECT_NE(RunHost("-bbcr 1 --enable " + number).result, 0) << number;
+  }
+  EXPECT_EQ(FlashWrites(), 0);
+}
+
+TEST(LinkSettings, AFailedAdapterIsNotHiddenByAGoodOne) {
+  UseMachine(R"({"link": {"speed": 22}, "cards": [
+      {"device": "0x2261"}, {"device": "0x2261", "flash": {"no_reset_status": "0x20000100"}}]})");
+  EXPECT_EQ(RunHost("-fec all --enable").result, 201);
+  InjectFault("ZDUpdateOptionRomEx2 port=0 status=0x20000064");
+  EXPECT_EQ(RunHost("-fec all --enable").result, 311);
+  EXPECT_EQ(RunHost("-bbcr all --enable 2").result, 249);
+}
+
+TEST(FecCounters, AreShownAndReset) {
+  UseCard("0x2261", R"("ports": 2, "serial": "SN1", "private_statistics": {"58": 1234, "59": 7})");
+  EXPECT_THAT(Lines(RunHost("-fec 1 --stats").out),
+              ElementsAre("---------------------------", "MXE2740 (SN SN1) ", "Port 2 Instance 1",
+                          "Link Speed: 32 Gbps", "---------------------------",
+                          "Received Correctable FEC Errors  : 1.234000E+03",
+                          "Received Uncorrectable FEC Errors: 7.000000E+00"));
+  EXPECT_EQ(RunHost("-fec 1 --clear").out,
+            "FEC counters of HBA 1 (MXE2740) have been reset successfully\n");
+  const Outcome both = RunHost("-fec 0 --stats --ports -x");
+  EXPECT_TRUE(both.HasLine("<RcvdCorrFECErrors>1.234000E+03</RcvdCorrFECErrors>")) << both;
+  EXPECT_TRUE(both.HasLine("<RcvdCorrFECErrors>0.000000E+00</RcvdCorrFECErrors>")) << both;
+}
+
+TEST(FecCounters, AFailureOfTheFirstPortDecidesTheResult) {
+  UseCard("0x2261", R"("ports": 2)");
+  InjectFault("ZDGetPrivStats* port=0");
+  const Outcome read = RunHost("-fec 0 --stats --ports -x");
+  EXPECT_EQ(read.result, 246);
+  EXPECT_TRUE(read.Says("Unable to query adapter FEC status info!")) << read;
+  const Outcome reset = RunHost("-fec all --clear -x");
+  EXPECT_EQ(reset.result, 312);
+  EXPECT_TRUE(reset.Says("Unable to reset FEC counters of HBA 0 (MXE2740)!")) << reset;
+}
+
+TEST(Bbcr, ChangesOneByteAndSealsBothParts) {
+  UseCard("0x2261", R"("ports": 2,
+      "flash": {"regions": {"0xBA": {"bytes": {"0x6F2": "05", "0xEDFF": "33"}}}})");
+  const Bytes before = ReadFlash(0, kFcBoardConfig, kSealedEnd);
+  EXPECT_EQ(RunHost("-bbcr 1 --enable 15").out, kWritten);
+  const Bytes after = ReadFlash(0, kFcBoardConfig, kSealedEnd);
+  EXPECT_THAT(Differences(before, after, {8, 0x1208}), ElementsAre(0x6F2));
+  EXPECT_EQ(after[0x6F2], 0xFD);
+  EXPECT_EQ(Sum32(ByteView(after).Clip(0, kSerdesStart)), 0);
+  EXPECT_EQ(Sum32(ByteView(after).Clip(kSerdesStart)), 0);
+
+  RunHost("-bbcr 1 --disable 15 --ports");
+  const Bytes card = ReadFlash(0, kFcBoardConfig, kSealedEnd);
+  EXPECT_THAT(Differences(before, card, {8, 0x1208}), ElementsAre(0x332, 0x6F2));
+  EXPECT_EQ(card[0x6F2], 0xF5);
+}
+
+TEST(Bbcr, ShowsTheStateOfEachPort) {
+  UseCard("0x2261",
+          R"("serial": "SN1", "ports": [{"bbcr": {"reason": 3}}, {"bbcr": {"peer": 9}}])");
+  EXPECT_TRUE(RunHost("-bbcr 0 --info").out.ends_with("BBCR Recovery Status        : Disabled\n"));
+  RunHost("-bbcr all --enable 4 --ports");
+  EXPECT_EQ(FlashWrites(), 1);
+
+  const Outcome online = RunHost("-bbcr 1 --info");
+  EXPECT_EQ(online.result, 0);
+  EXPECT_THAT(online.out, testing::EndsWith("BBCR Recovery Status        : Enabled\n"
+                                            "BBCR Recovery Configured    : 4\n"
+                                            "BBCR Recovery State         : Online\n"
+                                            "BBCR Recovery Negotiated    : 9\n"));
+  const Outcome card = RunHost("-bbcr 1 --info --ports");
+  EXPECT_EQ(card.result, 248);
+  EXPECT_TRUE(card.HasLine("BBCR Recovery Offline Reason: Unsupported Switch Port")) << card;
+  EXPECT_TRUE(RunHost("-bbcr all --info --ports -x")
+                  .HasLine("<OfflineReasion>Unsupported Switch Port</OfflineReasion>"));
+  EXPECT_TRUE(RunHost("-bbcr 1 --info -x").Says("</BBCredits>\n<Count>4</Count>\n</Port>"));
+
+  SetSetting(kShowBbcrStateKey, "0");
+  EXPECT_FALSE(RunHost("-bbcr 1 --info").Says("State"));
+  InjectFault("ZDGetBBCRData port=1");
+  EXPECT_EQ(RunHost("-bbcr 0 --info --ports").result, 247);
+}
+
+TEST(Bbcr, ShowsLostCredits) {
+  UseCard("0x2261", R"("private_statistics": {"60": 3, "61": 5})");
+  RunHost("-bbcr 0 --enable 4");
+  const Outcome monitor = RunHost("-bbcr 0 --stats AP 1 SR 5");
+  EXPECT_EQ(monitor.result, 0) << monitor;
+  Discover();
+  const Outcome shown = Capture(
+      [] { return DisplayAdapterBBCreditsStats(*FindDeviceInDeviceListByDeviceNumber(0)); });
+  EXPECT_TRUE(shown.Says("Transmitted Credits Loss: 5\nReceived Credits Loss   : 3\n")) << shown;
+}
+
+}  // namespace
+}  // namespace kavu::test

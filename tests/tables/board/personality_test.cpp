@@ -1,0 +1,81 @@
+// -pc and its exports.
+#include <gmock/gmock.h>
+
+#include "frame/checksum.h"
+#include "support/menu.h"
+#include "tables/table_files.h"
+#include "zdm/regions.h"
+
+namespace kavu::test {
+namespace {
+
+using zdm::region::kKesraBoardConfig;
+
+TEST(Personality, AChangeIsSealedAndShownByTheNextCommand) {
+  UseCard("0x8031", R"("flash": {"write_status": "0x20000100"})");
+  EXPECT_EQ(RunHost("-pc 0 --info").out, "Current adapter personality of HBA 0 (MXE8362) is CNA\n");
+  const Outcome changed = RunHost("-pc 0 --type fco");
+  EXPECT_EQ(changed.result, 0);
+  EXPECT_EQ(changed.out,
+            "Update adapter personality of HBA 0 (MXE8362) complete. Please reboot machine. Make "
+            "sure to change the SFP module to a compatible one (FC) before reboot.\n");
+  EXPECT_EQ(Sum32(ReadFlash(0, kKesraBoardConfig, 256)), 0);
+  EXPECT_TRUE(RunHost("-pc all --info -x").HasLine("\t\t<Personality Type=\"FC\" />"));
+  EXPECT_TRUE(RunHost("-pc all /type 1 -x").Says("<Reboot> 1 </Reboot>"));
+  EXPECT_TRUE(RunHost("-pc 0 --info -x").Says("Type=\"CNA\""));
+}
+
+TEST(Personality, AShortAreaIsWrittenInItsOwnSize) {
+  UseCard("0x2031", R"("revision": 1, "flash": {"regions": {"0xA6": {"size": 24}}})");
+  EXPECT_TRUE(RunHost("-pc 0 --type cna").Says("Please power cycle machine."));
+  EXPECT_EQ(DeviceCalls("ZDUpdateOptionRomEx2 port=0 region=0xa6 size=0x18 ").size(), 1);
+  EXPECT_EQ(ReadFlash(0, kKesraBoardConfig, 24)[4], 1);
+}
+
+TEST(Personality, RefusalsWriteNothing) {
+  UseMachine(R"({"cards": [
+      {"device": "0x8031"},
+      {"device": "0x8044"},
+      {"device": "0x8031", "flash": {"regions": {"0x71": {"bytes": {"64": "EF"}}}}},
+      {"device": "0x8031", "flash": {"regions": {"0x82": {"bytes": {"14": "40"}}}}},
+      {"device": "0x8031", "flash": {"regions": {"0xA6": {"size": 16}}}},
+      {"device": "0x8031", "flash": {"regions": {"0xA6": {"bytes": {"4": "03"}}}}}]})");
+  const struct {
+    const char* line;
+    int result;
+    const char* text;
+  } cases[] = {
+      {"-pc 0 --type cna", 803, "HBA current personality is CNA. Change not needed for HBA 0"},
+      {"-pc 0 --type nic", 134, "Unsupported command line option '--type'!"},
+      {"-pc 1 --type fc -x", 121, "Operation is not supported with current HBA 1 (MXE8442)!"},
+      {"-pc 2 --type fc", 802, "of HBA instance 2 (MXE8362) is not available to end-user!"},
+      {"-pc 2 --info -x", 802, "Personality change of HBA instance 2 (MXE8362) is disabled"},
+      {"-pc 3 --type fc", 800, "Failed to change adapter personality of HBA 3 (MXE8362)!"},
+      {"-pc 4 --type fc", 36, "HBA  4 (MXE8362) is not capable to support dual personality"},
+      {"-pc 4 --info -x", 36, "Type=\"Adapter does not support dual personality mode\""},
+      {"-pc all --info", 36, "Current adapter perronality of HBA 5 (MXE8362) is sense key"},
+  };
+  for (const auto& [line, result, text] : cases) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, result) << line;
+    EXPECT_TRUE(run.Says(text)) << line << run;
+  }
+  EXPECT_EQ(FlashWrites(), 0);
+}
+
+TEST(Personality, IsOfferedToTheHost) {
+  UseMachine("converged");
+  const AdapterEntry* kesra = MenuEntry(2);
+  uint8_t answer = 9;
+  EXPECT_EQ(KAVU_GetAdapterFeatureMask(nullptr, &answer), 8);
+  EXPECT_EQ(KAVU_GetAdapterFeatureMask(kesra, &answer), 0);
+  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(KAVU_CheckKesraPersonalityChangeUserOption(kesra), 1);
+  EXPECT_EQ(KAVU_CheckKesraPersonalityChangeUserOption(MenuEntry(1)), 0);
+  EXPECT_EQ(Capture([&] { return KAVU_ChangeAdapterFeatureConfig(kesra, 0); }).result, 0);
+  EXPECT_EQ(KAVU_GetAdapterFeatureConfig(kesra, &answer), 0);
+  EXPECT_EQ(answer, 0);
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,283 @@
+// -u and -sp, as a user runs them.
+#include <gmock/gmock.h>
+
+#include "frame/checksum.h"
+#include "frame/format.h"
+#include "tables/table_files.h"
+#include "zdm/regions.h"
+
+namespace kavu::test {
+namespace {
+
+using namespace zdm::region;
+using testing::ElementsAre;
+
+// A preload file must carry its own checksum, so an edit that adds `added` lowers that by as much.
+std::string WithChecksumLowered(const std::string& file, uint32_t added) {
+  const size_t value = file.find('=', file.find("Preload Checksum")) + 2;
+  const auto checksum = static_cast<uint32_t>(std::stoul(file.substr(value, 8), nullptr, 16));
+  return Edited(file, "Preload Checksum", Format("%X", checksum - added));
+}
+
+struct Table {
+  const char* device;
+  const char* more;
+  const char* word;
+  uint32_t region;
+  size_t size;  // that of the template
+  uint32_t written = region;
+};
+
+class EachTable : public testing::TestWithParam<Table> {};
+
+TEST_P(EachTable, SurvivesASaveAndAnUpdate) {
+  const Table& table = GetParam();
+  const std::string word = table.word;
+  UseCard(table.device, table.more);
+  Bytes before = ReadFlash(0, table.region, table.size + 16);
+  before.back() = 0x5A;
+  WriteFlash(0, table.region, before);
+  ForgetDeviceCalls();
+
+  const Outcome saved = RunHost(word + " 0 save table.bin");
+  ASSERT_EQ(saved.result, 0) << saved;
+  const Outcome updated = RunHost(word + " 0 table.dat -x");
+  ASSERT_EQ(updated.result, 0) << updated;
+  EXPECT_EQ(DeviceCalls(Format("ZDUpdateOptionRomEx2 port=0 region=0x%x ", table.written)).size(),
+            1);
+  EXPECT_EQ(ReadFlash(0, table.written, before.size()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generations, EachTable,
+    testing::Values(Table{"0x2532", "", "-u", kFirmwarePreload, 256},
+                    Table{"0x8001", R"("revision": 1)", "-u", kFirmwarePreload, 256},
+                    Table{"0x8001", "", "-u", kFirmwarePreload, 256},
+                    Table{"0x8031", "", "-u", kFirmwarePreload, 10752},
+                    Table{"0x2031", "", "-u", kFirmwarePreload, 10752},
+                    Table{"0x2261", "", "-u", kFirmwarePreload, 5472},
+                    Table{"0x2281", "", "-u", kFirmwarePreload, 5472},
+                    Table{"0x2532", "", "-sp", kSerdes, 144},
+                    Table{"0x8001", R"("flash": {"serdes_entries": 17})", "-sp", kSerdes, 272},
+                    Table{"0x2031", "", "-sp", kFcBoardConfig, 2128},
+                    Table{"0x2261", "", "-sp", kFcBoardConfig, 4704},
+                    Table{"0x2281", "", "-sp", kFcBoardConfig, 4704, kFcBoardConfigSecondary}));
+
+TEST(Tables, ShowTheirVersions) {
+  EXPECT_EQ(RunHost("-u 2 /version").out,
+            "Fw preload area version of HBA instance 2 (MXE2740) is 3.05.02 (3.5.2)\n");
+  EXPECT_EQ(RunHost("-sp 2 /version").out,
+            "FC board config version of HBA instance 2 (MXE2740) is 2.01.06 (2.01.06)\n");
+  EXPECT_EQ(RunHost("-sp 3 /version").out,
+            "FC board config version of HBA instance 3 (MXE2560) is 1.05 (1.05)\n");
+  EXPECT_TRUE(RunHost("-u 2 save t")
+                  .HasLine("Firmware preload table 3.05.02 of HBA 2 saved successfully."));
+}
+
+TEST(Tables, RefuseBadCommandLines) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-u 0", "Option requires additional input(s)!"},
+      {"-sp 0 debug x", "Unsupported command line option!"},
+      {"-u 0 save x y", "Unsupported command line option!"},
+      {"-sp all save x", "Please specify the HBA instance or WWPN number!"},
+      {"-sd x", "Unsupported command line option 'x'!"},
+      {"-sd 0 1", "Unsupported command line option!"},
+      {"-sd", "No compatible HBA(s) found in current system !"},
+      {"-u 0 debug x", "This feature is not available or disabled!"},
+      {"-u 0 --version", "Unable to open file '--version' for reading!"},
+  };
+  for (const auto& [line, text] : cases) {
+    const Outcome outcome = RunHost(line);
+    EXPECT_TRUE(outcome.result != 0 && outcome.Says(text)) << line << outcome;
+  }
+}
+
+TEST(Tables, AreRefusedOnChipsWithoutThem) {
+  UseCard("0x2432");
+  WriteText("t.dat", Template("fwarea.dat"));
+  const std::pair<const char*, int> cases[] = {{"-u 0 save s", 121},
+                                               {"-sp 0 save s", 20},
+                                               {"-u 0 t.dat", 121},
+                                               {"-sp 0 t.dat", 121},
+                                               {"-u 0 /version", 121}};
+  for (const auto& [line, result] : cases) EXPECT_EQ(RunHost(line).result, result) << line;
+  EXPECT_FALSE(Exists("s.dat"));
+}
+
+TEST(BoardConfig, AnEditChangesItsBitsAndSwitchesTheCopy) {
+  const Bytes before = ReadFlash(0, kFcBoardConfig, 4704);
+  RunHost("-sp 0 save t");
+  WriteText("t.dat", Edited(Edited(ReadText("t.dat"), "Port 2 BB_SC_N enable", "1"),
+                            "File Version Major", "9"));
+  const Outcome updated = RunHost("-sp 0 t.dat");
+  EXPECT_EQ(updated.out,
+            "Updating FC board config of HBA 0 - MXE2872...\nFC board config updated successfully "
+            "(HBA instance 0 - MXE2872). Please reboot the system.\n");
+
+  const Bytes after = ReadFlash(0, kFcBoardConfigSecondary, before.size());
+  EXPECT_THAT(Differences(before, after, {8}), ElementsAre(7, 1778));
+  EXPECT_EQ(after[1778], 0x08);
+  EXPECT_EQ(Sum32(ByteView(after).Clip(0, 4608)), 0);
+  EXPECT_EQ(ReadFlash(0, kFcBoardConfig, before.size()), before);
+  EXPECT_TRUE(RunHost("-sp 1 /version").Says("is 9.00.04"));
+
+  // The next update starts from the copy now in use, and goes back to the first.
+  WriteFlash(0, kFcBoardConfigSecondary, Bytes(5000, 0x77));
+  EXPECT_EQ(RunHost("-sp all t.dat").result, 35) << "the last card has another table";
+  EXPECT_EQ(ReadFlash(0, kFcBoardConfig, 5000).back(), 0x77);
+}
+
+TEST(Tables, ABadFileWritesNothing) {
+  const std::string preload = Template("pfwa27xx.dat");
+  const std::string board = Template("fbc27xx.dat");
+  std::string too_long = board;
+  for (int i = 0; i < 256; ++i) too_long += "Padding [\"512\"] = \"\"\n";
+  std::string unsealed = board;
+  unsealed.replace(unsealed.find("Serdes Checksum"), 15, "Serdes Spare");
+  const struct {
+    const char* line;
+    std::string file;
+    int result;
+    const char* text;
+  } cases[] = {
+      {"-u 2", "", 13, "Selected file (t.dat) appears to be corrupted!"},
+      {"-u 2", Template("fwa28xx.dat"), 35, "Incorrect input data file for HBA 2 (MXE2740)!"},
+      {"-u 2", Edited(preload, "Subsystem Device ID", "1"), 11, "(ssvid or ssvid)!"},
+      {"-u 2", Edited(preload, "RISC Clock", "1"), 12, "Selected file has invalid data (t.dat)!"},
+      {"-u 2", Edited(preload, "Preload Checksum", "0"), 14, "has incorrect checksum (t.dat)!"},
+      {"-sp 2", Template("fbc28xx.dat"), 35, "Incorrect FC board config file for HBA 2 (MXE2740)!"},
+      {"-sp 2", Edited(board, "Subsystem Vendor ID", "FFFF"), 11, "(ssvid or ssvid)!"},
+      {"-sp 2", Edited(board, "Port 1 HostFECsupport", "2"), 15, "has invalid data"},
+      {"-sp 2", unsealed, 15, "has invalid data"},
+      {"-sp 2", too_long, 15, "has invalid data"},
+      {"-sp 3", Template("serdes_table.dat"), 11, "(ssvid or ssvid)!"},
+  };
+  for (const auto& [line, file, result, text] : cases) {
+    WriteText("t.dat", file);
+    const Outcome outcome = RunHost(std::string(line) + " t.dat");
+    EXPECT_TRUE(outcome.result == result && outcome.Says(text)) << line << result << outcome;
+  }
+  EXPECT_EQ(FlashWrites(), 0);
+}
+
+TEST(Preload, KeepsAGlennorBoardsOwnData) {
+  UseCard("0x8001");
+  WriteText("t.dat",
+            WithChecksumLowered(Edited(Template("glennor_fwarea.dat"), "Board Data 148", "7"), 7));
+  Bytes table = ReadFlash(0, kFirmwarePreload, 256);
+  table[148] = 0x42;
+  WriteFlash(0, kFirmwarePreload, table);
+  ASSERT_EQ(RunHost("-u 0 t.dat").result, 0);
+  const Bytes after = ReadFlash(0, kFirmwarePreload, 256);
+  EXPECT_THAT(Differences(table, after, {4}), ElementsAre());
+  EXPECT_EQ(Sum32(after), 0);
+
+  WriteText("t.dat", Template("glennor_fwarea_a0.dat"));
+  EXPECT_EQ(RunHost("-u 0 t.dat").result, 354);
+}
+
+TEST(Tables, TellWhatTheWriteAnswered) {
+  WriteText("u.dat", Template("pfwa27xx.dat"));
+  WriteText("sp.dat", Template("fbc27xx.dat"));
+  InjectFault("ZDUpdateOptionRomEx2 status=0x20000100");
+  const Outcome pending = RunHost("-u 2 u.dat -x");
+  EXPECT_TRUE(pending.result == 201 && pending.Says("<Status> 0 </Status>") &&
+              pending.Says("<Reboot> 1 </Reboot>"))
+      << pending;
+  EXPECT_EQ(RunHost("-sp 2 sp.dat").result, 0);
+
+  InjectFault("ZDUpdateOptionRomEx2 status=0x2000006F");
+  const Outcome failed = RunHost("-u 2 u.dat");
+  EXPECT_EQ(failed.result, 350);
+  EXPECT_TRUE(failed.Says("Unable to update Firmware Preload Table of HBA 2. Error 0x2000006f ("));
+  EXPECT_EQ(RunHost("-sp 2 sp.dat").result, 360);
+}
+
+TEST(Preload, OfAllAdaptersGoesToTheActiveCopyOfEachCardThatFits) {
+  UseMachine(R"({"cards": [{"device": "0x2261"}, {"device": "0x2432"}, {"device": "0x2281",
+      "ports": 2, "flash": {"image_status": {"primary": {"active": false},
+                                             "secondary": {"active": true}}}}]})");
+  WriteText("t.dat", Template("fwa28xx.dat"));
+  const Outcome run = RunHost("-u all t.dat");
+  EXPECT_EQ(run.result, 0);
+  EXPECT_THAT(Lines(run.out),
+              ElementsAre("Incorrect input data file for HBA 0 (MXE2740)!",
+                          "Operation not supported or disabled with current HBA 1 (MXE2460)!",
+                          "Updating FW preload of HBA 2 - MXE2872...",
+                          "Successful, please reboot for the change to take effect."));
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom"), ElementsAre(testing::HasSubstr("region=0x107 ")));
+  EXPECT_EQ(RunHost("-u all t.dat -x").result, 0);
+  EXPECT_EQ(RunHost("-u all missing.dat -x").result, 1);
+}
+
+TEST(Save, PrefersTheBoardsOwnTemplate) {
+  WriteText(InstalledFile("nvramdefs/x02e2/fwa28xx.dat"), "; own\n" + Template("fwa28xx.dat"));
+  RunHost("-u 0 save t");
+  EXPECT_TRUE(ReadText("t.dat").starts_with("; own\n"));
+
+  std::remove(InstalledFile("nvramdefs/pfwa27xx.dat").c_str());
+  const Outcome missing = RunHost("-u 2 save s");
+  EXPECT_EQ(missing.result, 194);
+  EXPECT_EQ(missing.out, "Unable to save firmware preload settings of HBA 2 to s.dat!\n");
+}
+
+TEST(Save, ReadsRawFlashWhenTheLayoutLacksTheRegion) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "flash": {"regions": {"0x2b": null}}},
+                           {"device": "0x2281", "flash": {"regions": {"0xba": null}}}]})");
+  EXPECT_EQ(RunHost("-sp 0 save t").result, 0);
+  EXPECT_THAT(DeviceCalls("ZDGetOptionRomOffset"),
+              ElementsAre(testing::HasSubstr("offset=0x140000 size=0x10000")));
+  EXPECT_EQ(RunHost("-sp 1 save z").result, 36);
+  EXPECT_FALSE(Exists("z.dat"));
+}
+
+TEST(Exports, GiveVersionsAndUpdateOnlyARegionOfTheChip) {
+  Discover();
+  const AdapterEntry* zolt = KAVU_GetAdapterList()->First;
+  WriteText("t.dat", WithChecksumLowered(
+                         Edited(Template("fwa28xx.dat"), "File Version Major", "1A"), 0x16 << 24));
+  char text[16];
+  EXPECT_EQ(KAVU_GetFwPreloadVersionFromFile(zolt, "t.dat", text, sizeof text), 0);
+  EXPECT_STREQ(text, "v1a.2.1");
+  EXPECT_EQ(KAVU_GetSerdesVersionFromFile(zolt, "t.dat", text, sizeof text), 35);
+  EXPECT_STREQ(text, "v0.0.0");
+  EXPECT_EQ(KAVU_GetSerdesVersionFromAdapter(nullptr, text, sizeof text), 8);
+
+  const auto update = [&](uint32_t region) {
+    return Capture([&] { return KAVU_UpdateSpecificFlashRegionFromFile(zolt, region, "t.dat"); })
+        .result;
+  };
+  EXPECT_EQ(update(kSerdes), 121);
+  EXPECT_EQ(update(kFcBoardConfig), 35);
+  EXPECT_EQ(FlashWrites(), 0);
+  EXPECT_EQ(update(kFirmwarePreload), 0);
+  KAVU_GetFwPreloadVersionFromAdapter(zolt, text, sizeof text);
+  EXPECT_STREQ(text, "v1a.2.1");
+}
+
+TEST(Exports, WriteAPayloadOnlyWhereItIsNewer) {
+  UseCard("0x2261", R"("flash": {"write_status": "0x20000100"})");
+  Discover();
+  const auto run = [](uint32_t family) {
+    return Capture([&] { return KAVU_UpdateFWPreloadTableFromFileToAllHBAs("p.dat", family); })
+        .result;
+  };
+  const auto ship = [](uint32_t major) {
+    const std::string file =
+        Edited(Template("pfwa27xx.dat"), "File Version Major", Format("%X", major));
+    WriteText(InstalledFile("x1077x0299/p.dat"), WithChecksumLowered(file, (major - 3) << 24));
+  };
+  EXPECT_EQ(run(2), 0);
+  EXPECT_EQ(run(7), 350);
+  WriteText(InstalledFile("x1077x0299/p.dat"), "; nothing\n");
+  EXPECT_EQ(run(7), 350);
+  ship(16);
+  EXPECT_EQ(run(7), 0);
+  ship(9);
+  EXPECT_EQ(run(7), 0);
+  EXPECT_EQ(FlashWrites(), 1);
+  EXPECT_EQ(ReadFlash(0, kFirmwarePreload, 8).back(), 16);
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -1,0 +1,154 @@
+// Finding, reading and writing auth-els.conf, and the entry list.
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "inventory/core_state.h"
+#include "support/encryption.h"
+#include "vport/edif/config_path.h"
+#include "vport/edif/host_config.h"
+#include "vport/edif/lookup.h"
+#include "vport/edif/reader.h"
+#include "vport/edif/syntax.h"
+#include "vport/edif/writer.h"
+
+namespace kavu::test {
+namespace {
+
+using enum EDifKind;
+
+EDifConfigList Read(const std::string& text) {
+  UseEDifFile(text);
+  return LoadEDifConfig().list;
+}
+
+std::string Rewritten(const std::string& text) {
+  EXPECT_EQ(CoreEDifConfigWriteToFile(Read(text), kEDifFile), kEDifFileDone);
+  return ReadText(kEDifFile);
+}
+
+TEST(EDifPath, IsTheFirstDirectoryThatHasTheFile) {
+  StartMenus();
+  EXPECT_EQ(DRELSetEDiffConfigPath(), -1);
+  EXPECT_EQ(EDifConfigFile(), "/auth-els.conf");
+  EXPECT_EQ(TestEDiffConfig(), kEDifFileMissing);
+
+  WriteText("odd/auth-els.conf/file", "");
+  WriteText("source/auth-els.conf", "");
+  SetSetting("node.agent.edif.source.path", "source");
+  SetSetting("node.agent.edif.config.path", "odd");
+  EXPECT_EQ(DRELSetEDiffConfigPath(), 0);
+  EXPECT_EQ(CoreGetEDiffConfigPath(), "");
+
+  SetSetting("node.agent.edif.config.path", "nowhere");
+  EXPECT_EQ(DRELSetEDiffConfigPath(), 0);
+  EXPECT_EQ(CoreGetEDiffConfigPath(), "source");
+}
+
+TEST(EDifFile, KeepsEveryValueAsItWas) {
+  for (const std::string& secret : {std::string("a b#c # d!{remote_1}=;'"), std::string("007"),
+                                    std::string("12"), std::string(700, 's')}) {
+    EXPECT_EQ(Rewritten(SampleWithSecret(secret)), SampleWithSecret(secret));
+  }
+  for (const char* line :
+       {"esp_proposal = aes128gmac, aes256gmac\t# both", "esp_proposal = 4294967297",
+        "esp_proposal =  # none", "# esp_proposal=x", "! remote_3 = {", "remote_timeout = 5",
+        "include ${DIR}/remote_*.conf"}) {
+    const std::string text = Replaced(kEDifSample, "esp_proposal = aes256gcm16", line);
+    EXPECT_EQ(Rewritten(text), text);
+  }
+}
+
+TEST(EDifFile, LaysOutAHandWrittenFile) {
+  EXPECT_EQ(
+      Rewritten("auth-els { # top\r\n\r\n\tload=1\nrekey_config{\n"
+                "rekey_1 { rekey_time=0 }\nextra { a=b\n}\n}\n}"),
+      "auth-els\n{ # top\n   load = 1\n   rekey_config\n   {\n      rekey_1\n      {\n"
+      "            rekey_time = 0\n      }\n      extra\n   {\n      a = b\n   }\n   }\n}\n\n");
+}
+
+TEST(EDifFile, GivesEntriesTheirKindTypeAndMode) {
+  const EDifConfigList list = Read(SampleWithSecret("12"));
+  const auto entry = [&](const char* name, EDifKind kind) {
+    return list.at(configGetGroupIndex(list, name, kind).value());
+  };
+  EXPECT_EQ(entry("vmware", kAuthEls).mode, EDifMode::kReadOnly);
+  EXPECT_EQ(entry("key_size", kRekey).ival, 256);
+  EXPECT_EQ(entry("reauth_time", kRekey).ival, 86400);
+  EXPECT_EQ(entry("ike_auth_direct_child", kRekey).mode, EDifMode::kCommented);
+  EXPECT_EQ(CoreConfigGetString(entry("shared_secret", kSecret)), "12");
+
+  std::vector<EDifKind> closing;
+  for (const EDifConfigEntry& each : list) {
+    if (each.closes()) closing.push_back(each.group);
+  }
+  EXPECT_THAT(closing, testing::ElementsAre(kRemote, kRemote, kRemotes, kRekey, kRekey, kRekeys,
+                                            kAlgorithm, kSecret, kSecrets, kAuthEls));
+}
+
+TEST(EDifFile, SurvivesFailuresAndKeepsItsMode) {
+  EDifConfigList list = Read(kEDifSample);
+  const EDifConfigList before = list;
+  EXPECT_EQ(CoreEDifConfigCreateListFromFile(list, kEDifDirectory), kEDifFileMissing);
+  EXPECT_EQ(list, before);
+  EXPECT_EQ(CoreEDifConfigWriteToFile({}, kEDifFile), kEDifListEmpty);
+
+  chmod(kEDifFile, 0640);
+  EXPECT_EQ(CoreEDifConfigWriteToFile(list, kEDifFile), kEDifFileDone);
+  struct stat status;
+  stat(kEDifFile, &status);
+  EXPECT_EQ(status.st_mode & ALLPERMS, 0640U);
+
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit usual;
+  getrlimit(RLIMIT_FSIZE, &usual);
+  const rlimit tight = {100, usual.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &tight);
+  const int result = SaveEDifConfig(list);
+  setrlimit(RLIMIT_FSIZE, &usual);
+  EXPECT_EQ(result, kEDifNotApplied);
+  EXPECT_EQ(ReadText(kEDifFile), kEDifSample);
+  EXPECT_THAT(ProgramRuns(), testing::IsEmpty());
+}
+
+TEST(EDifList, LooksForAMemberInItsOwnGroupOnly) {
+  const EDifConfigList list = Read(kEDifSample);
+  EXPECT_TRUE(configSearchGroupEntry(list, "remote_2", "wwpn_separator", kRemote));
+  EXPECT_FALSE(configSearchGroupEntry(list, "remote_1", "wwpn_separator", kRemote));
+  EXPECT_FALSE(configSearchGroupEntry(list, "remote_1", "WWPN", kRemote));
+  EXPECT_FALSE(configSearchGroupEntry(list, "rekey_1", "key_size", kRekey));
+  EXPECT_FALSE(configGetRekeyGroupIndex(list, "jitter", kRekey, "rekey_1"));
+  EXPECT_TRUE(list.at(configGetRekeyGroupIndex(list, "rekey_config", kRekeys).value()).opens());
+  EXPECT_FALSE(configGetRekeyGroupIndex(list, "{", kRemote));
+}
+
+TEST(EDifList, IsBuiltAndChangedByPosition) {
+  StartMenus();
+  EDifConfigList list;
+  EXPECT_EQ(configAdd(list, "# b", kRekey, EDifType::kVerbatim).mode, EDifMode::kCommented);
+  configPush(list, "a", kRekey, EDifType::kString);
+  EXPECT_TRUE(configInsert(list, 0, "# c", kRekey, EDifType::kVerbatim).active());
+  EXPECT_TRUE(CoreEDifConfigSetInteger(list, "A", 7, kRekey, 0));
+  EXPECT_FALSE(CoreConfigGetString(list[0]));
+  EXPECT_FALSE(CoreEDifConfigSetString(list, "a", "x", kRekey, 1));
+  EXPECT_FALSE(configSetComment(list[0], "x"));
+  EXPECT_TRUE(configSetComment(list, "a", "x", kRekey));
+  EXPECT_EQ(CoreConfigGetString(configDelete(list, 0).value()), "x");
+  EXPECT_EQ(configDelete(list, 1).value().name, "# c");
+  EXPECT_EQ(configGetConfigListSize(list), 2U);
+}
+
+TEST(EDifSyntax, TakesNamesApart) {
+  EXPECT_EQ(CoreGetRemoteNameID("remote_12_3"), 12);
+  EXPECT_EQ(CoreGetRemoteNameID("remote_"), -1);
+  EXPECT_EQ(CoreGetRemoteNameID("disabled_remotes"), -1);
+  EXPECT_EQ(CoreGetRemotePortWWN("a=b=21:00"), "21:00");
+  EXPECT_FALSE(CoreGetRemotePortWWN("a="));
+  EXPECT_FALSE(CoreIsIntegerStr("-1"));
+  EXPECT_FALSE(CoreIsRekeyMemberGroupStr("reauth_rekey_jitter"));
+}
+
+}  // namespace
+}  // namespace kavu::test

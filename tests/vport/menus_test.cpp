@@ -1,0 +1,130 @@
+// The virtual port, QoS and link speed menus.
+#include "fixture.h"
+#include "inventory/beacon_targets.h"
+#include "vport/qos/bandwidth_lists.h"
+#include "vport/qos/settings.h"
+
+namespace kavu::test {
+namespace {
+
+Outcome Npiv(std::string_view script) { return RunMenuScript(KAVU_VirtualPortsMenu, 0, script); }
+Outcome QoS(std::string_view script) { return RunMenuScript(KAVU_QoSMenu, 0, script); }
+Outcome LinkSpeed(uint32_t instance, std::string_view script) {
+  return RunMenuScript(KAVU_TargetLinkSpeedMenu, instance, script);
+}
+
+TEST(NpivMenu, CreatesPortsWithEditedNamesAndAsksForARefresh) {
+  UseVports("0");
+  const Outcome run = Npiv("2,1,64,2,2,1,3,05,1A5,0x9,1234,a7,2,,3,,0,1");
+  EXPECT_EQ(run.result, VUMO_RETURN_TO_MAIN_MENU) << run;
+  EXPECT_TRUE(run.Says("Number of vPort(s) to generate (1-63) [63]: "));
+  EXPECT_TRUE(run.Says("Enter the new WWN (21:[XX]-00:24:ff:00:01:00) [04]: "));
+  const auto is_refusal = [](const std::string& line) { return Contains(line, "Invalid WWN"); };
+  const auto lines = Lines(run.out);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), is_refusal), 4);
+  EXPECT_TRUE(run.Says("Configuration changed, 2 new vPort(s) have been created successfully."));
+  EXPECT_EQ(KAVU_isRefreshAdapterListRequired(), 1);
+  EXPECT_THAT(ListedVports(), ElementsAre(Vport(0xA7), Vport(5)));
+}
+
+TEST(NpivMenu, ProposesNoMorePortsThanFit) {
+  UseVports("60");
+  const Outcome run = Npiv("2,1,2,2,3,,2,2,,2,,0,2");
+  EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST) << run;
+  EXPECT_TRUE(run.Says("Configuration changed, 1 new vPort(s)"));
+  EXPECT_TRUE(run.Says("already has the max number of vPorts!"));
+  EXPECT_TRUE(run.Says("It is strongly recommended that a manual refresh"));
+  EXPECT_THAT(DeviceCalls("ZDCreateVport"), SizeIs(3));
+  EXPECT_EQ(KAVU_isRefreshAdapterListRequired(), 0);
+}
+
+TEST(NpivMenu, ShowsAndDeletesTheMarkedPorts) {
+  UseVports("3");
+  const Outcome view = Npiv("1,5,4,1,5,,0,0");
+  EXPECT_EQ(view.result, VUMO_RETURN_TO_HOST);
+  EXPECT_TRUE(view.Says("No virtual port was selected. Please check your input!\n"));
+  EXPECT_TRUE(view.Says("    HBA Model MXE2560\n      1: vPort  1: WWPN: " + Vport(1) +
+                        " Online [x]\n      2: vPort  2: "))
+      << view;
+  EXPECT_TRUE(view.HasLine("      4: Deselect All"));
+  EXPECT_THAT(Fields(view, "Port Name"), ElementsAre(Vport(2), Vport(3)));
+
+  Npiv("3,1,0,3,2,5,,2");
+  EXPECT_THAT(ListedVports(), ElementsAre(Vport(1), Vport(3)));
+}
+
+TEST(NpivMenu, BindsAndUnbinds) {
+  UseVports("1");
+  const Outcome bind = Npiv("4,1,0,1,3,3,1,,1,1,1,,99");
+  EXPECT_EQ(bind.result, VUMO_QUIT);
+  EXPECT_TRUE(bind.Says("Binding vPort 1 (" + Vport(1) + ") to vF 2 (QoS=1)..., done\n")) << bind;
+  EXPECT_TRUE(bind.Says("1: vPort  1 Bound VF 2: WWPN: "));
+  EXPECT_TRUE(bind.Says("is currently bound to vF 2!\n"));
+  EXPECT_EQ(KAVU_GetUserVSANList()->next->next->vport_ids[0], 1);
+
+  const Outcome unbind = Npiv("5,1,1,,1,,0");
+  EXPECT_EQ(unbind.result, VUMO_RETURN_TO_MAIN_MENU);
+  EXPECT_TRUE(unbind.Says(") from VF 2 ..., done"));
+  EXPECT_TRUE(unbind.Says("is not currently bound!\n"));
+}
+
+TEST(NpivMenu, OffersOnlyWhatThePortCanDo) {
+  UseMachine(R"({"cards": [{"device": "0x2432", "vports": 1}, {"device": "0x2322"}]})");
+  SetSetting("node.hba.virtual.vf.enable", "0");
+  EXPECT_THAT(MenuItems(Npiv("0")),
+              ElementsAre("View vPorts Info", "Create vPorts", "Delete vPorts"));
+  EXPECT_TRUE(
+      RunMenuScript(KAVU_VirtualPortsMenu, 1, ",").Says("not supported with selected HBA 1"));
+  EXPECT_TRUE(RunMenuScript(KAVU_VirtualPortsMenu, 2, ",").Says("not supported with virtual port"));
+  EXPECT_TRUE(QoS(",").Says("Option is not supported with selected HBA 0 (MXE2460)!\n"));
+}
+
+TEST(QoSMenu, StoresStatesAndRediscovers) {
+  UseVports(R"([{}, {"id": 15}])");
+  EXPECT_TRUE(QoS("1,2,,0,0").Says("Save configuration aborted (No changes)!"));
+  EXPECT_THAT(MenuItems(QoS("1,1")), SizeIs(1));
+  EXPECT_THAT(MenuItems(QoS("1,1,1,1")), SizeIs(3));
+  EXPECT_TRUE(QoS("1,1,3,2").Says("(Error=-1).\nPossible causes are:"));
+
+  const Outcome run = QoS("1,1,2,1,0,2,,0,1");
+  EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST);
+  EXPECT_TRUE(run.Says("Changes in QoS settings have been applied to selected vPort(s)")) << run;
+  EXPECT_TRUE(run.Says("Refreshing..."));
+  EXPECT_FALSE(g_bQoSConfigChanged);
+  EXPECT_THAT(MenuItems(QoS("1,1,2")), ElementsAre("Lock (Current)", "Unlock"));
+}
+
+TEST(QoSMenu, AsksAgainForAShareThatIsTooLarge) {
+  UseVports(R"([{"qos_type": 1, "qos_value": 10}, {"qos_type": 1, "qos_value": 70}])");
+  VportEntry(1).QoSSettingEnable = 1;
+  CreateVirtualPortList(masterList.emplace_back(), QoSNodeOf(*MenuEntry(0)), *MenuEntry(0));
+  const Outcome refused = QoS("2,1,1,3,31");
+  EXPECT_TRUE(refused.Says("[0-30%] [10%]: Invalid QoS bandwith percentage settings (31%)!"))
+      << refused;
+  EXPECT_EQ(VportEntry(1).QoSVal, 10);
+  QoS("2,1,1,3,31,25");
+  EXPECT_EQ(VportEntry(1).QoSVal, 25);
+}
+
+TEST(LinkSpeedMenu, OffersTheRatesOfTheChip) {
+  EXPECT_THAT(MenuItems(LinkSpeed(3, "1")),
+              ElementsAre("1  Gbps", "2  Gbps", "4  Gbps", "8  Gbps"));
+  EXPECT_EQ(MenuItems(LinkSpeed(0, "2,1")).back(), "64 Gbps (Current)");
+  InjectFault("ZDGetTargetTLVQLinkSpeed");
+  EXPECT_TRUE(LinkSpeed(3, "1,1").Says("Unable to read current ptlvq settings on selected port!"));
+}
+
+TEST(LinkSpeedMenu, AppliesOnlyWhatWasConfirmed) {
+  EXPECT_TRUE(LinkSpeed(0, "1,5,2,0").Says("\nCommand aborted by user!"));
+  EXPECT_TRUE(LinkSpeed(0, "2,1,2,1,0,2,5,,0").Says("Save configuration aborted (No changes)!"));
+  EXPECT_EQ(LinkSpeed(0, "2,1,2,1,99").result, VUMO_QUIT);
+  EXPECT_EQ(CountTargetInBeaconList(), 0U);
+  EXPECT_THAT(DeviceCalls("ZDSetTargetTLVQ"), IsEmpty());
+
+  EXPECT_EQ(LinkSpeed(0, "1,5,1,,2,2,1,2,4,5,,0").result, VUMO_RETURN_TO_HOST);
+  EXPECT_THAT(Fields(RunHost("-q 0"), "Tessaline Factor"),
+              ElementsAre("16 Gbps", "8 Gbps", "16 Gbps", "16 Gbps"));
+}
+
+}  // namespace
+}  // namespace kavu::test

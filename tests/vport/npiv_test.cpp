@@ -1,0 +1,196 @@
+// Creating, listing and deleting virtual ports, and the virtual SANs of the adapter.
+#include <set>
+
+#include "fixture.h"
+#include "inventory/virtual_ports.h"
+#include "vport/npiv/deletion.h"
+#include "vport/npiv/names.h"
+#include "vport/npiv/request.h"
+#include "vport/vsan/adapter_fabrics.h"
+#include "vport/vsan/user_fabrics.h"
+
+namespace kavu::test {
+namespace {
+
+TEST(VirtualPorts, ACreatedPortIsAnInstanceForTheNextCommand) {
+  const Outcome created = RunHost("-vp 0 create 0xA5");
+  EXPECT_EQ(created.result, 0);
+  EXPECT_EQ(created.out, "New vPort " + Vport(0xA5) + " of HBA 0 was created successfully\n");
+  EXPECT_EQ(
+      ReadText(InstalledFile("agent.properties")),
+      "adapter.wwnn.20-00-00-24-FF-00-01-00.wwpn.21-00-00-24-FF-00-01-00.vp1.qos.enable=true\n");
+
+  const Outcome listed = RunHost("-vp 0 list " + Vport(0xA5));
+  EXPECT_EQ(Lines(listed.out)[0], std::string(80, '-'));
+  EXPECT_EQ(Field(listed, "HBA Instance"), "4");
+  EXPECT_EQ(Field(listed, "Virtual Port"), "1");
+  EXPECT_EQ(Field(listed, "Node Name"), Vport(0xA5));
+  EXPECT_EQ(Field(listed, "Port ID"), "01:00:01");
+  ExpectFailure("-vp 4 list all", 286,
+                "Option is not available with virtual port HBA (" + Vport(0xA5) + ")!");
+  ExpectFailure("-vp 0 create a5", 293,
+                "Duplicate vPort WWPN " + Vport(0xA5) + " (HBA 0 - MXE2872!");
+}
+
+TEST(VirtualPorts, ABatchPassesOverNamesInUse) {
+  RunHost("-vp 0 create 05");
+  const Outcome batch = RunHost("-vp 0 create auto 3 -x");
+  EXPECT_EQ(XPath(batch.out, "count(/Corvane/Status)"), "3");
+  EXPECT_THAT(ListedVports(), ElementsAre(Vport(5), Vport(4), Vport(6), Vport(7)));
+}
+
+TEST(VirtualPorts, APortIsFilledToItsLimitAndEmptiedAgain) {
+  UseVports("0");
+  SetSetting("node.hba.virtual.wwn.random", "1");
+  EXPECT_EQ(RunHost("-vp 0 create auto max").result, 0);
+  const auto names = ListedVports();
+  EXPECT_THAT(std::set(names.begin(), names.end()), SizeIs(63));
+  EXPECT_FALSE(std::is_sorted(names.begin(), names.end()));
+
+  const Outcome full = RunHost("-vp 0 create auto");
+  EXPECT_NE(full.result, 0);
+  EXPECT_EQ(full.out, "");
+  EXPECT_EQ(RunHost("-vp 0 delete all").out,
+            "Configuration changed, 63 vPort(s) of HBA 0 - MXE2560 have been deleted.\n");
+  ExpectFailure("-vp 0 list all", 283, "HBA 0 does not have any virtual port!");
+  ExpectFailure("-vp 0 delete all", 8, "No virtual port(s) of HBA 0 - MXE2560 were selected!");
+}
+
+TEST(VirtualPorts, TheXmlListingIsOneDocument) {
+  UseVports("2");
+  const Outcome first = RunHost("-vp 0 list all -x");
+  EXPECT_EQ(XPath(first.out, "count(/Corvane/Status)"), "1");
+  EXPECT_EQ(XPath(first.out, "/Corvane/HBA[2]/GeneralInfo/@WWPN"), Vport(2));
+  EXPECT_EQ(Attribute(first, "Port"), "1");
+  EXPECT_EQ(Attribute(first, "BoundVF"), "-1");
+  EXPECT_EQ(Attribute(RunHost("-vp 0 list " + Vport(2) + " -x2"), "Instance"), "2");
+}
+
+TEST(VirtualPorts, OnlyThePortsOwnAreListedOrDeleted) {
+  UseVports("1", 2);
+  for (const std::string& name : {Vport(1, 1), Vport(9)}) {
+    const std::string message = "Specified vPort " + name + " does not exist (HBA 0)!";
+    ExpectFailure("-vp 0 list " + name, 284, message);
+    ExpectFailure("-vp 0 delete " + name, 283, message);
+  }
+  EXPECT_EQ(RunHost("-vp 0 delete " + Vport(1)).out,
+            "Configuration changed, vPort " + Vport(1) + " of HBA 0 has been deleted.\n");
+  EXPECT_THAT(ListedVports(0), IsEmpty());
+  EXPECT_THAT(ListedVports(1), ElementsAre(Vport(1, 1)));
+}
+
+TEST(VirtualPorts, TheDriversRefusalsAreReported) {
+  UseVports("1");
+  for (const char* fault : {"ZDCreateVport", "ZDCreateVport corrupt"}) {
+    InjectFault(fault);
+    ExpectFailure("-vp 0 create 10", 280,
+                  "Unable to create vPort " + Vport(16) + " of HBA 0 (MXE2560)!");
+  }
+  InjectFault("ZDDeleteVport");
+  ExpectFailure("-vp 0 delete " + Vport(1), 281,
+                "Unable to delete vPort " + Vport(1) + " of HBA 0 (MXE2560)!");
+  ExpectFailure("-vp 0 delete all", 281,
+                "Unable to delete selected virtual port(s) of HBA 0 (MXE2560)!");
+}
+
+TEST(VirtualPorts, NeedAChipAndADriverThatHaveThem) {
+  UseCard(R"("device": "0x5422", "model": "OLD")");
+  ExpectFailure("-vp 0 create auto", 7,
+                "Operation not supported or disabled with current HBA 0 (OLD)!");
+  SetSetting("node.hba.virtual.vport.enable", "0");
+  ExpectFailure("-vp 0 delete all", 120, "Feature is unsupported with current driver!");
+  EXPECT_THAT(DeviceCalls("ZDCreateVport"), IsEmpty());
+}
+
+TEST(VirtualPorts, BadLinesAreRefused) {
+  ExpectRefusals({
+      {"-vp all list all", "Unsupported command line option!"},
+      {"-vp 0 list", "Option requires additional input(s)!"},
+      {"-vp 0 show all", "Option requires additional input(s)!"},
+      {"-vp 0 list all more", "Unsupported command line option!"},
+      {"-vp 0 delete 21:00", "Invalid virtual port WWPN!"},
+      {"-vp 0 create zz", "Unable to generate WWPN for virtual port. Invalid hex digit (zz)!"},
+      {"-vp 0 create 3", "Current hexadecimal value is reserved for the physical HBA (3)!"},
+      {"-vp 0 bind " + Vport(4) + " 128", "Invalid Virtual Fabric number!"},
+  });
+  EXPECT_EQ(RunHost("-vp 0 bind " + Vport(4) + " 2").result, 134);
+  EXPECT_NE(RunHost("-vp 0 create auto 64").result, 0);
+  EXPECT_THAT(DeviceCalls("ZDCreateVport"), IsEmpty());
+}
+
+TEST(VirtualPorts, WithoutARequestAllAreListedAndNoneDeleted) {
+  UseVports("2");
+  const Outcome listed = Capture([] { return KAVU_CmdLineListVirtualPortsHBA(MenuEntry(0)); });
+  EXPECT_THAT(Fields(listed, "Port Name"), ElementsAre(Vport(1), Vport(2)));
+  const auto remove = [] { return DeletevPortInAdapterList(*MenuEntry(0)); };
+  EXPECT_EQ(Capture(remove).result, 8);
+
+  ParseVportParameters(VportCommand::kDelete, "ALL");
+  EXPECT_EQ(Capture(remove).result, 0);
+  EXPECT_EQ(GetNumberOfAvailableVports(MenuPort(0)), 63);
+}
+
+TEST(VirtualPorts, TheSearchForANameEndsWhenAllAreTaken) {
+  const DeviceRecord& port = MenuPort(0);
+  for (int byte = 4; byte < 255; ++byte) {
+    AdapterEntry& entry = CreateNewAdapter();
+    ByteWriter(entry.WWPN).Put(0, VportName(port.wwpn(), static_cast<uint8_t>(byte)));
+    AddNewAdapterToAdapterList(entry);
+  }
+  EXPECT_EQ(populateVPortWWNArray(port.wwpn(), 2, 63, NameSource::kRandom), -1);
+  EXPECT_EQ(GetVPortWWNArray()[0], 255);
+  EXPECT_EQ(GetNumberOfVPortWWN(), 1);
+
+  EXPECT_TRUE(Capture([&] { return CreateVirtualPortHBA(port); }).Says(Vport(255)));
+  Wwn name{};
+  EXPECT_EQ(GenerateVPortWWN(port, name), 293);
+}
+
+TEST(UserFabrics, BindAndUnbindPorts) {
+  StartMenus();
+  const auto change = [](FabricCommand operation, std::vector<int32_t> ids) {
+    return AddUserVSANParameters(2, 0, ids, operation);
+  };
+  EXPECT_EQ(change(FabricCommand::kBind, {-1}), 288);
+  EXPECT_EQ(change(FabricCommand::kBind, {6, 9}), 0);
+  EXPECT_EQ(change(FabricCommand::kBind, {5, 6, 7}), 290);
+  EXPECT_EQ(change(FabricCommand::kUnbind, {-1, 9, 5}), 0);
+  EXPECT_EQ(change(FabricCommand::kUnbind, {7}), 289);
+  EXPECT_EQ(AddUserVSANParameters(128, 0, {}, FabricCommand::kCreate), -1);
+  EXPECT_EQ(KAVU_GetTotalvSANCount(), 7);
+
+  const UserVSANOption* third = KAVU_GetUserVSANList()->next->next;
+  EXPECT_EQ(Capture([&] { return KAVU_PrintVSANInfo(third); }).out,
+            "VF (2), QoS 1\nBound to vPort 6\nBound to vPort 5\n");
+  EXPECT_TRUE(Capture(KAVU_ListAllvSANs).out.ends_with("VF (6), QoS 3\nNo Bound vPorts\n"));
+}
+
+TEST(AdapterFabrics, AreCreatedFilledAndDeleted) {
+  UseVports("3");
+  StartMenus();
+  const auto members = [] {
+    std::string text;
+    for (const RemoteVirtualSANInfo& vsan : GetVirtualSANInfo(0)) {
+      text += Format("[%u]", vsan.vsan_id);
+      for (const auto& vport : vsan.vports) text += std::to_string(vport.vport_id);
+    }
+    return text;
+  };
+  RemoteVirtualSANInfo created;
+  ASSERT_EQ(CreateVirtualSAN(0, created), 0);
+  EXPECT_EQ(created.used_count, 1U);
+  EXPECT_EQ(BindHBAVportToVSAN(0, created.vsan_id, 1), 0);
+  EXPECT_EQ(BindHBAVportToVSAN(0, created.vsan_id, 2), 0);
+  EXPECT_EQ(UnbindHBAVportFromVSAN(0, created.vsan_id, 1), 0);
+  EXPECT_NE(BindHBAVportToVSAN(0, created.vsan_id, 9), 0);
+  EXPECT_EQ(members(), "[1]2[999]13");
+  EXPECT_EQ(DeleteVirtualSAN(0, created.vsan_id), 0);
+  EXPECT_EQ(members(), "[999]123");
+
+  EXPECT_EQ(CreateVirtualSAN(17, created), -1);
+  InjectFault("ZDVsanCreate corrupt");
+  EXPECT_EQ(CreateVirtualSAN(0, created), -1);
+}
+
+}  // namespace
+}  // namespace kavu::test

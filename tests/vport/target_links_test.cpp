@@ -1,0 +1,182 @@
+// The link speed toward each target, and the QoS levels of its LUNs.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fixture.h"
+#include "vport/lun_qos_items.h"
+#include "zdm/status.h"
+
+namespace kavu::test {
+namespace {
+
+const std::string kArray = "50:06:01:68:b0:00:00:01";
+const std::string kSecondArray = "50:06:01:68:b0:00:00:02";
+const std::string kStranger = "50:00:00:00:00:00:00:99";
+
+std::vector<std::string> Speeds(const std::string& operands) {
+  return Fields(RunHost("-q " + operands), "Tessaline Factor");
+}
+
+std::vector<std::string> Levels(const std::string& items = "") {
+  return Fields(RunHost("-lunqos 0 --info " + kArray + items), "LUN QOS");
+}
+
+TEST(LinkSpeed, IsKeptByTheAdapterAndInBothFiles) {
+  const Outcome set = RunHost("-q 2 " + kArray + " 16");
+  EXPECT_EQ(set.result, 0);
+  EXPECT_EQ(set.out,
+            "New ptLVQ setting (16 Gbps) has been applied to target " + kArray + " (HBA  2).\n");
+  EXPECT_THAT(Speeds("2"), ElementsAre("16 Gbps", "32 Gbps", "32 Gbps"));
+  EXPECT_THAT(Speeds("2 " + kArray), ElementsAre("16 Gbps"));
+  for (const std::string& file :
+       {InstalledFile("agent.properties"), std::string("/etc/agent.properties")}) {
+    EXPECT_THAT(ReadText(file),
+                HasSubstr("node.agent.ptlvq.21000024ff000200.50060168b0000001=22\n"));
+  }
+  EXPECT_EQ(RunHost("-q all -targets 8").result, 0);
+  EXPECT_THAT(Speeds("all -t"), testing::AllOf(SizeIs(14), testing::Each("8 Gbps")));
+}
+
+TEST(LinkSpeed, MustBeOneThatThePortHas) {
+  UseMachine(R"({"base": "lab", "cards": {"0": {"link": {"supported_speeds": "0x70"}}}})");
+  const std::pair<std::string, std::string> kCases[] = {
+      {"3 -t 16", "(22 Gbps) for all target(s) on this HBA 3)!"},
+      {"2 " + kArray + " 10", "(16 Gbps) for all target(s) on this HBA 2)!"},
+      {"0 " + kArray + " 64", "(100 Gbps) for target " + kArray + " (HBA 0)!"},
+      {"0 -t 64", "(64 Gbps) for target " + kArray + " (HBA 0)!"},
+  };
+  for (const auto& [operands, text] : kCases) {
+    const Outcome run = RunHost("-q " + operands);
+    EXPECT_EQ(run.result, 233) << operands;
+    EXPECT_TRUE(run.HasLine("Unsupported ptLVQ setting " + text)) << run;
+  }
+  EXPECT_THAT(DeviceCalls("ZDSetTargetTLVQ"), IsEmpty());
+
+  const Outcome all = RunHost("-q all -t 16 -x");
+  EXPECT_EQ(all.result, 231);
+  EXPECT_THAT(all.out, HasSubstr("to all available targets (3 of 4 HBA completed)!"));
+  EXPECT_EQ(XPath(all.out, "/Corvane/Reboot[last()]"), " 1 ");
+}
+
+TEST(LinkSpeed, ARefusalByTheAdapterIsAFailure) {
+  InjectFault("ZDSetTargetTLVQLinkSpeed nth=1");
+  const std::string line = "-q 0 " + kArray + " 8 " + kSecondArray + " 4";
+  const Outcome text = RunHost(line);
+  EXPECT_EQ(text.result, 230);
+  EXPECT_THAT(Lines(text.out), ElementsAre("Failed to apply new ptLVQ setting (8 Gbps) to target " +
+                                               kArray + " (HBA 0)!",
+                                           HasSubstr("(4 Gbps) has been applied")));
+  const Outcome xml = RunHost(line + " -x");
+  EXPECT_EQ(xml.result, 231);
+  EXPECT_TRUE(
+      xml.Says("Unable to apply new ptLVQ setting (4 Gbps) to all targets on this HBA 0)!"));
+  ExpectFailure("-q 0 " + kStranger + " 8", 234,
+                "Configuration aborted. Unable to find specified target(s) on this HBA 0)!");
+}
+
+TEST(LinkSpeed, WarnsWhenItCannotBeStored) {
+  unlink(InstalledFile("agent.properties").c_str());
+  mkdir(InstalledFile("agent.properties").c_str(), 0700);
+  const Outcome run = RunHost("-q 3 -t 4");
+  EXPECT_EQ(run.result, 231);
+  EXPECT_TRUE(run.Says("(HBA  3). Warning: Configuration will be lost upon reboot")) << run;
+}
+
+TEST(LinkSpeed, IsRefusedOnPortsThatHaveNone) {
+  UseMachine(R"({"targets": 1, "cards": [{"device": "0x5422", "model": "A"},
+      {"device": "0x8021", "model": "B"}, {"device": "0x2532", "sees": [], "vports": 1}]})");
+  ExpectFailure("-q 0 -t 2", 232,
+                "Target link speed (ptLVQ) option is unsupported with current HBA 0 (A)!");
+  ExpectFailure("-q 1", 121, "Operation not supported or disabled with current HBA 1 (B)!");
+  EXPECT_EQ(RunHost("-q 21:00:00:24:ff:00:02:00 " + kArray).result, 0);
+  ExpectFailure("-q 2 -t 2", 8, "No fabric attached devices on selected HBA 2!");
+  EXPECT_EQ(RunHost("-q 3 -t 2").result, 286);
+  ExpectFailure("-q 9", 8, "Adapter not found!");
+}
+
+TEST(LinkSpeed, ABusyAdapterIsAskedTenTimes) {
+  uint32_t code = 7;
+  const auto read = [&](const std::string& name) {
+    return KAVU_GetFCTargetLinkSpeed(MenuEntry(3), WWNatoi(name)->data(), &code);
+  };
+  InjectFault("ZDGetTargetTLVQLinkSpeed times=19 status=0x20000081");
+  EXPECT_EQ(read(kArray), zdm::kAdapterBusy);
+  EXPECT_EQ(code, 7U);
+  EXPECT_EQ(read(kArray), 0);
+  EXPECT_EQ(code, 8U);
+  EXPECT_EQ(read(kStranger), 232);
+  EXPECT_EQ(code, 0U);
+}
+
+TEST(TargetLinks, BadLinesAreRefused) {
+  ExpectRefusals({
+      {"-q", "Unsupported command line option!"},
+      {"-q 0 -t 5", "Unsupported command line option '5'!"},
+      {"-q 0 nobody 8", "Invalid World Wide Port Name!"},
+      {"-q 0 " + kArray + " 8 " + kSecondArray, "Option requires additional input(s)!"},
+      {"-q all " + kArray, "Unsupported command line option '" + kArray + "'!"},
+      {"-q all " + kArray + " 8", "Please specify the HBA instance or WWPN number!"},
+      {"-lunqos 0 --info", "Unsupported command line option '--info'!"},
+      {"-lunqos 0 --configure " + kArray + " lunid[x]=1",
+       "Unsupported command line option 'lunid[x]=1'!"},
+  });
+}
+
+TEST(LunQoS, Items) {
+  const auto read = [](const char* item) -> std::string {
+    LunQoSRange range;
+    if (ParseQoSCommandLineInput(item, range) != 0) return "refused";
+    return Format("%d-%d=%d", range.low, range.high, range.qos);
+  };
+  EXPECT_EQ(read("lunid[3]=2"), "3-3=2");
+  EXPECT_EQ(read(" Lun[ 4 - 255 ]= 3;"), "4-255=3");
+  EXPECT_EQ(read("l[7-2]=1"), "7-2=1");
+  for (const char* item :
+       {"lunid[3]", "lunid[3]=4", "lunid[3]=257", "lunid[256]=1", "lunid[1-256]=1", "lunid[-1]=1",
+        "lunid[1--2]=1", "lunid[]=1", "lunid[3=1", "[3]=1", "; l[1]=1"}) {
+    EXPECT_EQ(read(item), "refused") << item;
+  }
+
+  // After a comment no level is read until a line names a section.
+  LunQoSRange range;
+  EXPECT_EQ(ParseQoSFileInput("id[300]=9", range), 0);
+  EXPECT_EQ(range.qos, 0);
+  EXPECT_EQ(ParseQoSFileInput("Lun[300]=9", range), 0);
+  EXPECT_EQ(range.qos, 9);
+}
+
+TEST(LunQoS, LevelsAreKeptAndSaved) {
+  const Outcome set = RunHost("-lunqos 0 --configure " + kArray + " lunid[0-5]=1 lunid[1]=3 -x");
+  EXPECT_EQ(XPath(set.out, "//Status"), " 0 ");
+  EXPECT_TRUE(set.Says("Changes have been applied to Target " + kArray));
+  RunHost("-lunqos 0 --configure " + kArray + " lunid[5]=2");
+  EXPECT_THAT(Levels(), ElementsAre("1", "3", "2"));
+  EXPECT_THAT(Levels(" lunid[4-5]=1 lunid[1]=1"), ElementsAre("2", "3"));
+
+  const Outcome saved = RunHost("-lunqos 0 --save -x");
+  EXPECT_TRUE(saved.Says("Lun QoS Configuration of HBA 0 (MXE2872) has been saved successfully"))
+      << saved;
+  EXPECT_EQ(XPath(saved.out, "//Reboot"), " 1 ");
+}
+
+TEST(LunQoS, Failures) {
+  UseMachine(R"({"base": "lab", "cards": {"1": {"lun_qos": false}}})");
+  const std::string set = "-lunqos 0 --configure " + kArray + " lunid[0]=1";
+  ExpectFailure("-lunqos 2 --save", 109, "LUN QoS feature is not supported with HBA 2 (MXE2740)!");
+  ExpectFailure("-lunqos 3 --save", 121,
+                "Operation not supported or disabled with current HBA 3 (MXE2560)!");
+  ExpectFailure("-lunqos 0 --info " + kStranger, 119,
+                "Specified device not found (" + kStranger + ")!");
+  InjectFault("ZDGetLunQos");
+  ExpectFailure(set, 106, "Unable to read QoS LUN configuration of Target " + kArray);
+  InjectFault("ZDSetLunQos");
+  ExpectFailure(set, 107, "Unable to apply LUN QoS configuration for Target " + kArray);
+  InjectFault("ZDUpdateOptionRomOffset");
+  ExpectFailure("-lunqos 0 --save", 108,
+                "Unable to save new LUN QoS configuration of HBA 0 (MXE2872)!");
+  InjectFault("ZDGetLunQos corrupt");
+  EXPECT_THAT(Levels(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace kavu::test
