@@ -171,12 +171,18 @@ const Answer kAnswers[] = {
     {-1,
      kSilence,
      {EXPORT(GetFlashImageVersionPreUpdateInfo)}},  // it goes on to the file, and finds none
-    {-5, kSilence, {EXPORT(DriverParametersMenu)}},
+    {0, kSilence, {EXPORT(UpdateAdapterMpiCfgFromDatFile)}},
+    {-5,
+     kSilence,
+     {EXPORT(DriverParametersMenu), EXPORT(MENU_Display_Diagnostics_EchoPing_Targets_in_HBA)}},
     {VUMO_RETURN_TO_HOST,
      kSilence,
      {EXPORT(ExportConfigurationMenu), EXPORT(HBAParamsMenu), EXPORT(QoSMenu),
       EXPORT(SelectiveLUNsMenu), EXPORT(TargetPersistentBindingMenu), EXPORT(VirtualPortsMenu),
-      EXPORT(AdapterFECConfigurationMenu), EXPORT(AdapterBBCreditConfigurationMenu)}},
+      EXPORT(AdapterFECConfigurationMenu), EXPORT(AdapterBBCreditConfigurationMenu),
+      EXPORT(SelectDevicesForReadWriteBufferTestMenu)}},
+    // The encryption menus edit a host-wide file and never use the port.
+    {VUMO_RETURN_TO_HOST, nullptr, {EXPORT(AdapterEDifConfigurationMenu)}},
     {-8, kSilence, {EXPORT(BootDevicesMenu), EXPORT(ConfigureSCMRProfileMenu)}},
 };
 
