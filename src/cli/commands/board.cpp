@@ -29,10 +29,12 @@ constexpr int kBadBbScn = -1;
 // The BB_SC_N of the last "--enable" or "--disable".
 uint8_t bbcr_scn_setting = 0;
 
-int CheckBBCRCmdInputs(const std::string& word) {
-  const int value = CheckNumber(word);
-  if (value < 1 || value > kMaxBbScn) return kBadBbScn;
-  bbcr_scn_setting = value;
+// The whole word is the number. Switching recovery off also takes 0.
+int CheckBBCRCmdInputs(const std::string& switch_word, const std::string& word) {
+  const uint64_t least = IsOneOf(switch_word, "--disable /disable") ? 0 : 1;
+  const auto value = ParseUnsigned(word);
+  if (!value || *value < least || *value > kMaxBbScn) return kBadBbScn;
+  bbcr_scn_setting = static_cast<uint8_t>(*value);
   return 0;
 }
 
@@ -47,8 +49,8 @@ ParseResult ParseBbcr(const Words& words) {
   if (command.g_CmdOperation == Operation::kBbcrStatistics) {
     return ForEachPair(words, 3, TakeMonitorSetting, AfterRefusal::kGoOn);
   }
-  const int code = CheckBBCRCmdInputs(words[3]);
-  return code == 0 ? 0 : Refuse(code);
+  if (CheckBBCRCmdInputs(words[2], words[3]) == 0) return 0;
+  return Refuse(Naming(3, kUnsupportedOperand));
 }
 
 ParseResult ParsePersonality(const Words& words) {
@@ -107,7 +109,7 @@ constexpr Action kFecActions[] = {
     {.operation = Operation::kFecStatistics,
      .port =
          [](DeviceRecord& port) { return DisplayAdapterFECErrorCounters(port, command.bAllPorts); },
-     .all = [] { return 0; }},
+     .all = RefuseOperation},
     {.operation = Operation::kFecClear,
      .port =
          [](const DeviceRecord& port) {

@@ -94,15 +94,20 @@ TEST(LinkSettings, RefusalsWriteNothing) {
       {"-bbcr 4 --enable 4", 249, "Unable to update settings of HBA 4 MXE2740"},
       {"-bbcr 1 --enable", 134, "Unsupported command line option!"},
       {"-bbcr all --stats", 136, "This feature is not available or disabled!"},
+      {"-fec all --stats", 136, "This feature is not available or disabled!"},
   };
   for (const auto& [line, result, text] : cases) {
     const Outcome run = RunHost(line);
     EXPECT_EQ(run.result, result) << line;
     EXPECT_TRUE(run.Says(text)) << line << run;
   }
-  for (const std::string number : {"0", "16", "257", "x"}) {
-    EXPECT_NE(RunHost("-bbcr 1 --enable " + number).result, 0) << number;
+  for (const std::string number : {"0", "16", "257", "x", "4x", "-1"}) {
+    const Outcome run = RunHost("-bbcr 2 --enable " + number);
+    EXPECT_EQ(run.result, 134) << number;
+    EXPECT_TRUE(run.Says("Unsupported command line option '" + number + "'!")) << run;
   }
+  EXPECT_EQ(RunHost("-bbcr 2 --disable 16").result, 134);
+
   EXPECT_EQ(FlashWrites(), 0);
 }
 
@@ -155,6 +160,9 @@ TEST(Bbcr, ChangesOneByteAndSealsBothParts) {
   const Bytes card = ReadFlash(0, kFcBoardConfig, kSealedEnd);
   EXPECT_THAT(Differences(before, card, {8, 0x1208}), ElementsAre(0x332, 0x6F2));
   EXPECT_EQ(card[0x6F2], 0xF5);
+
+  ASSERT_EQ(RunHost("-bbcr 1 --disable 0").result, 0);
+  EXPECT_EQ(ReadFlash(0, kFcBoardConfig, kSealedEnd)[0x6F2], 0x05);
 }
 
 TEST(Bbcr, ShowsTheStateOfEachPort) {
