@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "menus/driver/binding_menu.h"
 #include "persist/lun_masking.h"
 #include "support/menu.h"
 
@@ -42,6 +43,23 @@ TEST(BindingMenu, Unbinds) {
   EXPECT_EQ(BoundIds(), "0 - -");
   RunMenuScript(KAVU_TargetPersistentBindingMenu, 0, "3,4,,0");
   EXPECT_EQ(BoundIds(), "");
+}
+
+TEST(BindingMenu, TheMenusThatNoExportOpensBindAndUnbindWholePorts) {
+  UseDisks();
+  const Outcome bound = RunMenuScript(AutoConfigureTargetPersistBindingPerHBA, "2,,0");
+  EXPECT_EQ(bound.result, VUMO_RETURN_TO_SECOND_LEVEL_MENU);
+  EXPECT_TRUE(bound.Says("Target Persistent Binding Menu (Auto Configure)")) << bound;
+  EXPECT_EQ(BoundIds(0), "");
+  EXPECT_EQ(BoundIds(1), "0 1 2");
+  EXPECT_EQ(RunMenuScript(AutoConfigureTargetPersistBindingPerHBA, "1,,99").result, VUMO_QUIT);
+  EXPECT_EQ(BoundIds(0), "0 1 2");
+
+  EXPECT_EQ(RunMenuScript(UnbindTargetPersistBindingMenu, "3,1").result, VUMO_RETURN_TO_PREV_MENU);
+  EXPECT_EQ(BoundIds(0), "0 1 2");
+  EXPECT_EQ(RunMenuScript(UnbindTargetPersistBindingMenu, "0").result, VUMO_RETURN_TO_MAIN_MENU);
+  EXPECT_EQ(RunMenuScript(UnbindTargetPersistBindingMenu, "2,").result, VUMO_RETURN_TO_PREV_MENU);
+  EXPECT_EQ(BoundIds(0) + BoundIds(1), "");
 }
 
 TEST(SelectiveLunMenu, GathersLunsOverTargetsAndDropsAbandonedOnes) {

@@ -9,6 +9,7 @@
 #include "menus/engine/context.h"
 #include "menus/engine/prompts.h"
 #include "menus/engine/screen.h"
+#include "menus/select/ports.h"
 #include "persist/binding.h"
 #include "persist/binding_report.h"
 #include "persist/target_ids.h"
@@ -121,7 +122,7 @@ int UnbindSingleTargetMenu(DeviceRecord& port) {
   while (next == kSelectMore) {
     const Pick pick = ChooseTarget(port, by_port_name, UnbindTargetByNodeName);
     if (pick.result == kNoTargets) SayAndPause(kNoDevicesLine);
-    if (pick.result == kAllBindingsChosen) RunAndPause(UnbindAllTargetsSpecificHBA, port);
+    if (pick.result == kAllBindingsChosen) UnbindAllTargets(&port);
     if (!pick.target) {
       if (LeavesMenu(pick.result)) return pick.result;
       command.bPersistentBinding = false;
@@ -137,6 +138,41 @@ int UnbindSingleTargetMenu(DeviceRecord& port) {
 }
 
 }  // namespace
+
+int UnbindAllTargets(const DeviceRecord* port) {
+  if (RefusesStore()) return VUMO_RETURN_TO_PREV_MENU;
+  port ? UnbindAllTargetsSpecificHBA(port) : UnbindAllTargetsAllHBAs();
+  FreeTargetItemList();
+  PressEnter();
+  return port ? VUMO_RETURN_TO_SECOND_LEVEL_MENU : VUMO_RETURN_TO_PREV_MENU;
+}
+
+int UnbindTargetPersistBindingMenu() {
+  const Menu menu{
+      .title = kTitle,
+      // Without a port there is no target to choose from.
+      .items = {{"Unbind a Specific Target", VUMO_RETURN_TO_PREV_MENU},
+                {.text = "Unbind All Targets", .action = [] { return UnbindAllTargets(nullptr); }}},
+      .policy = {.on_back = VUMO_RETURN_TO_MAIN_MENU, .refusal = Refusal::kOwnLine},
+  };
+  while (true) {
+    const int result = MENU_Display(menu);
+    if (LeavesMenu(result)) return result;
+  }
+}
+
+int AutoConfigureTargetPersistBindingPerHBA() {
+  while (true) {
+    const PortPick pick =
+        MENU_Display_Select_HBA_Port("Target Persistent Binding Menu (Auto Configure)");
+    if (LeavesAllMenus(pick.result)) return pick.result;
+    if (!pick.port) {
+      FreeTargetItemList();
+      return VUMO_RETURN_TO_SECOND_LEVEL_MENU;
+    }
+    RunAndPause(AutoConfigureTargetPersistentBinding, *pick.port);
+  }
+}
 
 int TargetPersistentBindingMenu(DeviceRecord* port) {
   if (!port) return VUMO_RETURN_TO_HOST;
