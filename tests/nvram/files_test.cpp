@@ -12,10 +12,16 @@ std::string Saved(uint32_t instance) {
   return ReadText("saved.dat");
 }
 
-class EveryPort : public testing::TestWithParam<std::pair<const char*, uint32_t>> {
+struct Machine {
+  const char* name;
+  const char* description;  // a machine's name or its JSON
+  uint32_t ports;
+};
+
+class EveryPort : public testing::TestWithParam<Machine> {
  protected:
-  void SetUp() override { UseMachine(GetParam().first); }
-  uint32_t ports() const { return GetParam().second; }
+  void SetUp() override { UseMachine(GetParam().description); }
+  uint32_t ports() const { return GetParam().ports; }
 };
 
 TEST_P(EveryPort, LoadingASavedFileOrTheDefaultsUndoesAChange) {
@@ -33,10 +39,15 @@ TEST_P(EveryPort, LoadingASavedFileOrTheDefaultsUndoesAChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, EveryPort,
-                         testing::Values(std::pair{"lab", 4U}, std::pair{"legacy", 6U},
-                                         std::pair{"converged", 4U}),
-                         [](const auto& machine) { return machine.param.first; });
+// A port of each generation of chip that takes these changes.
+INSTANTIATE_TEST_SUITE_P(
+    Machines, EveryPort,
+    testing::Values(Machine{"lab", "lab", 4}, Machine{"legacy", "legacy", 6},
+                    Machine{"converged", "converged", 4},
+                    Machine{"others", R"({"cards": [{"device": "0x2031"}, {"device": "0x2081"},
+                                        {"device": "0x8432"}]})",
+                            3}),
+    [](const auto& machine) { return std::string(machine.param.name); });
 
 TEST(NvramSave, WritesTextOrTheRawImage) {
   ExpectRun("-r 2 save port.txt", 0, "HBA Parameters saved successfully (HBA 2 - port.dat).");
