@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "frame/status.h"
 #include "inventory/records.h"
@@ -100,6 +102,37 @@ void FlashUpdate() {
           (kBaseMemory + 4 * std::filesystem::file_size(image)) / kMegabyte);
 }
 
+// Keys for a continuous monitor: one is read after each pass, and the last is Enter, which stops
+// it.
+std::string MonitorKeys(int passes) {
+  const std::string keys = ScratchFolder() + "/keys-" + std::to_string(passes);
+  std::ofstream(keys) << std::string(passes - 1, 'x') << '\n';
+  return keys;
+}
+
+// Whatever a monitor keeps for a pass is given back before the next.
+void MonitorMemory() {
+  constexpr int kShortRun = 1'000;
+  constexpr int kLongRun = 100'000;
+  const std::vector<std::vector<std::string>> monitors = {{"-gs", "0"},
+                                                          {"-ls", "0"},
+                                                          {"-tm", "2"},
+                                                          {"-scm", "2", "--stats"},
+                                                          {"-bbcr", "2", "--stats"}};
+  for (const std::vector<std::string>& monitor : monitors) {
+    const auto peak = [&](int passes) {
+      Command command = {.words = {Program("trevix")}, .runs = 1, .input = MonitorKeys(passes)};
+      command.words.insert(command.words.end(), monitor.begin(), monitor.end());
+      command.words.insert(command.words.end(), {"AP", "0"});
+      return Measure(command).peak_bytes;
+    };
+    std::string line;
+    for (const std::string& word : monitor) line += word + " ";
+    Compare(line + "AP 0: peak, 100,000 passes against 1,000", peak(kLongRun) / peak(kShortRun),
+            1.05);
+  }
+}
+
 }  // namespace
 }  // namespace kavu::bench
 
@@ -112,6 +145,7 @@ int main() {
     bench::StartUp();
     bench::Scaling("-t", "Discovery (-t)");
     bench::Scaling("-l", "LUN report (-l)");
+    bench::MonitorMemory();
     bench::FlashUpdate();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench: %s\n", error.what());

@@ -21,7 +21,7 @@ namespace {
   setenv("KAVU_BOX", (box + name).c_str(), 1);
   setenv("KAVU_MACHINE", command.machine.c_str(), 1);
   setenv("KAVU_FAST_CLOCK", "1", 1);
-  dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+  dup2(open(command.input.c_str(), O_RDONLY), STDIN_FILENO);
   dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
 
   std::vector<std::string> words = command.words;

@@ -16,6 +16,7 @@ struct Command {
   std::vector<std::string> words;  // the program first
   int expected_status = 0;
   int runs = 21;
+  std::string input = "/dev/null";  // the file that becomes standard input
 };
 
 // The least time and the most memory of the runs, after one that warms the box and the caches.
