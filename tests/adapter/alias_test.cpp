@@ -4,6 +4,7 @@
 
 #include "adapter/adapter_properties.h"
 #include "adapter/running_library.h"
+#include "frame/fixture.h"
 
 namespace kavu::test {
 namespace {
@@ -87,6 +88,14 @@ TEST(AgentFile, RewriteTheFileLineByLine) {
   remove(kAgentFile);
   EXPECT_EQ(CoreGetStringValueFromPropertiesFile("b", value), -1);
   EXPECT_EQ(CoreSetStringIntoPropertiesFile("b=1", ""), -1);
+}
+
+TEST(AgentFile, AFailedWriteKeepsWhatWasThere) {
+  StartOnLab();
+  const std::string before = "a=0\nb=1\n";
+  WriteText(kAgentFile, before);
+  EXPECT_EQ(OnFullDisk([] { return CoreSetStringIntoPropertiesFile("a=12", ""); }), -1);
+  EXPECT_EQ(ReadText(kAgentFile), before);
 }
 
 TEST(AgentFile, NameAnAdapterBeforeTheirSuffix) {

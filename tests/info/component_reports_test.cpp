@@ -135,6 +135,8 @@ TEST(TransceiverCheck, APortThatStopsAnsweringStillGivesADocument) {
   const Outcome shown = RunHost("-i 0 sfp -x");
   EXPECT_EQ(shown.result, 8);
   EXPECT_TRUE(shown.Says("\"\n\t\t/>\n\t</HBA>\n    <Status> 1 </Status>\n")) << shown;
+  EXPECT_EQ(XPath(shown.out, "/Corvane/ErrorMsg"),
+            " Optics SFP module not detected or compatible with HBA! ");
 }
 
 TEST(Serdes, TheDriversTextIsData) {
