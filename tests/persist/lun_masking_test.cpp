@@ -73,6 +73,18 @@ TEST(LunMasking, RefusalsWriteNothing) {
   });
 }
 
+TEST(LunMasking, ALunBeyondTheStoresFlagsIsRefusedAndPassedOver) {
+  UseMachine(R"({"targets": [{"wwnn": "5000000000000001", "wwpn": "5100000000000001",
+                 "port_id": "020001", "luns": [{"id": 0}, {"id": 5000}]}],
+                 "cards": [{"device": "0x2281", "ports": 1}]})");
+  Do("-p 0" + Binding(1, 4));
+  ExpectRefusals(
+      {{"-m 0" + Names(1) + " 5000 0", 118, "Configuration aborted. Invalid LUN number!"}});
+  Do("-m 0 unselect" + Names(1));
+  EXPECT_EQ(EnabledLuns(), "N");
+  EXPECT_THAT(Store(), testing::HasSubstr("tgt-4-di-0-lun-disabled=" + std::string(63, '0') + "1"));
+}
+
 TEST(LunMasking, ByPortIdEachTargetKeepsItsOwnId) {
   UseDisks();
   Do("-fs 0 BP 1");
