@@ -165,8 +165,10 @@ TEST(LunQoS, Failures) {
   ExpectFailure("-lunqos 2 --save", 109, "LUN QoS feature is not supported with HBA 2 (MXE2740)!");
   ExpectFailure("-lunqos 3 --save", 121,
                 "Operation not supported or disabled with current HBA 3 (MXE2560)!");
-  ExpectFailure("-lunqos 0 --info " + kStranger, 119,
-                "Specified device not found (" + kStranger + ")!");
+  for (const char* operation : {"--info ", "--configure "}) {
+    ExpectFailure("-lunqos 0 " + std::string(operation) + kStranger + " lunid[0]=1", 119,
+                  "Specified device not found (" + kStranger + ")!");
+  }
   InjectFault("ZDGetLunQos");
   ExpectFailure(set, 106, "Unable to read QoS LUN configuration of Target " + kArray);
   InjectFault("ZDSetLunQos");

@@ -132,7 +132,7 @@ OPTIONS:
     --info      Shows the credits and the state of credit recovery
     --enable    Switches recovery on
     --disable   Switches it off
-    <number>    State change number (BB_SC_N), 1-15
+    <number>    State change number (BB_SC_N), 1-15; --disable also takes 0
     --ports     Takes in every port of the adapter
     --stats     Shows the credit counters at intervals
     AP          (AutoPoll) Number of readings, 0-256; 0 runs until stopped
