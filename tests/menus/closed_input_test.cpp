@@ -7,6 +7,7 @@
 #include "support/box.h"
 #include "support/encryption.h"
 #include "support/menu.h"
+#include "vport/fixture.h"
 
 namespace kavu::test {
 namespace {
@@ -57,6 +58,12 @@ TEST(ClosedInput, LeavesTheCardAloneBeforeTheLastStep) {
       {"link speed of all targets", KAVU_TargetLinkSpeedMenu, 0, "1,5", "1"},
   };
   for (const Dialogue& dialogue : kDialogues) ExpectChangeOnlyAtTheEnd(dialogue, CardWrites);
+}
+
+TEST(ClosedInput, CreatesNoVirtualPortBeforeTheLastStep) {
+  UseVports("0");
+  ExpectChangeOnlyAtTheEnd({"two virtual ports", KAVU_VirtualPortsMenu, 0, "2,1,2,2", "3"},
+                           CardWrites);
 }
 
 TEST(ClosedInput, LeavesTheBindingsAloneBeforeTheLastStep) {
