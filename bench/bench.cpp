@@ -91,10 +91,13 @@ uintmax_t BytesWritten(Command command) {
 void FlashUpdate() {
   const std::string image = ScratchFolder() + "/zolt.bin";
   Measure({.words = {Program("mkimage"), image, "zolt"}, .runs = 1});
-  const Command update = {.words = {Program("trevix"), "-b", "0", image}, .runs = 5};
+  Command update = {.words = {Program("trevix"), "-b", "0", image}, .runs = 5};
 
+  // The first update changes versions that take a reboot; those after it only switch sets again.
+  update.warming_status = kRebootRequired;
   const std::string written = ScratchFolder() + "/written.bin";
   std::ofstream(written) << std::string(BytesWritten(update), 'x');
+  update.warming_status.reset();
   const Cost copy = Measure({.words = {"/bin/cp", "--reflink=never", written, written + ".copy"}});
   const Cost cost = Measure(update);
   Compare("Zolt update, in copies of the bytes that it writes", cost.seconds / copy.seconds, 10);

@@ -33,7 +33,7 @@ namespace {
   std::abort();
 }
 
-Cost RunOnce(const Command& command) {
+Cost RunOnce(const Command& command, int expected_status) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t process = fork();
   if (process == 0) Start(command);
@@ -42,7 +42,7 @@ Cost RunOnce(const Command& command) {
   wait4(process, &status, 0, &usage);
   const std::chrono::duration<double> time = std::chrono::steady_clock::now() - start;
 
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != command.expected_status) {
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != expected_status) {
     std::string line;
     for (const std::string& word : command.words) line += word + " ";
     throw std::runtime_error(line + "ended with the wait status " + std::to_string(status));
@@ -53,10 +53,10 @@ Cost RunOnce(const Command& command) {
 }  // namespace
 
 Cost Measure(const Command& command) {
-  RunOnce(command);
-  Cost total = RunOnce(command);
+  RunOnce(command, command.warming_status.value_or(command.expected_status));
+  Cost total = RunOnce(command, command.expected_status);
   for (int run = 1; run < command.runs; ++run) {
-    const Cost cost = RunOnce(command);
+    const Cost cost = RunOnce(command, command.expected_status);
     total.seconds = std::min(total.seconds, cost.seconds);
     total.peak_bytes = std::max(total.peak_bytes, cost.peak_bytes);
   }

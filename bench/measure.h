@@ -1,6 +1,7 @@
 // Timing of whole programs in the sandbox, as ./run starts them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct Command {
   std::string machine = "lab";
   std::vector<std::string> words;  // the program first
   int expected_status = 0;
+  // Of the run that warms the box, when a first run ends otherwise than those after it.
+  std::optional<int> warming_status;
   int runs = 21;
   std::string input = "/dev/null";  // the file that becomes standard input
 };
