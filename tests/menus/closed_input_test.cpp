@@ -1,6 +1,8 @@
 // Input that ends before a menu's last step: every menu quits at once and nothing is changed.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "frame/text.h"
 #include "persist/fixture.h"
 #include "support/boot.h"
@@ -24,11 +26,15 @@ std::string CardWrites() {
 
 struct Dialogue {
   const char* what;
-  int (*menu)(const AdapterEntry*);
-  uint32_t instance;
+  std::function<int()> menu;
   const char* before;  // the answers up to the one that changes something
   const char* change;
 };
+
+// The menu of an export for the port with this instance number.
+std::function<int()> Opened(int (*menu)(const AdapterEntry*), uint32_t instance) {
+  return [=] { return menu(MenuEntry(instance)); };
+}
 
 // Ends the input after each answer before the change, and then after the change itself.
 void ExpectChangeOnlyAtTheEnd(const Dialogue& dialogue, std::string (*state)()) {
@@ -39,11 +45,10 @@ void ExpectChangeOnlyAtTheEnd(const Dialogue& dialogue, std::string (*state)()) 
   std::string script;
   for (size_t given = 0; given <= answers.size(); ++given) {
     if (given > 0) script += (given > 1 ? "," : "") + answers[given - 1];
-    EXPECT_EQ(RunMenuScript(dialogue.menu, dialogue.instance, script).result, VUMO_QUIT) << script;
+    EXPECT_EQ(RunMenuScript(dialogue.menu, script).result, VUMO_QUIT) << script;
     EXPECT_EQ(state(), before) << script;
   }
-  const Outcome done =
-      RunMenuScript(dialogue.menu, dialogue.instance, script + "," + dialogue.change);
+  const Outcome done = RunMenuScript(dialogue.menu, script + "," + dialogue.change);
   EXPECT_EQ(done.result, VUMO_QUIT);
   EXPECT_NE(state(), before) << done;
 }
@@ -51,32 +56,46 @@ void ExpectChangeOnlyAtTheEnd(const Dialogue& dialogue, std::string (*state)()) 
 TEST(ClosedInput, LeavesTheCardAloneBeforeTheLastStep) {
   UseBootMachine();
   const Dialogue kDialogues[] = {
-      {"loop reset delay", KAVU_HBAParamsMenu, 4, "2,6,33", "19"},
-      {"BIOS switch", KAVU_BootDevicesMenu, 0, "1,1,2,1,1", "4"},
-      {"UEFI FCP drive 5", KAVU_BootDevicesMenu, 0, "2,2,2,6,1,2", "9"},
-      {"NVMe drive", KAVU_BootDevicesMenu, 0, "2,3,2,5,1,2,2,6,1,1,1", "10"},
-      {"link speed of all targets", KAVU_TargetLinkSpeedMenu, 0, "1,5", "1"},
+      {"loop reset delay", Opened(KAVU_HBAParamsMenu, 4), "2,6,33", "19"},
+      {"BIOS switch", Opened(KAVU_BootDevicesMenu, 0), "1,1,2,1,1", "4"},
+      {"UEFI FCP drive 5", Opened(KAVU_BootDevicesMenu, 0), "2,2,2,6,1,2", "9"},
+      {"NVMe drive", Opened(KAVU_BootDevicesMenu, 0), "2,3,2,5,1,2,2,6,1,1,1", "10"},
+      {"link speed of all targets", Opened(KAVU_TargetLinkSpeedMenu, 0), "1,5", "1"},
   };
   for (const Dialogue& dialogue : kDialogues) ExpectChangeOnlyAtTheEnd(dialogue, CardWrites);
 }
 
 TEST(ClosedInput, CreatesNoVirtualPortBeforeTheLastStep) {
   UseVports("0");
-  ExpectChangeOnlyAtTheEnd({"two virtual ports", KAVU_VirtualPortsMenu, 0, "2,1,2,2", "3"},
+  ExpectChangeOnlyAtTheEnd({"two virtual ports", Opened(KAVU_VirtualPortsMenu, 0), "2,1,2,2", "3"},
                            CardWrites);
+}
+
+TEST(ClosedInput, NamesNoLunBeforeTheLastStep) {
+  const auto names = [] { return KAVU_HBAPersistenNamesMenu(MenuPort(0).wwpn().data()); };
+  ExpectChangeOnlyAtTheEnd({"a LUN name", names, "1,1,2,1", "db"}, CardWrites);
+}
+
+TEST(ClosedInput, WritesNoMpiTableBeforeTheLastStep) {
+  UseMachine("converged");
+  const auto update = [] {
+    return KAVU_UpdateAdapterMpiCfgFromDatFile(MenuEntry(0),
+                                               InstalledFile("nvramdefs/mpicfg1.dat").c_str());
+  };
+  ExpectChangeOnlyAtTheEnd({"MPI table", update, "1", "1"}, CardWrites);
 }
 
 TEST(ClosedInput, LeavesTheBindingsAloneBeforeTheLastStep) {
   UseDisks();
-  ExpectChangeOnlyAtTheEnd({"bind a target", KAVU_TargetPersistentBindingMenu, 0, "2,1,5", "2"},
-                           Store);
+  ExpectChangeOnlyAtTheEnd(
+      {"bind a target", Opened(KAVU_TargetPersistentBindingMenu, 0), "2,1,5", "2"}, Store);
 }
 
 TEST(ClosedInput, LeavesTheEncryptionSettingsAloneBeforeTheLastStep) {
   UseEDifFile();
   const Dialogue kDialogues[] = {
-      {"reauth time", KAVU_AdapterEDifConfigurationMenu, 0, "4,1", "90000"},
-      {"ESP proposal", KAVU_AdapterEDifConfigurationMenu, 0, "6,1,4,1,2", "5"},
+      {"reauth time", Opened(KAVU_AdapterEDifConfigurationMenu, 0), "4,1", "90000"},
+      {"ESP proposal", Opened(KAVU_AdapterEDifConfigurationMenu, 0), "6,1,4,1,2", "5"},
   };
   for (const Dialogue& dialogue : kDialogues) {
     ExpectChangeOnlyAtTheEnd(dialogue, [] { return ReadText(kEDifFile); });
