@@ -89,6 +89,8 @@ TEST(ClosedInput, LeavesTheBindingsAloneBeforeTheLastStep) {
   UseDisks();
   ExpectChangeOnlyAtTheEnd(
       {"bind a target", Opened(KAVU_TargetPersistentBindingMenu, 0), "2,1,5", "2"}, Store);
+  ExpectChangeOnlyAtTheEnd(
+      {"present new targets too", Opened(KAVU_DriverParametersMenu, 0), "1,5", "1"}, OptionsFile);
 }
 
 TEST(ClosedInput, LeavesTheEncryptionSettingsAloneBeforeTheLastStep) {
