@@ -166,6 +166,12 @@ TEST(ZoltUpdate, PassesOverWhatIsNotForThisAdapter) {
   }
 }
 
+TEST(ZoltUpdate, WritesNothingWhenTheIdleSetLacksACopy) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "flash": {"regions": {"0x10A": null}}}]})");
+  EXPECT_THAT(Update(0, BuildImage("zolt")), EndsAs(34, "(Region size mismatched)!"));
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
 TEST(ZoltUpdate, OnlyAnalysesWhenFirmwareIsSecured) {
   SetSetting("node.hba.securedfw.flash.enable", "1");
   EXPECT_THAT(Update(0, BuildImage("zolt")), EndsAs(0, "new.bin is compatible with HBA 0"));

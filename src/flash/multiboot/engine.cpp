@@ -76,8 +76,8 @@ std::optional<PlannedWrite> PlanEntry(const UpdateRun& run, const RegionRule& ru
 
 bool Fits(const UpdateRun& run, const PlannedWrite& write) {
   const size_t needed = write.entry.size + TableBehind(run, *write.rule).size();
-  const bool target_smaller =
-      RegionSize(run, write.target).value_or(UINT32_MAX) < write.region_size;
+  // A copy that the layout lacks would fail its write only once others have been written.
+  const bool target_smaller = RegionSize(run, write.target).value_or(0) < write.region_size;
   return !target_smaller && (write.rule->cut_to_fit || needed <= write.region_size);
 }
 
