@@ -58,7 +58,7 @@ void StopRunningTest() {
   signal(SIGPIPE, SIG_DFL);
   raise(number);  // it stays blocked in this thread
 
-  const int status = restore_terminfo();
+  const int status = ReleaseTerminal();
   Trace("termination_handler: exit %d.", status);
   PrintBlankLine();
   // Not exit(): its destructors would free what the interrupted thread is using.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 
 #include "frame/clock.h"
@@ -21,8 +22,11 @@ constexpr unsigned kKeyWaitMilliseconds = 20;
 struct TerminalState {
   std::optional<termios> saved;
   bool cooked = true;
+  bool released = false;  // by ReleaseTerminal, for good
 };
 TerminalState terminal;
+// Orders the changes of mode, so that none follows the release.
+std::mutex mode_change;
 
 std::optional<termios> CurrentSettings() {
   termios settings;
@@ -30,8 +34,14 @@ std::optional<termios> CurrentSettings() {
   return settings;
 }
 
-int Apply(const std::optional<termios>& settings, int when) {
+int ApplyNow(const std::optional<termios>& settings, int when) {
   return settings && tcsetattr(STDIN_FILENO, when, &*settings) == 0 ? 0 : -1;
+}
+
+// Every change but restore_terminfo, which the signal handlers call, takes the lock.
+int Apply(const std::optional<termios>& settings, int when) {
+  const std::lock_guard lock(mode_change);
+  return terminal.released ? -1 : ApplyNow(settings, when);
 }
 
 // One byte for each read, without line editing, echo and the local modes in `also_off`.
@@ -65,7 +75,13 @@ int get_terminfo() {
   return 0;
 }
 
-int restore_terminfo() { return Apply(terminal.saved, TCSANOW); }
+int restore_terminfo() { return ApplyNow(terminal.saved, TCSANOW); }
+
+int ReleaseTerminal() {
+  const std::lock_guard lock(mode_change);
+  terminal.released = true;
+  return ApplyNow(terminal.saved, TCSANOW);
+}
 
 int set_tty_cbreak() {
   const auto settings = CurrentSettings();

@@ -7,6 +7,9 @@ namespace kavu {
 // Saves the current settings for restore_terminfo.
 int get_terminfo();
 int restore_terminfo();
+// As restore_terminfo, for a process that is ending: from then on no mode is changed, since another
+// thread may still be polling for a key.
+int ReleaseTerminal();
 // No line editing and no echo.
 int set_tty_cbreak();
 // No processing at all; saves the settings first.

@@ -181,5 +181,16 @@ TEST_F(KeyInput, TheAbortKeyNeedsNoEnterAndTheModeIsRestored) {
   EXPECT_TRUE(IsCooked());
 }
 
+// A thread that still polls for a key while the process ends must not take the echo away again.
+TEST_F(KeyInput, AReleasedTerminalKeepsItsModeForGood) {
+  ASSERT_EQ(get_terminfo(), 0);
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_EQ(ReleaseTerminal(), 0);
+  EXPECT_TRUE(IsCooked());
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_EQ(set_tty_raw(), -1);
+  EXPECT_TRUE(IsCooked());
+}
+
 }  // namespace
 }  // namespace kavu
