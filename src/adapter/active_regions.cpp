@@ -1,6 +1,7 @@
 #include "adapter/active_regions.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "adapter/flash_regions.h"
 #include "adapter/retry.h"
@@ -34,22 +35,41 @@ bool HasChip(const char* caller, const DeviceRecord& port, ChipType oldest) {
   return false;
 }
 
+// The flag of each component, by its bit in an aux record's bitmap.
+constexpr std::pair<AuxComponent, uint8_t ActiveRegionsRecord::*> kComponentFlags[] = {
+    {kAuxBoardConfig, &ActiveRegionsRecord::board_config},
+    {kAuxVpdNvram, &ActiveRegionsRecord::vpd_nvram},
+    {kAuxNpivConfig01, &ActiveRegionsRecord::npiv_config01},
+    {kAuxNpivConfig23, &ActiveRegionsRecord::npiv_config23},
+    {kAuxNvmeParameters, &ActiveRegionsRecord::nvme_parameters},
+};
+
+// Whether the marks of an aux pair choose the copies, rather than the image set.
+bool MarksDecide(const StatusPair& aux) {
+  return aux.primary.status.active != aux.secondary.status.active;
+}
+
 void DecideComponents(const StatusPair& images, const StatusPair& aux,
                       FlashActiveRegionInfo& info) {
   bool secondary = aux.secondary.status.active;
   uint8_t components = (secondary ? aux.secondary : aux.primary).status.components;
-  if (aux.primary.status.active == aux.secondary.status.active) {
+  if (!MarksDecide(aux)) {
     // The components then follow a secondary image set only if its generation made it active.
     secondary = images.primary.status.active == images.secondary.status.active &&
                 images.SecondaryIsActive();
     components = secondary ? kEveryComponent : 0;
   }
   info.tool_id = (secondary ? aux.secondary : aux.primary).status.tool_id;
-  info.active.board_config = SetNumber(components & kAuxBoardConfig);
-  info.active.vpd_nvram = SetNumber(components & kAuxVpdNvram);
-  info.active.npiv_config01 = SetNumber(components & kAuxNpivConfig01);
-  info.active.npiv_config23 = SetNumber(components & kAuxNpivConfig23);
-  info.active.nvme_parameters = SetNumber(components & kAuxNvmeParameters);
+  for (const auto& [bit, flag] : kComponentFlags) info.active.*flag = SetNumber(components & bit);
+}
+
+// The bitmap that the copies in `active` amount to.
+uint8_t ComponentsInEffect(const ActiveRegionsRecord& active) {
+  uint8_t components = 0;
+  for (const auto& [bit, flag] : kComponentFlags) {
+    if (active.*flag == zdm::kSecondaryActive) components |= bit;
+  }
+  return components;
 }
 
 // Whether the device API could tell.
@@ -235,7 +255,11 @@ int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& acti
   StatusPair pair;
   if (const int status = ReadStatusPair(kName, port, place, kCoreFailure, pair)) return status;
   const bool to_secondary = !pair.SecondaryIsActive();
-  const uint8_t components = (to_secondary ? pair.primary : pair.secondary).status.components;
+  // Without a single mark neither bitmap is in effect, and flipping a bit of the newer one could
+  // leave the requested copy inactive, or move others.
+  const uint8_t components = MarksDecide(pair)
+                                 ? (to_secondary ? pair.primary : pair.secondary).status.components
+                                 : ComponentsInEffect(active);
   SetAuxImageStatusFields((to_secondary ? pair.secondary : pair.primary).bytes,
                           components ^ RequestedComponent(request), CoreGetToolId());
   return MoveMark({.name = kName,

@@ -158,6 +158,16 @@ TEST_F(ActiveRegions, EachRequestFlipsOneComponent) {
               ElementsAre(1, 7, 0, 1, 0, 0x12, 0, 7));
 }
 
+// As an interrupted switch leaves them: both marked, the newer one with other copies than those in
+// effect, which follow the image set.
+TEST_F(ActiveRegions, AFlipAfterAnInterruptedOneStartsFromTheCopiesInEffect) {
+  Store(kImageStatus, {true, 1}, {false, 1});
+  Store(kAuxImageStatus, {true, 1, 0x00}, {true, 2, 0x03});
+  ASSERT_THAT(Decided(), ElementsAre(1, 1, 1, 1, 1, 1));
+  ASSERT_EQ(CoreUpdateAuxImageStatus(Port(kZolt), active, Fetch::kYes, kAuxVpdNvram), 0);
+  EXPECT_THAT(Decided(), ElementsAre(1, 1, 2, 1, 1, 1));
+}
+
 TEST_F(ActiveRegions, SingleRecordsAreReadAsImageStatus) {
   bool marked = false;
   uint16_t generation = 0;
