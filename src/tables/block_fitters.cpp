@@ -16,16 +16,21 @@ constexpr size_t kDeviceIdOffset = 18;
 constexpr size_t kSecondDeviceIdOffset = 264;
 constexpr size_t kSecondVendorIdOffset = 266;
 
+// The traces of the preload and FC blocks sum this many words, whatever the block's length says.
+constexpr size_t kTracedWords = 32768;
+
 struct Block {
   uint32_t signature;
   const char* failure;
   bool repeats_ids = false;
+  bool traces_own_length = false;
 };
 
 int Fit(const Block& kind, ByteWriter block, SubsystemIds ids) {
   const size_t length = size_t{block.U32(kLengthOffset).value_or(0)} * sizeof(uint32_t);
   const size_t last_id = kind.repeats_ids ? kSecondVendorIdOffset : kDeviceIdOffset;
-  Trace("Configuration block of %zu bytes sums to 0x%x", length, Sum32(block.Clip(0, length)));
+  const size_t traced = kind.traces_own_length ? length : kTracedWords * sizeof(uint32_t);
+  Trace("Configuration block of %zu bytes sums to 0x%x", traced, Sum32(block.Clip(0, traced)));
   if (block.U32(0) != kind.signature || !block.U16(last_id) || length > block.size()) {
     Trace("%s", kind.failure);
     return kBlockInvalid;
@@ -57,7 +62,8 @@ int UpdateFBCBuffer(ByteWriter block, SubsystemIds ids) {
 int UpdatePEPBrdCfgBuffer(ByteWriter block, SubsystemIds ids) {
   return Fit({.signature = signature::kZoltPepConfig,
               .failure = "UpdatePEPBrdCfgBuffer: validation failed!",
-              .repeats_ids = true},
+              .repeats_ids = true,
+              .traces_own_length = true},
              block, ids);
 }
 
