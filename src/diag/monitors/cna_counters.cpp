@@ -87,11 +87,12 @@ std::vector<TolvaFieldEntry> BuildTable(FieldType type, uint16_t size) {
   return table;
 }
 
-// In XML the padded name stands as the tag, blanks and all.
+// In XML the tag is the name without its blanks, since a tag cannot hold one.
 void PrintCounters(const CnaCounters& counters, const char* after_value) {
   for (const auto& [name, value] : counters) {
     if (output.bXmlOutPut) {
-      vumoDiagnosticsPrint("\t<%38s> %lu </%38s>\n", name.c_str(), value, name.c_str());
+      const std::string tag = TrimBuf(name, ' ');
+      vumoDiagnosticsPrint("\t<%s> %lu </%s>\n", tag.c_str(), value, tag.c_str());
     } else {
       vumoDiagnosticsPrint("%38s: %lu%s\n", name.c_str(), value, after_value);
     }

@@ -3,6 +3,7 @@
 #include "diag/monitors/fixture.h"
 #include "diag/monitors/settings.h"
 #include "menus/converged/cna_statistics_menu.h"
+#include "support/xml.h"
 
 namespace kavu::test {
 namespace {
@@ -78,6 +79,15 @@ TEST(CnaMonitor, AFailedSampleEndsACountedRun) {
   EXPECT_EQ(run.result, 480);
   EXPECT_THAT(Transmitted(run), ElementsAre(10));
   EXPECT_EQ(RunCnaMonitor("1", "1").result, 0);
+}
+
+// Each counter is an element named for its label without blanks.
+TEST(CnaMonitor, WritesOneWellFormedDocumentASample) {
+  UseMachine("converged");
+  const Outcome run = RunHost("-cna 0 --mon --dce AP 1 -x");
+  EXPECT_EQ(run.result, 0) << run;
+  EXPECT_EQ(XPath(run.out, "string(//TransmitPackets)"), " 3000001 ");
+  EXPECT_EQ(XPath(run.out, "count(//ReceivePacketsDiscardedPriority7)"), "1");
 }
 
 Outcome RunCnaMenu(std::string_view script) {
