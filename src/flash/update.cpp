@@ -7,6 +7,7 @@
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
 #include "adapter/lockdown.h"
+#include "adapter/region_copies.h"
 #include "flash/analysis.h"
 #include "flash/firmware_region.h"
 #include "flash/legacy/option_rom.h"
@@ -103,12 +104,11 @@ std::optional<Outcome> RefuseUnlessPavonEnabled(Job& job) {
   return NotSupported(job.port);
 }
 
+// The copy of the set that runs. The primary record's mark alone would name the idle copy when a
+// switch died between its two records, which leaves both marked and the newer set running.
 std::optional<Outcome> ActiveFirmwareOnly(Job& job) {
   if (RequestedRegion() != region::kRiscFirmware) return std::nullopt;
-  bool primary = false;
-  uint16_t generation = 0;
-  GetAdapterFlashActiveRegionInfo(job.port, region::kImageStatus, primary, generation);
-  return UpdateFirmwareOnly(job, primary ? region::kRiscFirmware : region::kRiscFirmwareSecondary);
+  return UpdateFirmwareOnly(job, CoreGetActiveRegion(job.port, region::kRiscFirmware));
 }
 
 std::optional<Outcome> ZoltFirmwareOrAnalysis(Job& job) {

@@ -186,6 +186,14 @@ TEST(ZoltUpdate, WritesFirmwareAloneIntoTheRunningSet) {
   ASSERT_EQ(RunHost("-mbiv 0 --sec").result, 0);
   Flash("0 -rg fw2800 new.bin", firmware);
   EXPECT_EQ(WrittenRegions(), Regions{kRiscFirmwareSecondary});
+  // A switch that stops after its first record leaves both marked, and the newer set runs.
+  ASSERT_EQ(RunHost("-mbiv 0 --prim").result, 0);
+  InjectFault("ZDUpdateOptionRomEx2 region=0x95 status=0x2000006F");
+  ASSERT_EQ(RunHost("-mbiv 0 --sec").result, 203);
+  InjectFault("");
+  ASSERT_TRUE(RunsSecondarySet());
+  Flash("0 -rg fw2800 new.bin", firmware);
+  EXPECT_EQ(WrittenRegions(), Regions{kRiscFirmwareSecondary});
 
   Bytes oversize = firmware;
   oversize.resize(0x80001);
