@@ -30,6 +30,10 @@ TEST(MemoBlock, ShowsTheLastUpdate) {
   EXPECT_THAT(RunHost("-mbiv 0 --ffv"), EndsAs(35, "Signature or Checksum error!"));
   EXPECT_THAT(RunHost("-mbiv 0 --mbi"), EndsAs(35, "MBI Version   : N/A"));
   EXPECT_THAT(RunHost("-mbiv 0 --mbi -x"), EndsAs(35, "<ErrorMsg> N/A </ErrorMsg>"));
+  const Outcome unread = RunHost("-mbiv 0 -x");
+  EXPECT_EQ(XPath(unread.out, "normalize-space(//Status)"), "1") << unread;
+  EXPECT_EQ(XPath(unread.out, "normalize-space(//ErrorMsg)"),
+            "Unable to read MBI version of HBA instance 0 (MXE2872)");
   EXPECT_THAT(RunHost("-mbiv 3 --rec"), EndsAs(7, "Command not supported with current HBA 3"));
 }
 
@@ -72,6 +76,11 @@ TEST(Versions, OfAFile) {
   EXPECT_THAT(RunHost("-mbiv 0 short.bin -x"), EndsAs(0, "<MBIVersion>00.00.00</MBIVersion>"));
   EXPECT_THAT(RunHost("-mbiv 0 none.bin"),
               EndsAs(1, "Unable to read multiboot version from image file none.bin"));
+  const Outcome unread = RunHost("-mbiv 0 none.bin -x");
+  EXPECT_EQ(unread.result, 1);
+  EXPECT_EQ(XPath(unread.out, "normalize-space(//Status)"), "1") << unread;
+  EXPECT_EQ(XPath(unread.out, "normalize-space(//ErrorMsg)"),
+            "Unable to read multiboot version from image file none.bin");
 
   StartedPort(0);
   const auto ask = [](const char* path) {

@@ -16,6 +16,7 @@
 #include "inventory/records.h"
 #include "report/lines.h"
 #include "report/value_text.h"
+#include "xml/document.h"
 #include "xml/version_info.h"
 #include "zdm/regions.h"
 
@@ -24,14 +25,16 @@ namespace {
 
 using Emitter = decltype(&XML_EmitDisplayHbaMultibootVersion);
 
-// XML has the version, empty after a failure, and never the line.
+// XML has the version, empty after a failure, whose line then goes to the status block.
 int Show(const DeviceRecord& port, Emitter emit, const std::string& version,
          const std::string& line, int status) {
-  if (output.bXmlOutPut) {
-    emit(port, version, xml::kWholeDocument);
-  } else {
+  if (!output.bXmlOutPut) {
     vumoPrint("%s", line.c_str());
+    return status;
   }
+  xml::Document document;
+  if (status != kOk) document.Fail(line);
+  emit(port, version, xml::kAdapterOnly);
   return status;
 }
 
@@ -62,12 +65,14 @@ int DisplayMBImageVersionFromFile(const std::string& path) {
   if (path.empty()) return kOk;
   std::string version;
   const int status = RetrieveFirmwareMBImageVersionFromFile(path, version);
+  const std::string failure =
+      Format("Unable to read multiboot version from image file %s", path.c_str());
   if (output.bXmlOutPut) {
-    XML_EmitDisplayImageMultibootVersion(path, version);
-  } else if (status == kOk) {
-    vumoPrint("%s", version.c_str());
+    xml::Document document;
+    if (status != kOk) document.Fail(failure);
+    XML_EmitDisplayImageMultibootVersion(path, version, false);
   } else {
-    vumoPrint("Unable to read multiboot version from image file %s", path.c_str());
+    vumoPrint("%s", status == kOk ? version.c_str() : failure.c_str());
   }
   return status;
 }
