@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 
+#include <cstdio>
+
+#include "frame/console.h"
 #include "frame/log.h"
 #include "frame/threads.h"
 
@@ -24,7 +27,8 @@ void WaitForWorker(pthread_t worker) {
 
 std::optional<int> PollKey() {
   const int key = kbhit() > 0 ? kb_getc() : 0;
-  if (key == 0) return std::nullopt;
+  if (key == EOF && output.bMenu) return kInputEnded;
+  if (key == 0 || key == EOF) return std::nullopt;
   DiscardTypedAhead();
   return key;
 }

@@ -9,7 +9,8 @@ namespace kavu {
 namespace {
 
 bool StopsOnKey(const AbortKey& abort_key) {
-  if (PollKey() != abort_key.code) return false;
+  const std::optional<int> key = PollKey();
+  if (key != abort_key.code && key != kInputEnded) return false;
   g_DiagState = DiagState::kStopRequested;
   return true;
 }
