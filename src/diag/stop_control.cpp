@@ -2,9 +2,6 @@
 
 #include <pthread.h>
 
-#include <cstdio>
-
-#include "frame/console.h"
 #include "frame/log.h"
 #include "frame/threads.h"
 
@@ -27,8 +24,7 @@ void WaitForWorker(pthread_t worker) {
 
 std::optional<int> PollKey() {
   const int key = kbhit() > 0 ? kb_getc() : 0;
-  if (key == EOF && output.bMenu) return kInputEnded;
-  if (key == 0 || key == EOF) return std::nullopt;
+  if (key == 0) return std::nullopt;
   DiscardTypedAhead();
   return key;
 }

@@ -9,12 +9,8 @@
 
 namespace kavu {
 
-// What PollKey gives in the menus once standard input has ended: no key can stop the run any more.
-inline constexpr int kInputEnded = -1;
-
-// The key that is waiting, if one is; whatever was typed behind it is dropped. Outside the menus
-// the end of standard input is no key, so a run stays until a signal ends it. Leaves the terminal
-// in character mode, so hold a TerminalGuard.
+// The key that is waiting, if one is; whatever was typed behind it is dropped. The end of standard
+// input is no key. Leaves the terminal in character mode, so hold a TerminalGuard.
 std::optional<int> PollKey();
 
 // Whether the running test is to end. A termination signal moves the state straight on to kDone.

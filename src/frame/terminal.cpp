@@ -124,9 +124,7 @@ int kbhit() {
 
 int kb_getc() {
   unsigned char key;
-  const ssize_t count = read(STDIN_FILENO, &key, 1);
-  if (count == 0) return EOF;
-  return count == 1 ? key : 0;
+  return read(STDIN_FILENO, &key, 1) == 1 ? key : 0;
 }
 
 int kb_getc_w() {

@@ -30,7 +30,6 @@ bool PausesAfter(const Monitor& monitor, unsigned pass, bool last, bool key) {
 }
 
 Next HandleKey(const Monitor& monitor, int key) {
-  if (key == kInputEnded) return Next::kStop;
   Trace("ASCII Key No: %d\n", key);
   if (monitor.abort_key && static_cast<uint8_t>(key) == static_cast<uint8_t>(*monitor.abort_key)) {
     return Next::kStop;

@@ -9,8 +9,7 @@ namespace kavu {
 namespace {
 
 bool StopsOnKey(const AbortKey& abort_key) {
-  const std::optional<int> key = PollKey();
-  if (key != abort_key.code && key != kInputEnded) return false;
+  if (PollKey() != abort_key.code) return false;
   g_DiagState = DiagState::kStopRequested;
   return true;
 }

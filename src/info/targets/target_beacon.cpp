@@ -128,7 +128,7 @@ Run RunCycles(const DeviceRecord& port) {
     run.status = FlashTargetLED(port);
     PrintTargetBeaconActiveResult(run.status);
     const std::optional<int> key = PollKey();
-    const bool enter = key == '\n' || key == kInputEnded;
+    const bool enter = key == '\n';
     if (enter && endless) return run;
     if (key && !enter) DiscardWaitingKeys();
     // The first two cycles of a counted run follow each other at once.
