@@ -150,8 +150,10 @@ int DisplayAllAdapterEDCSettings() {
           WithReboot(Failure(kEdcQueryIncomplete, "Unable to query all adapters (%d of %zu)",
                              succeeded, ports.size())));
     }
+    // Ports without the chip were passed over; when all were, none was found.
+    if (succeeded == 0) return Report(Failure(kAdapterNotFound, kNoAdaptersText));
     document.SetStatus({.reboot = 1});
-    return succeeded > 0 ? kOk : kAdapterNotFound;
+    return kOk;
   });
 }
 

@@ -154,6 +154,16 @@ TEST(EdcSettings, AreSummedUp) {
   ExpectCall(DisplayAllAdapterEDCSettings, 442, "Unable to query all adapters (0 of 2)");
 }
 
+TEST(EdcSettings, AreNotFoundWhereNoPortHasTheChip) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "ports": 2}]})");
+  const Outcome text = RunHost("-sfp all --info config");
+  EXPECT_EQ(text.result, 8);
+  EXPECT_TRUE(text.HasLine("No compatible HBA(s) found in current system !")) << text;
+  const Outcome xml = RunHost("-sfp all --info config -x");
+  EXPECT_EQ(xml.result, 8);
+  EXPECT_TRUE(xml.Says("<Status> 1 </Status>\n    <ErrorMsg> No compatible HBA(s)")) << xml;
+}
+
 TEST(FactorySave, ACompleteSaveIsASuccess) {
   UseMachine("converged");
   Port(2);
