@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 
+#include <cstdio>
+
+#include "frame/console.h"
 #include "frame/log.h"
 #include "frame/threads.h"
 
@@ -22,9 +25,10 @@ void WaitForWorker(pthread_t worker) {
 
 }  // namespace
 
-std::optional<int> PollKey() {
+std::optional<int> PollKey(bool endless) {
   const int key = kbhit() > 0 ? kb_getc() : 0;
-  if (key == 0) return std::nullopt;
+  if (key == EOF && endless && output.bMenu) return kInputEnded;
+  if (key == 0 || key == EOF) return std::nullopt;
   DiscardTypedAhead();
   return key;
 }

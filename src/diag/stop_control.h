@@ -9,9 +9,13 @@
 
 namespace kavu {
 
+// What PollKey gives in the menus once standard input has ended, to a run that only a key ends.
+inline constexpr int kInputEnded = -1;
+
 // The key that is waiting, if one is; whatever was typed behind it is dropped. The end of standard
-// input is no key. Leaves the terminal in character mode, so hold a TerminalGuard.
-std::optional<int> PollKey();
+// input is no key, except in the menus to an `endless` run, which nothing else could then stop.
+// Leaves the terminal in character mode, so hold a TerminalGuard.
+std::optional<int> PollKey(bool endless = false);
 
 // Whether the running test is to end. A termination signal moves the state straight on to kDone.
 inline bool IsStopRequested() {

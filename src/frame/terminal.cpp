@@ -124,7 +124,9 @@ int kbhit() {
 
 int kb_getc() {
   unsigned char key;
-  return read(STDIN_FILENO, &key, 1) == 1 ? key : 0;
+  const ssize_t count = read(STDIN_FILENO, &key, 1);
+  if (count == 0) return EOF;
+  return count == 1 ? key : 0;
 }
 
 int kb_getc_w() {

@@ -23,7 +23,7 @@ int RestoreEcho();
 
 // Above 0 when a key is waiting. Leaves the terminal in cbreak mode.
 int kbhit();
-// One byte, or 0 when there is none.
+// One byte, 0 when there is none, or -1 once standard input has ended.
 int kb_getc();
 // Waits for one byte; 0 at the end of input.
 int kb_getc_w();

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "frame/text.h"
+#include "menus/converged/cna_statistics_menu.h"
 #include "persist/fixture.h"
 #include "support/boot.h"
 #include "support/box.h"
@@ -102,6 +103,17 @@ TEST(ClosedInput, LeavesTheEncryptionSettingsAloneBeforeTheLastStep) {
   for (const Dialogue& dialogue : kDialogues) {
     ExpectChangeOnlyAtTheEnd(dialogue, [] { return ReadText(kEDifFile); });
   }
+}
+
+// Where no key can come any more, a monitor that waits for one ends at once.
+TEST(ClosedInput, EndsAMonitorThatRunsUntilAKey) {
+  UseMachine("converged");
+  StartMenus();
+  ForgetDeviceCalls();
+  const Outcome run = RunMenuScript([] { return CnaDiagnosticsMenu(&MenuPort(0)); }, "2,1,5");
+  EXPECT_EQ(run.result, VUMO_QUIT);
+  EXPECT_TRUE(run.Says("Auto Poll setting has been enabled.")) << run;
+  EXPECT_THAT(DeviceCalls("ZDTolvaMgt"), testing::Not(testing::IsEmpty()));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ bool PausesAfter(const Monitor& monitor, unsigned pass, bool last, bool key) {
 }
 
 Next HandleKey(const Monitor& monitor, int key) {
+  if (key == kInputEnded) return Next::kStop;
   Trace("ASCII Key No: %d\n", key);
   if (monitor.abort_key && static_cast<uint8_t>(key) == static_cast<uint8_t>(*monitor.abort_key)) {
     return Next::kStop;
@@ -42,7 +43,7 @@ unsigned RunPasses(const Monitor& monitor) {
   for (unsigned pass = 1;; ++pass) {
     if (monitor.pass() == Next::kStop) return pass;
     bool last = pass == monitor.schedule.passes;
-    const std::optional<int> key = PollKey();
+    const std::optional<int> key = PollKey(monitor.schedule.passes == 0);
     if (key && HandleKey(monitor, *key) == Next::kStop) last = true;
     if (PausesAfter(monitor, pass, last, key.has_value())) OSSSleep(monitor.schedule.seconds);
     if (last) return pass;

@@ -8,8 +8,9 @@
 namespace kavu {
 namespace {
 
-bool StopsOnKey(const AbortKey& abort_key) {
-  if (PollKey() != abort_key.code) return false;
+bool StopsOnKey(const AbortKey& abort_key, bool endless) {
+  const std::optional<int> key = PollKey(endless);
+  if (key != abort_key.code && key != kInputEnded) return false;
   g_DiagState = DiagState::kStopRequested;
   return true;
 }
@@ -37,14 +38,14 @@ std::string RunPasses(const DiagTable& table, const PassPlan& plan,
   g_DiagState = DiagState::kRunning;
 
   for (uint32_t done = 0; table.continuous() || done < plan.passes; ++done) {
-    if ((polls_first && StopsOnKey(abort_key)) || IsStopRequested()) break;
+    if ((polls_first && StopsOnKey(abort_key, table.continuous())) || IsStopRequested()) break;
     g_bDiagErr = false;
     pass();
     if (g_bDiagErr && table.on_error == OnError::kStop) {
       g_DiagState = DiagState::kStopRequested;
       if (polls_first) break;
     }
-    if (!polls_first && StopsOnKey(abort_key)) break;
+    if (!polls_first && StopsOnKey(abort_key, table.continuous())) break;
     g_TotalRun = static_cast<int>(done + 1);
     if (plan.pause_seconds != 0) OSSSleep(plan.pause_seconds);
   }

@@ -127,8 +127,8 @@ Run RunCycles(const DeviceRecord& port) {
   for (Run run;;) {
     run.status = FlashTargetLED(port);
     PrintTargetBeaconActiveResult(run.status);
-    const std::optional<int> key = PollKey();
-    const bool enter = key == '\n';
+    const std::optional<int> key = PollKey(endless);
+    const bool enter = key == '\n' || key == kInputEnded;
     if (enter && endless) return run;
     if (key && !enter) DiscardWaitingKeys();
     // The first two cycles of a counted run follow each other at once.
