@@ -5,6 +5,7 @@
 
 #include "frame/text.h"
 #include "menus/converged/cna_statistics_menu.h"
+#include "menus/diagnostics/test_menus.h"
 #include "persist/fixture.h"
 #include "support/boot.h"
 #include "support/box.h"
@@ -114,6 +115,14 @@ TEST(ClosedInput, EndsAMonitorThatRunsUntilAKey) {
   EXPECT_EQ(run.result, VUMO_QUIT);
   EXPECT_TRUE(run.Says("Auto Poll setting has been enabled.")) << run;
   EXPECT_THAT(DeviceCalls("ZDTolvaMgt"), testing::Not(testing::IsEmpty()));
+}
+
+TEST(ClosedInput, EndsAContinuousTest) {
+  // The fourth port's loopback test, made continuous, and started.
+  const Outcome run = RunMenuScript(DIAG_MENU_Display, "4,1,3,6,1,8,4,1");
+  EXPECT_EQ(run.result, VUMO_QUIT);
+  EXPECT_TRUE(run.Says("Continuous Mode has been enabled.") && run.Says("Press <Enter> to abort"))
+      << run;
 }
 
 }  // namespace
