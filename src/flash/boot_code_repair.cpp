@@ -3,6 +3,7 @@
 #include "adapter/carry_over.h"
 #include "adapter/flash_regions.h"
 #include "adapter/image_status.h"
+#include "adapter/region_copies.h"
 #include "flash/image/boot_chain.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
@@ -26,10 +27,15 @@ int FindBootCodeInUse(const DeviceRecord& port, uint32_t& boot_code) {
 
   Buffer record;
   if (MeasureAndReadRegion(port, region::kImageStatus, record) == kNoMemory) return kNoMemory;
-  const uint32_t signature =
-      ImageStatusPlace(port.chip_type()).signature.value_or(kFennoImageStatusSignature);
-  if (CoreIsImageStatusRegionValid(record, signature) && !CoreGetImageStatusMask(record)) {
+  const std::optional<uint32_t> own_signature = ImageStatusPlace(port.chip_type()).signature;
+  if (!CoreIsImageStatusRegionValid(record, own_signature.value_or(kFennoImageStatusSignature))) {
+    return kOk;
+  }
+  if (!CoreGetImageStatusMask(record)) {
     boot_code = region::kBootCodeSecondary;
+  } else if (own_signature) {
+    // A switch that died between its two records leaves both marked, and the newer set runs.
+    boot_code = CoreGetActiveRegion(port, region::kBootCode);
   }
   return kOk;
 }

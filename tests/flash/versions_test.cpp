@@ -164,6 +164,16 @@ TEST(BootCodeRepair, RefitsTheRunningCopyOfEachAdapter) {
   EXPECT_THAT(Capture(FixAllAdaptersOptionRomBootCode),
               EndsAs(0, "Updating Adapter FC Boot Code... Success"));
   EXPECT_EQ(WrittenRegions(), (Regions{kBootCodeSecondary, kBootCode}));
+
+  // Back to the primary set, then a switch that stops after its first record: both are marked.
+  ASSERT_EQ(RunHost("-mbiv 0 --prim").result, 0);
+  InjectFault("ZDUpdateOptionRomEx2 region=0x95 status=0x2000006F");
+  ASSERT_EQ(RunHost("-mbiv 0 --sec").result, 203);
+  InjectFault("");
+  const DeviceRecord& port = StartedPort(0);
+  ForgetDeviceCalls();
+  EXPECT_EQ(Capture([&] { return FixAdapterOptionRomBootCode(port); }).result, 0);
+  EXPECT_EQ(WrittenRegions(), Regions{kBootCodeSecondary});
 }
 
 }  // namespace
