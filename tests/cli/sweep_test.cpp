@@ -1,0 +1,174 @@
+// Every command in every form on every machine, and then with each device call failing in turn.
+// RunHost fails a run that crashes, hangs, trips a sanitizer or writes XML that does not parse.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/box.h"
+#include "support/run.h"
+
+namespace kavu::test {
+namespace {
+
+// One line for each command word: the examples of the help texts, then the words that have none.
+constexpr const char* kLines[] = {
+    "-g",
+    "-i 0",
+    "-i 0 vpd",
+    "-i all -o adapters.txt",
+    "-i all -s -o adapters.txt",
+    "-c 0",
+    "-t all",
+    "-t 0",
+    "-l 0",
+    "-z all -o report.txt",
+    "-tp",
+    "-dm 0 general",
+    "-ha 0 rack4-slot2",
+    "-pa 0 fabric-a",
+    "-ei",
+    "-v",
+    "-pl 0 --set 0 1 payroll_db",
+    "-n 0 LR 16",
+    "-n 0 FrameSize 2048 LR 16",
+    "-r 0 save port0.dat",
+    "-pn 0 SN RFD2041K12345 MP 1",
+    "-e 0 view --uefi",
+    "-b 0 image.bin",
+    "-mbiv 0 --info",
+    "-fwdump 0 port0.gz",
+    "-trace 0 port0.trace",
+    "-mpidump 0 --save mpi.bin",
+    "-a 0 view",
+    "-kl 0 DP AA DS 64 TC 100 TI 10",
+    "-kr 0 TC 5 TI 1",
+    "-fcp 0 TC 5 TI 1",
+    "-ctp 0 TC 5 TI 1",
+    "-ftr 0 TC 1 TI 1",
+    "-fcep 0 -fcid 010200 -C 3 -L 256",
+    "-dport 0 --info",
+    "-rdp 0 --info",
+    "-tb 0 50:06:01:60:3b:a0:12:34 on",
+    "-lcb 0 -BC on -DR 30",
+    "-p 0 view",
+    "-m 0 view",
+    "-fg 0 view",
+    "-fs 0 PN 1",
+    "-vp 0 create auto",
+    "-q 0 -targets 8",
+    "-qos 0",
+    "-lunqos 0 --configure 50:06:01:60:3b:a0:12:34 'Lun[0-3]=2'",
+    "-fec 0 --info",
+    "-bbcr 0 --enable 8",
+    "-ss 0 --info",
+    "-gs 0 AP 3 SR 5",
+    "-ls 0 AP 1",
+    "-tr 0 --info",
+    "-tm 0 AP 10 SR 5 HI 90",
+    "-scm 0 --hba",
+    "-sfp 0 --info version",
+    "-sfpupdate 0 --load sfp.bin",
+    "-u 0 /version",
+    "-sp 0 /version",
+    "-sd 0",
+    "-gnvl 0 global.dat",
+    "-pcl 0 --version",
+    "-pc 0 --info",
+    "-vfaboem 0 --rfd 0xBA board.bin",
+    "-fcoe 0 --getparam --port0",
+    "-cna 0 --dcb --info",
+    "-f command.txt",
+};
+
+constexpr const char* kForms[] = {"", " -x", " -x2"};
+
+void RunEveryLine(const std::string& form) {
+  WriteText("command.txt", "-i 0\n");
+  for (const char* line : kLines) RunHost(line + form);
+}
+
+class EveryCommand : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Machines, EveryCommand,
+                         testing::Values("lab", "legacy", "converged", "hostile", "empty"));
+
+TEST_P(EveryCommand, RunsSoundlyInEveryForm) {
+  UseMachine(GetParam());
+  for (const char* form : kForms) RunEveryLine(form);
+}
+
+// The generated machine is large; its reports are read once in each form.
+TEST(EveryCommand, RunsTheReportsSoundlyOnALargeMachine) {
+  UseMachine("large");
+  for (const char* form : kForms) {
+    for (const char* line : {"-g", "-i all", "-t all", "-l 0", "-z 0", "-vp 0 list"}) {
+      RunHost(line + std::string(form));
+    }
+  }
+}
+
+// The name of the call that a line of the call log records.
+std::string CallName(const std::string& logged) { return logged.substr(0, logged.find(' ')); }
+
+// The calls that change an adapter or what it keeps: an API's prefix, then one of these verbs.
+bool Writes(std::string_view call) {
+  for (const std::string_view api : {"ZD", "IZDFo", "HBA_"}) {
+    if (!call.starts_with(api)) continue;
+    for (const char* verb : {"Set", "Update", "Write", "Erase", "Program", "Create", "Delete",
+                             "Reset", "Restore", "Save", "Commit", "Activate"}) {
+      if (call.substr(api.size()).starts_with(verb)) return true;
+    }
+  }
+  return false;
+}
+
+// Which lines, in text form, make each call.
+std::map<std::string, std::vector<const char*>> CallsOfEachLine() {
+  std::map<std::string, std::vector<const char*>> lines_of;
+  WriteText("command.txt", "-i 0\n");
+  for (const char* line : kLines) {
+    ForgetDeviceCalls();
+    RunHost(line);
+    std::set<std::string> made;
+    for (const std::string& call : DeviceCalls()) made.insert(CallName(call));
+    for (const std::string& call : made) lines_of[call].push_back(line);
+  }
+  return lines_of;
+}
+
+// Edits an NVRAM image in the caller's memory, which the adapter has not seen yet.
+constexpr std::string_view kEditsMemory = "ZDSetVariableValue";
+
+constexpr int kShares = 8;
+
+class EachCallFailing : public testing::TestWithParam<std::tuple<const char*, int>> {};
+
+// Lab has the FC generations, converged the CNAs and the Tolva chip.
+INSTANTIATE_TEST_SUITE_P(Shares, EachCallFailing,
+                         testing::Combine(testing::Values("lab", "converged"),
+                                          testing::Range(0, kShares)));
+
+// Each share fails every kShares-th call by name, in every line that makes it.
+TEST_P(EachCallFailing, EndsSoundlyAndNeverAsSuccessAfterAFailedWrite) {
+  const auto [machine, share] = GetParam();
+  UseMachine(machine);
+  const auto lines_of = CallsOfEachLine();
+  int position = 0;
+  for (const auto& [call, lines] : lines_of) {
+    if (position++ % kShares != share) continue;
+    InjectFault(call);
+    for (const char* line : lines) {
+      const Outcome run = RunHost(line);
+      if (Writes(call) && call != kEditsMemory) {
+        EXPECT_NE(run.result, 0) << call << " failed in " << line << "\n" << run;
+      }
+    }
+    InjectFault("");
+  }
+}
+
+}  // namespace
+}  // namespace kavu::test
