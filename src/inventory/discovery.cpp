@@ -1,5 +1,7 @@
 #include "inventory/discovery.h"
 
+#include <map>
+
 #include "command/hooks.h"
 #include "frame/clock.h"
 #include "frame/log.h"
@@ -195,20 +197,43 @@ void CreateNewZDMDevice(uint32_t handle, uint32_t instance) {
   }
 }
 
+namespace {
+
+// The command line's records hold copies of the handles that a rebuild has just closed, and a
+// closed handle's number may come back for another port. A virtual port shares its card's.
+void FollowReopenedPorts(const std::map<zdm::Handle, const DeviceRecord*>& reopened) {
+  for (DeviceRecord& port : GetMyDeviceList()) {
+    const auto found = reopened.find(port.handle);
+    if (found == reopened.end()) {
+      port.handle = 0;
+      port.PortControlFlags &= ~kPortEventsEnabled;
+    } else {
+      port.handle = found->second->handle;
+      port.PortControlFlags = (port.PortControlFlags & ~kPortEventsEnabled) |
+                              (found->second->PortControlFlags & kPortEventsEnabled);
+    }
+  }
+}
+
+}  // namespace
+
 int CoreReinitializeDevices() {
   const DeviceListLock lock;
   const DeviceList before = GetDeviceList();
   RemoveAllDevicesFromDeviceList();
   CoreInitializeDevices();
   OSSUpdateCoreDevices();
+  std::map<zdm::Handle, const DeviceRecord*> reopened;
   for (const DeviceRecord& old_port : before) {
     if (DeviceRecord* port = FindDeviceInDeviceList(old_port)) {
       port->DeviceStatus = old_port.DeviceStatus & (kPortDown | kPortDownReported);
+      reopened[old_port.handle] = port;
     } else {
       CoreTrace("DeviceStatePersist: Cannot find HBA - instance (%d) to maintain",
                 old_port.instance);
     }
   }
+  FollowReopenedPorts(reopened);
   if (!GetDeviceList().empty()) OSSGenerateHostNotificationAlarm();
   return 0;
 }

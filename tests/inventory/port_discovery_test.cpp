@@ -1,4 +1,5 @@
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "frame/os.h"
@@ -74,6 +75,23 @@ TEST(Rediscovery, KeepsOnlyThatAPortWasDown) {
   EXPECT_EQ(GetDeviceList().front().DeviceStatus, 0x1001U);
   EXPECT_EQ(DeviceCalls("ZDCloseDevice").size(), 4U);
   EXPECT_EQ(Port(0).targets().size(), 4U);  // a stale copy is still safe to read
+}
+
+TEST(Rediscovery, MovesTheCommandLinesRecordsToTheReopenedPorts) {
+  Discover();
+  const zdm::Handle closed = Port(0).handle;
+  ChangeMachine(R"({"cards": {"2": null}})");
+  CoreReinitializeDevices();
+
+  std::set<zdm::Handle> open;
+  for (const DeviceRecord& port : GetDeviceList()) open.insert(port.handle);
+  EXPECT_NE(Port(0).handle, closed);
+  EXPECT_EQ(Port(0).handle, FindZDMDeviceInZDMDeviceList(0)->handle);
+  for (const DeviceRecord& port : GetMyDeviceList()) {
+    EXPECT_TRUE(port.handle == 0 || open.contains(port.handle)) << port.instance;
+  }
+  EXPECT_EQ(Port(3).handle, 0U);  // its card is gone
+  EXPECT_EQ(Port(3).PortControlFlags & kPortEventsEnabled, 0U);
 }
 
 TEST(Rediscovery, FollowsTheReplacementOfATarget) {
