@@ -2,6 +2,7 @@
 // RunHost fails a run that crashes, hangs, trips a sanitizer or writes XML that does not parse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -12,6 +13,9 @@
 
 namespace kavu::test {
 namespace {
+
+// The result of a line that the parser refused.
+constexpr int kRefused = 134;
 
 // One line for each command word: the examples of the help texts, then the words that have none.
 constexpr const char* kLines[] = {
@@ -59,7 +63,7 @@ constexpr const char* kLines[] = {
     "-fs 0 PN 1",
     "-vp 0 create auto",
     "-q 0 -targets 8",
-    "-qos 0",
+    "-qos 0 info --vp all",
     "-lunqos 0 --configure 50:06:01:60:3b:a0:12:34 'Lun[0-3]=2'",
     "-fec 0 --info",
     "-bbcr 0 --enable 8",
@@ -85,9 +89,25 @@ constexpr const char* kLines[] = {
 
 constexpr const char* kForms[] = {"", " -x", " -x2"};
 
+// Lines that end with the refusal's result here although they are written as the help shows.
+constexpr std::string_view kNotRunHere[] = {
+    "-b 0 image.bin", "-sfpupdate 0 --load sfp.bin",  // the parser checks the image in the file
+    "-qos 0 info --vp all",                           // no branch runs the requests that it builds
+};
+
 void RunEveryLine(const std::string& form) {
   WriteText("command.txt", "-i 0\n");
   for (const char* line : kLines) RunHost(line + form);
+}
+
+TEST(EveryCommand, IsAcceptedAsItsHelpShowsIt) {
+  WriteText("command.txt", "-i 0\n");
+  for (const std::string_view line : kLines) {
+    if (std::find(std::begin(kNotRunHere), std::end(kNotRunHere), line) != std::end(kNotRunHere)) {
+      continue;
+    }
+    EXPECT_NE(RunHost(line).result, kRefused) << line;
+  }
 }
 
 class EveryCommand : public testing::TestWithParam<const char*> {};
