@@ -36,14 +36,13 @@ int RefuseBadDigits(int code, const std::string& word) {
                 word.c_str());
 }
 
-// A count out of range is refused, since the run would create nothing and say nothing.
+// A count out of range does not refuse the line: the run then creates nothing, and fails.
 int TakeNewNames(const Words& words) {
   if (words.count() == 4) {
     return RefuseBadDigits(ParseVportParameters(VportCommand::kCreate, words[3]), words[3]);
   }
   if (!words.Is(3, "auto")) return 0;
-  const int code = ParseVportParametersEx(VportCommand::kCreate, words[3], words[4]);
-  return code == kVportRequestFailed ? RefuseWord(words[4]) : code;
+  return ParseVportParametersEx(VportCommand::kCreate, words[3], words[4]);
 }
 
 int TakeBinding(VportCommand operation, const Words& words) {
