@@ -63,6 +63,18 @@ TEST(SupportedAdapters, AnEncryptedFileMustBeginWithARowOfSixFields) {
   EXPECT_THAT(DescriptionsIn(Encrypted(rows, "another key")), ElementsAre("One", "Two"));
 }
 
+TEST(SupportedAdapters, TheShippedListLoadsAlikePlainAndEncrypted) {
+  SetDRELPath();
+  const std::string shipped = ReadText(InstalledFile("adapters.properties"));
+  std::string rows;
+  for (const std::string& line : Lines(shipped)) {
+    if (!line.starts_with("#")) rows += line + "\n";
+  }
+  const std::vector<std::string> plain = DescriptionsIn(ByteView::OfText(shipped));
+  EXPECT_EQ(plain.size(), 16U);
+  EXPECT_EQ(DescriptionsIn(Encrypted(rows)), plain);
+}
+
 TEST(SupportedAdapters, APlainFileThatDecryptsToCommasIsStillPlain) {
   Bytes file = Encrypted("\x01,b,c,Noise,e,f\n");
   const std::string row = "\n1,2,3,Plain,TRUE\n";
