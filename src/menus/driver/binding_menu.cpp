@@ -141,24 +141,25 @@ int UnbindSingleTargetMenu(DeviceRecord& port) {
 
 int UnbindAllTargets(const DeviceRecord* port) {
   if (RefusesStore()) return VUMO_RETURN_TO_PREV_MENU;
-  port ? UnbindAllTargetsSpecificHBA(port) : UnbindAllTargetsAllHBAs();
+  if (port) {
+    UnbindAllTargetsSpecificHBA(port);
+  } else {
+    UnbindAllTargetsAllHBAs();
+  }
   FreeTargetItemList();
   PressEnter();
   return port ? VUMO_RETURN_TO_SECOND_LEVEL_MENU : VUMO_RETURN_TO_PREV_MENU;
 }
 
+// Each choice leaves it: both items go back once they are done.
 int UnbindTargetPersistBindingMenu() {
-  const Menu menu{
+  return MENU_Display({
       .title = kTitle,
       // Without a port there is no target to choose from.
       .items = {{"Unbind a Specific Target", VUMO_RETURN_TO_PREV_MENU},
                 {.text = "Unbind All Targets", .action = [] { return UnbindAllTargets(nullptr); }}},
       .policy = {.on_back = VUMO_RETURN_TO_MAIN_MENU, .refusal = Refusal::kOwnLine},
-  };
-  while (true) {
-    const int result = MENU_Display(menu);
-    if (LeavesMenu(result)) return result;
-  }
+  });
 }
 
 int AutoConfigureTargetPersistBindingPerHBA() {
