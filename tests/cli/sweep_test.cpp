@@ -138,7 +138,7 @@ bool Writes(std::string_view call) {
   for (const std::string_view api : {"ZD", "IZDFo", "HBA_"}) {
     if (!call.starts_with(api)) continue;
     for (const char* verb : {"Set", "Update", "Write", "Erase", "Program", "Create", "Delete",
-                             "Reset", "Restore", "Save", "Commit", "Activate"}) {
+                             "Reset", "Restore", "Save", "Commit", "Activate", "Reload", "Swap"}) {
       if (call.substr(api.size()).starts_with(verb)) return true;
     }
   }
