@@ -14,6 +14,7 @@
 #include "nvram/nvram_status.h"
 #include "nvram/serial_number.h"
 #include "nvram/store.h"
+#include "xml/document.h"
 #include "zdm/regions.h"
 #include "zdm/status.h"
 
@@ -197,6 +198,10 @@ int UpdateAdapterGlobalNVRAMFromFile(const DeviceRecord& port, const std::string
                          ? updateGlobalNvramBuffer(port, path, image, OptionsForOnePort(__func__))
                          : kNvramFileMismatch;
   if (status != kOk) return Report(GlobalFileRefused(port, path, status, PortScope::kOne));
+  // The adapter element goes into the flash update's document when one is open; run alone, it
+  // is one of its own.
+  xml::Document document(output.bXmlOutPut);
+  document.OmitStatus();
   return ReportForPort(port, WriteGlobalNvram(port, image));
 }
 

@@ -130,7 +130,9 @@ TEST(GlobalNvram, IsWrittenToThe8GbCardOnly) {
   const Bytes region = ReadFlash(3, zdm::region::kGlobalNvram, 512);
   EXPECT_EQ(ByteView(region).U16(12), 7);
   EXPECT_EQ(Sum32(region), 0U);
-  ExpectRun("-gnvl 3 global.dat -x", 0, "<Reboot> 1 </Reboot>");
+  // Alone, the one-port form is a whole document, which the runner parses.
+  ExpectRun("-gnvl 3 global.dat -x", 0, "<?xml");
+  ExpectRun("-gnvl 3 global.dat -x", 0, "<Reboot> 1 </Reboot>\n\t</HBA>\n</Corvane>\n");
   InjectFault("ZDUpdateOptionRomEx2");
   ExpectRun("-gnvl all global.dat -x", 0x20000075,
             "Failed to update Global Nvram of selected HBA 3!");
