@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Shares, EachCallFailing,
                          testing::Combine(testing::Values("lab", "converged"),
                                           testing::Range(0, kShares)));
 
-// Each share fails every kShares-th call by name, in every line that makes it.
+// Each share fails every kShares-th call by name, in every line that makes it. The lines of one
+// call run in one form, the forms taking turns from call to call.
 TEST_P(EachCallFailing, EndsSoundlyAndNeverAsSuccessAfterAFailedWrite) {
   const auto [machine, share] = GetParam();
   UseMachine(machine);
@@ -179,9 +180,10 @@ TEST_P(EachCallFailing, EndsSoundlyAndNeverAsSuccessAfterAFailedWrite) {
   int position = 0;
   for (const auto& [call, lines] : lines_of) {
     if (position++ % kShares != share) continue;
+    const std::string form = kForms[position % std::size(kForms)];
     InjectFault(call);
     for (const char* line : lines) {
-      const Outcome run = RunHost(line);
+      const Outcome run = RunHost(line + form);
       if (Writes(call) && call != kEditsMemory) {
         EXPECT_NE(run.result, 0) << call << " failed in " << line << "\n" << run;
       }
