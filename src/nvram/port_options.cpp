@@ -14,7 +14,6 @@
 #include "nvram/store.h"
 #include "report/lines.h"
 #include "report/port_walk.h"
-#include "xml/document.h"
 #include "zdm/status.h"
 
 namespace kavu {
@@ -119,14 +118,9 @@ int ConfigureAdapterDPortSettings(DeviceRecord& port, uint8_t value, bool all_po
                          "Unable to update D_port config setting (%d) of HBA %u (%s)!", value,
                          port.instance, port.model().c_str());
   }
-  // In XML the ports of the adapter share one document, each port in an element of its own.
-  const bool framed = all_ports && output.bXmlOutPut;
-  xml::Document document(framed);
-  document.OmitStatus();
   int last_failure = kOk;
   for (DeviceRecord* each : ChosenPorts(port, all_ports)) {
-    const Outcome outcome = WriteVariable(__func__, *each, zdm::variable::kEnableDport, value);
-    const int result = framed ? ReportForPort(*each, outcome) : Report(outcome);
+    const int result = Report(WriteVariable(__func__, *each, zdm::variable::kEnableDport, value));
     if (result == kNvramReadFailed) return result;
     if (result != kOk) last_failure = result;
   }

@@ -96,16 +96,6 @@ TEST(DPortOption, IsSetAndShownForTheWholeAdapter) {
   EXPECT_TRUE(shown.Says("Port 1: \n=======\nDPort  : Disable\n")) << shown;
   EXPECT_TRUE(shown.Says("Port 2: \n=======\nDPort  : Enable\n")) << shown;
   EXPECT_EQ(StoredVariable(2, kEnableDport), 0U);
-  // In XML the ports of the adapter share one document, each port with its own outcome.
-  output.bXmlOutPut = true;
-  const Outcome xml = Capture([] { return ConfigureAdapterDPortSettings(Port(0), 0, true); });
-  EXPECT_EQ(xml.result, 82);
-  EXPECT_TRUE(xml.Says("<ErrorMsg> Failed to update HBA parameters of selected HBA 0! </ErrorMsg>"))
-      << xml;
-  EXPECT_TRUE(xml.Says(
-      "HBAPort=\"2\" WWNN=\"20:00:00:24:ff:00:01:01\" WWPN=\"21:00:00:24:ff:00:01:01\" />\n"
-      "    <Status> 0 </Status>\n"))
-      << xml;
 }
 
 TEST(CongestionOption, TellsOfARebootAndOfAnyFailure) {
