@@ -60,6 +60,10 @@ TEST(BindingMenu, TheMenusThatNoExportOpensBindAndUnbindWholePorts) {
   EXPECT_EQ(RunMenuScript(UnbindTargetPersistBindingMenu, "0").result, VUMO_RETURN_TO_MAIN_MENU);
   EXPECT_EQ(RunMenuScript(UnbindTargetPersistBindingMenu, "2,").result, VUMO_RETURN_TO_PREV_MENU);
   EXPECT_EQ(BoundIds(0) + BoundIds(1), "");
+
+  const Outcome empty = RunMenuScript(SetTargetPersistBindMenu, "1,0,0,98");
+  EXPECT_EQ(empty.result, VUMO_RETURN_TO_MAIN_MENU);
+  EXPECT_EQ(BoundIds(0) + BoundIds(1), "");
 }
 
 TEST(SelectiveLunMenu, GathersLunsOverTargetsAndDropsAbandonedOnes) {

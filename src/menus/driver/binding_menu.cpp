@@ -162,6 +162,13 @@ int UnbindTargetPersistBindingMenu() {
   });
 }
 
+int SetTargetPersistBindMenu() {
+  const Menu set_target_persist{};
+  int result = VUMO_RETURN_TO_PREV_MENU;
+  while (result == VUMO_RETURN_TO_PREV_MENU) result = MENU_Display(set_target_persist);
+  return result;
+}
+
 int AutoConfigureTargetPersistBindingPerHBA() {
   while (true) {
     const PortPick pick =
