@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,8 +50,19 @@ std::vector<std::string> SelectedTests() {
   return names;
 }
 
+// A shell starts a background job with SIGINT and SIGQUIT ignored, nohup ignores SIGHUP, and a
+// supervisor may block signals. The library keeps an ignored signal ignored, and so would the hosts
+// that a test starts: each test begins with every signal at its default and none blocked.
+void ResetSignals() {
+  for (int number = 1; number < SIGRTMIN; ++number) signal(number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 [[noreturn]] void RunInSandbox(const Job& job) {
   setpgid(0, 0);
+  ResetSignals();
   alarm(kTestTimeoutSeconds);
   fs::create_directories(job.box / "home");
   const int log = open((job.box / "test.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
