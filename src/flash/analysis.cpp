@@ -166,10 +166,16 @@ int Analyze(const DeviceRecord& port, const std::string& path, ByteView image, b
 }  // namespace
 
 int AnalyzeFlashImageFile(const DeviceRecord& port, const std::string& path, bool detail) {
-  if (const int status = getFileSize(path).status) return status;
+  // A file that cannot be read is said so, keeping the result of the attempt.
+  if (const int status = getFileSize(path).status) {
+    Outcome unread = ImageNotOpened(path);
+    unread.result = status;
+    return ReportUpdate(&port, unread, XmlPlace::kAlone);
+  }
   Buffer file;
   const std::optional<Outcome> failure = ReadImageFile(path, file);
-  if (failure && failure->result == kCannotOpenFile) return kCannotOpenFile;
+  if (failure && failure->result == kCannotOpenFile)
+    return ReportUpdate(&port, ImageNotOpened(path), XmlPlace::kAlone);
   if (failure && failure->result == kNoMemory)
     return ReportUpdate(&port, *failure, XmlPlace::kAlone);
 

@@ -121,7 +121,11 @@ TEST(Analysis, TellsWhetherAFileSuits) {
   EXPECT_THAT(RunHost("-mbiv 3 --chk zolt.bin -x"),
               EndsAs(121, "Unsupported option with current HBA 3"));
   EXPECT_THAT(RunHost("-mbiv 0 --chk empty.bin"), EndsAs(6, "appears to be corrupted!"));
-  EXPECT_EQ(RunHost("-mbiv 0 --chk none.bin").result, 1);
+  EXPECT_THAT(RunHost("-mbiv 0 --chk none.bin"),
+              EndsAs(1, "Unable to open boot/multi-boot image file (none.bin)!"));
+  EXPECT_THAT(
+      RunHost("-mbiv 0 --rpt none.bin -x"),
+      EndsAs(1, "<ErrorMsg> Unable to open boot/multi-boot image file (none.bin)! </ErrorMsg>"));
   EXPECT_THAT(WrittenRegions(), IsEmpty());
 }
 
