@@ -142,6 +142,17 @@ TEST(Echo, GoesToTheSwitchUnlessATargetIsNamed) {
   EXPECT_EQ(CallsWith("ZDSendElsPassThru", "type=2 to=50060168b0000001"), 6U);
 }
 
+// A port ID alone names the target that has it, and never stands for the switch.
+TEST(Echo, APortIdNamesItsTarget) {
+  ExpectRun("-fcep 0 -fcid 020000", 0,
+            {"Destination WWN          : " + kFirstArray + "\n", kFirstArray + "      1      1 "});
+  EXPECT_EQ(CallsWith("ZDSendElsPassThru", "type=2 to=50060168b0000001"), 1U);
+
+  ExpectRun("-fcep 0 -fcid 0a0b0c", 207, {"(No destination WWPN)!"});
+  ExpectRun("-x -fcep 0 -fcid 0a0b0c", 207, {"(No destination WWPN)! </ErrorMsg>"});
+  EXPECT_EQ(CallsWith("ZDSendElsPassThru", "type="), 0U);
+}
+
 TEST(Echo, FailsInEitherOutputMode) {
   InjectFault("ZDSendElsPassThru partial");
   ExpectRun("-fcep 0", 42, {"      1      1        1        8 ", " ms Error\n"});

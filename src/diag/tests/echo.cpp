@@ -11,6 +11,7 @@
 #include "frame/console.h"
 #include "frame/processor_clock.h"
 #include "inventory/records.h"
+#include "inventory/targets.h"
 #include "zdm/status.h"
 
 namespace kavu {
@@ -55,11 +56,17 @@ ElsEchoPingResult Exchange(const DeviceRecord& port, const DiagTable& table, uin
   return result;
 }
 
-// Nothing when the list leaves the destination to a fabric that does not name one.
+// Nothing when the list leaves the destination to a fabric that does not name one, or names a
+// port ID that no target of the port has: such an entry must not send its echoes to the switch.
 std::optional<Wwn> ChooseDestination(const DeviceRecord& port) {
   auto& destinations = GetDiagnosticsElsEchoPingList();
   Wwn unlisted{};
   Wwn& name = destinations.empty() ? unlisted : destinations.front().port_name;
+  if (name == Wwn{} && !destinations.empty() && destinations.front().port_id != PortId{}) {
+    const TargetRecord* target = FindTargetInTargetListByPortID(port, destinations.front().port_id);
+    if (!target) return std::nullopt;
+    name = target->wwpn();
+  }
   if (name == Wwn{}) CoreGetAttachedSwitchFabricWWN(port, name);
   if (name == Wwn{} && !destinations.empty()) return std::nullopt;
   return name;

@@ -8,13 +8,13 @@
 
 namespace kavu {
 
-// The test reads only the port name; the numbers are kept for the menus.
+// The test reads the port name, or without one the port ID; the numbers are kept for the menus.
 struct ElsEchoPingDestination {
   uint32_t payload_size = 0;
   uint32_t interval = 0;
   uint32_t count = 0;
   uint32_t on_error = 0;
-  Wwn port_name{};  // zero for the attached switch
+  Wwn port_name{};  // both zero for the attached switch
   PortId port_id{};
 };
 
