@@ -8,6 +8,7 @@
 #include "info/supported_speeds.h"
 #include "inventory/device_list.h"
 #include "kavu/kavu.h"
+#include "report/adapter_header.h"
 
 namespace kavu::test {
 namespace {
@@ -183,6 +184,24 @@ TEST(CongestionStatus, NeedsTheChipAndTheNvramSwitch) {
   EXPECT_EQ(Capture([] { return DisplayAdapterSanCongMgmtStatus(Discovered(0)); }).result, 267);
   DeviceRecord& old_port = *FindDeviceInDeviceListByDeviceNumber(3);
   EXPECT_EQ(Capture([&] { return DisplayAdapterSanCongMgmtStatus(old_port); }).result, 7);
+}
+
+TEST(NvmeHostIdentity, PrintsTheAskedLinesAndNoneItCannotRead) {
+  UseMachine(R"({"base": "lab", "nvme_host": {"id": "000102030405060708090a0b0c0d0e0f",
+                                                "nqn": "nqn.host"}})");
+  DeviceRecord& port = Discovered(0);
+  constexpr char kId[] = "Host ID        : 000102030405060708090a0b0c0d0e0f\n";
+  const Outcome both =
+      Capture([&] { return DisplayNVMeHostInfo(port, kShowHostNqn | kShowHostId); });
+  EXPECT_EQ(both.result, 0);
+  EXPECT_EQ(both.out, std::string("Host NQN       : nqn.host\n") + kId);
+  EXPECT_EQ(Capture([&] { return DisplayNVMeHostInfo(port, kShowHostId); }).out, kId);
+
+  InjectFault("ZDGetNVMeHostInfo");
+  const Outcome failed =
+      Capture([&] { return DisplayNVMeHostInfo(port, kShowHostNqn | kShowHostId); });
+  EXPECT_EQ(failed.result, 8);
+  EXPECT_EQ(failed.out, "Host NQN       : N/A\nHost ID        : " + std::string(32, '0') + "\n");
 }
 
 TEST(HostFeatures, FollowTheChipsAndTheDriver) {
