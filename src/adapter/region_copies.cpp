@@ -177,6 +177,11 @@ int GetActiveRegionNumberFromHBA(const DeviceRecord& port, uint32_t region, uint
   active_copy = region;
   bool primary = true;
   if (GetAdapterImageStatusMask(port, zdm::kPrimaryActive, primary) != 0) return kRegionUnreadable;
+  // A switch that died between its two records leaves both marked, and the newer set runs.
+  ActiveRegionsRecord active{};
+  if (primary && CoreGetActiveRegions(port, active) == 0) {
+    primary = active.image_set == zdm::kPrimaryActive;
+  }
   active_copy =
       GetActiveRegionNumber(region, primary ? zdm::kPrimaryActive : zdm::kSecondaryActive);
   return 0;

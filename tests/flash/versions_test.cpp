@@ -103,6 +103,14 @@ TEST(Versions, OfThePepBoardConfigComeFromTheActiveSet) {
   EXPECT_EQ(RetrievePEPBrdCfgVersionFromAdapter(port, version), 0);
   EXPECT_EQ(version, "1.2.3.4");
   EXPECT_EQ(Capture([&] { return ComparePEPBoardConfigVersion(port, "none.dat"); }).result, 0x8000);
+
+  // A switch that stops after its first record leaves both marked, and the newer set runs.
+  ASSERT_EQ(RunHost("-mbiv 0 --prim").result, 0);
+  InjectFault("ZDUpdateOptionRomEx2 region=0x95 status=0x2000006F");
+  ASSERT_EQ(RunHost("-mbiv 0 --sec").result, 203);
+  InjectFault("");
+  EXPECT_EQ(RetrievePEPBrdCfgVersionFromAdapter(StartedPort(0), version), 0);
+  EXPECT_EQ(version, "1.2.3.4");
 }
 
 TEST(Analysis, TellsWhetherAFileSuits) {
