@@ -138,11 +138,11 @@ uint32_t Flash::ActiveCopy(uint32_t code) const {
   const uint32_t secondary = SecondaryCopy(card_, code);
   if (secondary == code) return code;
   const zdm::ActiveRegions active = Active();
-  uint8_t flag = active.image_set;
-  if (code == region::kFcBoardConfig) flag = active.board_config;
-  if (code == region::kNvmeParameters) flag = active.nvme_parameters;
+  uint8_t flag = active.ActiveGlobalRegions;
+  if (code == region::kFcBoardConfig) flag = active.ActiveBoardConfig;
+  if (code == region::kNvmeParameters) flag = active.ActiveNVMeParameters;
   if (std::ranges::count(kVpdRegions, code) || std::ranges::count(kNvramRegions, code))
-    flag = active.vpd_nvram;
+    flag = active.ActiveVpdNvram;
   return flag == zdm::kSecondaryActive ? secondary : code;
 }
 

@@ -59,7 +59,7 @@ zdm::ActiveRegions DecideActiveRegions(const Flash& flash, Family family) {
   const Record secondary = ReadRecord(flash, family, region::kImageStatusSecondary);
   const bool tie = primary.active == secondary.active;
   const bool secondary_newer = tie && secondary.generation > primary.generation;
-  zdm::ActiveRegions active{.image_set = Flag(tie ? secondary_newer : secondary.active)};
+  zdm::ActiveRegions active{.ActiveGlobalRegions = Flag(tie ? secondary_newer : secondary.active)};
   if (family != Family::kZolt) return active;
 
   const Record aux = ReadRecord(flash, family, region::kAuxImageStatus);
@@ -67,8 +67,9 @@ zdm::ActiveRegions DecideActiveRegions(const Flash& flash, Family family) {
   uint8_t components = secondary_newer ? 0xFF : 0;
   if (aux.active != secondary_aux.active)
     components = (aux.active ? aux : secondary_aux).components;
-  for (uint8_t* flag : {&active.board_config, &active.vpd_nvram, &active.npiv_config01,
-                        &active.npiv_config23, &active.nvme_parameters}) {
+  for (uint8_t* flag :
+       {&active.ActiveBoardConfig, &active.ActiveVpdNvram, &active.ActiveNpivConfig01,
+        &active.ActiveNpivConfig23, &active.ActiveNVMeParameters}) {
     *flag = Flag(components & 1);
     components >>= 1;
   }

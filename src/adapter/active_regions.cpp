@@ -37,11 +37,11 @@ bool HasChip(const char* caller, const DeviceRecord& port, ChipType oldest) {
 
 // The flag of each component, by its bit in an aux record's bitmap.
 constexpr std::pair<AuxComponent, uint8_t ActiveRegionsRecord::*> kComponentFlags[] = {
-    {kAuxBoardConfig, &ActiveRegionsRecord::board_config},
-    {kAuxVpdNvram, &ActiveRegionsRecord::vpd_nvram},
-    {kAuxNpivConfig01, &ActiveRegionsRecord::npiv_config01},
-    {kAuxNpivConfig23, &ActiveRegionsRecord::npiv_config23},
-    {kAuxNvmeParameters, &ActiveRegionsRecord::nvme_parameters},
+    {kAuxBoardConfig, &ActiveRegionsRecord::ActiveBoardConfig},
+    {kAuxVpdNvram, &ActiveRegionsRecord::ActiveVpdNvram},
+    {kAuxNpivConfig01, &ActiveRegionsRecord::ActiveNpivConfig01},
+    {kAuxNpivConfig23, &ActiveRegionsRecord::ActiveNpivConfig23},
+    {kAuxNvmeParameters, &ActiveRegionsRecord::ActiveNVMeParameters},
 };
 
 // Whether the marks of an aux pair choose the copies, rather than the image set.
@@ -85,9 +85,9 @@ bool AskForActiveRegions(const DeviceRecord& port, ActiveRegionsRecord& active) 
               ZDGetErrorString(status));
   }
   if (status != zdm::kOk) return false;
-  if (active.image_set == 0)
+  if (active.ActiveGlobalRegions == 0)
     CoreTrace("CoreGetActiveRegions: Detected invalid active image status");
-  return active.image_set != 0;
+  return active.ActiveGlobalRegions != 0;
 }
 
 // Unlike the pair readers, the single-record readers take Pavon for Zolt.
@@ -165,7 +165,7 @@ int CoreGetAdapterFlashActiveRegions(const DeviceRecord& port, FlashActiveRegion
   int status = ReadStatusPair(kName, port, ImageStatusPlace(chip), kCoreFlashUnreadable, images);
   if (status != 0) return status;
   const bool secondary = images.SecondaryIsActive();
-  info.active.image_set = SetNumber(secondary);
+  info.active.ActiveGlobalRegions = SetNumber(secondary);
   info.generation = (secondary ? images.secondary : images.primary).status.generation;
   if (chip < kChipZolt) return 0;
 
@@ -229,7 +229,7 @@ int CoreUpdateImageStatus(const DeviceRecord& port, ActiveRegionsRecord& active,
   if (fetch == Fetch::kYes) {
     if (const int status = CoreGetActiveRegions(port, active)) return status;
   }
-  const bool to_secondary = active.image_set == zdm::kPrimaryActive;
+  const bool to_secondary = active.ActiveGlobalRegions == zdm::kPrimaryActive;
   CoreTrace("CoreUpdateImageStatus: Updating Region Set %d...", SetNumber(to_secondary));
 
   const StatusPairPlace place = ImageStatusPlace(CoreGetKTRType(port));
@@ -247,9 +247,9 @@ int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& acti
   if (fetch == Fetch::kYes) {
     if (const int status = CoreGetActiveRegions(port, active)) return status;
   }
-  CoreTrace("%s: Active regions %d %d %d %d %d %d, request 0x%x", kName, active.image_set,
-            active.board_config, active.vpd_nvram, active.npiv_config01, active.npiv_config23,
-            active.nvme_parameters, request);
+  CoreTrace("%s: Active regions %d %d %d %d %d %d, request 0x%x", kName, active.ActiveGlobalRegions,
+            active.ActiveBoardConfig, active.ActiveVpdNvram, active.ActiveNpivConfig01,
+            active.ActiveNpivConfig23, active.ActiveNVMeParameters, request);
 
   const StatusPairPlace place = AuxImageStatusPlace();
   StatusPair pair;

@@ -11,12 +11,12 @@ namespace {
 using namespace zdm::region;
 
 using Flag = uint8_t ActiveRegionsRecord::*;
-constexpr Flag kByImageSet = &ActiveRegionsRecord::image_set;
-constexpr Flag kByBoardConfig = &ActiveRegionsRecord::board_config;
-constexpr Flag kByVpdNvram = &ActiveRegionsRecord::vpd_nvram;
-constexpr Flag kByNpiv01 = &ActiveRegionsRecord::npiv_config01;
-constexpr Flag kByNpiv23 = &ActiveRegionsRecord::npiv_config23;
-constexpr Flag kByNvme = &ActiveRegionsRecord::nvme_parameters;
+constexpr Flag kByImageSet = &ActiveRegionsRecord::ActiveGlobalRegions;
+constexpr Flag kByBoardConfig = &ActiveRegionsRecord::ActiveBoardConfig;
+constexpr Flag kByVpdNvram = &ActiveRegionsRecord::ActiveVpdNvram;
+constexpr Flag kByNpiv01 = &ActiveRegionsRecord::ActiveNpivConfig01;
+constexpr Flag kByNpiv23 = &ActiveRegionsRecord::ActiveNpivConfig23;
+constexpr Flag kByNvme = &ActiveRegionsRecord::ActiveNVMeParameters;
 
 // The two copies of a region, and the flag that chooses between them.
 struct RegionPair {
@@ -180,7 +180,7 @@ int GetActiveRegionNumberFromHBA(const DeviceRecord& port, uint32_t region, uint
   // A switch that died between its two records leaves both marked, and the newer set runs.
   ActiveRegionsRecord active{};
   if (primary && CoreGetActiveRegions(port, active) == 0) {
-    primary = active.image_set == zdm::kPrimaryActive;
+    primary = active.ActiveGlobalRegions == zdm::kPrimaryActive;
   }
   active_copy =
       GetActiveRegionNumber(region, primary ? zdm::kPrimaryActive : zdm::kSecondaryActive);

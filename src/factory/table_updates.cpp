@@ -74,8 +74,8 @@ uint32_t ActivePepRegion(const DeviceRecord& port) {
   if (port.chip_type() != kChipZolt) return region::kPepBoardConfig;
   ActiveRegionsRecord active{};
   CoreGetActiveRegions(port, active);
-  return active.image_set == zdm::kPrimaryActive ? region::kPepBoardConfig
-                                                 : region::kPepBoardConfigSecondary;
+  return active.ActiveGlobalRegions == zdm::kPrimaryActive ? region::kPepBoardConfig
+                                                           : region::kPepBoardConfigSecondary;
 }
 
 }  // namespace

@@ -27,11 +27,11 @@ struct AuxRow {
 };
 
 constexpr AuxRow kAuxRows[] = {
-    {kAuxBoardConfig, &ActiveRegionsRecord::board_config, "FC Board Config", "ActiveFBC"},
-    {kAuxVpdNvram, &ActiveRegionsRecord::vpd_nvram, "NVRAM/VPD", "ActiveVpdNVRam"},
-    {kAuxNpivConfig01, &ActiveRegionsRecord::npiv_config01, "NPIV 0,1", "ActiveNPIV01"},
-    {kAuxNpivConfig23, &ActiveRegionsRecord::npiv_config23, "NPIV 2,3", "ActiveNPIV23"},
-    {kAuxNvmeParameters, &ActiveRegionsRecord::nvme_parameters, "NVMe Parameters",
+    {kAuxBoardConfig, &ActiveRegionsRecord::ActiveBoardConfig, "FC Board Config", "ActiveFBC"},
+    {kAuxVpdNvram, &ActiveRegionsRecord::ActiveVpdNvram, "NVRAM/VPD", "ActiveVpdNVRam"},
+    {kAuxNpivConfig01, &ActiveRegionsRecord::ActiveNpivConfig01, "NPIV 0,1", "ActiveNPIV01"},
+    {kAuxNpivConfig23, &ActiveRegionsRecord::ActiveNpivConfig23, "NPIV 2,3", "ActiveNPIV23"},
+    {kAuxNvmeParameters, &ActiveRegionsRecord::ActiveNVMeParameters, "NVMe Parameters",
      "ActiveNVMeParameters", false},
 };
 
@@ -48,16 +48,16 @@ int OtherSet(int set) {
 
 void PrintActiveRegions(DeviceRecord& port, const FlashActiveRegionInfo& info) {
   PrintHBAHeader(port);
-  vumoPrint("Active Region: %s", SetName(info.active.image_set));
+  vumoPrint("Active Region: %s", SetName(info.active.ActiveGlobalRegions));
   vumoPrint("Active Generation Number: %d", info.generation);
-  vumoPrint("Active Fw: %d ", info.active.image_set);
+  vumoPrint("Active Fw: %d ", info.active.ActiveGlobalRegions);
   if (port.chip_type() < kChipZolt) return;
   for (const AuxRow& row : kAuxRows) vumoPrint("Active %s: %d", row.label, info.active.*row.flag);
   vumoPrint("Tool ID: %d", info.tool_id);
 }
 
 void EmitActiveRegions(const DeviceRecord& port, const FlashActiveRegionInfo& info) {
-  const int set = info.active.image_set;
+  const int set = info.active.ActiveGlobalRegions;
   const bool has_aux = port.chip_type() >= kChipZolt;
   const xml::Tag tag("Info");
   xml::Leaf(xml::kTwoTabs, "Model", port.model());
@@ -108,7 +108,7 @@ int SwitchActiveCopy(const DeviceRecord& port, ActiveRegionsRecord active, uint8
   };
 
   // One call writes and verifies both records; the lines tell of them one by one.
-  const int first = OtherSet(active.image_set);
+  const int first = OtherSet(active.ActiveGlobalRegions);
   updating(first);
   const int status = whole_set ? CoreUpdateImageStatus(port, active, Fetch::kNo)
                                : CoreUpdateAuxImageStatus(port, active, Fetch::kNo, component);
@@ -130,7 +130,7 @@ int SetAdapterActiveRegion(const DeviceRecord& port, uint32_t set, uint8_t compo
 
   const int wanted = set == zdm::kSecondaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive;
   if (component == kWholeImageSet) {
-    active.image_set = OtherSet(wanted);
+    active.ActiveGlobalRegions = OtherSet(wanted);
     const int status = SwitchActiveCopy(port, active, component);
     if (port.chip_type() >= kChipZolt) Trace("Not updating aux image status region");
     return status;

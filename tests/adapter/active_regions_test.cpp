@@ -66,7 +66,7 @@ TEST_F(ActiveRegions, TheMarkDecidesAndThenTheGeneration) {
     Store(kImageStatus, row.primary, row.secondary);
     FlashActiveRegionInfo info;
     ASSERT_EQ(CoreGetAdapterFlashActiveRegions(Port(kZolt), info), 0);
-    EXPECT_EQ(info.active.image_set, row.set) << "case " << &row - cases;
+    EXPECT_EQ(info.active.ActiveGlobalRegions, row.set) << "case " << &row - cases;
     EXPECT_EQ(info.generation, row.generation) << "case " << &row - cases;
   }
 }
@@ -90,7 +90,7 @@ TEST_F(ActiveRegions, TheRecordsAnswerWhenTheApiCannot) {
     ForgetDeviceCalls();
     active = {};
     EXPECT_EQ(CoreGetActiveRegions(Port(kZolt), active), 0) << status;
-    EXPECT_EQ(active.image_set, 2) << status;
+    EXPECT_EQ(active.ActiveGlobalRegions, 2) << status;
     EXPECT_EQ(DeviceCalls("ZDGetActiveRegions").size(), calls) << status;
   }
   InjectFault("ZDGetActiveRegions status=0x20000066; ZDGetOptionRomEx region=0x126");

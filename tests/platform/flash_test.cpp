@@ -116,8 +116,8 @@ TEST(SimFlash, TheStatusRecordsDecideTheActiveCopies) {
     ChangeMachine(std::string(R"({"flash": )") + flash + "}");
     zdm::ActiveRegions active{};
     ASSERT_EQ(ZDGetActiveRegions(OpenPort(0), 0, &active), zdm::kOk);
-    EXPECT_EQ((std::array{active.image_set, active.board_config, active.vpd_nvram,
-                          active.nvme_parameters}),
+    EXPECT_EQ((std::array{active.ActiveGlobalRegions, active.ActiveBoardConfig,
+                          active.ActiveVpdNvram, active.ActiveNVMeParameters}),
               expected)
         << flash;
   }

@@ -25,12 +25,12 @@ inline constexpr uint8_t kSecondaryActive = 2;
 
 // Which copy of each group of regions the adapter uses.
 struct ActiveRegions {
-  uint8_t image_set;
-  uint8_t board_config;
-  uint8_t vpd_nvram;
-  uint8_t npiv_config01;
-  uint8_t npiv_config23;
-  uint8_t nvme_parameters;
+  uint8_t ActiveGlobalRegions;  // the image set
+  uint8_t ActiveBoardConfig;
+  uint8_t ActiveVpdNvram;
+  uint8_t ActiveNpivConfig01;
+  uint8_t ActiveNpivConfig23;
+  uint8_t ActiveNVMeParameters;
   Reserved<31> reserved;
 };
 static_assert(sizeof(ActiveRegions) == 37);

@@ -138,7 +138,7 @@ int checkAdapterBios(const DeviceRecord& port) {
   ActiveRegionsRecord active{};
   const bool secondary = port.chip_type() >= kChipFenno &&
                          CoreGetActiveRegions(port, active) == kOk &&
-                         active.image_set == zdm::kSecondaryActive;
+                         active.ActiveGlobalRegions == zdm::kSecondaryActive;
   const uint32_t region = secondary ? zdm::region::kBootCodeSecondary : zdm::region::kBootCode;
   Buffer boot_code;
   if (const int status = MeasureAndReadRegion(port, region, boot_code)) return status;

@@ -27,7 +27,7 @@ uint32_t ActiveMemoBlockRegion(const DeviceRecord& port) {
   ActiveRegionsRecord active{};
   const bool secondary = port.chip_type() == kChipZolt &&
                          CoreGetActiveRegions(port, active) == kOk &&
-                         active.image_set != zdm::kPrimaryActive;
+                         active.ActiveGlobalRegions != zdm::kPrimaryActive;
   return secondary ? zdm::region::kMemoBlockSecondary : zdm::region::kMemoBlock;
 }
 

@@ -114,7 +114,7 @@ ActiveCopy FindActiveCopy(const DeviceRecord& port) {
   ActiveCopy copy;
   if (port.chip_type() < kChipZolt) return copy;
   copy.guessed = CoreGetActiveRegions(port, copy.active) != 0;
-  const bool primary = copy.guessed || copy.active.nvme_parameters == zdm::kPrimaryActive;
+  const bool primary = copy.guessed || copy.active.ActiveNVMeParameters == zdm::kPrimaryActive;
   copy.region = primary ? zdm::region::kNvmeParameters : zdm::region::kNvmeParametersSecondary;
   return copy;
 }

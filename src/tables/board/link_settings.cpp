@@ -110,8 +110,8 @@ int ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& cha
   ActiveRegionsRecord active{};
   if (two_copies && CoreGetActiveRegions(port, active) == 0) {
     const bool secondary = change.unmarked_is_secondary
-                               ? active.board_config != zdm::kPrimaryActive
-                               : active.board_config == zdm::kSecondaryActive;
+                               ? active.ActiveBoardConfig != zdm::kPrimaryActive
+                               : active.ActiveBoardConfig == zdm::kSecondaryActive;
     (secondary ? source : target) = kFcBoardConfigSecondary;
   }
 
