@@ -166,10 +166,26 @@ TEST(ZoltUpdate, PassesOverWhatIsNotForThisAdapter) {
   }
 }
 
-TEST(ZoltUpdate, WritesNothingWhenTheIdleSetLacksACopy) {
-  UseMachine(R"({"cards": [{"device": "0x2281", "flash": {"regions": {"0x10A": null}}}]})");
+// The copy of a component, or a record that the walk is followed by.
+class ZoltLayoutLacking : public testing::TestWithParam<const char*> {};
+
+TEST_P(ZoltLayoutLacking, WritesNothing) {
+  UseMachine(Format(R"({"cards": [{"device": "0x2281", "flash": {"regions": {"%s": null}}}]})",
+                    GetParam()));
   EXPECT_THAT(Update(0, BuildImage("zolt")), EndsAs(34, "(Region size mismatched)!"));
   EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ZoltLayoutLacking,
+                         testing::Values("0x10A", "0x124", "0x95", "0x96", "0x125", "0x126"));
+
+TEST(ZoltUpdate, NeedsTheAuxRecordsOnlyForTheBoardConfiguration) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "flash": {"regions": {"0x126": null}}}]})");
+  MultibootImage image = Multiboot(Generation::kZolt);
+  image.Remove(kFcBoardConfig);
+  EXPECT_THAT(Update(0, image.Build()), EndsAs(201, kReboot));
+  const Regions written = WrittenRegions();
+  EXPECT_EQ(Regions(written.end() - 2, written.end()), (Regions{0x96, 0x95}));
 }
 
 TEST(ZoltUpdate, OnlyAnalysesWhenFirmwareIsSecured) {

@@ -207,7 +207,8 @@ int PlanWrites(UpdateRun& run) {
       run.plan.push_back(*write);
     }
   }
-  return kOk;
+  if (run.plan.empty() || !generation.check_closing_writes) return kOk;
+  return generation.check_closing_writes(run);
 }
 
 Outcome RefusalOf(const UpdateRun& run, int status) {

@@ -85,6 +85,9 @@ struct Generation {
   const Combiner& combiner;
   std::span<const RegionRule> rules;
 
+  // Checks the regions of what is written after the walk: 0 or kComponentTooLarge.
+  int (*check_closing_writes)(const UpdateRun& run) = nullptr;
+
   bool filters_by_revision = true;
   bool measures_first_entries = false;  // of each code, even one that is for another card
   bool ignores_empty_regions = false;

@@ -1,16 +1,20 @@
 // The online update of Zolt. Everything goes into the copies that the adapter is not running, and
 // the image status records make them active only after all of it has been read back.
+#include <algorithm>
+
 #include "adapter/active_regions.h"
 #include "adapter/flash_status.h"
 #include "adapter/image_status.h"
 #include "adapter/region_copies.h"
 #include "flash/active_set.h"
+#include "flash/image/image_results.h"
 #include "flash/image/image_validation.h"
 #include "flash/multiboot/dual_set.h"
 #include "flash/multiboot/procedures.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
 #include "flash/versions/component_versions.h"
+#include "flash/versions/memo_block.h"
 #include "flash/versions/memo_update.h"
 #include "frame/clock.h"
 #include "frame/log.h"
@@ -129,6 +133,28 @@ constexpr RegionRule kRules[] = {
      .written = [](const UpdateRun&) { OSSSleep(5); }},
 };
 
+bool WritesBoardConfig(const UpdateRun& run) {
+  return FindFirst(run.plan,
+                   [](const PlannedWrite& write) { return write.rule->region == kFcBoardConfig; });
+}
+
+// The memo block and the records of the switch follow the walk. Without room for them the walk
+// would write the whole idle set, and then fail.
+int CheckClosingWrites(const UpdateRun& run) {
+  const auto has_room = [&](std::initializer_list<uint32_t> regions, size_t size) {
+    return std::ranges::all_of(
+        regions, [&](uint32_t region) { return run.layout.SizeOf(region).value_or(0) >= size; });
+  };
+  const StatusPairPlace images = ImageStatusPlace(kChipZolt);
+  const StatusPairPlace aux = AuxImageStatusPlace();
+  const bool fits =
+      has_room({kMemoBlock, kMemoBlockSecondary}, sizeof(SFlashMemoBlock)) &&
+      has_room({images.primary_region, images.secondary_region}, sizeof(ImageStatusRecord)) &&
+      (!WritesBoardConfig(run) ||
+       has_room({aux.primary_region, aux.secondary_region}, sizeof(ImageStatusRecord)));
+  return fits ? kOk : kComponentTooLarge;
+}
+
 int ValidateComponents(UpdateRun& run) {
   return ValidateZoltImageComponents(run.image, run.card_type, run.incoming, run.adapter);
 }
@@ -140,6 +166,7 @@ constexpr Generation kZolt = {.sequence = InitOnlineFlashUpdateSequenceForZoltAd
                               .validate = ValidateComponents,
                               .combiner = kZoltCombiner,
                               .rules = kRules,
+                              .check_closing_writes = CheckClosingWrites,
                               .measures_first_entries = true};
 
 int Prepare(UpdateRun& run, ActiveRegionsRecord& active) {
@@ -168,9 +195,8 @@ int SwitchToNewSet(const UpdateRun& run, const ActiveRegionsRecord& active) {
     return status;
   }
   if (const int status = SwitchActiveCopy(run.port, active, kWholeImageSet)) return status;
-  const bool has_board_config = FindFirst(
-      run.plan, [](const PlannedWrite& write) { return write.rule->region == kFcBoardConfig; });
-  const int status = has_board_config ? SwitchActiveCopy(run.port, active, kAuxBoardConfig) : kOk;
+  const int status =
+      WritesBoardConfig(run) ? SwitchActiveCopy(run.port, active, kAuxBoardConfig) : kOk;
   OSSSleep(2);
   return status;
 }
