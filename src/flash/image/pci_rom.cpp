@@ -19,6 +19,7 @@ constexpr size_t kPcirRevisionMajor = 0x13;
 constexpr size_t kPcirCodeType = 0x14;
 constexpr size_t kPcirIndicator = 0x15;
 constexpr uint8_t kLastImageBit = 0x80;
+constexpr size_t kFieldWidth = sizeof(uint16_t);
 
 using NameTable = std::array<const char*, 4>;
 constexpr NameTable kDeviceNames = {"", "(VPD data)", "(2200 firmware)", "(2300 firmware)"};
@@ -31,10 +32,11 @@ const char* NameOf(const NameTable& names, size_t value) {
 
 std::optional<PciDataStructure> DecodeDataStructure(ByteView data) {
   if (!CompareSignature(data, kPcirSignature) || !data.Has(kPcirIndicator, 1)) return std::nullopt;
-  return PciDataStructure{.vendor_id = *data.U16(kPcirVendorId),
-                          .device_id = *data.U16(kPcirDeviceId),
-                          .data_length = *data.U16(kPcirDataLength),
-                          .image_blocks = *data.U16(kPcirImageLength),
+  const auto field = [data](size_t at) { return cvpci_chg_endian(data.Clip(at), kFieldWidth); };
+  return PciDataStructure{.vendor_id = field(kPcirVendorId),
+                          .device_id = field(kPcirDeviceId),
+                          .data_length = field(kPcirDataLength),
+                          .image_blocks = field(kPcirImageLength),
                           .revision_major = *data.U8(kPcirRevisionMajor),
                           .revision_minor = *data.U8(kPcirRevisionMinor),
                           .code_type = CodeType{*data.U8(kPcirCodeType)},
@@ -82,7 +84,14 @@ void PrintDataStructure(const PciDataStructure& pcir, int number) {
   Trace("Code Type %02x  %s", code_type, NameOf(kCodeTypeNames, code_type));
 }
 
-size_t GetDataOffset(ByteView image) { return image.U16(kRomDataOffset).value_or(0); }
+uint16_t cvpci_chg_endian(ByteView field, size_t width) {
+  if (width > kFieldWidth) return 0;
+  return (width == kFieldWidth ? field.U16(0) : field.Be16(0)).value_or(0);
+}
+
+size_t GetDataOffset(ByteView image) {
+  return cvpci_chg_endian(image.Clip(kRomDataOffset), kFieldWidth);
+}
 
 std::optional<PciDataStructure> ReadPciDataStructure(ByteView image) {
   if (!CompareSignature(image, kRomSignature)) return std::nullopt;

@@ -52,6 +52,10 @@ inline bool IsEfiImage(const PciDataStructure& pcir) { return pcir.code_type == 
 // Traces the data structure of the image with this number in its chain.
 void PrintDataStructure(const PciDataStructure& pcir, int number);
 
+// The value of a two-byte header field, which PCI keeps little-endian. A narrower width reads the
+// two bytes big-endian; a wider one is not supported and gives 0, as does a field past the end.
+uint16_t cvpci_chg_endian(ByteView field, size_t width);
+
 // Whether `buffer` starts with `signature`.
 inline bool CompareSignature(ByteView buffer, std::string_view signature) {
   return buffer.Matches(0, signature);

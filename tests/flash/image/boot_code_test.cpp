@@ -66,6 +66,14 @@ TEST(PciChain, BreaksAtAnImageThatIsNoBootImageOrCannotBeLeft) {
   }
 }
 
+TEST(PciChain, FieldsAreTwoBytesLowFirst) {
+  const Bytes field = {0x1C, 0x00};
+  EXPECT_EQ(cvpci_chg_endian(field, 2), 0x001C);
+  EXPECT_EQ(cvpci_chg_endian(field, 1), 0x1C00);
+  EXPECT_EQ(cvpci_chg_endian(field, 4), 0);
+  EXPECT_EQ(cvpci_chg_endian(ByteView(field).Clip(1), 2), 0);
+}
+
 TEST(PciChain, MayPassOverChipFirmware) {
   const Bytes chain = RomChain({{kBios, 0x2322}, {kBios, 3}});
   PciChainWalk walk(chain, ChainOf::kAnyImages);
