@@ -13,6 +13,10 @@ namespace kavu {
 // Whether the header has the entry's version and this supported word.
 bool ValidateFirmwareGeneric(const ILTRegionEntry& entry, uint32_t supported,
                              const FirmwareHeader& header);
+// The same for the firmware of the first converged generation.
+inline bool ValidateFirmware(const ILTRegionEntry& entry, const FirmwareHeader& header) {
+  return ValidateFirmwareGeneric(entry, kSupportsFirstCna, header);
+}
 
 // RISC firmware of the first converged generation, of those up to Fenno, and of Zolt.
 bool ValidateRiscFirmwareImage(const Component& firmware, FlashImageVersionRecord& versions);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "frame/buffer.h"
 #include "frame/bytes.h"
 
 namespace kavu {
@@ -23,6 +24,8 @@ bool ValidateFlashLayout2(ByteView table);
 int ValidateFlashLayout(ByteView table);
 // The first entry with the low byte of `region`.
 std::optional<FlashLayoutEntry> GetFlashLayoutEntryByRegionCode(ByteView table, uint32_t region);
+// Frees a table read from an adapter and leaves it empty; an empty one is left alone.
+inline void DestroyFlashLayout(Buffer& table) { table = Buffer(); }
 
 // Whether the view starts with a locator, as follows the boot code of a converged adapter.
 bool ValidateFLTLocator(ByteView locator);
