@@ -126,6 +126,7 @@ int GetAdapterLockdownMode(const DeviceRecord& port, LockdownAspect aspect, bool
     Trace("GetAdapterLockdownMode: Driver not support lockdown feature!");
     return kLockdownUnsupportedDriver;
   }
+  if (status != 0) return status;
 
   const AspectRule& rule = RuleOf(aspect);
   if ((state.support & rule.support_bit) != 0) {
