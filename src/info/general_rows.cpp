@@ -19,6 +19,7 @@
 #include "inventory/versions.h"
 #include "report/adapter_header.h"
 #include "report/value_text.h"
+#include "zdm/device.h"
 
 namespace kavu {
 namespace {
@@ -254,8 +255,12 @@ Rows PciIdentityRows(const DeviceRecord& port) {
 
 Rows PciExpressRows(const DeviceRecord& port, ReportForm form) {
   if (!isPCIExpressHBA(port)) return {};
-  const auto width = [](uint16_t link) { return GetPCIWidthString((link >> 4) & 0x3F); };
-  const auto speed = [](uint16_t link) { return GetPCISpeedString(link & 0x0F); };
+  const auto width = [](uint16_t link) {
+    return GetPCIWidthString((link >> zdm::kPcieLinkWidthShift) & zdm::kPcieLinkWidthMask);
+  };
+  const auto speed = [](uint16_t link) {
+    return GetPCISpeedString(link & zdm::kPcieLinkSpeedMask);
+  };
   const uint16_t best = port.DeviceChipProperty.pcie_link_capabilities;
   const uint16_t actual = port.DeviceChipProperty.pcie_link_status;
 

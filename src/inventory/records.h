@@ -213,8 +213,12 @@ struct DeviceRecord {
   uint16_t ssvid() const { return DeviceChipProperty.subsystem_vendor_id; }
   uint16_t ssdid() const { return DeviceChipProperty.subsystem_device_id; }
   uint16_t pci_bus() const { return DeviceChipProperty.pci_bus; }
-  uint16_t pci_device() const { return (DeviceChipProperty.pci_device_function >> 3) & 0x1F; }
-  uint16_t pci_function() const { return DeviceChipProperty.pci_device_function & 0x07; }
+  uint16_t pci_device() const {
+    return (DeviceChipProperty.pci_device_function >> zdm::kPciDeviceShift) & zdm::kPciDeviceMask;
+  }
+  uint16_t pci_function() const {
+    return DeviceChipProperty.pci_device_function & zdm::kPciFunctionMask;
+  }
   uint16_t interface_type() const { return DeviceNodeProperty.interface_type; }
 };
 

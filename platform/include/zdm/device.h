@@ -25,6 +25,15 @@ static_assert(offsetof(ChipProperty, chip_revision) == 28);
 static_assert(offsetof(ChipProperty, pcie_link_capabilities) == 50);
 static_assert(offsetof(ChipProperty, physical_port) == 54);
 
+// The fields of ChipProperty::pci_device_function.
+inline constexpr unsigned kPciDeviceShift = 3;
+inline constexpr uint16_t kPciDeviceMask = 0x1F;
+inline constexpr uint16_t kPciFunctionMask = 0x07;
+// The fields of ChipProperty::pcie_link_capabilities and pcie_link_status.
+inline constexpr uint16_t kPcieLinkSpeedMask = 0x0F;
+inline constexpr unsigned kPcieLinkWidthShift = 4;
+inline constexpr uint16_t kPcieLinkWidthMask = 0x3F;
+
 // Bits of DriverProperty::attributes.
 inline constexpr uint32_t kDriverCongestion = 1U << 23;
 inline constexpr uint32_t kDriverLockdown = 1U << 25;
