@@ -138,6 +138,7 @@ TEST(TargetLists, ShowNoScreenWithoutTargets) {
   UseMachine(R"({"cards": [{"device": "0x2532"}]})");
   DeviceRecord& port = MenuPort(0);
   EXPECT_EQ(MENU_Display_Select_Targets_to_Diagnostics_For_HBA(port).result, kNoTargets);
+  EXPECT_EQ(MENU_Display_Select_Targets_For_Boot_Device_On_HBA(port, 0, {}).result, kNoTargets);
   EXPECT_EQ(MENU_Display_Select_Luns_From_ALL_HBAS().result, kNoLuns);
   const auto [pick, run] =
       Picked([&] { return MENU_Display_Select_Destination_WWN_For_HBA(port); }, "1");

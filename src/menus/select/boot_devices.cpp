@@ -55,6 +55,8 @@ bool SuitsBootMode(const TargetRecord& target) {
 
 Pick MENU_Display_Select_Targets_For_Boot_Device_On_HBA(DeviceRecord& port, uint32_t slot,
                                                         const BootSlot& stored) {
+  // Like every target list; the empty device is offered only beside targets that are offline.
+  if (port.targets().empty()) return {kNoTargets};
   const auto describe = [&](const TargetRecord& target) {
     const bool current = target.wwpn() == stored.port_name;
     const uint16_t first_lun = target.luns.empty() ? 0 : target.luns.front().LunID;

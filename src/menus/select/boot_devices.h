@@ -10,7 +10,8 @@
 
 namespace kavu {
 
-// The online FCP targets. `stored` is what NVRAM holds for the slot, which is marked.
+// The online FCP targets. `stored` is what NVRAM holds for the slot, which is marked. kNoTargets
+// without a screen when the port has found no target at all.
 Pick MENU_Display_Select_Targets_For_Boot_Device_On_HBA(DeviceRecord& port, uint32_t slot,
                                                         const BootSlot& stored);
 // That list and then the LUNs, among which the boot LUN of the `edited` settings is marked.
