@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "command/user_parameters.h"
+#include "menus/boot/drive_menus.h"
 #include "nvram/boot/requests.h"
 #include "support/boot.h"
 #include "support/menu.h"
@@ -83,6 +84,28 @@ TEST_F(BootMenus, AnNvmePickIsShownAtOnceAndKeepsItsAnswer) {
   EXPECT_TRUE(run.HasLine("Storage 4               : Enabled"));
 
   EXPECT_TRUE(RunBoot("2,3,2,5,2,10,,0,1,,99").HasLine("Storage 3 WWPN          : " + kNoName));
+}
+
+TEST(BootDriveMenus, RefuseAnEngine) {
+  UseMachine("converged");
+  for (const auto menu : {MENU_BuildBfsFCPDriveMappingMenu, MENU_BuildBfsNvmeDriveMappingMenu}) {
+    const Outcome engine = RunMenuScript([&] { return menu(MenuEngine(4)); }, ",99");
+    EXPECT_EQ(engine.result, VUMO_RETURN_TO_PREV_MENU);
+    EXPECT_EQ(engine.out, "FCoE Engine port selected!\n\tPress <Enter> to continue: ");
+  }
+}
+
+TEST(BootDriveMenus, RefuseATargetWithoutLuns) {
+  UseMachine(R"({"targets": [{"wwnn": "50000000000000d1", "wwpn": "50000000000000d2", "luns": []}],
+                 "cards": [{"device": "0x2532"}]})");
+  ForgetDeviceCalls();
+  const Outcome run = RunBoot("2,2,1,1,,5,,0,0,0");
+  EXPECT_EQ(run.result, VUMO_RETURN_TO_CURR_MENU);
+  EXPECT_TRUE(run.Says("Selected Target is offine or unconfigured!\n\tPress <Enter> to continue: "))
+      << run;
+  EXPECT_TRUE(run.Says("Save configuration aborted (No changes)!\n"));
+  EXPECT_THAT(g_ZDMBootDeviceList, IsEmpty());
+  EXPECT_THAT(DeviceCalls("ZDUpdate"), IsEmpty());
 }
 
 TEST_F(BootMenus, FailuresAreTold) {
