@@ -32,6 +32,13 @@ constexpr size_t kPingEchoOffset = 0;
 constexpr size_t kRouteEchoOffset = 4;
 constexpr size_t kHopCountOffset = 28;
 constexpr size_t kHopSize = 36;
+// Within a hop: the switch, then the port the frame came in on and the one it left by.
+constexpr size_t kHopSwitchNameOffset = 0;
+constexpr size_t kHopDomainOffset = 8;
+constexpr size_t kHopIngressNameOffset = 12;
+constexpr size_t kHopIngressNumberOffset = 20;
+constexpr size_t kHopEgressNameOffset = 24;
+constexpr size_t kHopEgressNumberOffset = 32;
 
 // Reasons of a reject.
 constexpr uint8_t kLogicalError = 3;
@@ -89,12 +96,12 @@ uint32_t HopCount(const CtResponse& response) { return response.Count(kHopCountO
 TraceRoutePath HopsOf(const CtResponse& accept) {
   TraceRoutePath path;
   for (const ByteView hop : accept.Entries(kHopSize, kHopCountOffset)) {
-    path.push_back({.switch_name = NameAt(hop),
-                    .domain = *hop.Array<4>(8),
-                    .ingress_port_name = NameAt(hop, 12),
-                    .ingress_port_number = *hop.Be32(20),
-                    .egress_port_name = NameAt(hop, 24),
-                    .egress_port_number = *hop.Be32(32)});
+    path.push_back({.switch_name = NameAt(hop, kHopSwitchNameOffset),
+                    .domain = *hop.Array<4>(kHopDomainOffset),
+                    .ingress_port_name = NameAt(hop, kHopIngressNameOffset),
+                    .ingress_port_number = *hop.Be32(kHopIngressNumberOffset),
+                    .egress_port_name = NameAt(hop, kHopEgressNameOffset),
+                    .egress_port_number = *hop.Be32(kHopEgressNumberOffset)});
   }
   return path;
 }
