@@ -71,8 +71,12 @@ int UpdateNicPair(const UpdateRun& run, uint32_t, uint32_t size) {
   return UpdateAndRestoreNicVpds(run.port, run.versions, size, run.option);
 }
 
-int UpdateOneVpd(const UpdateRun& run, uint32_t vpd, uint32_t size) {
-  return UpdateR7NVpdRegion(run.port, run.versions, vpd, size, run.option);
+int UpdateAdapterVpd(const UpdateRun& run, uint32_t, uint32_t size) {
+  return UpdateAndRestoreR7NVPD(run.port, run.versions, size, run.option);
+}
+
+int UpdateKesraFcVpd(const UpdateRun& run, uint32_t vpd, uint32_t size) {
+  return UpdateAndRestoreKesraFcVPD(run.port, run.versions, size, vpd, run.option);
 }
 
 constexpr char kNicVpdText[] = "Updating Adapter NIC/CNA VPD... ";
@@ -89,25 +93,25 @@ constexpr VpdStep kGlennorVpd[] = {
      .update = UpdateNicPair,
      .fails_when_missing = true},
 };
-constexpr VpdStep kR7NVpd[] = {{region::kAdapterVpd, "Updating Adapter VPD... ", UpdateOneVpd}};
+constexpr VpdStep kR7NVpd[] = {{region::kAdapterVpd, "Updating Adapter VPD... ", UpdateAdapterVpd}};
 constexpr VpdStep kKesraVpd[] = {
     {.region = region::kAdapterVpd,
      .progress = kNicVpdText,
-     .update = UpdateOneVpd,
+     .update = UpdateAdapterVpd,
      .decides = false,
      .may_be_blank = true,
      .pause = 5},
     {.region = region::kVpd0,
      .progress = kFcVpdText,
-     .update = UpdateOneVpd,
+     .update = UpdateKesraFcVpd,
      .decides = false,
      .pause = 5},
-    {region::kVpd1, kFcVpdText, UpdateOneVpd},
+    {region::kVpd1, kFcVpdText, UpdateKesraFcVpd},
 };
 constexpr VpdStep kPavonVpd[] = {
     {.region = region::kAdapterVpd,
      .progress = kNicVpdText,
-     .update = UpdateOneVpd,
+     .update = UpdateAdapterVpd,
      .may_be_blank = true},
 };
 

@@ -180,6 +180,20 @@ int UpdateR7NVpdRegion(const DeviceRecord& port, const Versions& versions, uint3
                    region, size, option, saved);
 }
 
+int UpdateAndRestoreR7NVPD(const DeviceRecord& port, const Versions& versions, uint32_t size,
+                           uint16_t option) {
+  const int status = UpdateR7NVpdRegion(port, versions, kAdapterVpd, size, option);
+  Trace("UpdateAndRestoreR7NVPD: return %d", status);
+  return status;
+}
+
+int UpdateAndRestoreKesraFcVPD(const DeviceRecord& port, const Versions& versions, uint32_t size,
+                               uint32_t region, uint16_t option) {
+  const int status = UpdateR7NVpdRegion(port, versions, region, size, option);
+  Trace("UpdateAndRestoreKesraFcVPD: Region 0x%x, return %d", region, status);
+  return status;
+}
+
 int UpdateAndRestoreNicVpds(const DeviceRecord& port, const Versions& versions, uint32_t size,
                             uint16_t option) {
   return UpdatePair(UpdateNicVpdRegion, kNicRegions, port, versions, size, option);

@@ -22,6 +22,12 @@ int UpdateFCVpdRegion(const DeviceRecord& port, const FlashImageVersionRecord& v
 int UpdateR7NVpdRegion(const DeviceRecord& port, const FlashImageVersionRecord& versions,
                        uint32_t region, uint32_t size, uint16_t option, Buffer* saved = nullptr);
 
+// The adapter VPD (0x81) from R7N on, and one FC VPD of Kesra: UpdateR7NVpdRegion, traced.
+int UpdateAndRestoreR7NVPD(const DeviceRecord& port, const FlashImageVersionRecord& versions,
+                           uint32_t size, uint16_t option);
+int UpdateAndRestoreKesraFcVPD(const DeviceRecord& port, const FlashImageVersionRecord& versions,
+                               uint32_t size, uint32_t region, uint16_t option);
+
 // Both regions of a pair. One that is damaged, or the first if it is blank, becomes the other's
 // copy.
 int UpdateAndRestoreNicVpds(const DeviceRecord& port, const FlashImageVersionRecord& versions,
