@@ -192,8 +192,9 @@ std::optional<int> CheckVpd(const UpdateRun& run, size_t number) {
 bool UpdateVpd(const UpdateRun& run, size_t number) {
   const uint32_t region = kVpdRegions[number];
   Announce(Format("Updating Adapter FC VPD %zu... ", number));
-  const bool updated = UpdateR7NVpdRegion(run.port, run.versions, region,
-                                          *run.layout.SizeOf(region), run.option) == kOk;
+  const bool updated =
+      UpdateAndRestoreKesraFcVPD(run.port, run.versions, *run.layout.SizeOf(region), region,
+                                 run.option) == kOk;
   Say(updated ? "Success" : "Unsuccessful");
   return updated;
 }
