@@ -1,3 +1,4 @@
+#include "frame/console.h"
 #include "frame/os.h"
 #include "frame/paths.h"
 #include "info/reports.h"
@@ -247,6 +248,27 @@ TEST(GeneralInfo, TheShortFormIsAboutTheAdapter) {
   EXPECT_EQ(Field(shown, "Flash Image Version"), "03.05.16");
   EXPECT_EQ(Field(shown, "Family Firmware Version"), "N/A");
   EXPECT_EQ(shown.result, 121);
+}
+
+TEST(GeneralInfo, TheShortFormInXmlIsOneElement) {
+  UseMachine(kFenno);
+  WriteText("/etc/agent.properties", "host.S123.hba.alias=rack <7>\n");
+  KAVU_Initialize(kDefaultInstallationDir);
+  output.bXmlOutPut = true;
+  const Outcome shown = Capture([] { return KAVU_DisplayAdapterGeneralInformation(0); });
+  EXPECT_EQ(shown.result, 0);
+  EXPECT_EQ(XPath(shown.out, "/Corvane/Status"), " 0 ");
+  EXPECT_TRUE(
+      shown.Says("\t<HBA>\n"
+                 "<HBAGeneralInfo>\n"
+                 "\t\t<HBA Model=\"MXE2742\"\n"
+                 "\t\tAlias=\"rack &lt;7&gt;\"\n"
+                 "\t\tSerialNumber=\"S123\"\n"
+                 "\t\tDriverVersion=\"10.02.09.100\"\n"
+                 "\t\tDriverFirmwareVersion=\"9.12.01\"/>\n"
+                 "</HBAGeneralInfo>\n"
+                 "\t</HBA>\n"))
+      << shown;
 }
 
 // The runner checks that each document is well-formed and that nothing crashes.
