@@ -61,6 +61,7 @@ constexpr uint16_t kRegisterReadOffset = 0;
 constexpr uint16_t kRegisterWriteOffset = 1;
 constexpr uint16_t kRegisterOption = 0x1001;
 constexpr uint8_t kRegisterRunBit = 1U << 4;
+constexpr unsigned kSecondsWithRunBitClear = 1;
 
 void TraceFields(const char* caller, std::span<const Field> fields, ByteView bytes) {
   for (const Field& field : fields) {
@@ -147,7 +148,7 @@ zdm::Status CoreUpdateVersionInI2cVpdOverAll(zdm::Handle handle, uint16_t port,
     CoreTrace("ZDWriteSFPData: write status register %02x retStatus = %x\n", value, status);
   };
   write_register(bits & ~kRegisterRunBit);
-  OSSSleep(1);
+  OSSSleep(kSecondsWithRunBitClear);
   write_register(bits | kRegisterRunBit);
   return status;
 }

@@ -13,6 +13,7 @@ namespace kavu {
 namespace {
 
 constexpr int kLoginPolls = 20;
+constexpr unsigned kSecondsBetweenPolls = 1;
 
 // What the chip last said of its image. It says nothing while the port is not logged in.
 bool runs_golden_image = false;
@@ -37,7 +38,7 @@ uint16_t LinkState3(const DeviceRecord& port) {
 void AwaitLogin(const DeviceRecord& port) {
   for (int poll = 0; poll < kLoginPolls; ++poll) {
     if (LinkState3(port) & zdm::kLinkTolvaBack) return;
-    OSSSleep(1);
+    OSSSleep(kSecondsBetweenPolls);
   }
   Trace("UpdateTolvaFirmware: the port has not logged in again");
 }

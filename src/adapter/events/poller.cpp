@@ -23,6 +23,8 @@ namespace {
 // Once this many seconds have gone by since a pass, the targets' beacons blink at every turn.
 constexpr int kBeaconDelay = 5;
 
+constexpr unsigned kSecondsBetweenTurns = 1;
+
 // Read and set by other threads.
 std::atomic<bool> rebuild_forced = false;
 std::atomic<bool> configuration_changed = false;
@@ -53,7 +55,7 @@ void Poll(Turn turn) {
       schedule.now = CurrentTime();
       turn(schedule);
     }
-    OSSSleep(1);
+    OSSSleep(kSecondsBetweenTurns);
   }
 }
 

@@ -45,6 +45,7 @@ constexpr uint8_t kLogicalError = 3;
 constexpr uint8_t kLogicalBusy = 5;
 constexpr uint8_t kStillProcessing = 0xF4;
 constexpr int kMaxResends = 5;
+constexpr unsigned kSecondsBeforeResend = 1;
 
 constexpr CtCommand kPing = {kConfigurationServer, 0x0401, 20};
 
@@ -163,7 +164,7 @@ std::optional<CtResponse> SendPatiently(const Probe& probe, hba::Handle adapter,
       trace_hop_count();
     }
     if (!busy || resends == kMaxResends) return response;
-    OSSSleep(1);
+    OSSSleep(kSecondsBeforeResend);
   }
 }
 

@@ -8,6 +8,7 @@ namespace kavu {
 namespace {
 
 constexpr int kTries = 10;
+constexpr unsigned kSecondsBetweenTries = 1;
 constexpr uint16_t kLastLunTried = 4095;
 
 enum class Retry { kNo, kAtOnce, kAfterSleep };
@@ -18,7 +19,7 @@ ScsiReply TestUntilSettled(const ScsiNexus& nexus, Retry (*retry_after)(const Sc
     reply = SendTestUnitReady(nexus);
     const Retry retry = retry_after(reply);
     if (retry == Retry::kNo) break;
-    if (retry == Retry::kAfterSleep) OSSSleep(1);
+    if (retry == Retry::kAfterSleep) OSSSleep(kSecondsBetweenTries);
   }
   return reply;
 }

@@ -7,6 +7,7 @@ namespace kavu {
 namespace {
 
 constexpr int kTries = 3;
+constexpr unsigned kSecondsBetweenTries = 1;
 
 constexpr uint8_t kInquiry = 0x12;
 constexpr uint8_t kVitalProductData = 0x01;
@@ -71,7 +72,7 @@ ScsiReply SendReportLuns(const ScsiNexus& nexus, ByteWriter list) {
   for (int tries = 0; tries < kTries; ++tries) {
     reply = Send(ZDSendScsiReportLunsCmdFC, nexus, list);
     if (reply.status != zdm::kBusy && !reply.Is(kSenseUnitAttention)) break;
-    OSSSleep(1);
+    OSSSleep(kSecondsBetweenTries);
   }
   return reply;
 }
@@ -89,7 +90,7 @@ Capacity ReadCapacity(const ScsiNexus& nexus) {
     capacity = ReadCapacityOnce(nexus, large);
     if (capacity.reply.Is(kSenseUnitAttention)) {
       ++tries;
-      OSSSleep(1);
+      OSSSleep(kSecondsBetweenTries);
     } else if (!large && !capacity.reply.checked() && capacity.last_block == UINT32_MAX) {
       large = true;
     } else {
