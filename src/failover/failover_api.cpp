@@ -11,7 +11,13 @@
 namespace kavu {
 namespace {
 
-constexpr uint32_t kApiVersion = 0x3000109;
+// One byte each for major, minor, sub-version and build.
+constexpr long kApiMajor = 3;
+constexpr long kApiMinor = 0;
+constexpr long kApiSubVersion = 1;
+constexpr long kApiBuild = 9;
+constexpr uint32_t kApiVersion =
+    kApiMajor << 24 | kApiMinor << 16 | kApiSubVersion << 8 | kApiBuild;
 
 constexpr size_t kVersionReplySize = 100;
 constexpr size_t kGetPathsRequestSize = 40;
@@ -34,7 +40,11 @@ constexpr struct {
     {FoAddressType::kWordPair, 5, 2 * sizeof(uint16_t)},
 };
 
-// The driver's records are sized by the LUNs it handles.
+// The driver's records are sized by the LUNs it handles: all of them with the large-LUN switch,
+// else these.
+constexpr size_t kUsualFlaggedLuns = 2048;
+constexpr size_t kUsualMappedLuns = 256;
+
 struct DriverLimits {
   size_t flagged_luns;  // in LUN data
   size_t mapped_luns;   // in path and target data
@@ -49,7 +59,7 @@ struct DriverLimits {
 
 DriverLimits Limits() {
   if (HasLibrarySwitch(zdm::kInstanceLargeLuns)) return {kFoMaxLuns, kFoMaxLuns};
-  return {.flagged_luns = 2048, .mapped_luns = 256};
+  return {.flagged_luns = kUsualFlaggedLuns, .mapped_luns = kUsualMappedLuns};
 }
 
 template <typename Record>
@@ -193,7 +203,8 @@ int SetStored(zdm::Handle handle, uint32_t instance, const FoAdapterIdentity& id
 
 uint32_t IZDFoGetApiVersion(std::span<char> text) {
   if (!text.empty()) {
-    const std::string version = Format("%ld.%ld.%ld build%ld", 3L, 0L, 1L, 9L);
+    const std::string version =
+        Format("%ld.%ld.%ld build%ld", kApiMajor, kApiMinor, kApiSubVersion, kApiBuild);
     text[version.copy(text.data(), text.size() - 1)] = '\0';
   }
   return kApiVersion;
