@@ -101,8 +101,10 @@ struct HeaderCheck {
   const char* revision_failure = "Failed";
 };
 
-// Whether the region is absent from the file, or there for this revision.
-int CheckRegion(const HeaderCheck& check, ByteView table, uint32_t region, uint16_t revision) {
+// Whether the region is absent from the file, or there for this revision. A region that is there
+// joins `to_update`.
+int CheckRegion(const HeaderCheck& check, ByteView table, uint32_t region, uint16_t revision,
+                std::vector<uint32_t>& to_update) {
   const size_t count = ILT_Header_GetNumOfRegionEntries(table);
   bool refused = false;
   for (size_t i = 0; i + 1 < count; ++i) {
@@ -120,6 +122,7 @@ int CheckRegion(const HeaderCheck& check, ByteView table, uint32_t region, uint1
     if (status == 0) {
       Trace("%s: Region 0x%x of chip revision 0x%x is to be updated (adapter 0x%x)", check.name,
             region, entry->chip_revision, revision);
+      to_update.push_back(region);
       return 0;
     }
     Trace("%s: Skipping region 0x%x with status=%d", check.name, region, status);
@@ -162,9 +165,13 @@ int CheckHeader(const HeaderCheck& check, uint16_t ssdid, uint16_t ssvid, ByteVi
   TraceHeader(check.name, image);
   if (check.regions_to_update != nullptr) {
     if (const int status = CheckVersion(check.name, image)) return status;
+    std::vector<uint32_t> to_update;
     for (const uint32_t region : check.regions_to_update(revision)) {
       if (region == 0) continue;
-      if (const int status = CheckRegion(check, image, region, revision)) return status;
+      if (const int status = CheckRegion(check, image, region, revision, to_update)) return status;
+    }
+    for (size_t i = 0; i < to_update.size(); ++i) {
+      Trace("%s: Region to update %zu: 0x%x", check.name, i, to_update[i]);
     }
   }
   return CheckCardType(check.name, image, ssdid, ssvid);
