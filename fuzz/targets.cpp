@@ -15,6 +15,7 @@
 #include "failover/option_text.h"
 #include "flash/image/boot_chain.h"
 #include "flash/image/card_types.h"
+#include "flash/image/component_report.h"
 #include "flash/image/firmware_image.h"
 #include "flash/image/flash_layout_table.h"
 #include "flash/image/image_validation.h"
@@ -73,6 +74,9 @@ void MultibootImage(ByteView image) {
   FlashComponentsVersionRecord versions = {};
   ValidateZoltImageComponents(image, card_type, versions, adapter);
   ValidateGenericImageComponents(image, versions, adapter);
+  for (const ILTRegionEntry& entry : ILTComponentEntries(image)) {
+    GetFlashImageComponentVersion(entry, image, versions, adapter);
+  }
 }
 
 void BootCodeAndFirmware(ByteView image) {
