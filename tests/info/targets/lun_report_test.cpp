@@ -52,6 +52,14 @@ TEST(LunReport, TheClosingRuleDependsOnHowTheTargetWasNamed) {
   EXPECT_EQ(XPath(RunHost("-l 0 020300 -x2").out, "count(/Corvane/Target/Namespace)"), "2");
 }
 
+TEST(LunReport, ANamespaceShowsTheRevisionOfItsController) {
+  const Outcome shown = RunHost("-l 0 020300");
+  EXPECT_TRUE(shown.HasLine("Storage Type NVME")) << shown;
+  EXPECT_EQ(Field(shown, "Namespace ID"), "1");
+  EXPECT_EQ(Field(shown, "LUN ID"), kLeftOut);
+  EXPECT_EQ(Field(shown, "Product Revision"), "2.14.1  ");
+}
+
 TEST(LunReport, SaysWhatIsMissing) {
   ExpectFailure("-l 0 020000 40000", 118, "Unable to find the specified LUN (ID=-25536)!");
   ExpectFailure("-l 0 0a0b0c", 119, "Specified device not found (0a:0b:0c)!");
