@@ -27,12 +27,31 @@ using namespace zdm::region;
 
 constexpr size_t kSlots = 20;
 
+// The codes of one image set in the order of writing, in 20 slots. Any other set has none.
+std::vector<uint32_t> InitOnlineFlashUpdateSequenceForZoltAdapter(int set) {
+  std::vector<uint32_t> codes(kSlots);
+  if (set == zdm::kPrimaryActive) {
+    codes = {kSignature,    kBootCode,       kBootCodeExpansion, kPepSoftRom,
+             kPepFirmware,  kPepBoardConfig, kFirmwarePreload,   kMpiSoftRom,
+             kMpiFirmware,  kPcieSerdes,     kFcSoftRom,         kFcBoardConfig,
+             kRiscFirmware, kMemoBlock,      kImageStatus,       kAuxImageStatus};
+  } else if (set == zdm::kSecondaryActive) {
+    codes = {kSignatureSecondary,       kBootCodeSecondary,    kBootCodeExpansionSecondary,
+             kPepSoftRomSecondary,      kPepFirmwareSecondary, kPepBoardConfigSecondary,
+             kFirmwarePreloadSecondary, kMpiSoftRomSecondary,  kMpiFirmwareSecondary,
+             kPcieSerdesSecondary,      kFcSoftRomSecondary,   kFcBoardConfigSecondary,
+             kRiscFirmwareSecondary,    kMemoBlockListedCopy,  kImageStatusSecondary,
+             kAuxImageStatusSecondary};
+  } else {
+    Trace("InitOnlineFlashUpdateSequenceForZoltAdapter: Uninitialize!");
+  }
+  codes.resize(kSlots);
+  return codes;
+}
+
 // An image names its components by the codes of the primary set.
-std::vector<uint32_t> InitOnlineFlashUpdateSequenceForZoltAdapter(uint16_t) {
-  return {kSignature,    kBootCode,       kBootCodeExpansion, kPepSoftRom,
-          kPepFirmware,  kPepBoardConfig, kFirmwarePreload,   kMpiSoftRom,
-          kMpiFirmware,  kPcieSerdes,     kFcSoftRom,         kFcBoardConfig,
-          kRiscFirmware, kMemoBlock,      kImageStatus,       kAuxImageStatus};
+std::vector<uint32_t> ImageSequence(uint16_t) {
+  return InitOnlineFlashUpdateSequenceForZoltAdapter(zdm::kPrimaryActive);
 }
 
 constexpr RegionRule kRules[] = {
@@ -159,7 +178,7 @@ int ValidateComponents(UpdateRun& run) {
   return ValidateZoltImageComponents(run.image, run.card_type, run.incoming, run.adapter);
 }
 
-constexpr Generation kZolt = {.sequence = InitOnlineFlashUpdateSequenceForZoltAdapter,
+constexpr Generation kZolt = {.sequence = ImageSequence,
                               .checked_codes = kSlots - 1,
                               .check_regions = ValidateZoltILTImageRegionsToUpdate,
                               .check_header = ValidateZoltILTImageHeader,
@@ -183,9 +202,13 @@ int Prepare(UpdateRun& run, ActiveRegionsRecord& active) {
     const uint32_t running = ActiveCopyOf(code, kChipZolt, active);
     if (const int status = BackUpOrReport(run, code, running, what)) return status;
   }
-  std::vector<uint32_t> codes = kZolt.sequence(run.adapter.chip_revision);
-  for (uint32_t& code : codes) code = run.targets[code] = CoreGetAlternateRegion(code, active);
-  TraceSequence(run.name, "Region to be updated", codes);
+  for (const uint32_t code : ImageSequence(run.adapter.chip_revision)) {
+    run.targets[code] = CoreGetAlternateRegion(code, active);
+  }
+  const int idle_set = active.ActiveGlobalRegions == zdm::kPrimaryActive ? zdm::kSecondaryActive
+                                                                         : zdm::kPrimaryActive;
+  TraceSequence(run.name, "Region to be updated",
+                InitOnlineFlashUpdateSequenceForZoltAdapter(idle_set));
   return ValidateForRun(run);
 }
 
