@@ -33,10 +33,36 @@ constexpr char kBootCodeRegionText[] = "FC boot code region of HBA";
 constexpr std::array kVpdRegions = {kVpd0, kVpd1, kVpd2, kVpd3};
 
 std::vector<uint32_t> InitFennoFlashUpdateSequence(uint16_t) {
-  return {kSignature,   kBootCode,     kExtendedMpiFirmware,
-          kMpiFirmware, kPepFirmware,  kTrunkingPepFirmwareSecondary,
-          kPepSoftRom,  kRiscFirmware, kVpd0,
-          kVpd1,        kVpd2,         kVpd3};
+  std::vector<uint32_t> codes = {kSignature,   kBootCode,     kExtendedMpiFirmware,
+                                 kMpiFirmware, kPepFirmware,  kTrunkingPepFirmwareSecondary,
+                                 kPepSoftRom,  kRiscFirmware, kVpd0,
+                                 kVpd1,        kVpd2,         kVpd3};
+  codes.resize(kSlots);
+  return codes;
+}
+
+// The regions of an online update into one set, as the trace lists them. Any other set has none.
+std::vector<uint32_t> InitFennoSecuredOnlineFlashUpdateSequence(int set) {
+  std::vector<uint32_t> codes;
+  if (set == zdm::kPrimaryActive) {
+    codes = {kSignature,   kBootCode,
+             kMpiFirmware, kExtendedMpiFirmware,
+             kPepFirmware, kTrunkingPepFirmwareSecondary,
+             kPepSoftRom,  kRiscFirmware,
+             kImageStatus, kImageStatusSecondary,
+             kVpd0,        kVpd1,
+             kVpd2,        kVpd3};
+  } else if (set == zdm::kSecondaryActive) {
+    codes = {kSignatureSecondary, kBootCodeSecondary,
+             kMpiFirmware,        kExtendedMpiFirmwareSecondary,
+             kPepFirmware,        kTrunkingPepFirmwareSpare,
+             kPepSoftRom,         kRiscFirmwareSecondary,
+             kImageStatus,        kImageStatusSecondary,
+             kVpd0Set2,           kVpd1Set2,
+             kVpd2Set2,           kVpd3Set2};
+  }
+  codes.resize(kSlots);
+  return codes;
 }
 
 uint32_t GetActualRegionToUpdate(uint32_t code, int set) {
@@ -246,9 +272,10 @@ int PrepareOnline(UpdateRun& run, FennoRecords& records, int& set) {
     return NoRecordBuffer(run);
   }
   set = MarkSetToWrite(records);
-  std::vector<uint32_t> codes = kOnline.sequence(run.adapter.chip_revision);
-  for (uint32_t& code : codes) code = run.targets[code] = GetActualRegionToUpdate(code, set);
-  TraceSequence(run.name, "Region to be updated", codes);
+  for (const uint32_t code : kOnline.sequence(run.adapter.chip_revision)) {
+    run.targets[code] = GetActualRegionToUpdate(code, set);
+  }
+  TraceSequence(run.name, "Region to be updated", InitFennoSecuredOnlineFlashUpdateSequence(set));
   return PlanFenno(run, records.primary.active == true ? kBootCode : kBootCodeSecondary);
 }
 
