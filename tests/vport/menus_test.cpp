@@ -38,6 +38,22 @@ TEST(NpivMenu, ProposesNoMorePortsThanFit) {
   EXPECT_EQ(KAVU_isRefreshAdapterListRequired(), 0);
 }
 
+TEST(NpivMenu, ACountOfNoneGeneratesNothing) {
+  UseVports("0");
+  const Outcome run = Npiv("2,1,0,2,,1,x,3,0,0");
+  EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST) << run;
+  const auto lines = Lines(run.out);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return Contains(line, "already has the max number of vPorts!");
+                          }),
+            2);
+  EXPECT_TRUE(run.Says("[63]: Invalid request (-1), please check your inputs!\n"));
+  EXPECT_TRUE(run.Says("[63]: Updating number of vPort(s) to be generated to 3..., done\n"));
+  EXPECT_FALSE(run.Says("Enter the new WWN"));
+  EXPECT_THAT(DeviceCalls("ZDCreateVport"), IsEmpty());
+}
+
 TEST(NpivMenu, ShowsAndDeletesTheMarkedPorts) {
   UseVports("3");
   const Outcome view = Npiv("1,5,4,1,5,,0,0");
@@ -77,6 +93,17 @@ TEST(NpivMenu, OffersOnlyWhatThePortCanDo) {
       RunMenuScript(KAVU_VirtualPortsMenu, 1, ",").Says("not supported with selected HBA 1"));
   EXPECT_TRUE(RunMenuScript(KAVU_VirtualPortsMenu, 2, ",").Says("not supported with virtual port"));
   EXPECT_TRUE(QoS(",").Says("Option is not supported with selected HBA 0 (MXE2460)!\n"));
+}
+
+// This generation of chips has no virtual fabrics: both entries lead straight back.
+TEST(NpivMenu, OffersFabricsThatTheChipCannotUse) {
+  UseCard(R"("device": "0x2281", "vports": 1)");
+  SetSetting("node.hba.virtual.vf.enable", "1");
+  const Outcome fabrics = Npiv("4,5,0");
+  EXPECT_EQ(fabrics.result, VUMO_RETURN_TO_HOST);
+  EXPECT_THAT(Screens(fabrics), SizeIs(3));
+  EXPECT_THAT(MenuItems(fabrics), ElementsAre("View vPorts Info", "Create vPorts", "Delete vPorts",
+                                              "Bind vPorts to VF", "Unbind vPorts from VF"));
 }
 
 TEST(QoSMenu, StoresStatesAndRediscovers) {
