@@ -137,8 +137,16 @@ TEST(LinkSpeedMenu, OffersTheRatesOfTheChip) {
   EXPECT_THAT(MenuItems(LinkSpeed(3, "1")),
               ElementsAre("1  Gbps", "2  Gbps", "4  Gbps", "8  Gbps"));
   EXPECT_EQ(MenuItems(LinkSpeed(0, "2,1")).back(), "64 Gbps (Current)");
+  EXPECT_THAT(MenuItems(LinkSpeed(2, "1")),
+              ElementsAre("1  Gbps", "2  Gbps", "4  Gbps", "8  Gbps", "16 Gbps", "32 Gbps"));
   InjectFault("ZDGetTargetTLVQLinkSpeed");
   EXPECT_TRUE(LinkSpeed(3, "1,1").Says("Unable to read current ptlvq settings on selected port!"));
+}
+
+TEST(LinkSpeedMenu, OffersNo32GbOnA16GbModelOfA32GbChip) {
+  UseMachine(R"({"base": "lab", "cards": {"1": {"ssdid": "0x029B"}}})");
+  EXPECT_THAT(MenuItems(LinkSpeed(2, "1")),
+              ElementsAre("1  Gbps", "2  Gbps", "4  Gbps", "8  Gbps", "16 Gbps"));
 }
 
 TEST(LinkSpeedMenu, AppliesOnlyWhatWasConfirmed) {
