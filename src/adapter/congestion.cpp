@@ -1,11 +1,14 @@
 #include "adapter/congestion.h"
 
+#include <utility>
+
 #include "adapter/flash_status.h"
 #include "adapter/nvram_write.h"
 #include "frame/log.h"
 #include "inventory/capabilities.h"
 #include "inventory/port_property.h"
 #include "zdm/congestion_control.h"
+#include "zdm/status.h"
 
 namespace kavu {
 namespace {
@@ -75,18 +78,26 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting) {
   if (port.chip_type() < kChipFenno) return kCoreAdapterLacksFeature;
   if (!RefreshNvram(port)) return kCoreDriverLacksFeature;
   if (!CoreIsDriverWithSanCongMgmtProfileSupport(port)) return kCoreFailure;
+  // Edited apart and first, so that a failed edit reaches neither the driver nor the adapter.
+  NvramCopy nvram = port.CurrentNvram;
+  for (const auto& [variable, value] :
+       {std::pair{zdm::variable::kCongestionProfileControl, setting.control},
+        std::pair{zdm::variable::kCongestionProfilePolicy, setting.policy}}) {
+    if (ZDSetVariableValue(port.handle, nvram.data(), variable, value) != zdm::kOk) {
+      CoreTrace("%s: Unable to set NVRAM variable %u", __func__, variable);
+      return kCoreFailure;
+    }
+  }
   zdm::ScmRequest request = {.command = zdm::kScmSetProfile,
                              .profile_control = setting.control,
                              .profile_policy = setting.policy};
   if (!SendToDriver(__func__, port, request)) return kCoreFailure;
 
-  uint8_t* const nvram = port.CurrentNvram.data();
-  ZDSetVariableValue(port.handle, nvram, zdm::variable::kCongestionProfileControl, setting.control);
-  ZDSetVariableValue(port.handle, nvram, zdm::variable::kCongestionProfilePolicy, setting.policy);
-  const int stored = CoreUpdateNVRam(port, port.CurrentNvram, true);
-  return stored == 0 || stored == kNvramWrittenNeedsReboot || stored == kNvramWrittenAndReloaded
-             ? 0
-             : kCoreFailure;
+  const int stored = CoreUpdateNVRam(port, nvram, true);
+  if (stored != 0 && stored != kNvramWrittenNeedsReboot && stored != kNvramWrittenAndReloaded)
+    return kCoreFailure;
+  port.CurrentNvram = nvram;
+  return 0;
 }
 
 }  // namespace kavu

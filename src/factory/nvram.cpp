@@ -17,6 +17,7 @@
 #include "tables/board/file_update.h"
 #include "zdm/flash.h"
 #include "zdm/regions.h"
+#include "zdm/status.h"
 
 namespace kavu {
 namespace {
@@ -100,7 +101,7 @@ Outcome ProgramRegion(const Programming& job, uint32_t code, uint32_t size) {
   if (const int status = VFABUpdateNvramBuffer(job, nvram, *old_image)) {
     return DefinitionsRefused(job.path, status);
   }
-  VFABPreserveNvramData(port, nvram, *old_image);
+  if (VFABPreserveNvramData(port, nvram, *old_image) != zdm::kOk) return job.Failed();
   // A region that is larger than the NVRAM has a second checksum at its end.
   ComputeNVRAMDataChecksum(nvram);
   ComputeChecksum32(*image, size - sizeof(uint32_t), true);

@@ -29,10 +29,15 @@ uint32_t GetNvramVariable(const DeviceRecord& port, ByteView image, uint32_t var
   return ZDGetVariableValue(port.handle, image.data(), variable);
 }
 
-void SetNvramVariable(const DeviceRecord& port, ByteWriter image, uint32_t variable,
-                      uint32_t value) {
-  if (image.size() >= NvramSize(port))
-    ZDSetVariableValue(port.handle, image.data(), variable, value);
+zdm::Status SetNvramVariable(const DeviceRecord& port, ByteWriter image, uint32_t variable,
+                             uint32_t value) {
+  if (image.size() < NvramSize(port)) return zdm::kInvalidParameter;
+  const zdm::Status status = ZDSetVariableValue(port.handle, image.data(), variable, value);
+  if (status != zdm::kOk) {
+    Trace("SetNvramVariable: Unable to set variable %u to %u (0x%x - %s)", variable, value, status,
+          ZDGetErrorString(status));
+  }
+  return status;
 }
 
 Wwn GetNvramName(const DeviceRecord& port, ByteView image, uint32_t first) {
@@ -41,8 +46,12 @@ Wwn GetNvramName(const DeviceRecord& port, ByteView image, uint32_t first) {
   return name;
 }
 
-void SetNvramName(const DeviceRecord& port, ByteWriter image, uint32_t first, const Wwn& name) {
-  for (const uint8_t byte : name) SetNvramVariable(port, image, first++, byte);
+zdm::Status SetNvramName(const DeviceRecord& port, ByteWriter image, uint32_t first,
+                         const Wwn& name) {
+  for (const uint8_t byte : name) {
+    if (const zdm::Status status = SetNvramVariable(port, image, first++, byte)) return status;
+  }
+  return zdm::kOk;
 }
 
 NvramIds GetNvramIds(const DeviceRecord& port, ByteView image) {
@@ -82,12 +91,13 @@ int ValidateNvramData(const DeviceRecord& port, ByteView image) {
   return CoreIsValidNvram(image) ? kOk : kNvramImageInvalid;
 }
 
-void UpdateNVRAMPortNameAndNodeName(const DeviceRecord& port, ByteWriter image,
-                                    const Wwn& node_name, const Wwn& port_name) {
-  SetNvramName(port, image, variable::kPortName, port_name);
+zdm::Status UpdateNVRAMPortNameAndNodeName(const DeviceRecord& port, ByteWriter image,
+                                           const Wwn& node_name, const Wwn& port_name) {
+  if (const zdm::Status status = SetNvramName(port, image, variable::kPortName, port_name))
+    return status;
   const uint8_t has_node_name = port.SavedNvram[kFlagsByte] & kHasNodeName;
   image.PutU8(kFlagsByte, (image.U8(kFlagsByte).value_or(0) & ~kHasNodeName) | has_node_name);
-  if (has_node_name) SetNvramName(port, image, variable::kNodeName, node_name);
+  return has_node_name ? SetNvramName(port, image, variable::kNodeName, node_name) : zdm::kOk;
 }
 
 uint8_t GetAdapterNvramMinLinkSpeed(const DeviceRecord& port) {

@@ -19,13 +19,15 @@ uint32_t NvramSize(const DeviceRecord& port);
 // The part of a copy that the port uses.
 ByteWriter UsedPart(const DeviceRecord& port, NvramCopy& image);
 
-// An image shorter than the port's reads as 0 and is not changed.
+// An image shorter than the port's reads as 0, and is refused a change. A set returns the API's
+// status; after a failure the image is to be written nowhere.
 uint32_t GetNvramVariable(const DeviceRecord& port, ByteView image, uint32_t variable);
-void SetNvramVariable(const DeviceRecord& port, ByteWriter image, uint32_t variable,
-                      uint32_t value);
-// The eight variables of a name, from `first` on.
+[[nodiscard]] zdm::Status SetNvramVariable(const DeviceRecord& port, ByteWriter image,
+                                           uint32_t variable, uint32_t value);
+// The eight variables of a name, from `first` on. A set stops at the first failure.
 Wwn GetNvramName(const DeviceRecord& port, ByteView image, uint32_t first);
-void SetNvramName(const DeviceRecord& port, ByteWriter image, uint32_t first, const Wwn& name);
+[[nodiscard]] zdm::Status SetNvramName(const DeviceRecord& port, ByteWriter image, uint32_t first,
+                                       const Wwn& name);
 
 struct NvramIds {
   uint32_t ssvid = 0;
@@ -46,9 +48,10 @@ zdm::Status RefreshNvram(const char* caller, DeviceRecord& port);
 // Traces the ids and names in an image. 0 when its signature and checksum hold, else 35.
 int ValidateNvramData(const DeviceRecord& port, ByteView image);
 
-// Stores the port name, and the node name if the port's saved copy has one.
-void UpdateNVRAMPortNameAndNodeName(const DeviceRecord& port, ByteWriter image,
-                                    const Wwn& node_name, const Wwn& port_name);
+// Stores the port name, and the node name if the port's saved copy has one. The API's status.
+[[nodiscard]] zdm::Status UpdateNVRAMPortNameAndNodeName(const DeviceRecord& port, ByteWriter image,
+                                                         const Wwn& node_name,
+                                                         const Wwn& port_name);
 
 // The minimum link speed in the current copy of a Fenno chip; 0 for any other.
 uint8_t GetAdapterNvramMinLinkSpeed(const DeviceRecord& port);

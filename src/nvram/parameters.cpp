@@ -122,17 +122,20 @@ void ReadFields(const char* caller, const DeviceRecord& port, ByteView image, Co
   if (record.LinkDownTimeout > UINT8_MAX) record.LinkDownTimeout = 0;
 }
 
-void WriteFields(const char* caller, const DeviceRecord& port, ByteWriter image, Column column,
-                 const Record& record) {
-  SetNvramVariable(port, image, kModified, 1);
+zdm::Status WriteFields(const char* caller, const DeviceRecord& port, ByteWriter image,
+                        Column column, const Record& record) {
+  if (const zdm::Status status = SetNvramVariable(port, image, kModified, 1)) return status;
   for (const ParameterField& field : kFields) {
     if (!(field.*column).Has(port)) continue;
     Trace("%s: %s=%d", caller, field.name, record.*field.member);
-    SetNvramVariable(port, image, field.variable, record.*field.member & field.mask);
+    const uint32_t value = record.*field.member & field.mask;
+    if (const zdm::Status status = SetNvramVariable(port, image, field.variable, value))
+      return status;
     if (field.variable == kEnableLongRange) {
       Trace("%s: New extended BB credit=%d", caller, GetNvramVariable(port, image, field.variable));
     }
   }
+  return zdm::kOk;
 }
 
 void ReadBootSlots(const char* caller, const DeviceRecord& port, ByteView image, size_t count,
@@ -177,10 +180,11 @@ BootSlot GetBootSlot(const DeviceRecord& port, ByteView image, size_t slot) {
           .lun = static_cast<uint16_t>(GetNvramVariable(port, image, name + sizeof(Wwn)))};
 }
 
-void SetBootSlot(const DeviceRecord& port, ByteWriter image, size_t slot, const BootSlot& device) {
+zdm::Status SetBootSlot(const DeviceRecord& port, ByteWriter image, size_t slot,
+                        const BootSlot& device) {
   const uint32_t name = kBootSlotVariables[slot];
-  SetNvramName(port, image, name, device.port_name);
-  SetNvramVariable(port, image, name + sizeof(Wwn), device.lun);
+  if (const zdm::Status status = SetNvramName(port, image, name, device.port_name)) return status;
+  return SetNvramVariable(port, image, name + sizeof(Wwn), device.lun);
 }
 
 int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record, NvramSet which) {
@@ -202,7 +206,8 @@ int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record, NvramSet which
 
 int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record) {
   NvramCopy image = port.CurrentNvram;
-  WriteFields(__func__, port, image, &ParameterField::write, record);
+  if (WriteFields(__func__, port, image, &ParameterField::write, record) != zdm::kOk)
+    return kNvramWriteFailed;
   return StoreNvramUnchanged(port, image);
 }
 
@@ -219,7 +224,10 @@ void GetAdapterNVRAMSettings(const DeviceRecord& port, ByteView image, HBAParams
 
 int SaveAdapterNVRAMSettings(DeviceRecord& port, NvramCopy image, const HBAParamsRecord& record,
                              Preserve preserve) {
-  WriteFields(__func__, port, image, &ParameterField::image_write, record);
+  if (const zdm::Status status =
+          WriteFields(__func__, port, image, &ParameterField::image_write, record)) {
+    return status;
+  }
   return updateNVRam(port, image, preserve);
 }
 

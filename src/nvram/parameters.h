@@ -110,18 +110,19 @@ enum class NvramSet { kSaved, kCurrent };
 int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record,
                      NvramSet which = NvramSet::kCurrent);
 
-// Writes the record, but not its boot slots, over the current copy; stores and reloads that.
-// 0, 82, or the status of a failed reload.
+// Writes the record, but not its boot slots, over a copy of the current one; stores and reloads
+// that. 0, 82 when an edit or the store fails, or the status of a failed reload.
 int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record);
 
 // The parameters that all generations share, from and to an image of the caller's. The second
-// returns the result of updateNVRam.
+// returns the API's status of a failed edit, with nothing stored, or the result of updateNVRam.
 void GetAdapterNVRAMSettings(const DeviceRecord& port, ByteView image, HBAParamsRecord& record);
 int SaveAdapterNVRAMSettings(DeviceRecord& port, NvramCopy image, const HBAParamsRecord& record,
                              Preserve preserve);
 
 // Slot 0 is the primary boot device.
 BootSlot GetBootSlot(const DeviceRecord& port, ByteView image, size_t slot);
-void SetBootSlot(const DeviceRecord& port, ByteWriter image, size_t slot, const BootSlot& device);
+[[nodiscard]] zdm::Status SetBootSlot(const DeviceRecord& port, ByteWriter image, size_t slot,
+                                      const BootSlot& device);
 
 }  // namespace kavu

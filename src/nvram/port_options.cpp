@@ -33,8 +33,7 @@ std::vector<DeviceRecord*> ChosenPorts(DeviceRecord& port, bool all_ports,
 
 Outcome WriteVariable(const char* caller, DeviceRecord& port, uint32_t variable, uint32_t value) {
   const int result = ChangeNvram(caller, port, [&](ByteWriter image) {
-    SetNvramVariable(port, image, variable, value);
-    return kOk;
+    return SetNvramVariable(port, image, variable, value) == zdm::kOk ? kOk : kNvramWriteFailed;
   });
   if (result == kOk) return ParametersSaved(port);
   return result == kNvramReadFailed ? NvramUnreadable(port) : ParameterUpdateFailed(port, result);

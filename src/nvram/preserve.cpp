@@ -4,6 +4,7 @@
 
 #include "frame/os.h"
 #include "nvram/image.h"
+#include "zdm/status.h"
 
 namespace kavu {
 namespace {
@@ -42,10 +43,12 @@ struct SharedByte {
 constexpr SharedByte kAltWwnSwitches[] = {{.offset = 257, .carried = 0xE0},
                                           {.offset = 259, .carried = 0x02, .cleared = 0x01}};
 
-void CopyVariables(const DeviceRecord& port, ByteWriter image, ByteView source, Run run) {
+zdm::Status CopyVariables(const DeviceRecord& port, ByteWriter image, ByteView source, Run run) {
   for (uint32_t variable = run.first; variable <= run.last; ++variable) {
-    SetNvramVariable(port, image, variable, GetNvramVariable(port, source, variable));
+    const uint32_t value = GetNvramVariable(port, source, variable);
+    if (const zdm::Status status = SetNvramVariable(port, image, variable, value)) return status;
   }
+  return zdm::kOk;
 }
 
 void CopyAreas(ByteWriter image, ByteView source, std::span<const Run> areas) {
@@ -61,20 +64,25 @@ bool Is32Or64Gb(const DeviceRecord& port) {
   return CoreGetKTR32GbType(port) || CoreGetKTR64GbType(port);
 }
 
-void PreserveNames(const DeviceRecord& port, ByteWriter image, ByteView source) {
-  CopyVariables(port, image, source, NameAt(kPortName));
+zdm::Status PreserveNames(const DeviceRecord& port, ByteWriter image, ByteView source) {
+  if (const zdm::Status status = CopyVariables(port, image, source, NameAt(kPortName)))
+    return status;
   const uint32_t has_node_name = GetNvramVariable(port, source, kNodeNameFlag);
-  SetNvramVariable(port, image, kNodeNameFlag, has_node_name);
-  if (has_node_name != 0) CopyVariables(port, image, source, NameAt(kNodeName));
+  if (const zdm::Status status = SetNvramVariable(port, image, kNodeNameFlag, has_node_name))
+    return status;
+  return has_node_name != 0 ? CopyVariables(port, image, source, NameAt(kNodeName)) : zdm::kOk;
 }
 
-void PreserveBootSettings(const DeviceRecord& port, ByteWriter image, ByteView source) {
-  for (const Run run : kBootVariables) CopyVariables(port, image, source, run);
-  if (CoreIsHostSystemEFISupportedType())
-    CopyVariables(port, image, source, NameAt(kEfiBootPortName));
-  if (CoreGetKTR16GbType(port) || Is32Or64Gb(port)) {
-    CopyVariables(port, image, source, kFabricAssignedVariables);
+zdm::Status PreserveBootSettings(const DeviceRecord& port, ByteWriter image, ByteView source) {
+  for (const Run run : kBootVariables) {
+    if (const zdm::Status status = CopyVariables(port, image, source, run)) return status;
   }
+  if (CoreIsHostSystemEFISupportedType()) {
+    if (const zdm::Status status = CopyVariables(port, image, source, NameAt(kEfiBootPortName)))
+      return status;
+  }
+  if (!CoreGetKTR16GbType(port) && !Is32Or64Gb(port)) return zdm::kOk;
+  return CopyVariables(port, image, source, kFabricAssignedVariables);
 }
 
 // Whether an area is kept on this port even though the usual rule does not keep it.
@@ -95,15 +103,20 @@ void PreserveAreas(const DeviceRecord& port, ByteWriter image, ByteView source, 
 
 }  // namespace
 
-void PreserveNvramData(const DeviceRecord& port, ByteWriter image, Preserve preserve) {
-  PreserveNames(port, image, port.SavedNvram);
-  if (preserve == Preserve::kIdentityAndBoot) PreserveBootSettings(port, image, port.CurrentNvram);
+zdm::Status PreserveNvramData(const DeviceRecord& port, ByteWriter image, Preserve preserve) {
+  if (const zdm::Status status = PreserveNames(port, image, port.SavedNvram)) return status;
+  if (preserve == Preserve::kIdentityAndBoot) {
+    if (const zdm::Status status = PreserveBootSettings(port, image, port.CurrentNvram))
+      return status;
+  }
   PreserveAreas(port, image, port.CurrentNvram, {.alternate_names = Is32Or64Gb(port)});
+  return zdm::kOk;
 }
 
-void VFABPreserveNvramData(const DeviceRecord& port, ByteWriter image, ByteView old_image) {
-  PreserveNames(port, image, old_image);
+zdm::Status VFABPreserveNvramData(const DeviceRecord& port, ByteWriter image, ByteView old_image) {
+  if (const zdm::Status status = PreserveNames(port, image, old_image)) return status;
   PreserveAreas(port, image, old_image, {.mac_addresses = CoreGetKTR16GbType(port)});
+  return zdm::kOk;
 }
 
 void PreserveFirmwareNVRAMData(int kind, ByteWriter image, ByteView source) {

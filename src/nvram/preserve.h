@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frame/bytes.h"
+#include "zdm/types.h"
 
 namespace kavu {
 
@@ -16,11 +17,13 @@ enum class Preserve {
 };
 
 // Names come from the port's saved copy, all else from its current one. The checksum is not
-// renewed.
-void PreserveNvramData(const DeviceRecord& port, ByteWriter image, Preserve preserve);
+// renewed. Returns the status of the first variable that the API failed to set, or 0.
+[[nodiscard]] zdm::Status PreserveNvramData(const DeviceRecord& port, ByteWriter image,
+                                            Preserve preserve);
 
 // The same for manufacturing, which takes the identity from `old_image`.
-void VFABPreserveNvramData(const DeviceRecord& port, ByteWriter image, ByteView old_image);
+[[nodiscard]] zdm::Status VFABPreserveNvramData(const DeviceRecord& port, ByteWriter image,
+                                                ByteView old_image);
 
 // The areas one by one. `kind` is a result of CoreGetKTR4GbType.
 void PreserveFirmwareNVRAMData(int kind, ByteWriter image, ByteView source);

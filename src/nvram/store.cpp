@@ -47,7 +47,7 @@ zdm::Status Reload(const char* caller, const DeviceRecord& port) {
 int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve, bool reload) {
   Trace("updateNVRam: Size=%u Option=%d DeviceID=0x%x", NvramSize(port), static_cast<int>(preserve),
         port.device_id());
-  PreserveNvramData(port, image, preserve);
+  if (const zdm::Status status = PreserveNvramData(port, image, preserve)) return status;
   if (const zdm::Status status = Store(__func__, port, image)) return status;
   if (!SwitchToNewCopy(__func__, port)) return kNvramWriteFailed;
   if (!reload) {

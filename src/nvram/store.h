@@ -12,7 +12,8 @@
 namespace kavu {
 
 // Preserves what must survive, stores the image, has the firmware reload it and reads it back.
-// 0; the API's status when the store fails; 82 when a later step does; 81 for the read.
+// 0; the API's status when preserving or the store fails; 82 when a later step does; 81 for the
+// read.
 int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve = Preserve::kIdentity,
                 bool reload = true);
 

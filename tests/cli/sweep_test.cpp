@@ -159,9 +159,6 @@ std::map<std::string, std::vector<const char*>> CallsOfEachLine() {
   return lines_of;
 }
 
-// Edits an NVRAM image in the caller's memory, which the adapter has not seen yet.
-constexpr std::string_view kEditsMemory = "ZDSetVariableValue";
-
 constexpr int kShares = 8;
 
 class EachCallFailing : public testing::TestWithParam<std::tuple<const char*, int>> {};
@@ -184,7 +181,7 @@ TEST_P(EachCallFailing, EndsSoundlyAndNeverAsSuccessAfterAFailedWrite) {
     InjectFault(call);
     for (const char* line : lines) {
       const Outcome run = RunHost(line + form);
-      if (Writes(call) && call != kEditsMemory) {
+      if (Writes(call)) {
         EXPECT_NE(run.result, 0) << call << " failed in " << line << "\n" << run;
       }
     }

@@ -14,6 +14,8 @@
 #include "nvram/store.h"
 #include "nvram/user_changes.h"
 #include "nvram_test.h"
+#include "support/boot.h"
+#include "tables/table_files.h"
 #include "zdm/regions.h"
 
 namespace kavu::test {
@@ -41,12 +43,59 @@ TEST(NvramStore, AFailedWriteLeavesTheCurrentCopyAlone) {
   EXPECT_EQ(port.CurrentNvram, before);
 }
 
+// Every road by which an edited image reaches the adapter: an edit that the API refuses fails the
+// command as a failed store would, and writes nothing.
+TEST(NvramStore, AFailedEditFailsTheCommandAndWritesNothing) {
+  constexpr int kApiFailure = 0x20000075;
+  constexpr char kConverged[] = R"({"cards": [{"device": "0x8031", "ports": 1}]})";
+  const struct {
+    const char* machine;  // the boot machine when null
+    std::string line;
+    int result;
+    std::string text;
+  } cases[] = {
+      {nullptr, "-n 0 LR 16", 82, "Unable to update HBA Parameters of this HBA 0!"},
+      {nullptr, "-n all LR 16 -x", 82, "Unable to update all HBA ports (0 out of 6)!"},
+      {nullptr, "-n 4 default", 63, "Unable to restore defaults settings on this HBA 4 (MXE2560)!"},
+      {nullptr, "-n 4 CRVN", kApiFailure, "Failed to program HBA parameters (HBA 4)!"},
+      {nullptr, "-pn 4 SN RFD2041K12345 MP 1", kApiFailure,
+       "Failed to program HBA parameters (HBA 4)!"},
+      {nullptr, "-r 4 port4.dat", 82, "Failed to update HBA parameters of selected HBA 4!"},
+      {nullptr, "-e 2 enable", kApiFailure, ""},
+      {nullptr, "-e 2 " + kDisk + " 5 prim", kApiFailure, ""},
+      {nullptr, "-e 0 " + kNvme + " 1 1 drive3 --nvme", kApiFailure,
+       "Boot device settings failed. Changes has not been saved toHBA 0 (MXE2872)!"},
+      {nullptr, "-dport 0 --enable", 82, "Failed to update HBA parameters of selected HBA 0!"},
+      {nullptr, "-scm 2 --enable -x", 82, "Failed to update HBA parameters of selected HBA 2!"},
+      {nullptr, "-scm 2 --profile AC 1", -1, ""},
+      {kConverged, "-vfaboem 0 --nvl in.dat -ksr", 82,
+       "Failed to update HBA parameters of selected HBA 0!"},
+  };
+  for (const auto& [machine, line, result, text] : cases) {
+    if (machine) {
+      UseMachine(machine);
+      WriteText("in.dat", Template("default/nvram83fe.dat"));
+    } else {
+      UseBootMachine();
+      ASSERT_EQ(RunHost("-r 4 save port4.dat").result, 0);
+    }
+    const Bytes before = StoredNvram(0);
+    ForgetDeviceCalls();
+    InjectFault("ZDSetVariableValue");
+    ExpectRun(line, result, text);
+    InjectFault("");
+    EXPECT_TRUE(DeviceCalls("ZDUpdate").empty()) << line;
+    EXPECT_TRUE(DeviceCalls("ZDSendSCMMgmt").empty()) << line;
+    EXPECT_EQ(StoredNvram(0), before) << line;
+  }
+}
+
 TEST(NvramStore, OldChipsKeepTheirFactoryAreas) {
   UseMachine(R"({"cards": [{"device": "0x2432"}, {"device": "0x5432"}]})");
   for (const uint32_t instance : {0, 1}) {
     NvramCopy image;
     image.fill(0xFF);
-    PreserveNvramData(Port(instance), image, Preserve::kIdentity);
+    ASSERT_EQ(PreserveNvramData(Port(instance), image, Preserve::kIdentity), 0);
     for (const size_t kept : {128, 255, 384, 399, 488, 502}) EXPECT_EQ(image[kept], 0) << kept;
     for (const size_t taken : {64, 72, 127, 256, 400, 503}) EXPECT_EQ(image[taken], 0xFF) << taken;
     EXPECT_EQ(image[257], 0x1F);

@@ -6,6 +6,8 @@
 #include "nvram/boot/boot_mode.h"
 #include "nvram/boot/boot_status.h"
 #include "nvram/boot/settings.h"
+#include "nvram/store.h"
+#include "zdm/status.h"
 
 namespace kavu {
 namespace {
@@ -70,8 +72,11 @@ Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams
 
 int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& record,
                                      const FcNVMeBootParams& block) {
-  const int status = SetNVMeBootDeviceEntries(port, block);
-  return status != kOk ? status : SetNVMeBootSwitches(port, record);
+  // The switches are edited first, so that a failed edit leaves the adapter as it was.
+  NvramCopy image;
+  if (const zdm::Status status = WithNVMeBootSwitches(port, record, image)) return status;
+  if (const int status = SetNVMeBootDeviceEntries(port, block)) return status;
+  return updateNVRam(port, image);
 }
 
 int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,

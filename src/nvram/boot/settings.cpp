@@ -10,6 +10,7 @@
 #include "nvram/image.h"
 #include "nvram/store.h"
 #include "report/value_text.h"
+#include "zdm/status.h"
 
 namespace kavu {
 namespace {
@@ -76,14 +77,30 @@ void ReadBootDevices(const DeviceRecord& port, ByteView image, Record& record) {
 }
 
 // The current copy, with the switches of one column written over it.
-NvramCopy WithSwitches(const DeviceRecord& port, const Record& record,
-                       Condition BootSwitch::*column) {
-  NvramCopy image = port.CurrentNvram;
-  SetNvramVariable(port, image, kModified, 1);
+zdm::Status WithSwitches(const DeviceRecord& port, const Record& record,
+                         Condition BootSwitch::*column, NvramCopy& image) {
+  image = port.CurrentNvram;
+  if (const zdm::Status status = SetNvramVariable(port, image, kModified, 1)) return status;
   for (const BootSwitch& field : kSwitches) {
-    if ((field.*column)(port)) SetNvramVariable(port, image, field.variable, record.*field.member);
+    if (!(field.*column)(port)) continue;
+    if (const zdm::Status status =
+            SetNvramVariable(port, image, field.variable, record.*field.member)) {
+      return status;
+    }
   }
-  return image;
+  return zdm::kOk;
+}
+
+// The boot devices of the record written over `image`.
+zdm::Status WithBootDevices(const DeviceRecord& port, const Record& record, NvramCopy& image) {
+  for (size_t slot = 0; slot < StoredSlots(); ++slot) {
+    if (const zdm::Status status = SetBootSlot(port, image, slot, record.BootSlots[slot]))
+      return status;
+  }
+  if (!StoresNodeName(port)) return zdm::kOk;
+  if (const zdm::Status status = SetNvramName(port, image, kBootPortName, record.BootNodeName))
+    return status;
+  return SetNvramName(port, image, kEfiBootPortName, record.BootSlots[0].port_name);
 }
 
 }  // namespace
@@ -123,19 +140,16 @@ void PrintStructBootParamsInfo(const DeviceRecord& port, const HBAParamsRecord& 
 }
 
 int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record) {
-  NvramCopy image = WithSwitches(port, record, &BootSwitch::write);
-  for (size_t slot = 0; slot < StoredSlots(); ++slot) {
-    SetBootSlot(port, image, slot, record.BootSlots[slot]);
-  }
-  if (StoresNodeName(port)) {
-    SetNvramName(port, image, kBootPortName, record.BootNodeName);
-    SetNvramName(port, image, kEfiBootPortName, record.BootSlots[0].port_name);
-  }
+  NvramCopy image;
+  if (const zdm::Status status = WithSwitches(port, record, &BootSwitch::write, image))
+    return status;
+  if (const zdm::Status status = WithBootDevices(port, record, image)) return status;
   return updateNVRam(port, image);
 }
 
-int SetNVMeBootSwitches(DeviceRecord& port, const HBAParamsRecord& record) {
-  return updateNVRam(port, WithSwitches(port, record, &BootSwitch::nvme_write));
+zdm::Status WithNVMeBootSwitches(const DeviceRecord& port, const HBAParamsRecord& record,
+                                 NvramCopy& image) {
+  return WithSwitches(port, record, &BootSwitch::nvme_write, image);
 }
 
 }  // namespace kavu

@@ -18,9 +18,11 @@ int GetAdapterBootDeviceInfo(DeviceRecord& port, HBAParamsRecord& record);
 // Traces the boot fields.
 void PrintStructBootParamsInfo(const DeviceRecord& port, const HBAParamsRecord& record);
 
-// Write the boot fields, or only the switches of NVMe boot, over the current copy and store that.
-// They return the result of updateNVRam.
+// Writes the boot fields over a copy of the current one and stores that. The API's status when an
+// edit fails, with nothing stored, else the result of updateNVRam.
 int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record);
-int SetNVMeBootSwitches(DeviceRecord& port, const HBAParamsRecord& record);
+// The current copy with only the switches of NVMe boot written over it. The API's status.
+[[nodiscard]] zdm::Status WithNVMeBootSwitches(const DeviceRecord& port,
+                                               const HBAParamsRecord& record, NvramCopy& image);
 
 }  // namespace kavu
