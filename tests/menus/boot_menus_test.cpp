@@ -126,5 +126,22 @@ TEST_F(BootMenus, FailuresAreTold) {
   }
 }
 
+TEST_F(BootMenus, ASaveThatFailedIsTriedAgain) {
+  StartMenus();
+  // The BIOS switch, and then storage 0 cleared; each rule fails the first write of its own.
+  const std::pair<const char*, const char*> cases[] = {
+      {"ZDUpdateNVRam times=1", "1,1,2,1,1,4,,4,,99"},
+      {"ZDUpdateNVRam port=0 times=1", "2,3,2,2,2,10,,10,,99"},
+  };
+  for (const auto& [fault, script] : cases) {
+    InjectFault(fault);
+    const Outcome run = RunBoot(script);
+    EXPECT_TRUE(run.Says(kNotSaved)) << fault << run;
+    EXPECT_FALSE(run.Says("(No changes)")) << fault;
+    EXPECT_TRUE(run.Says("Changes have been saved to HBA")) << fault;
+  }
+  EXPECT_EQ(StoredVariable(0, kDisableBios), 0U);
+}
+
 }  // namespace
 }  // namespace kavu::test

@@ -29,14 +29,18 @@ void NoteSwitchChange(const BootSwitchMenu& setting, int value) {
   }
 }
 
-void Set_Boot_Device(DeviceRecord& port, HBAParamsRecord& record, BootRequests list) {
+int Set_Boot_Device(DeviceRecord& port, HBAParamsRecord& record, BootRequests list) {
   if (const Outcome merge = UpdateBootDeviceEntryList(port, record, list); merge.failed) {
     MenuPrint("%s",
               merge.result == kLunNotFound ? "Selected LUN is not found!" : merge.message.c_str());
-    return;
+    return merge.result;
   }
-  if (SetBootDeviceInfo(port, record) != kOk) return SayNotSaved(port);
-  if (PostVerifyHBAParameter(port) != kOk) {
+  if (const int status = SetBootDeviceInfo(port, record); status != kOk) {
+    SayNotSaved(port);
+    return status;
+  }
+  const int status = PostVerifyHBAParameter(port);
+  if (status != kOk) {
     SayNotSaved(port);
   } else if (IsNoRebootRequired()) {
     MenuPrint("Configuration updated. Changes have been saved to HBA %u", port.instance);
@@ -47,24 +51,28 @@ void Set_Boot_Device(DeviceRecord& port, HBAParamsRecord& record, BootRequests l
         port.instance);
   }
   SetNoRebootRequired(true);
+  return status;
 }
 
-void SaveNvmeDrives(DeviceRecord& port, const HBAParamsRecord& record, FcNVMeBootParams& block) {
-  if (SetNVMeBootConfiguration(port, record, block, g_ZDMBootDeviceList) != kOk) {
+int SaveNvmeDrives(DeviceRecord& port, const HBAParamsRecord& record, FcNVMeBootParams& block) {
+  const int status = SetNVMeBootConfiguration(port, record, block, g_ZDMBootDeviceList);
+  if (status != kOk) {
     SayNotSaved(port);
   } else {
     MenuPrint("Boot device settings updated. Changes have been saved to HBA instance %u",
               port.instance);
   }
+  return status;
 }
 
-// The queue outlives a save, so each save merges all of it again.
-MenuItem SaveItemOf(std::function<void()> write) {
+// The queue outlives a save, so each save merges all of it again. What could not be written
+// still counts as changed, so that the next save tries again.
+MenuItem SaveItemOf(std::function<int()> write) {
   const auto save = [write = std::move(write)] {
-    if (std::exchange(g_bIsConfigChange, false)) {
-      write();
-    } else {
+    if (!g_bIsConfigChange) {
       SayNoChanges();
+    } else if (write() == kOk) {
+      g_bIsConfigChange = false;
     }
     PressEnter();
     return kOk;
@@ -108,11 +116,11 @@ int RefuseBootEdit(const DeviceRecord& port) {
 }
 
 MenuItem SaveItem(DeviceRecord& port, HBAParamsRecord& record) {
-  return SaveItemOf([&] { Set_Boot_Device(port, record, g_ZDMBootDeviceList); });
+  return SaveItemOf([&] { return Set_Boot_Device(port, record, g_ZDMBootDeviceList); });
 }
 
 MenuItem SaveItem(DeviceRecord& port, const HBAParamsRecord& record, FcNVMeBootParams& block) {
-  return SaveItemOf([&] { SaveNvmeDrives(port, record, block); });
+  return SaveItemOf([&] { return SaveNvmeDrives(port, record, block); });
 }
 
 }  // namespace kavu

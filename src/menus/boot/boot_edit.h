@@ -10,7 +10,8 @@
 
 namespace kavu {
 
-// Whether a switch or a drive was changed since the last save, in this visit or an earlier one.
+// Whether a switch or a drive was changed since the last save that was written, in this visit or
+// an earlier one.
 extern bool g_bIsConfigChange;
 
 // The menu of one switch.
