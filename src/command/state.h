@@ -9,12 +9,13 @@
 
 #include "command/operation.h"
 #include "frame/console.h"
+#include "frame/paths.h"
 #include "frame/wwn.h"
 
 namespace kavu {
 
 // The longest texts that the operands keep.
-inline constexpr size_t kMaxFileNameLength = 259;
+inline constexpr size_t kMaxFileNameLength = kMaxPathLength;
 inline constexpr size_t kMaxUdevNameLength = 79;
 inline constexpr size_t kMaxStatusMessageLength = 255;
 

@@ -11,6 +11,7 @@
 
 #include "frame/buffer.h"
 #include "frame/bytes.h"
+#include "frame/paths.h"
 
 namespace kavu {
 
@@ -95,7 +96,8 @@ int CheckFileExtension(std::string_view first, std::string_view second);
 // Whether the text after the last dot is `extension`, whatever its case.
 bool HasExtension(std::string_view name, std::string_view extension);
 // <host><middle>_MMDDYYYY_hhmmss.<extension>, cut to `size` - 1 characters.
-std::string BuildFileName(std::string_view middle, std::string_view extension, size_t size = 260);
+std::string BuildFileName(std::string_view middle, std::string_view extension,
+                          size_t size = kMaxPathLength + 1);
 
 // Copy a stream and convert its line ends. 0, or 15 when a write fails.
 int ConvertDosFileToUnixFile(std::FILE* in, std::FILE* out, bool drop_every_return);

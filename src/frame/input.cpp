@@ -18,7 +18,7 @@ namespace {
 
 constexpr size_t kLineCapacity = 512;
 constexpr size_t kChoiceCapacity = 1024;
-constexpr size_t kMaxFileNameSize = 260;
+constexpr size_t kMaxFileNameSize = kMaxPathLength + 1;
 constexpr size_t kMenuChoiceLimit = 4;
 constexpr size_t kMaxListedDigits = 3;
 constexpr size_t kBitsInRow = 8;

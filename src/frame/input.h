@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/paths.h"
+
 namespace kavu {
 
 inline constexpr int kInputAccepted = 0;
@@ -50,8 +52,8 @@ Answer<std::vector<int>> VUMO_GetMultipleMenuUserInput(size_t maximum);
 // Texts lose their double quotes and end at their first control character.
 Answer<std::string> VUMO_GetStandardUserInput(size_t size);
 Answer<std::string> VUMO_GetDefaultString(size_t size, std::string_view prompt);
-// Asks for a file name with its own prompt; `size` is at most 260.
-Answer<std::string> VUMO_GetFilename(size_t size = 260);
+// Asks for a file name with its own prompt; `size` is at most that of the longest path.
+Answer<std::string> VUMO_GetFilename(size_t size = kMaxPathLength + 1);
 // Shows an asterisk for each key.
 Answer<std::string> VUMO_GetPasswordString(size_t size, std::string_view prompt);
 // Eight keys 0 or 1, lowest bit first, as a text with the highest bit first.

@@ -2,6 +2,7 @@
 #include "adapter/flash_status.h"
 #include "adapter/transceiver.h"
 #include "cli/family.h"
+#include "command/state.h"
 #include "diag/transceiver/edc.h"
 #include "diag/transceiver/edc_file.h"
 #include "diag/transceiver/module_firmware.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int kBadOptionValue = -1;
 constexpr size_t kLongestHexOperand = 8;
 constexpr size_t kLongestEdcFileName = 255;
-constexpr size_t kLongestSfpFileName = 259;
+constexpr size_t kLongestSfpFileName = kMaxFileNameLength;
 
 constexpr SubWord kEdcTopics[] = {
     {"version", Operation::kEdcVersion},
