@@ -111,8 +111,11 @@ TEST(DriverMenu, CommitsOnlyAConfirmedChange) {
 TEST(DriverMenu, AVirtualPortUnbindsNothing) {
   UseDisks("", R"("vports": 1,)");
   Do("-p 0 bind all");
-  const Outcome run = RunMenuScript(KAVU_DriverParametersMenu, 2, "4,5,1,1,,0");
-  EXPECT_TRUE(run.Says("Ignored virtual HBA")) << run;
+  const Outcome run = RunMenuScript(KAVU_DriverParametersMenu, 2, "4,5,1,1,,5,1,1,,0");
+  const size_t refusal = run.out.find("Ignored virtual HBA");
+  EXPECT_NE(refusal, std::string::npos) << run;
+  EXPECT_NE(run.out.rfind("Ignored virtual HBA"), refusal) << "the second commit is refused too";
+  EXPECT_FALSE(run.Says("(No changes)")) << "a refused commit can be tried again";
   EXPECT_EQ(BoundIds(), "0 1 2");
 }
 

@@ -99,8 +99,8 @@ int Commit(Editor& editor) {
     }
     PrepareBindingByPortId(editor.port);
   }
-  SetHBAFeatureList(&editor.port);
-  editor.changed = false;
+  // A refused commit has said why, and leaves the choices to be committed again.
+  editor.changed = SetHBAFeatureList(&editor.port) != kOk;
   PressEnter();
   return VUMO_RETURN_TO_CURR_MENU;
 }
