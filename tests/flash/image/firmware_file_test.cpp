@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "flash/image/component_versions.h"
 #include "flash/image/firmware_components.h"
 #include "flash/image/firmware_image.h"
 #include "flash/image/flash_layout_table.h"
@@ -70,6 +71,26 @@ TEST(FirmwareFile, ForManufacturingNeedsAWholeHeaderForTheChip) {
             30);
   ++firmware[85];
   EXPECT_EQ(ValidateRiscFirmwareGeneric(firmware, versions, kSupportsZolt), 30);
+}
+
+TEST(RiscFirmware, MustHaveTheEntrysVersionAndTheGenerationsWordAndLeavesItsVersion) {
+  const Bytes kesra_fcoe = RiscFirmware(0x8031, kSupportsKesraFcoe, {5, 1, 2});
+  const ILTRegionEntry entry = {.region = zdm::region::kRiscFirmware,
+                                .version = {5, 1, 2},
+                                .size = static_cast<uint32_t>(kesra_fcoe.size())};
+  FlashImageVersionRecord versions{};
+  EXPECT_FALSE(ValidateRiscFirmwareImage({kesra_fcoe, entry}, versions));
+  EXPECT_THAT(versions.RiscFirmware.New, ElementsAre(5, 1, 2));
+  EXPECT_TRUE(ValidateRiscFirmwareImageGeneric({kesra_fcoe, entry}, versions, kSupportsKesraFcoe));
+
+  Bytes wide = RiscFirmware(0x8001, kSupportsFirstCna, {5, 1, 2});
+  const FirmwareHeader header = GetFirmwareHeader(wide).value();
+  EXPECT_TRUE(ValidateFirmware(entry, header));
+  ByteWriter(wide).PutBe32(16, 0x105);  // its low byte is 5 still
+  versions = {};
+  EXPECT_FALSE(ValidateFirmware(entry, GetFirmwareHeader(wide).value()));
+  EXPECT_FALSE(ValidateRiscFirmwareImage({wide, entry}, versions));
+  EXPECT_THAT(versions.RiscFirmware.New, ElementsAre(5, 1, 2));
 }
 
 TEST(CrbInitRegion, GivesTheCurrentVersionUnlessItIsShort) {
