@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "command/state.h"
+#include "inventory/adapter_list.h"
 #include "menus/converged/engine_menus.h"
 #include "menus/converged/engine_parameter_menus.h"
 #include "menus/converged/fcoe_menu.h"
@@ -86,6 +87,19 @@ TEST(EngineMenus, ShowStatisticsAndLogsAndGoBackOneStep) {
   }
   EXPECT_THAT(MenuItems(OnEngine(FCoE_Menu, "4")),
               ElementsAre("Update Firmware", "Stats", "Logs", "Return to Previous Menu"));
+}
+
+TEST(EngineMenus, AnEngineThatIsRefusedLetsTheUserChooseAnother) {
+  UseEngine();
+  StartMenus();
+  FindAdapterInAdapterListByZDMDevice(MenuEngine(4))->EnableStatus = 0;
+  const Outcome run = RunMenuScript(Tolva_Utility_Menu_Display, "1,1,,99");
+  EXPECT_EQ(run.result, VUMO_QUIT);
+  EXPECT_TRUE(run.Says("Option is not supported with selected HBA 4")) << run;
+  const std::vector<std::string> screens = Screens(run);
+  ASSERT_THAT(screens, SizeIs(3));
+  EXPECT_THAT(screens[2], HasSubstr("1: FCoE Engine"));
+  EXPECT_THAT(ChipWrites(), IsEmpty());
 }
 
 TEST(EngineMenus, UpdateAndResetNeedAYes) {

@@ -154,12 +154,15 @@ int Tolva_Utility_Menu_Display() {
     const PortPick pick = MENU_Display_HBA_Optional(
         kFcoeUtilitiesTitle, {.mode = kEnginesOnly, .skip_virtual_ports = true});
     if (!pick.port) return pick.result == VUMO_RETURN_TO_PREV_MENU ? kBack : pick.result;
-    if (isFCOeHBA(*pick.port)) {
-      Menu menu = BuildTolvaUtilityMenu(*pick.port);
-      menu.items.push_back(BackItem(kBack));
-      return RunMenu(menu, [](int code) { return code == kBack || LeavesAllMenus(code); });
+    if (!isFCOeHBA(*pick.port)) {
+      SayAndPause("Selected port is not a FCoE Engine port!\n");
+      continue;
     }
-    SayAndPause("Selected port is not a FCoE Engine port!\n");
+    Menu menu = BuildTolvaUtilityMenu(*pick.port);
+    menu.items.push_back(BackItem(kBack));
+    // "Previous menu" from an item, as when it refuses the adapter, leads back to the engines.
+    const int result = RunMenu(menu, [](int code) { return code == kBack || LeavesMenu(code); });
+    if (result != VUMO_RETURN_TO_PREV_MENU) return result;
   }
 }
 

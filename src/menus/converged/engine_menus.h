@@ -16,7 +16,7 @@ inline constexpr MenuPolicy kEngineMenuPolicy = {.on_back = VUMO_RETURN_TO_MAIN_
 
 // "FCoE Utilities", without its last item.
 Menu BuildTolvaUtilityMenu(DeviceRecord& port);
-// That menu for an engine that the user chooses first.
+// That menu for an engine that the user chooses first, and again after an item refused it.
 int Tolva_Utility_Menu_Display();
 
 // Both ask for a confirmation, and give any answer but Yes as their result.
