@@ -106,6 +106,7 @@ int ILT_Header_GetImageHeaderSize(ByteView table) {
 }
 
 bool ILT_Header_IsTableVersionMatched(ByteView table, uint16_t highest) {
+  if (table.size() < kIltHeaderSize) return false;
   const uint16_t version = ILT_Header_GetTableVersion(table);
   Trace("ILT_Header_IsTableVersionMatched: Minimum Version=0x%x", highest);
   Trace("ILT_Header_IsTableVersionMatched: ILT_TableVer=0x%x", version);

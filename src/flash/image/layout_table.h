@@ -46,7 +46,7 @@ ILTHeader ReadILTHeader(ByteView table);
 bool ILT_Header_CompareSignature(ByteView table);
 // Traces the signature. The size it returns serves only other traces.
 int ILT_Header_GetImageHeaderSize(ByteView table);
-// Whether the table's version is at most `highest`.
+// Whether the table's version is at most `highest`; false without a whole header.
 bool ILT_Header_IsTableVersionMatched(ByteView table, uint16_t highest);
 inline uint16_t ILT_Header_GetTableVersion(ByteView table) {
   return ReadILTHeader(table).table_version;
