@@ -145,13 +145,16 @@ void XML_EmitJustOneHBATargetPersistBinding(const DeviceRecord& port, bool adapt
 }
 
 void XML_3_EmitJustOneHBATargetPersistBinding(const DeviceRecord& port, bool adapter_element) {
-  const xml::AdapterElement adapter(&port, xml::AdapterStyle::kSpaced, adapter_element);
+  // The element is that of the second format in either. A store that cannot be read gives no
+  // lines, and the element is closed all the same.
+  if (adapter_element) XML_2_EmitHBAHeader(&port);
   for (const FoPortSummaryEntry& entry : ReadStoredTargets(port).value_or(StoredTargets())) {
     const TargetRecord* target =
         FindTargetByWWNNAndWWPNInTargetList(port, entry.node_name, entry.port_name);
     const PortId& port_id = target ? target->port_id() : entry.port_id;
     EmitTargetBinding({target, true, {entry.node_name, entry.port_name, port_id, entry.target_id}});
   }
+  if (adapter_element) XML_EmitHBAFooter();
 }
 
 }  // namespace kavu

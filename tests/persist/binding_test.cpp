@@ -148,6 +148,29 @@ TEST(Binding, BootDeviceAndDirectRemoval) {
   EXPECT_EQ(BoundIds(0) + BoundIds(1), "");
 }
 
+TEST(Binding, TheStoredBindingsAsTheyStandInTheSecondFormatsElement) {
+  UseDisks();
+  Do("-p 0" + Binding(3, 5));
+  DeviceRecord port = MenuPort(0);
+  const std::string binding =
+      R"(<TargetBinding TargetWWNN="50:00:00:00:00:00:00:03" TargetWWPN="51:00:00:00:00:00:00:03" )"
+      R"(TargetPortID="02:00:03" TargetID="5" />)";
+  const Outcome stored = Capture([&] {
+    XML_3_EmitJustOneHBATargetPersistBinding(port, true);
+    return 0;
+  });
+  EXPECT_THAT(stored.out, testing::StartsWith("     <HBA> \n        <HBA Instance=\"0\" "));
+  EXPECT_THAT(stored.out, testing::EndsWith("\n" + binding + "\n     </HBA> \n"));
+
+  port.instance = 40;  // beyond the failover API's table
+  const Outcome unreadable = Capture([&] {
+    XML_3_EmitJustOneHBATargetPersistBinding(port, true);
+    return 0;
+  });
+  EXPECT_THAT(unreadable.out, testing::EndsWith(" />\n     </HBA> \n"));
+  EXPECT_THAT(unreadable.out, Not(HasSubstr("TargetBinding")));
+}
+
 TEST(TargetItems, ARequestKeepsItsIdOnlyWhenItComesFirst) {
   AddTargetItemToList(Item(1, 1));
   AddTargetItemToList(Item(2, 2));
