@@ -233,6 +233,11 @@ inline bool isFCOeHBA(const DeviceRecord& port) {
 inline bool IsFibreChannelPort(const DeviceRecord& port) {
   return port.interface_type() == zdm::kInterfaceFibreChannel;
 }
+// Whether the port is on a point-to-point link, where reports name ports by port id rather than
+// by loop id.
+inline bool IsPointToPoint(const DeviceRecord& port) {
+  return port.DevicePortProperty.connection_mode == zdm::kConnectionPointToPoint;
+}
 // The port's number on its card, from 1.
 inline int GetPortIndex(const DeviceRecord& port) { return port.DeviceChipProperty.physical_port; }
 inline uint16_t GetVirtualPortID(const DeviceRecord& port) {

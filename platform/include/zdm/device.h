@@ -160,7 +160,7 @@ inline constexpr uint16_t kLinkFecActive = 1U << 15;
 struct PortProperty {
   Wwn port_name;
   PortId port_id;
-  uint8_t addressed_by_port_id;  // 1, or 0 for addressing by loop id
+  Reserved<1> reserved0;
   uint8_t state;
   uint8_t connection_mode;
   Reserved<2> reserved1;

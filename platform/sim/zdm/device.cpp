@@ -52,7 +52,6 @@ void DescribeLink(const Port& port, zdm::PortProperty& property) {
   const Value link = port.spec["link"];
   link["state"].Override(property.state);
   link["connection_mode"].Override(property.connection_mode);
-  link["addressed_by_port_id"].Override(property.addressed_by_port_id);
   link["speed"].Override(property.speed);
   link["supported_speeds"].Override(property.supported_speeds);
   link["state1"].Override(property.link_state1);
@@ -195,7 +194,6 @@ extern "C" zdm::Status ZDGetHbaDevicePortProperty(zdm::Handle handle, uint32_t,
   return Serve(__func__, handle, {}, [&](const Call& call) {
     const Port& port = call.port();
     *property = {.port_name = port.port_name,
-                 .addressed_by_port_id = 1,
                  .target_count = static_cast<uint16_t>(port.targets.size())};
     DescribeLink(port, *property);
     DescribeCongestion(port, *property);

@@ -179,8 +179,7 @@ int XML_EmitHBAStatisticsResult(const DeviceRecord& port, const StatDataEntry& s
                                 xml::Framing framing) {
   const xml::PortDocument document(&port, framing);
   xml::Element element("Statistics");
-  element.Add(port.DevicePortProperty.addressed_by_port_id == 1 ? "PortID" : "LoopID",
-              ColonHex(port.port_id()));
+  element.Add(IsPointToPoint(port) ? "PortID" : "LoopID", ColonHex(port.port_id()));
   element.AddFormatted("PortError", "%ld", sample.port_errors);
   element.AddFormatted("DeviceError", "%ld", sample.device_errors);
   element.AddFormatted("Reset", "%ld", sample.resets);

@@ -105,10 +105,6 @@ void AddEntryToRWBufferTestResultList(DiagTestResults& results, DiagTestResult r
   known->status = result.status;
 }
 
-bool IsPointToPoint(const DeviceRecord& port) {
-  return port.DevicePortProperty.connection_mode == zdm::kConnectionPointToPoint;
-}
-
 void PrintDiagnosticsReadWriteBufferResult(const DeviceRecord& port, const DiagTestResults& results,
                                            const DiagTable& table, TestMode mode) {
   PrintCurrDiagnosticsParams(&port, table, mode);

@@ -56,9 +56,6 @@ DiagTestResult* FindEntryRWBufferTestResultList(DiagTestResults& results,
 // Appends a result. One that the list has for the target only takes over its status and counts.
 void AddEntryToRWBufferTestResultList(DiagTestResults& results, DiagTestResult result);
 
-// Whether reports name targets by port id rather than by loop id.
-bool IsPointToPoint(const DeviceRecord& port);
-
 // The settings and the table. Counts the failures, and sets g_iDiagResult to 0 or 42.
 void PrintDiagnosticsReadWriteBufferResult(const DeviceRecord& port, const DiagTestResults& results,
                                            const DiagTable& table, TestMode mode);

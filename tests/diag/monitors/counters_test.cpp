@@ -30,6 +30,16 @@ TEST(Statistics, RatesFollowTheCountersThroughAWrap) {
   EXPECT_THAT(Sample(run, 3, "BPS"), PerSecond(5000ULL << 20));
 }
 
+// The port id stands in both forms; only the attribute's name tells the topology.
+TEST(Statistics, ALoopPortIsNamedByItsLoopId) {
+  UsePortWithDisk(R"("device": "0x2532", "link": {"connection_mode": 2})");
+  const Outcome loop = RunHost("-gs 0 AP 1 -x");
+  EXPECT_EQ(Sample(loop, 1, "LoopID"), XPath(RunHost("-kl 0 tc 1 -x").out, "//Loop/@ID"));
+  EXPECT_EQ(XPath(loop.out, "count(//Statistics/@PortID)"), "0");
+  UsePortWithDisk(R"("device": "0x2532")");
+  EXPECT_THAT(Sample(RunHost("-gs 0 AP 1 -x"), 1, "PortID"), MatchesRegex("..:..:.."));
+}
+
 TEST(Statistics, TheResetKeyShowsZerosAndCountsAfresh) {
   const Outcome run = RunHost("-gs 0 AP 6 -x", "Rr");
   EXPECT_EQ(Sample(run, 2, "IOCount"), "1250000");
