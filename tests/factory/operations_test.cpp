@@ -165,6 +165,52 @@ TEST(FactoryLoads, OfBinaryFilesReachTheirFamilyAndRegion) {
   for (const Load& load : loads) CheckLoad(load);
 }
 
+TEST(FactoryLoads, OfFirmwareThatDoesNotFitItsRegionWriteNothing) {
+  UseMachine(kEveryFamily);
+  ChangeMachine(R"({"cards": {"1": {"flash": {"regions": {"0xA4": {"size": "0x80000"}}}},
+                              "2": {"ssvid": "0x103C", "ssdid": "0x8002",
+                                    "flash": {"regions": {"0x01": {"size": 4095},
+                                                          "0x03": {"size": 16}}}}}})");
+  Support("0x8002,0x103C,2031");
+  Bytes fcoe = RiscFirmware(0x8031, 0x10, {8, 9, 1});
+  fcoe.resize(0x80000);
+  const std::string wrong_size = "is not an acceptable flash FW file for this HBA";
+  WriteBytes("fc.bin", RiscFirmware(0x2031, 0x20, {8, 9, 1}));
+  WriteText("rom.bin", std::string(17, 'r'));
+  const std::pair<const char*, int> cases[] = {
+      {"2 --fcfwl fc.bin -ksr", 27},
+      {"all --fcfwl fc.bin -ksr", 459},
+      {"2 --srl rom.bin -ksr", 27},
+      {"all --srl rom.bin -ksr", 900},
+  };
+  for (const auto& [words, result] : cases) {
+    const Outcome run = Factory(words);
+    EXPECT_EQ(run.result, result) << words;
+    EXPECT_TRUE(run.Says(wrong_size)) << words << run;
+    EXPECT_THAT(WrittenRegions(), IsEmpty()) << words;
+  }
+
+  // The FCoE firmware has a limit of its own, which a region of that size just holds.
+  WriteBytes("fcoe.bin", fcoe);
+  EXPECT_EQ(Factory("1 --ffl fcoe.bin -ksr").result, 0);
+  EXPECT_EQ(WrittenRegions(), Regions{kFcoeFirmware});
+  fcoe.push_back(0);
+  WriteBytes("fcoe.bin", fcoe);
+  EXPECT_THAT(Factory("1 --ffl fcoe.bin -ksr"), EndsAs(27, wrong_size));
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
+TEST(FactoryLoads, OfASoftRomNeedTheWriteToBeFollowedByAReset) {
+  UseMachine(kEveryFamily);
+  ChangeMachine(R"({"flash": {"write_status": "0x20000100"},
+                    "cards": {"2": {"ssvid": "0x103C", "ssdid": "0x8002"}}})");
+  Support("0x8002,0x103C,2031");
+  WriteText("rom.bin", "bytes");
+  EXPECT_EQ(Factory("2 --srl rom.bin -ksr").result, 900);
+  EXPECT_EQ(WrittenRegions(), Regions{kSoftRom});
+  EXPECT_EQ(Factory("all --srl rom.bin -ksr").result, 900);
+}
+
 TEST(FactoryLoads, OfAnotherFamilyOrOfNoneWriteNothing) {
   UseMachine(kEveryFamily);
   ChangeMachine(R"({"cards": {"5": {"vports": 1}}})");
