@@ -73,6 +73,18 @@ TEST(LunMasking, RefusalsWriteNothing) {
   });
 }
 
+TEST(LunMasking, SaysWhenItCannotSave) {
+  // Room for a binding, but not for its LUN flags too.
+  UseDisks(R"("failover": {"options_room": 250},)");
+  Do("-p 0" + Binding(1, 0));
+  ExpectRefusals({
+      {"-m 0 unselect all", 200,
+       "Unable to save selective LUN configuration of all targets on this HBA 0)!"},
+      {"-m 0 unselect" + Names(1), -1,
+       "Unable to save selective LUN configuration of selected target!"},
+  });
+}
+
 TEST(LunMasking, ALunBeyondTheStoresFlagsIsRefusedAndPassedOver) {
   UseMachine(R"({"targets": [{"wwnn": "5000000000000001", "wwpn": "5100000000000001",
                  "port_id": "020001", "luns": [{"id": 0}, {"id": 5000}]}],
