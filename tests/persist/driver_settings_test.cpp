@@ -1,4 +1,8 @@
+#include "persist/driver_settings.h"
+
 #include "fixture.h"
+#include "persist/feature_table.h"
+#include "support/menu.h"
 
 namespace kavu::test {
 namespace {
@@ -65,6 +69,24 @@ TEST(DriverSettings, NewOnlyIsForTheFailoverDriver) {
 TEST(DriverSettings, AFailedCommitIsAFailure) {
   UseDisks(R"("failover": {"options_file": ""},)");
   ExpectRefusals({{"-fs 0 PO 1", 101, "Unable to modify driver feature settings of this HBA 0!"}});
+}
+
+TEST(DriverSettings, APortThatTheDriverDoesNotKnowIsAFailure) {
+  UseDisks();
+  Do("-g");  // makes the driver's files
+  const std::string before = OptionsFile();
+  DeviceRecord port = MenuPort(0);
+  port.instance = 40;  // in no device list
+  const Outcome shown = Capture([&] { return GetHBAFeatureList(&port); });
+  EXPECT_EQ(shown.result, 8);
+  EXPECT_EQ(shown.out, "GetFeatures: Adapter not found.\n");
+
+  AddUserFeatureConfig("PO", 1);
+  AddUserFeatureConfig("BW", 1);  // every row is set, so nothing has to be read
+  const Outcome committed = Capture([&] { return SetHBAFeatureList(&port); });
+  EXPECT_EQ(committed.result, 8);
+  EXPECT_EQ(committed.out, "Unable to modify driver feature settings of this HBA 40!\n");
+  EXPECT_EQ(OptionsFile(), before);
 }
 
 }  // namespace
