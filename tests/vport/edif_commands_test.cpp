@@ -266,6 +266,33 @@ TEST(EDifEdits, ReachTheMemberThatTheDaemonReads) {
                      "=1\n" + kIndent + "reauth_retry_time = 6\n"));
 }
 
+TEST(EDifEdits, TakeNothingThatIsCommentedOutAsInForce) {
+  const auto commented = [](const char* from, const std::string& to) {
+    return Replaced(kEDifSample, from, "# " + to);
+  };
+  const std::string guard = "override_lower_limits = " + std::to_string(kEDifGuardNumber);
+  const std::tuple<std::string, const char*, const char*, std::string> kCases[] = {
+      {commented("rekey_time = 28800", "rekey_time = 45000"), "-reauthtime 87000", "86400",
+       "87000"},
+      {commented("rekey_time = 28800", "rekey_time = 40000"), "-rekeytime 40000",
+       "# rekey_time = 40000", "rekey_time = 40000"},
+      {kEDifSample, "-ikeauth true", "# ike_auth_direct_child", "ike_auth_direct_child"},
+      {commented("key_size = 256", guard), "-rekeytime 10", "", ""},
+  };
+  for (const auto& [text, request, from, to] : kCases) {
+    UseEDifFile(text);
+    const Outcome run = Set(request);
+    if (*from == '\0') {
+      EXPECT_EQ(GetEDifConfigOverrideLowerLimitOption(), 0);
+      EXPECT_EQ(run.out, "Rekey time must be equal 0 or greater or equal 28800 secs!\n");
+      EXPECT_EQ(ReadText(kEDifFile), text);
+      continue;
+    }
+    EXPECT_EQ(run.out, kUpdated) << request;
+    EXPECT_EQ(ReadText(kEDifFile), Replaced(text, from, to)) << request;
+  }
+}
+
 TEST(EDifEdits, AskForARestartWithoutSwanctl) {
   UseEDifFile();
   std::remove("/usr/sbin/swanctl");

@@ -13,7 +13,7 @@ RekeyTimes ReadRekeyTimes(const EDifConfigList& list, std::string_view group,
                           const AbsentTimes& absent) {
   const auto number = [&](const char* key, int fallback) {
     const EDifPosition position = configSearchGroupEntry(list, group, key, EDifKind::kRekey);
-    return position ? list[*position].number() : fallback;
+    return position && list[*position].active() ? list[*position].number() : fallback;
   };
   const bool lifted = number(kOverrideKey, 0) == kEDifGuardNumber;
   const auto& fallback = lifted ? absent.lifted : absent.limited;
@@ -52,7 +52,7 @@ int GetEDifConfigOverrideLowerLimitOption() {
     return config.status;
   }
   const auto last = std::find_if(config.list.rbegin(), config.list.rend(), [](auto& entry) {
-    return entry.group == EDifKind::kRekey && SameWord(entry.name, kOverrideKey);
+    return entry.group == EDifKind::kRekey && entry.active() && SameWord(entry.name, kOverrideKey);
   });
   if (last != config.list.rend()) return last->number() == kEDifGuardNumber;
   Trace("GetEDifConfigOverrideLowerLimitOption: override lower limits option not present");

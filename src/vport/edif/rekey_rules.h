@@ -28,6 +28,7 @@ struct AbsentTimes {
     int rekey = 0;
   } limited, lifted;
 };
+// A time or override that is commented out counts as absent.
 RekeyTimes ReadRekeyTimes(const EDifConfigList& list, std::string_view group,
                           const AbsentTimes& absent);
 
@@ -39,8 +40,8 @@ bool IsValidJitterTime(int seconds, const RekeyTimes& times);
 // Adds a member to a rekey group: after a line that mentions it, or else after the opening brace.
 EDifPosition InsertRekeyMember(EDifConfigList& list, std::string_view group, std::string_view key);
 
-// 1 when the file's last override_lower_limits holds the guard number, else 0; or the reader's
-// failure.
+// 1 when the file's last override_lower_limits that is in force holds the guard number, else 0;
+// or the reader's failure.
 int GetEDifConfigOverrideLowerLimitOption();
 
 }  // namespace kavu

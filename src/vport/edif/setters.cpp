@@ -15,6 +15,12 @@ namespace {
 using enum EDifKind;
 
 constexpr int kAbsentKeyValue = 60;
+
+// A member that is commented out is as good as absent: the daemon does not read it.
+bool InForce(const EDifConfigList& list, EDifPosition position) {
+  return position && list[*position].active();
+}
+
 constexpr AbsentTimes kUsualTimes = {{kMinReauthTime, kMinRekeyTime},
                                      {kMinReauthTime, kMinRekeyTime}};
 
@@ -67,7 +73,7 @@ int SetTime(const TimeRule& rule, const std::string& group, int seconds) {
       return NotApplied(rule.too_low);
     }
     EDifPosition position = configSearchGroupEntry(list, group, rule.key, kRekey);
-    if (position && list[*position].number() == seconds) {
+    if (InForce(list, position) && list[*position].number() == seconds) {
       return Failure(kEDifNotApplied, "Config change not detected (%d secs)%s", seconds,
                      rule.after_unchanged);
     }
@@ -160,7 +166,7 @@ int CmdLineEDifConfigSetKeySize(const std::string& group, int bits) {
 int CmdLineEDifConfigSetKeyValue(const std::string& group, const std::string& key, int value) {
   return EditEDifConfig([&](EDifConfigList& list) -> EDifRefusal {
     EDifPosition position = FindGroupMember(list, group, key, kRekey);
-    const int current = position ? list[*position].number() : kAbsentKeyValue;
+    const int current = InForce(list, position) ? list[*position].number() : kAbsentKeyValue;
     if (!position && configGetRekeyGroupIndex(list, key, kRekey, group)) {
       position = InsertRekeyMember(list, group, key);
     }
@@ -194,7 +200,7 @@ int ModifyEDifCfgString(const std::string& group, EDifKind kind, const std::stri
 int CmdLineEDifConfigSetIKEAuthDirectChildKey(const std::string& text) {
   return EditEDifConfig([&](EDifConfigList& list) -> EDifRefusal {
     EDifPosition position = configSearchGroupEntry(list, kFirstRekeyGroup, kDirectChildKey, kRekey);
-    const std::string current = position ? list[*position].text() : "false";
+    const std::string current = InForce(list, position) ? list[*position].text() : "false";
     if (!position) position = InsertRekeyMember(list, kFirstRekeyGroup, kDirectChildKey);
     if (!position) return NotApplied(kEDifUnreadableText);
     if (SameWord(text, current)) {
@@ -211,7 +217,7 @@ int CmdLineEDifConfigSetGMacEncryption(const std::string& section, const std::st
   }
   return EditEDifConfig([&](EDifConfigList& list) -> EDifRefusal {
     EDifPosition position = configSearchSectionEntry(list, section, key, kAlgorithm);
-    if (position && list[*position].active() && SameWord(list[*position].text(), proposal)) {
+    if (InForce(list, position) && SameWord(list[*position].text(), proposal)) {
       return Failure(kEDifNotApplied, "Config change not detected (%s=%s)", key.c_str(),
                      proposal.c_str());
     }
