@@ -221,7 +221,7 @@ int KAVU_LoadHBAParametersFromTemplateFileAllHBAs(uint32_t oem);
 int KAVU_SaveSingleAdapterNVRAMToFile(const AdapterEntry* entry, const char* path);
 /* Saves each port to "<instance>_<serial number>_<name>". */
 int KAVU_SaveAllHBAsNVRAMToFile(const char* name);
-/* Turns the D_Port option off (0) or on (1). An unknown entry changes nothing and gives 0. */
+/* Turns the D_Port option off (0) or on (1). */
 int KAVU_ConfigureDPortDiagnosticTest(const AdapterEntry* entry, uint8_t value, int all_ports);
 
 /* ---- Flash images and versions ---- */

@@ -95,7 +95,7 @@ int KAVU_RetrieveFirmwareMBImageVersionFromAdapter(const AdapterEntry* entry, ch
                                                    int size) {
   const DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
   return VersionToHost(text, size, [&](std::string& version) {
-    return port ? RetrieveFirmwareMBImageVersionFromAdapter(*port, version) : kOk;
+    return port ? RetrieveFirmwareMBImageVersionFromAdapter(*port, version) : kAdapterNotFound;
   });
 }
 

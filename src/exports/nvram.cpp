@@ -57,7 +57,7 @@ int KAVU_SaveAllHBAsNVRAMToFile(const char* name) {
   return SaveAllHBAsNVRAMToFile(TextFromHost(name));
 }
 
+// A port that is not there is refused: nothing was configured.
 int KAVU_ConfigureDPortDiagnosticTest(const AdapterEntry* entry, uint8_t value, int all_ports) {
-  DeviceRecord* const port = FindDeviceInDeviceListByAdapterEntry(entry);
-  return port ? ConfigureAdapterDPortSettings(*port, value, all_ports != 0) : kOk;
+  return ForPort(entry, ConfigureAdapterDPortSettings, value, all_ports != 0);
 }
