@@ -4,6 +4,7 @@
 #include "frame/files.h"
 #include "frame/log.h"
 #include "inventory/board_type.h"
+#include "nvram/nvram_status.h"
 #include "tables/board/board_status.h"
 #include "tables/board/file_update.h"
 #include "tables/mpi_builders.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr size_t kChecksumOffset = 4;
 constexpr size_t kMacDataOffset = 36;
 constexpr size_t kMacDataSize = 8;
-constexpr int kInvalidSerialNumber = 80;
 
 void PreserveDCBXMACData(ByteWriter section, ByteView current) {
   section.Put(kMacDataOffset, current.Clip(kMacDataOffset, kMacDataSize));
