@@ -168,8 +168,8 @@ int CoreGetKTR80xxType(const DeviceRecord& port) {
 }
 
 int isLumaspanAdapter(const DeviceRecord& port) {
-  if (IsBetween(port.device_id(), kChip6312, kChip6322)) return 1;
-  return IsBetween(port.device_id(), kChip5422, kChip5432) ? 2 : 0;
+  if (IsBetween(port.device_id(), kChip6312, kChip6322)) return kLumaspan2Gb;
+  return IsBetween(port.device_id(), kChip5422, kChip5432) ? kLumaspan4Gb : 0;
 }
 
 bool IsR7NDeviceId(uint16_t device_id) { return IsBetween(device_id, kChip8020, kChip8023); }

@@ -69,7 +69,9 @@ int GetSpecificKTR4GbType(const DeviceRecord& port);
 int FindWhichKTR2GType(const DeviceRecord& port);
 // 1 to 10 for the chip types from kChip8000 to kChip8033, else 0.
 int CoreGetKTR80xxType(const DeviceRecord& port);
-// 1 for 6312 and 6322, 2 for 5422 and 5432, else 0.
+// kLumaspan2Gb for 6312 and 6322, kLumaspan4Gb for 5422 and 5432, else 0.
+inline constexpr int kLumaspan2Gb = 1;
+inline constexpr int kLumaspan4Gb = 2;
 int isLumaspanAdapter(const DeviceRecord& port);
 
 // Families by PCI device id. Those with similar names are not the same sets; see the table.

@@ -9,6 +9,7 @@
 #include "frame/text.h"
 #include "inventory/board_type.h"
 #include "inventory/capabilities.h"
+#include "inventory/chip_type.h"
 #include "nvram/chip_set.h"
 #include "nvram/messages.h"
 #include "report/adapter_header.h"
@@ -21,9 +22,6 @@ namespace {
 
 using Record = HBAParamsRecord;
 
-// The answers of isLumaspanAdapter.
-constexpr int kLumaspan2Gb = 1;
-constexpr int kLumaspan4Gb = 2;
 constexpr uint32_t kLumaspanFrameSize = 2048;
 
 constexpr CodeText kConnectionTexts[] = {

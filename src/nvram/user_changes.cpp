@@ -6,6 +6,7 @@
 #include "command/user_parameters.h"
 #include "frame/log.h"
 #include "frame/os.h"
+#include "inventory/chip_type.h"
 #include "nvram/change_checks.h"
 #include "nvram/chip_set.h"
 #include "nvram/nvram_status.h"
@@ -14,8 +15,6 @@ namespace kavu {
 namespace {
 
 using Record = HBAParamsRecord;
-
-constexpr int kLumaspan2Gb = 1;  // an answer of isLumaspanAdapter
 
 constexpr ChipSet kWithLoop = ~ChipSet{kChip8001, kChip8021, kChipPavon};
 constexpr ChipSet kFrom2310 = ChipSet::From(kChip2310);
