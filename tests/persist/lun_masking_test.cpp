@@ -1,9 +1,14 @@
+#include "command/state.h"
 #include "fixture.h"
+#include "inventory/targets.h"
 #include "persist/lun_report.h"
 #include "support/menu.h"
 
 namespace kavu::test {
 namespace {
+
+using testing::HasSubstr;
+using testing::Not;
 
 TEST(LunMasking, EachChangeLeavesTheRestAsItWas) {
   UseDisks();
@@ -43,6 +48,56 @@ TEST(LunMasking, Xml) {
                   .HasLine("<EnabledLUN ID=\"0\"  " + names + " " + port + " />"));
   EXPECT_FALSE(Do("-m 0" + Names(1) + " 1 view -x").Says("<HBA"));
   EXPECT_TRUE(Do("-m 0" + Names(1) + " 1 view -x2").Says(disabled + "    <Status> 0 </Status>"));
+}
+
+TEST(LunMasking, TheLunsOfOneTargetInXml) {
+  UseDisks();
+  Do("-p 0" + Binding(1, 0));
+  Do("-m 0" + Names(1) + " 1 0");
+  DeviceRecord& port = MenuPort(0);
+  const Wwn node = {0x50, 0, 0, 0, 0, 0, 0, 1};
+  const Wwn wwpn = {0x51, 0, 0, 0, 0, 0, 0, 1};
+  const TargetRecord* target = FindTargetByWWNNAndWWPNInTargetList(port, node, wwpn);
+  ASSERT_NE(target, nullptr);
+  output.bXmlOutPut = true;
+  const auto show = [&](const Wwn& port_name) {
+    return Capture([&] { return retrieveLunDataSpecificTarget(&port, node, port_name); });
+  };
+
+  const Outcome first = show(wwpn);
+  EXPECT_EQ(first.result, 0);
+  EXPECT_THAT(first.out, testing::StartsWith("<?xml"));
+  EXPECT_THAT(first.out, HasSubstr("     <HBA> \n        <HBA Port=\"0\" WWNN="));
+  EXPECT_THAT(first.out, testing::EndsWith(
+                             "\t\t<WWPN>51:00:00:00:00:00:00:01</WWPN>\n" + std::string(16, ' ') +
+                             "<EnabledLUN ID=\"0\"  LUNWWNN=\"50:00:00:00:00:00:00:01\"" +
+                             std::string(17, ' ') +
+                             "LUNWWPN=\"51:00:00:00:00:00:00:01\" />\n\n\t</Target>\n     "
+                             "</HBA> \n    <Status> 0 </Status>\n    <Reboot> 0 </Reboot>\n"
+                             "</Corvane>\n"));
+
+  command.bXmlOutPut2 = true;
+  const Outcome second = show(wwpn);
+  EXPECT_EQ(second.result, 0);
+  EXPECT_THAT(second.out, Not(HasSubstr("SelectiveLUN>")));
+  EXPECT_THAT(second.out, Not(HasSubstr("LUNID=\"300\"")));
+  for (const char* lun : {"0", "1"}) {
+    EXPECT_THAT(second.out,
+                HasSubstr("<StorageType>FCP Disk</StorageType>\n\t\t<SelectiveLunInfo Enable=\"" +
+                          std::string(*lun == '0' ? "Yes" : "No") +
+                          "\" Type=\"FCP Disk \" LUNInfo=\"ACME     Slab\" "
+                          "LUNWWPN=\"51:00:00:00:00:00:00:01\" LUNID=\"" +
+                          lun + "\" />\n\n\t</Target>"));
+  }
+
+  const Outcome unknown = show({0x51, 0, 0, 0, 0, 0, 0, 9});
+  EXPECT_EQ(unknown.result, 119);
+  EXPECT_TRUE(unknown.Says("Specified device not found (51:00:00:00:00:00:00:09)!")) << unknown;
+
+  const Outcome without_port = Capture([&] { return XML_EmitSelectiveLuns(nullptr, target); });
+  EXPECT_THAT(without_port.out, Not(HasSubstr("<HBA")));
+  EXPECT_TRUE(without_port.Says("<Status> 1 </Status>")) << without_port;
+  EXPECT_TRUE(without_port.Says("Invalid Target/Device Combination")) << without_port;
 }
 
 TEST(LunMasking, AnUnreadableStoreIsNotShownAsNoLuns) {
