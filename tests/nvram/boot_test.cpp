@@ -2,6 +2,7 @@
 
 #include "adapter/word_sums.h"
 #include "frame/host_type.h"
+#include "nvram/boot/boot_mode.h"
 #include "nvram/boot/fcp_devices.h"
 #include "nvram/boot/nvme_block.h"
 #include "nvram/boot/set_commands.h"
@@ -263,6 +264,67 @@ TEST(NvmeBootBlock, IsValidOnlyWithASoundLengthAndSum) {
   for (const uint32_t length : {16, 2560, 4096}) EXPECT_EQ(check(length), 0) << length;
   for (const uint32_t length : {0U, 12U, 4100U, UINT32_MAX}) EXPECT_EQ(check(length), 88) << length;
   EXPECT_EQ(check(2560, 1), 88);
+}
+
+TEST(BootMode, UefiAndNvmeAddUpAndBiosReplacesThem) {
+  EXPECT_EQ(GetBfsConfigMode(), kBootModeBios);
+  SetBfsConfigMode(kBootModeUefi);
+  SetBfsConfigMode(kBootModeNvme);
+  EXPECT_EQ(GetBfsConfigMode(), 6);
+  SetBfsConfigMode(3);
+  EXPECT_EQ(GetBfsConfigMode(), 6);
+  SetBfsConfigMode(kBootModeBios);
+  EXPECT_EQ(GetBfsConfigMode(), kBootModeBios);
+}
+
+TEST_F(Boot, ThePrimarySlotFormsLookAtTheFirstSlotAlone) {
+  using enum BootChange;
+  const Wwn node = {0x50, 0, 0, 0, 0, 0, 0, 0xd1};
+  const Wwn disk = {0x50, 0, 0, 0, 0, 0, 0, 0xd2};
+  const BootDeviceEntry clear{.bootEntry = 3};
+  const BootDeviceEntry device{.nodeName = node, .portName = disk, .lun = 5, .bootEntry = 3};
+  HBAParamsRecord empty;
+  HBAParamsRecord selectable{.EnableSelectableBoot = 1};
+  HBAParamsRecord configured{.BootTargetId = 2};
+  configured.BootSlots[0] = {disk, 5};
+  BootDeviceEntry moved = device;
+  moved.targetId = 3;
+  const struct {
+    const HBAParamsRecord& record;
+    const BootDeviceEntry& request;
+    BootChange change;
+  } cases[] = {
+      {empty, clear, kRemove},        {empty, device, kRemove},       {selectable, clear, kAdd},
+      {selectable, device, kReplace}, {configured, device, kReplace}, {configured, clear, kReplace},
+  };
+  for (const auto& [record, request, change] : cases) {
+    EXPECT_EQ(SearchBootDeviceEntries(record, request), change);
+  }
+  BootDeviceEntry same = device;
+  same.targetId = 2;
+  EXPECT_EQ(SearchBootDeviceEntries(configured, same), kRepeat);
+  EXPECT_EQ(SearchBootDeviceEntries(configured, moved), kReplace);
+
+  // A request without a node name boots from what the BIOS finds, if selectable boot was on.
+  HBAParamsRecord merged = selectable;
+  const BootDeviceEntry any[] = {{.portName = disk, .lun = 7}};
+  ASSERT_FALSE(UpdateBootDeviceEntries(MenuPort(0), merged, any).failed);
+  EXPECT_EQ(merged.BootSlots[0].port_name, disk);
+  EXPECT_EQ(merged.BootSlots[0].lun, 0);
+  EXPECT_EQ(merged.BootSlots[3].port_name, Wwn{});
+  EXPECT_EQ(merged.DisableBIOS, 0U);
+  merged = empty;
+  ASSERT_FALSE(UpdateBootDeviceEntries(MenuPort(0), merged, any).failed);
+  EXPECT_EQ(merged.BootSlots[0].port_name, Wwn{});
+  EXPECT_EQ(merged.DisableBIOS, 1U);
+  EXPECT_EQ(merged.EnableSelectableBoot, 0U);
+
+  const BootDeviceEntry devices[] = {moved, {.nodeName = node, .portName = disk, .lun = 6}};
+  merged = empty;
+  EXPECT_EQ(UpdateBootDeviceEntries(MenuPort(0), merged, devices).result, 118);
+  EXPECT_EQ(merged.BootSlots[0].port_name, disk);
+  EXPECT_EQ(merged.BootTargetId, 3);
+  EXPECT_EQ(merged.EnableSelectableBoot, 1U);
 }
 
 TEST_F(Boot, AnEfiHostKeepsBothNamesOnTheOldChips) {
