@@ -128,7 +128,11 @@ TEST(Analysis, TellsWhetherAFileSuits) {
   EXPECT_EQ(RunHost("-mbiv 2 --chk zolt.bin").result, 451);
   EXPECT_THAT(RunHost("-mbiv 3 --chk zolt.bin -x"),
               EndsAs(121, "Unsupported option with current HBA 3"));
-  EXPECT_THAT(RunHost("-mbiv 0 --chk empty.bin"), EndsAs(6, "appears to be corrupted!"));
+  // Said on the console also in XML mode, and never taken for a file that suits.
+  for (const char* line : {"-mbiv 0 --chk empty.bin", "-mbiv 0 --rpt empty.bin -x"}) {
+    EXPECT_THAT(RunHost(line), EndsAs(6, "Selected file (empty.bin) appears to be corrupted!"))
+        << line;
+  }
   EXPECT_THAT(RunHost("-mbiv 0 --chk none.bin"),
               EndsAs(1, "Unable to open boot/multi-boot image file (none.bin)!"));
   EXPECT_THAT(
