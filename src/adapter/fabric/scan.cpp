@@ -6,6 +6,7 @@
 #include "adapter/fabric/topology.h"
 #include "frame/log.h"
 #include "inventory/device_list.h"
+#include "inventory/probe/scsi_commands.h"
 #include "inventory/targets.h"
 
 namespace kavu {
@@ -23,8 +24,6 @@ constexpr size_t kEntryPortType = 11;
 
 constexpr size_t kInquirySize = 180;
 constexpr size_t kSenseSize = 162;
-constexpr size_t kSenseKeyOffset = 2;
-constexpr uint8_t kSenseKeyMask = 0x0F;
 constexpr uint8_t kDeviceTypeMask = 0x1F;
 constexpr int kQualifierShift = 5;
 constexpr uint8_t kNoTypeModifier = 0x10;

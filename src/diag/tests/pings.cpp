@@ -9,13 +9,13 @@
 #include "frame/log.h"
 #include "frame/numbers.h"
 #include "frame/processor_clock.h"
+#include "inventory/probe/scsi_commands.h"
 #include "inventory/targets.h"
 #include "zdm/status.h"
 
 namespace kavu {
 namespace {
 
-constexpr uint8_t kInquiry = 0x12;
 constexpr uint8_t kInquiryLength = 74;
 
 zdm::Status SendInquiry(const DeviceRecord& port, const TargetRecord& target) {

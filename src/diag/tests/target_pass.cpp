@@ -4,19 +4,13 @@
 #include "diag/tests/test_loop.h"
 #include "frame/console.h"
 #include "frame/format.h"
+#include "inventory/probe/scsi_commands.h"
 #include "inventory/targets.h"
 #include "zdm/scsi.h"
 #include "zdm/status.h"
 
 namespace kavu {
 namespace {
-
-// Fixed-format sense data.
-constexpr size_t kSenseKey = 2;
-constexpr size_t kSenseCode = 12;
-constexpr size_t kSenseQualifier = 13;
-constexpr uint8_t kSenseKeyMask = 0x0F;
-constexpr uint8_t kIllegalRequest = 5;
 
 std::optional<LinkErrors> ReadCounters(TargetVisit& visit, const char* failed, const char* when) {
   const zdm::PortAddress address = {.id = visit.target.wwpn()};
@@ -141,13 +135,14 @@ int CheckTargetsLeft(const TargetTest& test, const DeviceRecord& port) {
 }
 
 bool ScsiOutcome::illegal_request() const {
-  return status == zdm::kCheckCondition && (sense[kSenseKey] & kSenseKeyMask) == kIllegalRequest;
+  return status == zdm::kCheckCondition &&
+         (sense[kSenseKeyOffset] & kSenseKeyMask) == kSenseIllegalRequest;
 }
 
 void ScsiOutcome::TraceSense(const char* test_name) const {
   if (status != zdm::kCheckCondition) return;
   DRELLogMessage(kLogWarning, "%s: Sense Key:  0x%x, asc:  0x%x, ascq:  0x%x.", test_name,
-                 sense[kSenseKey], sense[kSenseCode], sense[kSenseQualifier]);
+                 sense[kSenseKeyOffset], sense[kSenseCodeOffset], sense[kSenseQualifierOffset]);
 }
 
 ScsiOutcome SendToTarget(const DeviceRecord& port, const TargetRecord& target,

@@ -9,7 +9,6 @@ namespace {
 constexpr int kTries = 3;
 constexpr unsigned kSecondsBetweenTries = 1;
 
-constexpr uint8_t kInquiry = 0x12;
 constexpr uint8_t kVitalProductData = 0x01;
 constexpr uint8_t kServiceActionIn = 0x9E;
 constexpr uint8_t kReadCapacity16 = 0x10;

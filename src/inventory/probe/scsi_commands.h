@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "inventory/records.h"
@@ -9,6 +10,14 @@
 
 namespace kavu {
 
+inline constexpr uint8_t kInquiry = 0x12;
+
+// Fixed-format sense data: the key in the low bits of a byte, then the additional code and its
+// qualifier.
+inline constexpr size_t kSenseKeyOffset = 2;
+inline constexpr uint8_t kSenseKeyMask = 0x0F;
+inline constexpr size_t kSenseCodeOffset = 12;
+inline constexpr size_t kSenseQualifierOffset = 13;
 // Sense keys.
 inline constexpr uint8_t kSenseNone = 0;
 inline constexpr uint8_t kSenseNotReady = 2;
@@ -29,9 +38,9 @@ struct ScsiReply {
 
   bool ok() const { return status == zdm::kOk; }
   bool checked() const { return status == zdm::kCheckCondition; }
-  uint8_t key() const { return sense[2]; }
-  uint8_t asc() const { return sense[12]; }
-  uint8_t ascq() const { return sense[13]; }
+  uint8_t key() const { return sense[kSenseKeyOffset]; }
+  uint8_t asc() const { return sense[kSenseCodeOffset]; }
+  uint8_t ascq() const { return sense[kSenseQualifierOffset]; }
   const char* text() const { return ZDGetErrorString(status); }
 
   // Whether it is a CHECK CONDITION with this sense data.
