@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "fixture.h"
+#include "frame/fixture.h"
 #include "vport/qos/bandwidth_lists.h"
 #include "vport/qos/node_dialogue.h"
 #include "vport/qos/port_queries.h"
@@ -134,6 +135,22 @@ TEST(QoSStates, OnlyARewriteCountsAsAChange) {
   unlink(InstalledFile("agent.properties").c_str());
   EXPECT_EQ(SetQoSLockState(VportEntry(1), true), 371);
   EXPECT_EQ(SetQoSEnableState(VportEntry(1), true), 370);
+}
+
+TEST(QoSStates, AStateThatCannotBeAddedIsNotStored) {
+  UseVports("1");
+  WriteText(InstalledFile("agent.properties"), "");
+  const auto add = [](bool locking, QoSOwner owner) {
+    const AdapterEntry& entry = owner == QoSOwner::kVirtualPort ? VportEntry(1) : *MenuEntry(0);
+    return OnFullDisk([&] {
+      return locking ? SetQoSLockState(entry, true, owner) : SetQoSEnableState(entry, true, owner);
+    });
+  };
+  EXPECT_EQ(add(true, QoSOwner::kVirtualPort), 371);
+  EXPECT_EQ(add(false, QoSOwner::kVirtualPort), 370);
+  EXPECT_EQ(add(true, QoSOwner::kPhysicalPort), 373);
+  EXPECT_EQ(add(false, QoSOwner::kPhysicalPort), 372);
+  EXPECT_EQ(ReadText(InstalledFile("agent.properties")), "");
 }
 
 TEST(QoSStates, ALockedPortTakesAValueOnlyWhileItIsUnlocked) {
