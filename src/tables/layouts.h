@@ -68,6 +68,9 @@ struct BoardConfigLayout {
 };
 // Null for a chip without an FC board config.
 const BoardConfigLayout* FindBoardConfigLayout(ChipType chip);
+// In a port's byte of BB credit recovery settings there, BB_SC_N lies above the enable bit.
+inline constexpr uint8_t kBbcrEnabledBit = 0x08;
+inline constexpr int kBbScnShift = 4;
 
 inline constexpr size_t kSerdesTableSize = 0x8000;
 

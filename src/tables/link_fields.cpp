@@ -4,6 +4,7 @@
 
 #include "frame/log.h"
 #include "tables/fw_builders.h"
+#include "tables/layouts.h"
 #include "tables/tables_status.h"
 #include "tables/templates.h"
 
@@ -15,8 +16,6 @@ using datfile::Key;
 
 constexpr uint8_t kTrainingEnabled = 0x01;
 constexpr uint8_t kHostFecSupported = 0x02;
-constexpr uint8_t kBbcrEnabled = 0x08;
-constexpr int kBbScnShift = 4;
 constexpr uint8_t kErased = 0xFF;
 
 // The bytes that hold one port's bits. BB credit recovery shares the training byte.
@@ -106,7 +105,7 @@ int AccessAdapterBBCRSettings(const DeviceRecord& port, BBCRSettingsRequest& req
     for (const PortBytes& bytes : kLaterPorts) {
       if (field.offset != bytes.training || !IsAsked(request.port, bytes)) continue;
       const uint8_t byte = image.U8(field.offset).value_or(0);
-      request.settings[bytes.port - 1] = {.enabled = (byte & kBbcrEnabled) != 0,
+      request.settings[bytes.port - 1] = {.enabled = (byte & kBbcrEnabledBit) != 0,
                                           .bb_sc_n = static_cast<uint8_t>(byte >> kBbScnShift)};
     }
   };

@@ -20,8 +20,6 @@ constexpr size_t kSerdesEnd = 0xEE00;
 
 constexpr size_t kPortBytes[kBoardConfigPorts] = {0x332, 0x6F2, 0xAB2, 0xE72};
 constexpr uint8_t kOtherSettings = 0x07;
-constexpr uint8_t kEnabledBit = 0x08;
-constexpr int kBbScnShift = 4;
 constexpr size_t kPortsOfSmallCard = 2;
 constexpr uint8_t kSlotWasRead = 1;  // as a reason, until the link gives one
 
@@ -32,7 +30,7 @@ size_t SlotsOfCard(const DeviceRecord& port) {
 
 void ReadSlot(ByteView image, size_t slot, zdm::BBCRPortData& data) {
   const uint8_t byte = image.U8(kPortBytes[slot]).value_or(0);
-  data.enabled = (byte & kEnabledBit) != 0;
+  data.enabled = (byte & kBbcrEnabledBit) != 0;
   data.configured = byte >> kBbScnShift;
   data.offline_reason = kSlotWasRead;
 }
@@ -40,7 +38,7 @@ void ReadSlot(ByteView image, size_t slot, zdm::BBCRPortData& data) {
 void WriteSlot(ByteWriter image, size_t slot, const zdm::BBCRPortData& data) {
   const uint8_t kept = image.U8(kPortBytes[slot]).value_or(0) & kOtherSettings;
   image.PutU8(kPortBytes[slot],
-              data.configured << kBbScnShift | (data.enabled != 0 ? kEnabledBit : 0) | kept);
+              data.configured << kBbScnShift | (data.enabled != 0 ? kBbcrEnabledBit : 0) | kept);
 }
 
 // An offline port keeps the settings that were read from the flash.
