@@ -37,6 +37,12 @@ void ScanForChipPort(const Words& words) {
   }
 }
 
+// Word 3 of the parameter operations names the chip port. Another word would have them read or
+// written at port 0.
+int NeedsChipPort(const Words& words) {
+  return command.g_TolvaPortNo >= 0 ? 0 : RefuseWord(words[3], kUnsupportedOperand);
+}
+
 int ParseLog(const Words& words) {
   command.g_TolvaOperation = kIncomplete;
   if (words.Is(3, "--list")) return Select(kLogList, words, 4);
@@ -110,13 +116,17 @@ ParseResult ParseFcoe(const Words& words) {
   ScanForChipPort(words);
   if (words.Is(2, "--info")) return Select(kInfo, words, 3);
   if (words.Is(2, "--reset")) return Select(kReset, words, 3, Naming(2, kUnsupportedOperand));
-  if (words.Is(2, "--getparam")) return Select(kGetParameters, words, 4);
+  if (words.Is(2, "--getparam")) {
+    if (const int code = Select(kGetParameters, words, 4)) return code;
+    return NeedsChipPort(words);
+  }
   if (words.Is(2, "--log")) return ParseLog(words);
   if (words.Is(2, "--mon")) return ParseMonitor(words);
   if (words.Is(2, "--diag")) return ParseDiagnostics(words);
   if (words.Is(2, "--setparam")) {
     command.g_TolvaOperation = kSetParameters;
-    return TakeFcoeParameters(words, ParseTolvaParameterInputs);
+    if (const int code = TakeFcoeParameters(words, ParseTolvaParameterInputs)) return code;
+    return NeedsChipPort(words);
   }
   if (words.Is(2, "--loadfw")) {
     command.g_TolvaOperation = kLoadFirmware;
