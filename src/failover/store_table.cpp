@@ -179,9 +179,10 @@ bool RemoveTarget(StoreAdapterTable& table, const Wwn& node_name) {
 
 void cvapi_validate_portsummary_data(StoreAdapterTable& table) {
   std::vector<PathList> devices;
+  // Every target that is to be written, also those that a merge has just added past the count
+  // that the text gave.
   for (StoreAdapterSlot& adapter : table) {
-    const size_t count = std::min(adapter.entry_count, adapter.targets.size());
-    for (StoredTarget& target : std::span(adapter.targets).first(count)) {
+    for (StoredTarget& target : adapter.targets) {
       if (IsNamed(target.summary.port_name)) add_to_path_list(devices, target.summary);
     }
   }

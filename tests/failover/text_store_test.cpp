@@ -134,6 +134,14 @@ TEST_F(TextStore, ThePathsOfADeviceAreRenumbered) {
     EXPECT_EQ(ReadTargets(0).entries[0].device_index, first);
     EXPECT_EQ(ReadTargets(1).entries[0].device_index, second);
   }
+
+  // The paths that a save adds are checked in that save.
+  Store(AdapterItem(0, 0) + TargetItems(0, 1));
+  FoPortSummaryList list = Targets({2, 1});
+  list.entries[1].control = 0x80;
+  ASSERT_EQ(Save(1, list), zdm::kOk);
+  EXPECT_EQ(ReadTargets(0).entries[0].device_index, 0);
+  EXPECT_EQ(ReadTargets(1).entries[1].device_index, 1);
 }
 
 TEST_F(TextStore, ADamagedTextIsRefusedWithNothingWritten) {
