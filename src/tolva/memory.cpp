@@ -54,9 +54,10 @@ Outcome Transfer(const Direction& direction, const DeviceRecord* port, uint32_t 
     return Failure(kTolvaBadSize, "%s",
                    BadDiagnosticsInputText(kMemorySize, std::to_string(size)).c_str());
   }
-  TolvaReply reply = TolvaManage(
-      *port,
-      {.Operation = direction.access, .subject = address, .TotalByteCount = size, .data = data});
+  TolvaReply reply = TolvaManage(*port, {.Operation = direction.access,
+                                         .StartingAddr = address,
+                                         .TotalByteCount = size,
+                                         .data = data});
   if (reply.status != kOk) {
     const std::string what =
         reply.missing()

@@ -50,15 +50,16 @@ struct ManageTexts {
 
 TolvaReply Exchange(const DeviceRecord& port, const TolvaManageBlock& block,
                     const ManageTexts& texts) {
-  const uint32_t size = block.Operation == zdm::TolvaAccess::kGetInfo
-                            ? kTolvaDataLimit
-                            : std::min(block.TotalByteCount, kTolvaDataLimit);
+  const bool information = block.Operation == zdm::TolvaAccess::kGetInfo;
+  const uint32_t size =
+      information ? kTolvaDataLimit : std::min(block.TotalByteCount, kTolvaDataLimit);
   std::optional<Buffer> data = Buffer::Allocate(size);
   if (!data) return {Failed(kNoMemory, texts.no_memory)};
   data->writer().Put(0, block.data.Clip(0, size));
 
   zdm::TolvaMgtRequest request;
-  request.manage = {block.Operation, {block.subject, block.InfoContext}, size, data->data()};
+  const uint32_t subject = information ? block.InfoDataType : block.StartingAddr;
+  request.manage = {block.Operation, {subject, block.InfoContext}, size, data->data()};
   if (const zdm::Status status = ZDTolvaMgt(port.handle, zdm::TolvaCommand::kManage, &request)) {
     return {Failed(kTolvaRequestFailed, CallFailure(texts.call_failed, status))};
   }
@@ -178,7 +179,8 @@ TolvaReply TolvaManage_V2(const DeviceRecord& port, const TolvaManageBlock& bloc
 
 TolvaReply GetTolvaInfo(const DeviceRecord& port, zdm::TolvaInfo type, uint32_t context) {
   return TolvaManage(
-      port, {.Operation = zdm::TolvaAccess::kGetInfo, .subject = type, .InfoContext = context});
+      port,
+      {.Operation = zdm::TolvaAccess::kGetInfo, .InfoDataType = type, .InfoContext = context});
 }
 
 }  // namespace kavu

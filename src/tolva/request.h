@@ -38,7 +38,8 @@ struct TolvaReply : TolvaStatus {
 // What TolvaManage is to do.
 struct TolvaManageBlock {
   zdm::TolvaAccess Operation;
-  uint32_t subject = 0;  // the address, or the type of information
+  uint32_t StartingAddr = 0;  // of memory
+  uint32_t InfoDataType = 0;  // of information
   uint32_t InfoContext = 0;
   uint32_t TotalByteCount = 0;  // of memory
   ByteView data;                // to write; what it lacks is written as zeros
