@@ -8,12 +8,12 @@
 #include "frame/paths.h"
 #include "frame/properties.h"
 #include "frame/text.h"
+#include "inventory/adapter_list.h"
 #include "inventory/device_list.h"
 
 namespace kavu {
 namespace {
 
-constexpr size_t kMaxSerialNumberLength = 31;
 constexpr int kNoAliasFile = 1;
 
 // The copy gets its mode and owner before its content, which may include the agent's password.

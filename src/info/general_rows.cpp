@@ -26,7 +26,6 @@ namespace {
 
 constexpr char kUnknown[] = "Unknown";
 constexpr char kSubsystemSetting[] = "node.hba.subsystem.display.enable";
-constexpr size_t kMaxSerialNumberLength = 31;
 // So that its line has at most 63 characters.
 constexpr size_t kMaxFlashBiosLength = 30;
 

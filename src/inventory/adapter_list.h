@@ -2,6 +2,7 @@
 // and port names. A lookup gives the first match, or null.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ inline constexpr uint16_t kPriorityLow = 1;
 inline constexpr uint16_t kPriorityMedium = 3;
 inline constexpr uint16_t kPriorityHigh = 5;
 inline constexpr uint16_t kMaxBandwidthPercentage = 100;
+// The longest texts that its fields hold, which reports that cut them cut them to.
+inline constexpr size_t kMaxSerialNumberLength = sizeof(AdapterEntry::SerialNumber) - 1;
+inline constexpr size_t kLongestDescription = sizeof(AdapterEntry::Description) - 1;
 
 inline Wwn WwnnOf(const AdapterEntry& entry) { return std::to_array(entry.WWNN); }
 inline Wwn WwpnOf(const AdapterEntry& entry) { return std::to_array(entry.WWPN); }

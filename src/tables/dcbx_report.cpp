@@ -17,7 +17,6 @@ namespace {
 
 constexpr size_t kWideRule = 54;
 constexpr size_t kShortRule = 28;
-constexpr size_t kLongestDescription = 127;
 constexpr uint32_t kStrictPriority = 1;
 
 constexpr CodeText kTruthTexts[] = {{0, "False"}, {1, "True"}};

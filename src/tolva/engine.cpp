@@ -11,11 +11,6 @@
 #include "report/outcome.h"
 
 namespace kavu {
-namespace {
-
-constexpr size_t kLongestDescription = 127;
-
-}  // namespace
 
 const DeviceRecord* PortOfChipPort(const DeviceRecord& port, int chip_port) {
   return chip_port == 1 ? FindAdapterPortMultiPortHBA(port) : &port;
