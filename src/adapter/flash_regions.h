@@ -15,6 +15,9 @@ namespace kavu {
 
 struct DeviceRecord;
 
+// What an erased byte of flash holds.
+inline constexpr uint8_t kErased = 0xFF;
+
 // The regions of an adapter's flash, in the adapter's order.
 struct FlashLayout {
   std::vector<zdm::RegionEntry> regions;

@@ -25,7 +25,6 @@
 namespace kavu {
 namespace {
 
-constexpr uint8_t kErased = 0xFF;
 constexpr size_t kMaxSavedNameLength = 255;
 constexpr unsigned kSecondsAfterDriverErase = 5;
 // What a run over all adapters gives when any erasure failed.

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "adapter/flash_regions.h"
 #include "frame/log.h"
 #include "tables/fw_builders.h"
 #include "tables/layouts.h"
@@ -16,7 +17,6 @@ using datfile::Key;
 
 constexpr uint8_t kTrainingEnabled = 0x01;
 constexpr uint8_t kHostFecSupported = 0x02;
-constexpr uint8_t kErased = 0xFF;
 
 // The bytes that hold one port's bits. BB credit recovery shares the training byte.
 struct PortBytes {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "adapter/flash_regions.h"
 #include "diag/transceiver/transceiver_status.h"
 #include "frame/checksum.h"
 #include "frame/console.h"
@@ -29,7 +30,6 @@ constexpr size_t kRecordData = 3;
 constexpr size_t kRecordSum = kEdcRecordSize - 1;
 constexpr size_t kBlockSize = kRecordSum - kRecordData;
 constexpr size_t kHalfBlock = kBlockSize / 2;
-constexpr uint8_t kErased = 0xFF;
 
 constexpr char kTemporaryTemplate[] = "/tmp/fnXXXXXX";
 

@@ -1,6 +1,7 @@
 #include "flash/multiboot/engine.h"
 
 #include "adapter/carry_over.h"
+#include "adapter/flash_regions.h"
 #include "adapter/flash_status.h"
 #include "flash/image/image_results.h"
 #include "flash/image_file.h"
@@ -13,8 +14,6 @@
 
 namespace kavu {
 namespace {
-
-constexpr uint8_t kErased = 0xFF;
 
 std::vector<ILTRegionEntry> OwnEntries(const UpdateRun& run, ByteView table) {
   if (!run.generation.filters_by_revision) return EntriesForAdapter(table, run.card_type);

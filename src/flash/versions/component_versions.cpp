@@ -141,7 +141,6 @@ Version3 ReadPegtuneVersion(const DeviceRecord& port, ByteView region) {
 
 int PrintAdapterFlashComponentsVersion(const DeviceRecord& port,
                                        const FlashComponentsVersionRecord& versions) {
-  constexpr uint8_t kErased = 0xFF;
   const ChipType chip = port.chip_type();
   const bool from_kesra = HasFcBoardConfig(chip);
   const Row rows[] = {

@@ -21,7 +21,6 @@ namespace {
 
 using namespace zdm::region;
 
-constexpr uint8_t kErased = 0xFF;
 constexpr uint32_t kFirstBlockVersion = 3;
 constexpr uint32_t kBlockVersionWithLevel = 4;
 constexpr uint16_t kFirstTableWithLevel = 5;
