@@ -4,6 +4,7 @@
 #include "inventory/probe/lun_probe.h"
 #include "inventory/probe/target_probe.h"
 #include "inventory/targets.h"
+#include "zdm/status.h"
 
 namespace kavu {
 namespace {
@@ -122,6 +123,8 @@ int RetrieveTargetDataForTargets(const DeviceRecord& port) {
 }
 
 int ReadTargetPaths(const DeviceRecord& port, const TargetRecord& target, FoPathInfo& paths) {
+  // The address holds a byte of the instance; a larger one would name another port.
+  if (port.instance > UINT8_MAX) return zdm::kInvalidParameter;
   const bool by_port_name = (target.TargetMultipathControl & kMultipathByPortName) != 0;
   const FoPathAddress address{
       .instance = static_cast<uint8_t>(port.instance),

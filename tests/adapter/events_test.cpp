@@ -7,6 +7,7 @@
 #include "frame/os.h"
 #include "inventory/core_state.h"
 #include "inventory/discovery.h"
+#include "inventory/failover_data.h"
 #include "inventory/lifecycle.h"
 
 namespace kavu::test {
@@ -94,6 +95,11 @@ TEST(PathPass, FollowsALunFromPortToPort) {
   EXPECT_THAT((std::array{current(0), current(1)}), ElementsAre(false, true));
   move_to(0);
   EXPECT_THAT((std::array{current(0), current(1)}), ElementsAre(true, false));
+
+  DeviceRecord beyond = port;
+  beyond.instance += 256;
+  FoPathInfo paths;
+  EXPECT_EQ(ReadTargetPaths(beyond, port.targets().front(), paths), zdm::kInvalidParameter);
 
   FoSysParams parameters{};
   EXPECT_EQ(CoreFOStartStatistics(), 0);
