@@ -110,6 +110,8 @@ TEST_F(Boot, RefusalsWriteNothing) {
       {"0 zz " + kDiskName + " 5", 134, "Invalid World Wide Node Name!"},
       {"0 " + kNvme + " 1 1 --nvme", 134, "Option requires additional input(s)!"},
       {"0 " + kNvme + " 1 2 prim --nvme", 134, "Invalid NVMe storage enable flags!"},
+      {"0 " + kNvme + " 1 256 prim --nvme", 134, "Invalid NVMe storage enable flags!"},
+      {"0 " + kNvme + " 1 n 0x10000 1 prim --nvme", 134, "Invalid NVMe storage controller ID!"},
       {"0 " + kNvme + " x 1 prim --nvme", 134, "Invalid NVMe namespace ID!"},
       {"0 " + kNvme + " 1 n g 1 prim --nvme", 134, "Invalid NVMe storage controller ID!"},
       {"0 0 0 1 " + std::string(257, 'n') + " 1 1 prim --nvme", 134, "Invalid NVMe storage NQN!"},

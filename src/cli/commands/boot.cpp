@@ -1,5 +1,7 @@
 // Showing and changing what a port boots from.
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "cli/family.h"
 #include "command/user_parameters.h"
@@ -155,6 +157,17 @@ struct NvmeWords {
   std::string node, port, namespace_id, nqn, controller, enable, slot;
 };
 
+// Hex digits after an optional "x", with a value that fits the field.
+std::optional<uint16_t> ReadControllerId(std::string_view word) {
+  if (CheckHexNumber(word) != 0) return std::nullopt;
+  std::string_view digits = word.substr(word.find_first_of("xX") + 1);  // all without a prefix
+  digits = digits.substr(0, digits.find_first_of("xX"));
+  if (digits.empty()) return 0;
+  const std::optional<uint64_t> value = ParseUnsigned(digits, 16);
+  if (!value || *value > UINT16_MAX) return std::nullopt;
+  return static_cast<uint16_t>(*value);
+}
+
 int TakeNameOrZero(std::string_view word, Wwn& name, const char* text) {
   return word == "0" ? 0 : TakeWwn(word, name, text, kUnsupportedOption);
 }
@@ -166,12 +179,14 @@ int ParseNVMeBootDeviceParameters(const NvmeWords& words) {
        {&node, &port, &namespace_word, &nqn, &controller, &enable, &slot_word}) {
     if (word->empty()) return refuse(kInvalidWwpnText);
   }
-  BootDeviceEntry entry{.flags = static_cast<uint8_t>(CheckNumber(enable)), .nqn = nqn};
+  BootDeviceEntry entry{.nqn = nqn};
   if (const int code = TakeNameOrZero(node, entry.nodeName, kInvalidWwnnText)) return code;
   if (const int code = TakeNameOrZero(port, entry.portName, kInvalidWwpnText)) return code;
-  if (entry.flags > 1) return refuse("Invalid NVMe storage enable flags!");
+  const int flags = CheckNumber(enable);
+  if (flags < 0 || flags > 1) return refuse("Invalid NVMe storage enable flags!");
   if (nqn.size() > kBootNqnSize) return refuse("Invalid NVMe storage NQN!");
-  if (CheckHexNumber(controller) != 0) return refuse("Invalid NVMe storage controller ID!");
+  const std::optional<uint16_t> controller_id = ReadControllerId(controller);
+  if (!controller_id) return refuse("Invalid NVMe storage controller ID!");
   uint16_t id = 0;
   if (const int code =
           TakeId(namespace_word, id, "Invalid NVMe namespace ID!", kUnsupportedOption)) {
@@ -180,8 +195,8 @@ int ParseNVMeBootDeviceParameters(const NvmeWords& words) {
   const std::optional<uint32_t> slot = FindBootSlot(slot_word);
   if (!slot) return RefuseWord(slot_word);
 
-  const size_t digits = controller.find_first_of("xX") + 1;  // 0 without a prefix
-  entry.controllerId = static_cast<uint16_t>(HexToULong(controller.substr(digits)));
+  entry.flags = static_cast<uint8_t>(flags);
+  entry.controllerId = *controller_id;
   entry.lun = id;
   entry.bootEntry = *slot;
   AddNVMeBootDeviceToDeviceList(entry);
