@@ -12,6 +12,14 @@ inline constexpr uint8_t kRdfCompleted = 1U << 0;  // the port is registered for
 inline constexpr uint8_t kRdfWithBrocade = 1U << 1;
 inline constexpr uint8_t kRdfWithCisco = 1U << 2;
 
+// Values of the I/O throttling of a port and of a target.
+inline constexpr uint8_t kIoThrottlingNone = 1;
+inline constexpr uint8_t kIoThrottlingActive = 2;
+// Values of a port's virtual lane mode.
+inline constexpr uint8_t kLanesDisabled = 0;
+inline constexpr uint8_t kLanesOperational = 1;
+inline constexpr uint8_t kLanesNotOperational = 2;
+
 // Reads the port property afresh and returns its fabric connection flags; 0 when that fails.
 uint8_t CoreGetSanCongMgmtFabricConnectionMode(DeviceRecord& port);
 // Whether NVRAM, which is read afresh, enables congestion management.

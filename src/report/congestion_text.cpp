@@ -70,12 +70,14 @@ const char* CongestionEventText(uint16_t type) {
 }
 
 const char* IoThrottlingText(uint8_t state) {
-  static constexpr CodeText kTexts[] = {{1, "None"}, {2, "Active"}};
+  static constexpr CodeText kTexts[] = {{kIoThrottlingNone, "None"},
+                                        {kIoThrottlingActive, "Active"}};
   return TextOf(kTexts, state, "Disabled");
 }
 
 const char* VirtualLaneText(uint8_t mode) {
-  static constexpr CodeText kTexts[] = {{1, "Operational"}, {2, "Non-Operational"}};
+  static constexpr CodeText kTexts[] = {{kLanesOperational, "Operational"},
+                                        {kLanesNotOperational, "Non-Operational"}};
   return TextOf(kTexts, mode, "Disabled");
 }
 

@@ -28,7 +28,6 @@ constexpr uint16_t kHighestPath = 256;
 constexpr uint16_t kHighestTargetId = 254;
 constexpr uint16_t kNoLoopId = 255;
 constexpr size_t kMaxNqnLength = 255;
-constexpr uint8_t kNotThrottled = 1;
 
 // The facts that the record holds, which each report picks from and orders in its own way.
 struct Facts {
@@ -216,7 +215,7 @@ Row ThrottlingRow(const DeviceRecord& port, const TargetRecord& target,
                   const char* without_feature = kNotAvailable) {
   const uint8_t mode = CoreIsDriverWithIOThrottlingSupport(port)
                            ? target.DiscTargetProperty.io_throttling
-                           : kNotThrottled;
+                           : kIoThrottlingNone;
   const bool supported = CheckFeatureSupport(port, Feature::kIoThrottling);
   return {"I/O Throttling", "IOThrottling", supported ? IoThrottlingText(mode) : without_feature};
 }

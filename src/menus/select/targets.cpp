@@ -21,9 +21,6 @@ namespace kavu {
 namespace {
 
 constexpr char kSelectTarget[] = "Select a Target:";
-constexpr uint8_t kLanesDisabled = 0;
-constexpr uint8_t kLanesNotOperational = 2;
-constexpr uint8_t kNotThrottled = 1;
 
 // What the description of a target needs to know of its port.
 struct PortFacts {
@@ -70,7 +67,7 @@ const char* StateText(const TargetRecord& target, const PortFacts& port) {
 const char* ThrottlingText(const TargetRecord& target, const PortFacts& port) {
   if (!port.throttling_chip) return kNotAvailable;
   return IoThrottlingText(port.throttling_driver ? target.DiscTargetProperty.io_throttling
-                                                 : kNotThrottled);
+                                                 : kIoThrottlingNone);
 }
 
 const char* LaneText(const TargetRecord& target, const PortFacts& port) {
