@@ -21,8 +21,7 @@ namespace kavu {
 namespace {
 
 constexpr int kNoVersionBlock = 1201;
-constexpr size_t kFileVersionBlockOffset = 0xBFFC0;
-constexpr size_t kVersionBlockSize = 64;
+constexpr size_t kFileVersionBlockOffset = kFirmwareInWholeImage + kMultibootBlockOffset;
 constexpr uint16_t kFirstTableWithFfv = 4;
 constexpr int kComponentLabelWidth = 34;
 
@@ -104,7 +103,7 @@ bool StartsWithTable(ByteView image) {
 // Makes the version block's version, or 0.0.0 without one, the new multiboot version.
 bool TakeVersionBlock(ByteView file, FlashImageVersionRecord& versions) {
   const ByteView block =
-      file.Slice(kFileVersionBlockOffset, kVersionBlockSize).value_or(ByteView{});
+      file.Slice(kFileVersionBlockOffset, kMultibootBlockSize).value_or(ByteView{});
   FlashImageVersionRecord found{};
   getMBImageVersionInFirmware(block, found);
   StoreVersion(versions.Multiboot.New, found.Multiboot.Current);

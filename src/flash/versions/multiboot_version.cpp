@@ -16,25 +16,23 @@
 namespace kavu {
 namespace {
 
-// The same in the firmware region and, when that cannot be measured, in the whole flash.
-constexpr uint32_t kVersionBlockOffset = 0x3FFC0;
-constexpr size_t kVersionBlockSize = 64;
-
 std::string SixDigits(const uint8_t* version) {
   return Format("%02d%02d%02d", version[0], version[1], version[2]);
 }
 
+// The block lies at the same offset in the firmware region and, when that cannot be measured, in
+// the whole flash.
 int ReadVersionBlock(const DeviceRecord& port, ByteWriter block) {
   uint32_t size = 0;
   if (GetOptionROMRegionSize(port, zdm::region::kRiscFirmware, size) != kOk) {
     const zdm::Status status =
-        ZDGetOptionRomOffset(port.handle, 0, block.data(), block.size(), kVersionBlockOffset);
+        ZDGetOptionRomOffset(port.handle, 0, block.data(), block.size(), kMultibootBlockOffset);
     return status == zdm::kOk ? kOk : kRegionUnreadable;
   }
   Buffer firmware;
   const int status = GetOptionROMRegionData(port, zdm::region::kRiscFirmware, firmware);
   Trace("getMBImageVersionInFirmwareFromAdapter: GetOptionROMRegionData return %d", status);
-  if (const auto stored = firmware.view().Slice(kVersionBlockOffset, block.size())) {
+  if (const auto stored = firmware.view().Slice(kMultibootBlockOffset, block.size())) {
     block.Put(0, *stored);
   }
   return status == kNoMemory ? status : kOk;
@@ -60,7 +58,7 @@ int getMBImageVersionInFirmwareFromAdapter(const DeviceRecord& port,
                                            FlashImageVersionRecord& versions) {
   if (isVirtualPortHBA(port)) return kVirtualPortRefused;
   if (port.chip_type() < kChip2422 || port.chip_type() > kChip2532) return kOk;
-  std::array<uint8_t, kVersionBlockSize> block{};
+  std::array<uint8_t, kMultibootBlockSize> block{};
   const int status = ReadVersionBlock(port, block);
   if (status == kOk) getMBImageVersionInFirmware(block, versions);
   return status;
