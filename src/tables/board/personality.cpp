@@ -8,6 +8,7 @@
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
+#include "inventory/record_list.h"
 #include "nvram/messages.h"
 #include "report/port_walk.h"
 #include "tables/board/board_image.h"
@@ -150,16 +151,29 @@ int RunOnPort(const DeviceRecord* port, const Step& step) {
   return outcome.result;
 }
 
-// The one status block of the XML form has the words of the last failure.
-int RunOnAllPorts(bool reboot, const Step& step) {
+// Whether a port with a serial number is on one of these cards.
+bool IsOnCardOf(const DeviceRecord& port, const std::vector<const DeviceRecord*>& cards) {
+  if (GetAdapterSerialNo(port).empty()) return false;
+  return AnyOf(cards, [&](const DeviceRecord* card) { return IsSameCard(*card, port); });
+}
+
+// The one status block of the XML form has the words of the last failure. With `once_per_card`,
+// the further ports of a card on which `step` succeeded are passed over: what it changed belongs
+// to the card.
+int RunOnAllPorts(bool reboot, const Step& step, bool once_per_card = false) {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
   xml::Document document(output.bXmlOutPut);
   document.SetStatus({.reboot = reboot});
+  std::vector<const DeviceRecord*> done;
   const auto visit = [&](const DeviceRecord& port) {
     if (output.bXmlOutPut) XML_EmitHBAHeaderFooter(&port, true, true);
-    if (isVirtualPortHBA(port)) return 0;
+    if (isVirtualPortHBA(port) || (once_per_card && IsOnCardOf(port, done))) return 0;
     const Outcome outcome = step(port);
-    if (outcome.failed) document.Fail(outcome.message);
+    if (outcome.failed) {
+      document.Fail(outcome.message);
+    } else {
+      done.push_back(&port);
+    }
     return output.bXmlOutPut ? outcome.result : Report(outcome);
   };
   return WalkPorts({.filter = IsKesraPort}, visit).result;
@@ -223,8 +237,9 @@ int ChangeAdapterActiveFeatureConfig(const DeviceRecord* port, uint8_t personali
 }
 
 int ChangeAllAdaptersActiveFeatureConfig(uint8_t personality) {
-  return RunOnAllPorts(/*reboot=*/true,
-                       [=](const DeviceRecord& port) { return Change(port, personality); });
+  return RunOnAllPorts(
+      /*reboot=*/true, [=](const DeviceRecord& port) { return Change(port, personality); },
+      /*once_per_card=*/true);
 }
 
 }  // namespace kavu

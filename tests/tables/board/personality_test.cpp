@@ -3,12 +3,15 @@
 
 #include "frame/checksum.h"
 #include "support/menu.h"
+#include "support/xml.h"
 #include "tables/table_files.h"
 #include "zdm/regions.h"
 
 namespace kavu::test {
 namespace {
 
+using testing::ElementsAre;
+using testing::HasSubstr;
 using zdm::region::kKesraBoardConfig;
 
 TEST(Personality, AChangeIsSealedAndShownByTheNextCommand) {
@@ -23,6 +26,19 @@ TEST(Personality, AChangeIsSealedAndShownByTheNextCommand) {
   EXPECT_TRUE(RunHost("-pc all --info -x").HasLine("\t\t<Personality Type=\"FC\" />"));
   EXPECT_TRUE(RunHost("-pc all /type 1 -x").Says("<Reboot> 1 </Reboot>"));
   EXPECT_TRUE(RunHost("-pc 0 --info -x").Says("Type=\"CNA\""));
+}
+
+TEST(Personality, AllAdaptersChangeEachCardOnce) {
+  UseMachine(R"({"cards": [{"device": "0x8031", "ports": 2}, {"device": "0x8031"}]})");
+  const Outcome changed = RunHost("-pc all --type fc");
+  EXPECT_EQ(changed.result, 0);
+  EXPECT_THAT(Lines(changed.out),
+              ElementsAre(HasSubstr("personality of HBA 0 (MXE8362) complete"),
+                          HasSubstr("personality of HBA 2 (MXE8362) complete")));
+  EXPECT_EQ(FlashWrites(), 2);
+  const Outcome again = RunHost("-pc all --type fc -x");
+  EXPECT_EQ(again.result, 803);
+  EXPECT_EQ(XPath(again.out, "count(//HBA/HBA)"), "3");
 }
 
 TEST(Personality, AShortAreaIsWrittenInItsOwnSize) {
