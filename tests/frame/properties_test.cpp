@@ -1,6 +1,9 @@
 #include "frame/properties.h"
 
+#include <gmock/gmock.h>
 #include <sys/stat.h>
+
+#include <set>
 
 #include "fixture.h"
 #include "frame/format.h"
@@ -22,6 +25,17 @@ TEST_F(Properties, IntegerSettings) {
   for (const auto& [key, value] : kCases) EXPECT_EQ(DRELPreferenceGetKeyValue(key), value) << key;
   EXPECT_EQ(GetTextSetting("d"), " -3\r");
   EXPECT_EQ(GetTextSetting("alias"), "f");
+}
+
+// The writers rewrite every line of a key, so a key given twice would be changed twice.
+TEST(ShippedSettings, HaveOneLineForEachKeyAndNoBlanks) {
+  const auto lines = test::Lines(test::ReadText(test::InstalledFile("vospi.properties")));
+  std::set<std::string> keys;
+  for (const std::string& line : lines) {
+    EXPECT_THAT(line, testing::MatchesRegex("[a-z0-9.]+=[^ =]+"));
+    EXPECT_TRUE(keys.insert(line.substr(0, line.find('='))).second) << line;
+  }
+  EXPECT_THAT(lines, testing::Contains("node.app.core.messages.disable=1"));
 }
 
 TEST_F(Properties, TheAbortKey) {
