@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "adapter/flash_status.h"
+#include "adapter/rom_layout.h"
 #include "adapter/word_sums.h"
 #include "frame/checksum.h"
 #include "frame/log.h"
@@ -29,22 +30,6 @@ constexpr uint8_t kBbCreditFecMirror = 0x80;
 constexpr size_t kFecOffset = 822;
 constexpr uint8_t kFecEnabled = 0x02;
 constexpr size_t kMinBoardSize = kFecOffset + (kPortCount - 1) * kPortStride + 1;
-
-// PCI expansion ROM images, and what a BIOS image of ours holds.
-constexpr size_t kRomBlockSize = 512;
-constexpr size_t kBlockCountOffset = 2;
-constexpr size_t kPcirPointerOffset = 24;
-constexpr size_t kPcirLengthOffset = 16;
-constexpr size_t kPcirCodeTypeOffset = 20;
-constexpr size_t kPcirIndicatorOffset = 21;
-constexpr uint8_t kBiosCode = 0;
-constexpr uint8_t kLastImage = 0x80;
-constexpr size_t kSubsystemTagOffset = 28;
-constexpr std::string_view kSubsystemTag = "SVID";
-constexpr size_t kSubsystemIdOffset = 32;
-constexpr std::string_view kDefaultsTag = "MEKTR ";
-constexpr size_t kDefaultsOffsetInTag = 2;
-constexpr size_t kDefaultsSize = 512;
 
 void TraceBoardHeader(const char* which, ByteView image) {
   const auto word = [&](size_t offset) { return image.U32(offset).value_or(0); };
@@ -82,21 +67,21 @@ int SkipImage(const char* which, size_t length) {
 
 // Whether the id had to be changed.
 bool CarrySubsystemId(ByteView current, ByteWriter image) {
-  const auto id = current.U16(kSubsystemIdOffset);
-  return current.Matches(kSubsystemTagOffset, kSubsystemTag) &&
-         image.Matches(kSubsystemTagOffset, kSubsystemTag) && id &&
-         id != image.U16(kSubsystemIdOffset) && image.PutU16(kSubsystemIdOffset, *id);
+  const auto id = current.U16(kBiosSsvidOffset);
+  return current.Matches(kBiosSsvidTagOffset, kBiosSsvidTag) &&
+         image.Matches(kBiosSsvidTagOffset, kBiosSsvidTag) && id &&
+         id != image.U16(kBiosSsvidOffset) && image.PutU16(kBiosSsvidOffset, *id);
 }
 
 std::optional<size_t> FindDefaults(ByteView bytes) {
-  const size_t tag = bytes.Chars().find(kDefaultsTag);
+  const size_t tag = bytes.Chars().find(kBiosDefaultsTag);
   if (tag == std::string_view::npos) return std::nullopt;
-  return tag + kDefaultsOffsetInTag;
+  return tag + kBiosDefaultsOffsetInTag;
 }
 
 // `rest` runs from the start of a BIOS image to the end of the chain.
 int CarryIntoBios(const char* which, ByteView current, ByteWriter rest) {
-  const size_t size = *rest.U8(kBlockCountOffset) * kRomBlockSize;
+  const size_t size = *rest.U8(kRomImageBlocks) * kRomBlockSize;
   CoreTrace("%s BIOS Image size is %d.\n", which, static_cast<int>(size));
   const auto image = rest.Slice(0, size);
   if (!image || image->empty()) return SkipImage(which, size);
@@ -105,7 +90,7 @@ int CarryIntoBios(const char* which, ByteView current, ByteWriter rest) {
   const auto to = FindDefaults(rest);
   const bool has_defaults = from && to;
   if (has_defaults) {
-    const auto defaults = current.Slice(*from, kDefaultsSize);
+    const auto defaults = current.Slice(*from, kBiosDefaultsSize);
     if (!defaults || !rest.Put(*to, *defaults)) return kCoreFailure;
   }
   if (CarrySubsystemId(current, *image) || has_defaults) {
@@ -149,12 +134,12 @@ int CorePreserveFCBrdCfgData(const DeviceRecord& port, ByteView current, ByteWri
 int CorePreserveKTRDefaults(const DeviceRecord& port, ByteView current, ByteWriter update) {
   if (port.chip_type() < kChip2532) return kCoreFailure;
   for (const char* which = "initial";; which = "next") {
-    const auto pointer = update.U16(kPcirPointerOffset);
-    const auto pcir = pointer ? update.Slice(*pointer, kPcirIndicatorOffset + 1) : std::nullopt;
+    const auto pointer = update.U16(kRomDataOffset);
+    const auto pcir = pointer ? update.Slice(*pointer, kPcirIndicator + 1) : std::nullopt;
     if (!pcir) return kCoreFailure;
-    const size_t length = *pcir->U16(kPcirLengthOffset) * kRomBlockSize;
-    const bool is_last = (*pcir->U8(kPcirIndicatorOffset) & kLastImage) != 0;
-    if (pcir->U8(kPcirCodeTypeOffset) == kBiosCode) {
+    const size_t length = *pcir->U16(kPcirImageLength) * kRomBlockSize;
+    const bool is_last = (*pcir->U8(kPcirIndicator) & kLastImageBit) != 0;
+    if (pcir->U8(kPcirCodeType) == static_cast<uint8_t>(CodeType::kBios)) {
       if (const int failure = CarryIntoBios(which, current, update)) return failure;
     }
     if (is_last) return 0;

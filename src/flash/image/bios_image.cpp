@@ -19,10 +19,8 @@ namespace {
 
 using namespace zdm::pci;
 
-constexpr size_t kLengthField = 2;
 constexpr size_t kHardwareTypeField = 9;
 constexpr size_t kChipCodeField = 20;
-constexpr size_t kSsvidField = 32;
 constexpr size_t kDeviceIdField = 42;
 constexpr size_t kCommonMarkField = 64;
 constexpr size_t kModelField = 68;
@@ -171,7 +169,7 @@ bool Accepts(const CommonImageRule& rule, uint8_t code) {
 
 // The size that the image gives itself, unless that is 0 or more than the buffer holds.
 std::optional<size_t> BiosImageSize(ByteView buffer, size_t offset) {
-  const size_t size = buffer.Clip(offset).U8(kLengthField).value_or(0) * kRomBlockSize;
+  const size_t size = buffer.Clip(offset).U8(kRomImageBlocks).value_or(0) * kRomBlockSize;
   if (size == 0 || !buffer.Has(offset, size)) return std::nullopt;
   return size;
 }
@@ -239,7 +237,7 @@ int Patch(const BiosPatcher& patcher, uint16_t ssvid, ByteWriter buffer, std::st
   } else {
     refuse();
   }
-  image.PutU16(kSsvidField, ssvid);
+  image.PutU16(kBiosSsvidOffset, ssvid);
   TraceDeviceId("UpdateImage", buffer, offset);
   if (listed) {
     image.PutU16(kDeviceIdField, chip->device_id);

@@ -8,17 +8,7 @@
 namespace kavu {
 namespace {
 
-constexpr size_t kRomDataOffset = 0x18;
 constexpr size_t kFileRecordSize = 32;
-
-constexpr size_t kPcirVendorId = 4;
-constexpr size_t kPcirDataLength = 0x0A;
-constexpr size_t kPcirImageLength = 0x10;
-constexpr size_t kPcirRevisionMinor = 0x12;
-constexpr size_t kPcirRevisionMajor = 0x13;
-constexpr size_t kPcirCodeType = 0x14;
-constexpr size_t kPcirIndicator = 0x15;
-constexpr uint8_t kLastImageBit = 0x80;
 constexpr size_t kFieldWidth = sizeof(uint16_t);
 
 using NameTable = std::array<const char*, 4>;

@@ -6,18 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include "adapter/rom_layout.h"
 #include "frame/bytes.h"
 
 namespace kavu {
-
-inline constexpr std::string_view kRomSignature = "\x55\xAA";
-inline constexpr std::string_view kPcirSignature = "PCIR";
-// Image lengths are counted in blocks of this size.
-inline constexpr size_t kRomBlockSize = 512;
-// Where the device id lies in a PCI data structure.
-inline constexpr size_t kPcirDeviceId = 6;
-
-enum class CodeType : uint8_t { kBios = 0, kFcode = 1, kPxe = 2, kEfi = 3 };
 
 // The PCI data structure of one image.
 struct PciDataStructure {

@@ -17,10 +17,6 @@ namespace kavu {
 namespace {
 
 constexpr int kNotPreserved = -1;
-constexpr size_t kSvidTag = 28;
-constexpr size_t kSvidField = 32;
-constexpr size_t kLengthField = 2;
-constexpr size_t kDefaultsSize = 512;
 
 Outcome Mismatch(int status, const DeviceRecord& port, const std::string& path) {
   Outcome outcome = ImageRefusal(kFcodeWrongChip, port, path);
@@ -56,25 +52,26 @@ Outcome WriteRom(const DeviceRecord& port, ByteView rom) {
                  reboot ? " and a reboot is required" : "");
 }
 
-// The defaults begin two bytes into their marker.
 std::optional<size_t> FindDefaults(ByteView bytes) {
-  const size_t marker = bytes.Chars().find("MEKTR ");
-  if (marker == std::string_view::npos || !bytes.Has(marker + 2, kDefaultsSize))
+  const size_t tag = bytes.Chars().find(kBiosDefaultsTag);
+  if (tag == std::string_view::npos ||
+      !bytes.Has(tag + kBiosDefaultsOffsetInTag, kBiosDefaultsSize))
     return std::nullopt;
-  return marker + 2;
+  return tag + kBiosDefaultsOffsetInTag;
 }
 
 bool PreserveInImage(ByteView current, ByteWriter boot_code, size_t offset) {
   const ByteWriter rest = boot_code.Clip(offset);
-  if (current.Matches(kSvidTag, "SVID") && rest.Matches(kSvidTag, "SVID")) {
-    rest.Put(kSvidField, current.Clip(kSvidField, sizeof(uint16_t)));
+  if (current.Matches(kBiosSsvidTagOffset, kBiosSsvidTag) &&
+      rest.Matches(kBiosSsvidTagOffset, kBiosSsvidTag)) {
+    rest.Put(kBiosSsvidOffset, current.Clip(kBiosSsvidOffset, sizeof(uint16_t)));
   }
-  const auto image = rest.Slice(0, rest.U8(kLengthField).value_or(0) * kRomBlockSize);
+  const auto image = rest.Slice(0, rest.U8(kRomImageBlocks).value_or(0) * kRomBlockSize);
   if (!image || image->empty()) return false;
 
   const auto from = FindDefaults(current);
   const auto to = FindDefaults(*image);
-  if (from && to) image->Put(*to, current.Clip(*from, kDefaultsSize));
+  if (from && to) image->Put(*to, current.Clip(*from, kBiosDefaultsSize));
   return ComputeChecksum(boot_code, offset);
 }
 
