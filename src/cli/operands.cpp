@@ -133,7 +133,7 @@ void RetrieveTargetWWNN(std::string_view word) {
 
 void RetrieveTargetPortId(std::string_view word) {
   command.bSearchByTargetPortID =
-      TakePortId(word, command.targetPortID, kInvalidPortIdText, kBadPortIdWord) == 0;
+      TakePortId(word, command.targetPortID, kInvalidPortIdText, kInvalidPortId) == 0;
 }
 
 void ParseLunId(std::string_view word) {

@@ -7,7 +7,6 @@ namespace kavu {
 
 inline constexpr int kBadTargetIdWord = 111;
 inline constexpr int kSingleAdapterRequired = 130;
-inline constexpr int kBadPortIdWord = 131;
 inline constexpr int kBadWwnWord = 132;
 inline constexpr int kBadLunWord = 133;
 inline constexpr int kUnsupportedOption = 135;

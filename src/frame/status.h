@@ -24,6 +24,7 @@ inline constexpr int kTargetNotFound = 119;
 inline constexpr int kDriverUnsupported = 120;
 inline constexpr int kModelUnsupported = 121;
 inline constexpr int kOsUnsupported = 122;
+inline constexpr int kInvalidPortId = 131;
 inline constexpr int kBadCommandLine = 134;
 inline constexpr int kFeatureUnavailable = 136;
 // The change is written and takes effect at the next start.

@@ -26,7 +26,7 @@ int ParsePBParameters(const std::string& node, const std::string& port, const st
     return code;
   if (const int code = TakeWwn(port, item.port_name, kInvalidWwpnText, kBadBindingName))
     return code;
-  if (const int code = TakePortId(port_id, item.port_id, "", kBadPortIdWord)) return code;
+  if (const int code = TakePortId(port_id, item.port_id, "", kInvalidPortId)) return code;
   if (const int code = TakeTargetId(id, item.id)) return code;
   Trace("ParsePBParameters: Adding WWNN=%s WWPN=%s ID=%d Type=%d", node.c_str(), port.c_str(),
         item.id, 0);

@@ -16,7 +16,6 @@ namespace kavu {
 namespace {
 
 constexpr int kBadName = 130;
-constexpr int kBadPortId = 131;
 constexpr char kBadPortNameText[] = "Invalid World Wide Port Name!";
 constexpr char kBadPortIdText[] = "Invalid Port ID!";
 
@@ -59,7 +58,7 @@ int TakeTargetName(std::string_view value, int accepted, std::string& message) {
 
 int TakeTargetPortId(std::string_view value, int accepted, std::string& message) {
   const auto id = PortIDatoi(value);
-  if (!id) return RefusePair(kBadPortId, kBadPortIdText, message);
+  if (!id) return RefusePair(kInvalidPortId, kBadPortIdText, message);
   command.targetPortID = *id;
   return accepted;
 }
