@@ -13,6 +13,8 @@
 
 #include "frame/buffer.h"
 #include "frame/log.h"
+#include "frame/numbers.h"
+#include "frame/settings.h"
 #include "frame/text.h"
 
 namespace kavu {
@@ -97,8 +99,11 @@ void OSSAttachToHost() {
 
 bool IsCorvaneOUI(const Wwn& wwn) {
   constexpr size_t kMiddleOfCompanyId = 3;
-  constexpr uint8_t kOurs[] = {0x24, 0x31, 0x47, 0x5a, 0x6c, 0x92, 0xb5};
-  return std::count(std::begin(kOurs), std::end(kOurs), wwn[kMiddleOfCompanyId]) != 0;
+  const std::string ours = GetTextSetting("node.hba.oui.bytes", "24,31,47,5a,6c,92,b5");
+  for (const std::string& byte : Split(ours, ", ")) {
+    if (ParseUnsigned(byte, 16) == wwn[kMiddleOfCompanyId]) return true;
+  }
+  return false;
 }
 
 bool IsNoRebootRequired() { return os.no_reboot_required; }

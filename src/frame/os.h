@@ -35,7 +35,7 @@ bool IsRootUser();
 // when it is not root's.
 void OSSAttachToHost();
 
-// Whether a WWN carries one of the maker's company identifiers.
+// Whether a WWN carries one of the maker's company identifiers, by the middle byte of each.
 bool IsCorvaneOUI(const Wwn& wwn);
 
 // Set by an update whose change needs no reboot; cleared with the command state.

@@ -69,6 +69,17 @@ TEST_F(Os, HostFactsComeFromTheSystem) {
               testing::MatchesRegex("alpha_trace_[0-9]{8}_[0-9]{6}\\.txt"));
 }
 
+TEST_F(Os, TheMakersCompanyIdentifiersAreASetting) {
+  const auto ours = [](uint8_t middle) { return IsCorvaneOUI({0x21, 0, 0, middle, 1, 2, 3, 4}); };
+  EXPECT_TRUE(ours(0x24));
+  EXPECT_TRUE(ours(0xb5));
+  EXPECT_FALSE(ours(0x25));
+  Write("vospi.properties", "node.hba.oui.bytes=25, A0\n");
+  EXPECT_TRUE(ours(0x25));
+  EXPECT_TRUE(ours(0xa0));
+  EXPECT_FALSE(ours(0x24));
+}
+
 TEST_F(Os, OnlyRootMayRunTheLibrary) {
   // In a user namespace of its own, the process is nobody.
   EXPECT_EXIT((unshare(CLONE_NEWUSER), OSSAttachToHost()), testing::ExitedWithCode(1),
