@@ -25,11 +25,9 @@ int validateTolvaFirmware(ByteView image, std::string_view chip_name);
 // "2.3.4", in hex.
 std::string GetTolvaFirmwareVersionFromImage(ByteView image);
 
-// Where a 4 or 8 Gb chip keeps its multiboot version block: near the end of the firmware region,
-// which a whole image file holds at kFirmwareInWholeImage.
+// Where a 4 or 8 Gb chip keeps its multiboot version block: near the end of the firmware region.
 inline constexpr size_t kMultibootBlockOffset = 0x3FFC0;
 inline constexpr size_t kMultibootBlockSize = 64;
-inline constexpr size_t kFirmwareInWholeImage = 0x80000;
 
 // Whether the view starts with a multiboot version block.
 bool isCorrectFirmwareMBImage(ByteView block);

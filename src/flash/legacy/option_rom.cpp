@@ -9,6 +9,7 @@
 #include "flash/image_file.h"
 #include "flash/legacy/standard_bios.h"
 #include "flash/legacy/validation.h"
+#include "flash/legacy/whole_image.h"
 #include "flash/request.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
@@ -22,10 +23,6 @@ namespace {
 
 namespace region = zdm::region;
 
-// Where the parts of a whole image lie.
-constexpr size_t kAreaSize = 0x40000;
-constexpr size_t kFirmwareOffset = 0x80000;
-constexpr size_t kEdcOffset = 0xC0000;
 constexpr size_t kEdcSize = 0x20000;
 constexpr uint16_t kEdcBoardSsdid = 0x176;
 
@@ -84,9 +81,9 @@ std::vector<Write> PlanWrites(const Update& update) {
     } else if (code == region::kBootCodeAndFirmware) {
       writes.push_back({code, 0, size, "ZDM_OPT_ROM_REGION_PHBIOS_PHFCODE_PHEFI_FW"});
     } else if (code == region::kRiscFirmware) {
-      writes.push_back({code, kFirmwareOffset, size});
+      writes.push_back({code, kFirmwareInWholeImage, size});
     } else if (code == region::kFirmwareExpansion && update.has_edc()) {
-      writes.push_back({code, kEdcOffset, size, "ZDM_OPT_ROM_REGION_FW_EXP"});
+      writes.push_back({code, kEdcInWholeImage, size, "ZDM_OPT_ROM_REGION_FW_EXP"});
     }
   }
   return writes;
@@ -101,7 +98,7 @@ zdm::Status Perform(Update& update, const Write& write) {
   }
   const zdm::Status status = ZDGetOptionRomEx(handle, 0, bytes.data(), bytes.size(), write.region);
   if (status != zdm::kOk) return status;
-  bytes.Put(0, update.file.view().Clip(kEdcOffset, std::min(kEdcSize, bytes.size())));
+  bytes.Put(0, update.file.view().Clip(kEdcInWholeImage, std::min(kEdcSize, bytes.size())));
   return ZDUpdateOptionRomEx2(handle, 0, bytes.data(), bytes.size(), write.region);
 }
 
@@ -193,7 +190,8 @@ int Check(Update& update) {
     request->region = update.adapter.requested_region;
   }
   const ByteView file = update.file;
-  const bool holds_edc = file.Matches(kEdcOffset, "XEDC") && file.Has(kEdcOffset, kEdcSize);
+  const bool holds_edc =
+      file.Matches(kEdcInWholeImage, "XEDC") && file.Has(kEdcInWholeImage, kEdcSize);
   return update.has_edc() && !holds_edc ? kWrongDataFile : result;
 }
 
@@ -222,8 +220,8 @@ int doOptionROMUpdate(const DeviceRecord& port, const std::string& path) {
 }
 
 int PreserveOptionROMUnusedData(ByteWriter image, ByteView current) {
-  for (const size_t offset : {kAreaSize, kFirmwareOffset + kAreaSize}) {
-    image.Put(offset, current.Clip(offset, kAreaSize));
+  for (const size_t offset : {kWholeImageAreaSize, kFirmwareInWholeImage + kWholeImageAreaSize}) {
+    image.Put(offset, current.Clip(offset, kWholeImageAreaSize));
   }
   return kOk;
 }

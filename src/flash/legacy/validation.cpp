@@ -7,6 +7,7 @@
 #include "flash/image/efi_fcode_image.h"
 #include "flash/image/firmware_image.h"
 #include "flash/image/pci_rom.h"
+#include "flash/legacy/whole_image.h"
 #include "flash/request.h"
 #include "flash/update_status.h"
 #include "frame/text.h"
@@ -16,8 +17,6 @@ namespace {
 
 namespace region = zdm::region;
 
-constexpr size_t kRegionFileSize = 0x40000;
-constexpr size_t kWholeFlashSize = 0x100000;
 // The OEM board whose chip has a name of its own.
 constexpr uint16_t kSuffixedSsvid = 0x1028;
 constexpr uint16_t kSuffixedSsdid = 0x170;
@@ -117,16 +116,16 @@ int validateUpdateMultibootOptionROM(SubSystemInfo& adapter, ByteWriter image) {
   const ImageFitter fitter(adapter, image, false);
   switch (adapter.requested_region) {
     case region::kBootCode:
-      if (image.size() != kRegionFileSize) return kImageNotBootCode;
+      if (image.size() != kWholeImageAreaSize) return kImageNotBootCode;
       break;
     case region::kRiscFirmware:
-      if (image.size() > kRegionFileSize) return kFirmwareBadHeader;
+      if (image.size() > kWholeImageAreaSize) return kFirmwareBadHeader;
       if (const auto result = fitter.CheckFirmware()) return *result;
       break;
     case kStandardOptionRom:
     case kAllRegions:
       adapter.requested_region = kAllRegions;
-      if (image.size() == kWholeFlashSize || !TakesWholeImage(fitter.hardware_type())) {
+      if (image.size() == kWholeImageSize || !TakesWholeImage(fitter.hardware_type())) {
         return kWrongDataFile;
       }
       break;

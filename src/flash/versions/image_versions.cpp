@@ -5,6 +5,7 @@
 #include "flash/image/image_results.h"
 #include "flash/image/layout_table.h"
 #include "flash/image_file.h"
+#include "flash/legacy/whole_image.h"
 #include "flash/versions/memo_block.h"
 #include "flash/versions/multiboot_version.h"
 #include "frame/console.h"
