@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "adapter/mpi_config_header.h"
 #include "inventory/chip_type.h"
 
 namespace kavu {
@@ -30,7 +31,7 @@ inline constexpr uint32_t kZoltPepConfig = 0x5A4F4C49;
 inline constexpr uint32_t kFeatureConfig = 0x47434647;
 inline constexpr uint32_t kUserInfo = 0x5A5A5A5A;
 inline constexpr uint32_t kActiveConfig = 0xFADEFADE;
-inline constexpr uint32_t kMpiConfig = 0x5555AAAA;
+inline constexpr uint32_t kMpiConfig = kMpiCfgSignature;
 inline constexpr uint32_t kDcbx = 0x58424344;
 }  // namespace signature
 
