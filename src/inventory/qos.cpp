@@ -17,8 +17,6 @@ constexpr LineRate kLineRates[] = {{1, 1.0625F},  {2, 2.125F},   {4, 4.25F},   {
                                    {128, 112.2F}, {256, 231.2F}};
 constexpr float kOtherLineRate = 21.04F;
 
-constexpr float kMbpsPerGbps = 1000;
-constexpr float kBinaryMbpsPerGbps = 1024;
 constexpr char kUnspecified[] = "[Unspecified]";
 
 // The entry of a port whose virtual ports have QoS, or null.

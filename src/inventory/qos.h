@@ -11,6 +11,10 @@ struct DeviceRecord;
 // Only virtual ports with ids up to this have QoS.
 inline constexpr int kMaxVportsWithQoS = 15;
 inline int GetDeviceMaxVportsSupportQOS(const DeviceRecord&) { return kMaxVportsWithQoS; }
+// A speed is shown with 1000 Mb/s to the Gb/s; a share below 1 Gb/s and a speed asked for in Mb/s
+// count 1024.
+inline constexpr float kMbpsPerGbps = 1000;
+inline constexpr float kBinaryMbpsPerGbps = 1024;
 // Whether the port's chip has QoS at all.
 bool HasQoSChip(const DeviceRecord& port);
 

@@ -14,8 +14,6 @@
 namespace kavu {
 namespace {
 
-constexpr float kMbpsPerGbps = 1024;
-
 uint32_t SpeedOf(const DeviceRecord& port) {
   return ConvertPortSpeedToDecimal(port.DevicePortProperty.speed);
 }
@@ -28,14 +26,14 @@ float SpeedBound(uint32_t port_speed) {
   for (const auto& [speed, bound] : kBounds) {
     if (speed == port_speed) return bound;
   }
-  return static_cast<float>(port_speed) * kBaudPerBit * kMbpsPerGbps;
+  return static_cast<float>(port_speed) * kBaudPerBit * kBinaryMbpsPerGbps;
 }
 
 // False when the speed is out of range.
 bool TurnSpeedIntoPercentage(const DeviceRecord& physical, const AdapterEntry& vport,
                              QoSvPortRequest& request) {
   const float gbps =
-      request.unit == SpeedUnit::kMbps ? request.value / kMbpsPerGbps : request.value;
+      request.unit == SpeedUnit::kMbps ? request.value / kBinaryMbpsPerGbps : request.value;
   if (!std::isfinite(gbps) || gbps < 0 || gbps > SpeedBound(SpeedOf(physical))) return false;
   const bool unchanged = vport.QoSType == kQoSByBandwidth &&
                          gbps == PercentageToSpeed(vport.QoSVal, SpeedOf(physical));
