@@ -45,10 +45,7 @@ int Set_Boot_Device(DeviceRecord& port, HBAParamsRecord& record, BootRequests li
   } else if (IsNoRebootRequired()) {
     MenuPrint("Configuration updated. Changes have been saved to HBA %u", port.instance);
   } else {
-    MenuPrint(
-        "HBA Parameters Update Complete. Changes have been saved to HBA instance %u and a reboot "
-        "is required.\n",
-        port.instance);
+    SayParametersSavedForReboot(port.instance);
   }
   SetNoRebootRequired(true);
   return status;

@@ -76,6 +76,13 @@ void ShowMenu(const Menu& menu) {
   MENU_DisplayFooter();
 }
 
+void SayParametersSavedForReboot(uint32_t instance) {
+  MenuPrint(
+      "HBA Parameters Update Complete. Changes have been saved to HBA instance %u and a reboot is "
+      "required.\n",
+      instance);
+}
+
 void RefuseSelection(Refusal refusal) {
   if (refusal == Refusal::kSilent) return;
   MenuPrint("Invalid selection!%s", refusal == Refusal::kOwnLine ? "\n" : "");

@@ -14,6 +14,8 @@ int RegisterCoreMenuInfo(const CoreMenuInfo* info);
 
 // Header, title, context, items and footer.
 void ShowMenu(const Menu& menu);
+// That the parameters are saved to the port with this instance number, and wait for a reboot.
+void SayParametersSavedForReboot(uint32_t instance);
 // "Invalid selection!".
 void RefuseSelection(Refusal refusal = Refusal::kInline);
 

@@ -37,10 +37,7 @@ void WriteChanges(DeviceRecord& port, HBAParamsRecord& record) {
               port.instance);
     SetNoRebootRequired(false);
   } else {
-    MenuPrint(
-        "HBA Parameters Update Complete. Changes have been saved to HBA instance %u and a reboot "
-        "is required.\n",
-        port.instance);
+    SayParametersSavedForReboot(port.instance);
   }
 }
 
