@@ -160,7 +160,8 @@ struct NvmeWords {
 // Hex digits after an optional "x", with a value that fits the field.
 std::optional<uint16_t> ReadControllerId(std::string_view word) {
   if (CheckHexNumber(word) != 0) return std::nullopt;
-  std::string_view digits = word.substr(word.find_first_of("xX") + 1);  // all without a prefix
+  // Without an "x" the search gives npos, and npos + 1 is 0: the whole word.
+  std::string_view digits = word.substr(word.find_first_of("xX") + 1);
   digits = digits.substr(0, digits.find_first_of("xX"));
   if (digits.empty()) return 0;
   const std::optional<uint64_t> value = ParseUnsigned(digits, 16);
