@@ -1,3 +1,4 @@
+#include "frame/format.h"
 #include "nvram_test.h"
 
 namespace kavu::test {
@@ -63,6 +64,40 @@ TEST(ParameterReport, XmlFormatsDiffer) {
   const Outcome second = RunHost("-c all -x2");
   EXPECT_EQ(XPath(second.out, "count(//Param)"), "4");
   EXPECT_EQ(XPath(second.out, "count(//@ZEFNSupport | //@OperationMode)"), "0");
+}
+
+TEST(ParameterReport, XmlAttributesFollowTheKindOfPort) {
+  UseMachine(R"({"cards": [{"device": "0x6312", "ports": 1}, {"device": "0x2031", "ports": 1},
+      {"device": "0x2281", "ports": 1, "driver": {"attributes": 0, "attributes2": 0}},
+      {"device": "0x2261", "ports": 1, "nvram": {"137": 1}}]})");
+  const std::string first = RunHost("-c all -x").out;
+  const std::string second = RunHost("-c all -x2").out;
+  const struct {
+    const std::string& document;
+    uint32_t instance;
+    const char* attribute;
+    const char* value;  // empty when the attribute is left out
+  } cases[] = {
+      {first, 0, "ConnectionOption", "2"},
+      {first, 0, "DataRate", "1"},
+      {first, 0, "FrameSize", "2048"},
+      {first, 0, "HardLoopID", ""},
+      {first, 0, "EnableHardLoopId", ""},
+      {first, 0, "OperationMode", ""},
+      {first, 0, "IntDelayTimer", ""},
+      {first, 1, "ExecutionThrottle", ""},
+      {second, 1, "ExecutionThrottle", "65535"},
+      {first, 2, "VirtualLane", "N/A"},
+      {second, 2, "VirtualLane", ""},
+      {first, 3, "ZEFNSupport", "0"},
+      {first, 3, "PreferFCP", "0"},
+      {first, 1, "PreferFCP", "N/A"},
+  };
+  for (const auto& [document, instance, attribute, value] : cases) {
+    const std::string path =
+        Format("string(//HBA[HBA/@Instance='%u']/Param/@%s)", instance, attribute);
+    EXPECT_EQ(XPath(document, path), value) << instance << " " << attribute;
+  }
 }
 
 TEST(ParameterReport, AnUnreadablePortDoesNotStopTheOthers) {
