@@ -17,6 +17,8 @@
 namespace kavu {
 namespace {
 
+constexpr unsigned kSecondsToVerifyRecord = 1;
+
 // The components that have two copies from Zolt on.
 struct AuxRow {
   AuxComponent component;
@@ -103,7 +105,7 @@ int SwitchActiveCopy(const DeviceRecord& port, ActiveRegionsRecord active, uint8
   };
   const auto verifying = [&](int set) {
     Announce(Format("Verifying %s %s data... ", SetName(set), record));
-    OSSSleep(1);
+    OSSSleep(kSecondsToVerifyRecord);
     Conclude(true);
   };
 

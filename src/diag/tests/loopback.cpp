@@ -21,6 +21,7 @@ namespace kavu {
 namespace {
 
 constexpr int kMaxAttempts = 30;
+constexpr unsigned kSecondsBetweenAttempts = 1;
 constexpr uint32_t kMinDataSize = 8;
 constexpr uint32_t kMaxIoDataSize = 65536;
 constexpr uint32_t kMaxIoCommands = 10;
@@ -165,7 +166,7 @@ LoopbackTestResult DiagnosticsLoopBackTest(const DeviceRecord& port, DiagTable& 
   LoopbackTestResult result;
   zdm::LoopbackReply reply{};
   for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-    if (attempt > 0) OSSSleep(1);
+    if (attempt > 0) OSSSleep(kSecondsBetweenAttempts);
     Trace("DiagLoopbackTest: Retrying request:  %d.", attempt);
     if (!RecordAttempt(SendFrame(port, table, frame, reply), reply, result)) break;
   }

@@ -29,6 +29,14 @@ constexpr int kMostRegions = 10;
 constexpr int kVpdNotExamined = -1;
 constexpr char kBootCodeRegionText[] = "FC boot code region of HBA";
 
+// How long the adapter is left alone after each kind of write.
+constexpr unsigned kSecondsAfterEachRecord = 2;
+constexpr unsigned kSecondsAfterRecords = 2;
+constexpr unsigned kSecondsAfterOnlineRegions = 5;
+constexpr unsigned kSecondsAfterOfflineRegions = 10;
+constexpr unsigned kSecondsAfterOfflineVpd = 5;
+constexpr unsigned kSecondsToVerifyVpd = 1;
+
 // By port number, from 0.
 constexpr std::array kVpdRegions = {kVpd0, kVpd1, kVpd2, kVpd3};
 
@@ -200,7 +208,7 @@ int WriteRecords(UpdateRun& run, const FennoRecords& records, int new_set) {
   const int old_set = new_set == zdm::kPrimaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive;
   for (const int set : {new_set, old_set}) {
     const bool written = WriteRecord(run, records, set);
-    OSSSleep(2);
+    OSSSleep(kSecondsAfterEachRecord);
     if (written) continue;
     return run.online && set == zdm::kSecondaryActive ? kSecondaryStatusNotWritten
                                                       : kPrimaryStatusNotWritten;
@@ -241,7 +249,7 @@ int RecordVersionsOnline(const UpdateRun& run) {
       continue;
     }
     Announce(Format("Verifying Adapter FC VPD %zu...", number));
-    OSSSleep(1);
+    OSSSleep(kSecondsToVerifyVpd);
     Conclude(true);
   }
   return vpd_status;
@@ -255,7 +263,7 @@ int RecordVersionsOffline(const UpdateRun& run) {
     if (check) vpd_status = check == kVpdBlank ? kOk : *check;
     if (check != kOk) continue;
     if (!UpdateVpd(run, number)) vpd_status = kVpdUpdateFailed;
-    OSSSleep(5);
+    OSSSleep(kSecondsAfterOfflineVpd);
   }
   return vpd_status;
 }
@@ -281,11 +289,11 @@ int PrepareOnline(UpdateRun& run, FennoRecords& records, int& set) {
 
 int WriteNewSet(UpdateRun& run, const FennoRecords& records, int set) {
   int status = WritePlannedRegions(run).status;
-  OSSSleep(5);
+  OSSSleep(kSecondsAfterOnlineRegions);
   if (status != kOk) return status;
   if (run.written > kMostRegions) return kUpdateFailed;
   status = WriteRecords(run, records, set);
-  OSSSleep(2);
+  OSSSleep(kSecondsAfterRecords);
   return status;
 }
 
@@ -336,7 +344,7 @@ int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t
 
   SayUpdating(port, GetNumberOfPortsOnThisHBA(port) > 1);
   const int status = WritePlannedRegions(run).status;
-  if (status == kOk) OSSSleep(10);
+  if (status == kOk) OSSSleep(kSecondsAfterOfflineRegions);
   const bool whole = status == kOk && run.written <= kMostRegions;
   const int vpd_status = whole ? RecordVersionsOffline(run) : kVpdUpdateFailed;
   UpdateVpdRetCode(vpd_status);

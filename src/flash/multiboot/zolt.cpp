@@ -27,6 +27,12 @@ using namespace zdm::region;
 
 constexpr size_t kSlots = 20;
 
+// How long the adapter is left alone after each kind of write.
+constexpr unsigned kSecondsAfterFirmware = 5;
+constexpr unsigned kSecondsAfterRegions = 4;
+constexpr unsigned kSecondsAfterSwitch = 2;
+constexpr unsigned kSecondsAfterFailedRun = 2;
+
 // The codes of one image set in the order of writing, in 20 slots. Any other set has none.
 std::vector<uint32_t> InitOnlineFlashUpdateSequenceForZoltAdapter(int set) {
   std::vector<uint32_t> codes(kSlots);
@@ -149,7 +155,7 @@ constexpr RegionRule kRules[] = {
          [](const UpdateRun& run, ByteView firmware) {
            return SendFirmwareAttributes(run, firmware, kSupportsZolt);
          },
-     .written = [](const UpdateRun&) { OSSSleep(5); }},
+     .written = [](const UpdateRun&) { OSSSleep(kSecondsAfterFirmware); }},
 };
 
 bool WritesBoardConfig(const UpdateRun& run) {
@@ -220,18 +226,18 @@ int SwitchToNewSet(const UpdateRun& run, const ActiveRegionsRecord& active) {
   if (const int status = SwitchActiveCopy(run.port, active, kWholeImageSet)) return status;
   const int status =
       WritesBoardConfig(run) ? SwitchActiveCopy(run.port, active, kAuxBoardConfig) : kOk;
-  OSSSleep(2);
+  OSSSleep(kSecondsAfterSwitch);
   return status;
 }
 
 int WriteNewSet(UpdateRun& run, const ActiveRegionsRecord& active) {
   int status = WritePlannedRegions(run).status;
-  if (status == kOk) OSSSleep(4);
+  if (status == kOk) OSSSleep(kSecondsAfterRegions);
   if (status == kOk && run.verified > 0) return SwitchToNewSet(run, active);
 
   Trace("ZoltOnlineFlashUpdate: Failed to update MBI file (ret=0x%x (%d))!", status, status);
   if (status != kOk) return status;
-  OSSSleep(2);
+  OSSSleep(kSecondsAfterFailedRun);
   return kUpdateFailed;
 }
 
