@@ -138,7 +138,8 @@ std::optional<std::string> WithProperty(std::string_view content, std::string_vi
                                         std::string_view value, bool replace) {
   const std::string prefix = std::string(key) + "=";
   const std::string new_line = prefix + std::string(value) + "\n";
-  if (new_line.size() > kMaxLineLength || FirstField(key) != key || Contains(value, "\n")) {
+  // A value ends at the next "=", so one that holds it would be read back cut short.
+  if (new_line.size() > kMaxLineLength || FirstField(key) != key || FirstField(value) != value) {
     return std::nullopt;
   }
 

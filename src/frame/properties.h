@@ -53,7 +53,8 @@ int DRELPrefSetProperty(const std::string& path, std::string_view key, std::stri
 // Whether the rest of an open file ends in a line without a line feed.
 bool CheckFile(std::FILE* file, const std::string& name);
 
-// The text of a property file with `key` set. Nothing when the pair cannot be one line of it.
+// The text of a property file with `key` set. Nothing when the pair cannot be one line of it,
+// or when the value holds a "=" or a line feed and so could not be read back whole.
 std::optional<std::string> WithProperty(std::string_view content, std::string_view key,
                                         std::string_view value, bool replace = true);
 

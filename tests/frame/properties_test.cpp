@@ -76,7 +76,8 @@ TEST_F(Properties, TheWriterByPathCreatesTheFileAndCanKeepAValue) {
 TEST_F(Properties, ARefusedOrFailedWriteLosesNothing) {
   const std::string path = Write("p", "first=1\n");
   PropertyFile file = PrefOpenPreferenceFile(path);
-  for (const std::string& value : {std::string(509, 'v'), std::string("v\nfirst=2")}) {
+  for (const std::string& value :
+       {std::string(509, 'v'), std::string("v\nfirst=2"), std::string("a=b")}) {
     EXPECT_EQ(DRELPrefSetProperty(path, "k", value), 3);
     EXPECT_EQ(PrefSetProperty(file, "k", value), -1);
   }

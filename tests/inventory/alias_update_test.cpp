@@ -17,8 +17,14 @@ TEST(AliasUpdate, NamesTheCardByItsNodeAndThePortByItsPortName) {
   EXPECT_EQ(AliasOf(Port(1), AliasKind::kAdapter), "rack-7");
   EXPECT_EQ(AliasOf(Port(1), AliasKind::kPort), "");
 
-  EXPECT_EQ(Update(0, "two\nlines", AliasKind::kAdapter).result, 2);
-  EXPECT_EQ(Update(0, "two\nlines", AliasKind::kPort).result, 1);
+  // Neither could be read back whole, so neither is stored.
+  for (const char* alias : {"two\nlines", "a=b"}) {
+    EXPECT_EQ(Update(0, alias, AliasKind::kAdapter).result, 2) << alias;
+    const Outcome port = Update(0, alias, AliasKind::kPort);
+    EXPECT_EQ(port.result, 1);
+    EXPECT_EQ(port.out, "Failed to update alias of HBA WWPN 21:00:00:24:ff:00:01:00!\n");
+  }
+  EXPECT_EQ(AliasOf(Port(0), AliasKind::kPort), "left");
 }
 
 TEST(AliasUpdate, FailsForACardWithoutASerialNumber) {
