@@ -17,15 +17,16 @@ constexpr uint16_t kMaxTargetId = 255;
 template <typename Id>
 bool HasLengthOf(std::string_view word) {
   constexpr size_t kBytes = std::tuple_size_v<Id>;
-  return word.size() == 2 * kBytes || word.size() == 3 * kBytes - 1;
+  return word.size() == PlainHexLength(kBytes) || word.size() == SeparatedHexLength(kBytes);
 }
 
 // The bytes of a bad name as far as they can be read, for the message about it.
 Wwn ReadablePart(std::string_view word) {
   Wwn name{};
-  const size_t stride = word.size() > 2 * name.size() ? 3 : 2;
+  const size_t stride =
+      word.size() > PlainHexLength(name.size()) ? kSeparatedHexStride : kHexDigitsPerByte;
   for (size_t index = 0; index < name.size() && index * stride < word.size(); ++index) {
-    const auto byte = ParseUnsigned(word.substr(index * stride, 2), 16);
+    const auto byte = ParseUnsigned(word.substr(index * stride, kHexDigitsPerByte), 16);
     if (!byte) break;
     name[index] = static_cast<uint8_t>(*byte);
   }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "frame/numbers.h"
+
 namespace kavu {
 
 std::vector<std::string_view> SplitItems(std::string_view text, std::string_view separators) {
@@ -33,11 +35,12 @@ std::optional<uint32_t> ItemNumberAfter(std::string_view item, std::string_view 
 
 bool ReadItemValue(std::string_view item, ByteWriter bytes) {
   const auto value = ItemPartAfter(item, "=");
-  if (!value || value->size() < 2 * bytes.size()) return false;
+  if (!value || value->size() < PlainHexLength(bytes.size())) return false;
   const char* pair = value->data();
   for (uint8_t& byte : bytes) {
-    if (std::from_chars(pair, pair + 2, byte, 16).ptr != pair + 2) return false;
-    pair += 2;
+    const char* const end = pair + kHexDigitsPerByte;
+    if (std::from_chars(pair, end, byte, 16).ptr != end) return false;
+    pair = end;
   }
   return true;
 }

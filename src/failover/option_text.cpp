@@ -6,6 +6,7 @@
 #include "failover/failover_api.h"
 #include "failover/items.h"
 #include "frame/format.h"
+#include "frame/numbers.h"
 #include "frame/text.h"
 #include "zdm/status.h"
 
@@ -75,7 +76,7 @@ bool ReadBlock(std::string_view item, const MaskKind& kind, StoreKind store, FoL
   if (store == StoreKind::kOldLine) {
     LunMask mask;
     const bool is_mask = first_lun && ReadItemValue(item, mask) &&
-                         ItemPartAfter(item, "=")->size() == 2 * mask.size();
+                         ItemPartAfter(item, "=")->size() == PlainHexLength(mask.size());
     if (!is_mask) return ReadLunList(item, kind, luns);
   }
   return first_lun > 0u && ReadMask(item, kind, *first_lun, luns);

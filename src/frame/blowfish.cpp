@@ -129,7 +129,8 @@ std::string ConvertByteArrayToEncodedString(ByteView bytes) { return HexText(byt
 
 Bytes ConvertEncodedStringToByteArray(std::string_view hex) {
   Bytes bytes;
-  for (; hex.size() >= 2; hex.remove_prefix(2)) bytes.push_back(BuildHexStr(hex));
+  for (; hex.size() >= kHexDigitsPerByte; hex.remove_prefix(kHexDigitsPerByte))
+    bytes.push_back(BuildHexStr(hex));
   return bytes;
 }
 

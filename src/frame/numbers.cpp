@@ -22,19 +22,19 @@ struct IdentifierForm {
 };
 
 std::optional<uint8_t> HexPair(std::string_view text, size_t at) {
-  return ParseUnsigned(mid(text, at, 2), kHex);
+  return ParseUnsigned(mid(text, at, kHexDigitsPerByte), kHex);
 }
 
 template <typename Identifier>
 std::optional<Identifier> ParseIdentifier(const std::string& text, const IdentifierForm& form) {
   Identifier bytes;
-  const bool separated = text.size() == 3 * bytes.size() - 1;
-  if (!separated && text.size() != 2 * bytes.size()) {
+  const bool separated = text.size() == SeparatedHexLength(bytes.size());
+  if (!separated && text.size() != PlainHexLength(bytes.size())) {
     Trace("%s: %s %s", form.parser, text.c_str(), form.wrong_length);
     return std::nullopt;
   }
   for (size_t i = 0; i < bytes.size(); ++i) {
-    const size_t at = i * (separated ? 3 : 2);
+    const size_t at = i * (separated ? kSeparatedHexStride : kHexDigitsPerByte);
     if (separated && i > 0 && !Contains(form.separators, text.substr(at - 1, 1))) {
       Trace("%s: %s character position %zu is not a hyphen.", form.parser, text.c_str(), at);
       return std::nullopt;
@@ -128,7 +128,7 @@ std::optional<Bytes> FillDataPattern(std::string_view text) {
   const std::string shown(text);
   Trace("User hex string=%s", shown.c_str());
   Trace("User hex string len=%zu", text.size());
-  const size_t step = Contains(text, "-") ? 3 : 2;
+  const size_t step = Contains(text, "-") ? kSeparatedHexStride : kHexDigitsPerByte;
   Bytes pattern;
   for (size_t at = 0; at < text.size(); at += step) {
     const auto byte = HexPair(text, at);

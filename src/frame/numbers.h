@@ -1,6 +1,7 @@
 // Numbers and identifiers to and from text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,12 @@
 #include "frame/wwn.h"
 
 namespace kavu {
+
+// Bytes as hex text: two digits each, and in the separated form one character between two bytes.
+inline constexpr size_t kHexDigitsPerByte = 2;
+inline constexpr size_t kSeparatedHexStride = kHexDigitsPerByte + 1;
+constexpr size_t PlainHexLength(size_t bytes) { return kHexDigitsPerByte * bytes; }
+constexpr size_t SeparatedHexLength(size_t bytes) { return kSeparatedHexStride * bytes - 1; }
 
 // 16 hex digits, or 8 pairs separated by '-', ':' or '.'. A command refuses a bad one with 130.
 std::optional<Wwn> WWNatoi(std::string_view text);
