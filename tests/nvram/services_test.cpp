@@ -246,6 +246,33 @@ TEST(SerialArea, CanBeThePortName) {
   EXPECT_EQ(GetNvramName(Port(0), image, kPortName), (Wwn{0, 0, 0, 0, 0, 0x81, 0x45, 0x23}));
 }
 
+TEST(DefinitionFiles, AreLookedForInTheFolderOfTheBoardFirst) {
+  UseMachine(R"({"cards": [{"device": "0x2261", "ports": 1, "ssvid": "0x103C", "ssdid": "0x02A1"},
+      {"device": "0x2261", "ports": 1, "ssdid": "0x02A1"},
+      {"device": "0x2422", "ports": 1, "ssdid": "0x0133"},
+      {"device": "0x2432", "ports": 1, "ssdid": "0x0137"}]})");
+  const struct {
+    uint32_t instance;
+    const char* of_board;
+    const char* by_default;
+  } cases[] = {
+      {0, "x103cx02a1/nvram20fc.dat", "nvram20fc.dat"},
+      {1, "x02a1/nvram20fc.dat", "nvram20fc.dat"},
+      {2, "x0133/nvram24.dat", "nvram24a.dat"},
+      {3, "x0137/nvram24.dat", "nvram24b.dat"},
+  };
+  for (const auto& [instance, of_board, by_default] : cases) {
+    DeviceRecord& port = Port(instance);
+    const DefinitionFile fallback = FindNVRAMDir(port, GetNvramIds(port));
+    EXPECT_EQ(fallback.path, InstalledFile(std::string("nvramdefs/default/") + by_default));
+    EXPECT_TRUE(fallback.is_default) << instance;
+    WriteText(InstalledFile(std::string("nvramdefs/") + of_board), "; the board's own\n");
+    const DefinitionFile own = FindNVRAMDir(port, GetNvramIds(port));
+    EXPECT_EQ(own.path, InstalledFile(std::string("nvramdefs/") + of_board));
+    EXPECT_FALSE(own.is_default) << instance;
+  }
+}
+
 TEST(DefinitionLines, GivePrefixesAndValues) {
   DefinitionCursor cursor{"; head\nMode [0-7] = 5\nName [\"2\"] = \"AB\"\nno field here\n"};
   const auto prefix = BuildPreFixStringFromDefFile(cursor);
