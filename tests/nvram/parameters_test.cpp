@@ -127,6 +127,15 @@ TEST(ParameterChange, IsShownByTheNextCommand) {
   EXPECT_EQ(StoredVariable(1, kFrameSize), 2048U);
 }
 
+TEST(ParameterChange, LeavesAloneWhatTheChipDoesNotHave) {
+  UseMachine(R"({"cards": [{"device": "0x2322", "ports": 1, "nvram": {"56": 1}},
+      {"device": "0x2422", "ports": 1, "nvram": {"49": 1}}]})");
+  ExpectRun("-n all LR 9", 0);
+  EXPECT_EQ(StoredVariable(0, kEnableOutOfOrderFrames), 1U);
+  EXPECT_EQ(StoredVariable(1, kEnableFcConfirm), 1U);
+  EXPECT_EQ(StoredVariable(0, kLoginRetryCount) + StoredVariable(1, kLoginRetryCount), 18U);
+}
+
 TEST(ParameterChange, RefusalsWriteNothing) {
   UseMachine(R"({"base": "lab", "cards": {"1": {"nvram": {"57": 6}},
       "3": {"device": "0x8001"}, "4": {"device": "0x2312"}}})");
