@@ -112,6 +112,15 @@ TEST(NvramLoad, KeepsIdentityAndBootSettings) {
   EXPECT_EQ(ByteView(after).Clip(64, 6), ByteView(before).Clip(64, 6)) << "MAC address";
 }
 
+TEST(NvramLoad, ForceTakesAnAdapterThatIsNotSupported) {
+  UseMachine(R"({"cards": [{"device": "0x2532"}, {"device": "0x2532", "ssdid": 7}]})");
+  WriteText("new.dat", WithValue(Saved(0), "Login retry count", 33));
+  ExpectRun("-r 1 new.dat", 7, "HBA Parameters update is not supported with selected HBA 1!");
+  EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty());
+  ExpectRun("-r 1 new.dat --force", 0, "saved to HBA 1");
+  EXPECT_EQ(StoredVariable(1, kLoginRetryCount), 33U);
+}
+
 TEST(NvramLoad, AllPortsSkipsOtherBoards) {
   WriteText("new.dat", WithValue(Saved(0), "Login retry count", 33));
   ExpectRun("-r all new.dat", 0, "Skipping HBA Parameters Update on HBA 2 - MXE2740.\nIncorrect");
