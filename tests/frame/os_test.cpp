@@ -155,6 +155,33 @@ TEST_F(Installer, AStandardInstallerIsNamedAfterItsVersion) {
   }
 }
 
+TEST_F(Installer, EachOperationNamesTheArchiveThatItWants) {
+  const struct {
+    decltype(&OSSGetDriverVersion) operation;
+    const char* archive;
+    const char* error;
+  } kCases[] = {
+      {OSSGetDriverVersion, "a.tar.gz",
+       "OSSGetDriverVersion: Driver file extension is INVALID (should be a .tgz file); driver "
+       "version retrieval failed!"},
+      {OSSGetDriverVersionJX, ".tar.gz",
+       "OSSGetDriverVersionJX: Driver file extension is INVALID (should be a .tar.gz file); "
+       "driver version retrieval failed!"},
+      {OSSGetDriverDirName, "a.zip",
+       "OSSGetDriverDirName: Driver file extension is INVALID (should be a .tgz or a .tar.gz "
+       "file); driver version retrieval failed!"},
+  };
+  SetQuiet(false);
+  for (const auto& test : kCases) {
+    EXPECT_EQ(Capture([&] { EXPECT_EQ(test.operation(dir_, test.archive), std::nullopt); }).err,
+              std::string("Error: ") + test.error + "\n");
+  }
+  Write("driver/bad.tgz", "not an archive");
+  EXPECT_THAT(Capture([&] { EXPECT_EQ(OSSGetDriverVersion(dir_, "bad.tgz"), std::nullopt); }).err,
+              testing::EndsWith("Error: OSSGetDriverVersion: system command for unzipping failed; "
+                                "driver version retrieval aborted!\n"));
+}
+
 TEST_F(Installer, AnInboxInstallerIsAsked) {
   Pack("a.tgz", "CorvaneInboxDriverInstaller/cvinstall",
        "#!/bin/sh\nprintf 'iSCSI:5\\nFC:10.1%s\\n' $1 > driver_version\n");
