@@ -131,6 +131,13 @@ TEST(NvramLoad, AllPortsSkipsOtherBoards) {
   ExpectRun("-r all new.dat", 5);
 }
 
+TEST(NvramLoad, AVirtualPortAtTheEndHidesNoFailure) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "vports": 1}]})");
+  WriteText("bad.dat", WithValue(Saved(0), "PCI subsystem device ID", 1));
+  ExpectRun("-r all bad.dat", 5, "Skipping HBA Parameters Update on HBA 0 - ");
+  EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty());
+}
+
 TEST(GlobalNvram, IsWrittenToThe8GbCardOnly) {
   WriteText("global.dat",
             WithValue(WithValue(Saved(3), "PCI subsystem vendor ID", 0), "Frame size", 7));
@@ -180,6 +187,15 @@ TEST(NvramTemplate, Refusals) {
   ExpectRun("-n all CRVN -x", 0);
   InjectFault("ZDReloadNvramAndInitFw port=0");
   ExpectRun("-n all CRVN", 82, "saved to HBA 2.");
+}
+
+TEST(NvramTemplate, TheFirstConvergedChipTakesItOnlyAlone) {
+  UseMachine(R"({"cards": [{"device": "0x8001", "ports": 1}]})");
+  ASSERT_EQ(RunHost("-n 0 PD 1").result, 0);
+  ExpectRun("-n all CRVN", 61, "Operation is not supported with current HBA 0 (");
+  EXPECT_EQ(StoredVariable(0, kPortDownRetryCount), 1U);
+  ExpectRun("-n 0 CRVN", 0, "saved to HBA 0.");
+  EXPECT_EQ(StoredVariable(0, kPortDownRetryCount), 30U);
 }
 
 TEST(NvramDefaults, ABadSourceIsNotWritten) {
