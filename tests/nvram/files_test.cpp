@@ -221,6 +221,18 @@ TEST(NvramDefaults, ALargeRegionAndAPendingRebootAreFine) {
   ExpectRun("-n 0 default", 0, "saved toHBA 0 and a reboot is required.");
 }
 
+TEST(NvramDefaults, TheSourceFollowsThePortAndTheDriver) {
+  UseMachine(R"({"cards": [{"device": "0x2081", "ports": 4,
+                            "flash": {"regions": {"0x195": {"fill": 255}}}},
+                           {"device": "0x2532", "driver": {"version": "7.08.0033.1-vmw"}}]})");
+  ExpectRun("-n 2 default", 35, "disabled with HBA 2 (MXE2874). No valid default Nvram data!");
+  ExpectRun("-n 3 default", 0, "saved toHBA 3.");
+  EXPECT_EQ(StoredNvram(3), ReadFlash(3, zdm::region::kDefaultNvram3, zdm::kNvramSize))
+      << "written as it is";
+  ExpectRun("-n 4 default", 120, "Command aborted (Unsupported OS or driver)!");
+  EXPECT_EQ(DeviceCalls("ZDUpdateNVRam").size(), 1U);
+}
+
 TEST(NvramProgramming, StampsTheSerialNumber) {
   const Bytes before = StoredNvram(3);
   ExpectRun("-pn 3 SN RFD0600A00300 MP 1", 0, "saved to HBA 3.");
