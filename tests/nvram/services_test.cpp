@@ -147,6 +147,14 @@ TEST(DPortOption, IsSetAndShownForTheWholeAdapter) {
   EXPECT_EQ(StoredVariable(2, kEnableDport), 0U);
 }
 
+TEST(DPortOption, TheSetterLooksAtTheMezzanineCardFirst) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "ssdid": "0x0176"}]})");
+  ExpectCall([] { return ConfigureAdapterDPortSettings(Port(0), 1, false); }, 49,
+             "Port Diagnostics test is unsupported with current HBA 0 (");
+  ExpectCall([] { return DisplayAdapterDPortCfgInfo(Port(0), false); }, 7,
+             "Operation not supported or disabled with current HBA 0 (");
+}
+
 TEST(CongestionOption, TellsOfARebootAndOfAnyFailure) {
   InjectFault("ZDUpdateNVRam port=0; ZDReloadNvramAndInitFw port=2 status=0x20000100");
   ExpectCall([] { return ConfigureAdapterSANCongMgmtOption(Port(3), 0, false); }, 7);
@@ -201,6 +209,23 @@ TEST(EdcSettings, AreSummedUp) {
   WriteFlash(0, zdm::region::kGlobalNvram, Bytes(512));
   ExpectCall(show, 443, "Unable to find valid signature.");
   ExpectCall(DisplayAllAdapterEDCSettings, 442, "Unable to query all adapters (0 of 2)");
+}
+
+TEST(EdcSettings, AllPortsEndQuietlyWhenEveryReportWorked) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "ssdid": "0x0176"}, {"device": "0x2532"},
+                           {"device": "0x2532", "ssdid": "0x0176"}]})");
+  for (const uint32_t instance : {0U, 2U}) {
+    Bytes region = ReadFlash(instance, zdm::region::kGlobalNvram, 512);
+    region[8] = 0x20;
+    WriteFlash(instance, zdm::region::kGlobalNvram, region);
+  }
+  const Outcome text = RunHost("-sfp all --info config");
+  EXPECT_EQ(text.result, 0) << text;
+  EXPECT_TRUE(text.Says("Brocade IO Module is running.\n-----")) << text;
+  EXPECT_FALSE(text.Says("Unable to query")) << text;
+  const Outcome xml = RunHost("-sfp all --info config -x");
+  EXPECT_EQ(XPath(xml.out, "count(//StatusSummary)"), "2");
+  EXPECT_TRUE(xml.Says("<Status> 0 </Status>\n    <Reboot> 1 </Reboot>\n</Corvane>")) << xml;
 }
 
 TEST(EdcSettings, AreNotFoundWhereNoPortHasTheChip) {
