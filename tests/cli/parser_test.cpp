@@ -14,12 +14,6 @@
 namespace kavu::test {
 namespace {
 
-std::string Repeated(const std::string& text, size_t times) {
-  std::string all;
-  while (times-- > 0) all += text;
-  return all;
-}
-
 TEST(Parser, RefusesWithOneTextAndItsCode) {
   const struct {
     std::string line;

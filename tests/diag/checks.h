@@ -15,12 +15,6 @@ namespace kavu::test {
 inline const std::string kFirstArray = "50:06:01:68:b0:00:00:01";
 inline const std::string kSecondArray = "50:06:01:68:b0:00:00:02";
 
-inline size_t Occurrences(std::string_view text, std::string_view part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 // Runs a line, and expects its result and each of the texts. Earlier device calls are forgotten.
 inline Outcome ExpectRun(std::string_view line, int result,
                          std::initializer_list<std::string_view> texts = {}) {
@@ -31,13 +25,6 @@ inline Outcome ExpectRun(std::string_view line, int result,
     EXPECT_TRUE(outcome.Says(text)) << line << " lacks: " << text << outcome;
   }
   return outcome;
-}
-
-// How many logged calls of that name contain `part`.
-inline size_t CallsWith(std::string_view name, std::string_view part) {
-  size_t count = 0;
-  for (const std::string& call : DeviceCalls(name)) count += call.find(part) != call.npos;
-  return count;
 }
 
 }  // namespace kavu::test

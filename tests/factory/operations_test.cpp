@@ -14,12 +14,6 @@ std::string HexFile(ByteView image) {
   return file;
 }
 
-std::string Repeated(const std::string& text, size_t count) {
-  std::string all;
-  while (count-- > 0) all += text;
-  return all;
-}
-
 std::string EPortFile(const std::string& name = "kesracfg1.dat") {
   return Repeated(Edited(Template(name), "Subsystem Device ID", "0"), 4);
 }

@@ -72,9 +72,9 @@ TEST(AllInformation, HeadsEachTargetAndEachLun) {
   section.out.erase(section.out.find("Target Persistent Binding Information"));
   section.out.erase(0, section.out.find("Targets/LUNs Information"));
   const std::string rule(35, '-');
-  EXPECT_EQ(Occurrences(section, "HBA Instance 0: "), 2U);
-  EXPECT_EQ(Occurrences(section, "\n" + rule + "\nLUN 0\n" + rule + "\n"), 2U);
-  EXPECT_EQ(Occurrences(section, "\n" + rule + "\nLUN 1\n" + rule + "\n"), 1U);
+  EXPECT_EQ(Occurrences(section.out, "HBA Instance 0: "), 2U);
+  EXPECT_EQ(Occurrences(section.out, "\n" + rule + "\nLUN 0\n" + rule + "\n"), 2U);
+  EXPECT_EQ(Occurrences(section.out, "\n" + rule + "\nLUN 1\n" + rule + "\n"), 1U);
 }
 
 TEST(AllInformation, APortWithoutTargets) {
@@ -138,8 +138,8 @@ TEST(AllInformation, AnUnlistedAdapterHasNoBootSettings) {
 TEST(AllInformation, ConvergedPortsHaveASectionOfTheirOwn) {
   UseMachine("converged");
   const Outcome text = RunHost("-z all");
-  EXPECT_EQ(Occurrences(text, "\nCNA FCoE Information \n"), 4U);
-  EXPECT_EQ(Occurrences(text, "MPI Config TableVersion"), 1U);
+  EXPECT_EQ(Occurrences(text.out, "\nCNA FCoE Information \n"), 4U);
+  EXPECT_EQ(Occurrences(text.out, "MPI Config TableVersion"), 1U);
   EXPECT_EQ(Field(text, "MPI Config TableVersion"), "v01.35");
   const Outcome first = RunHost("-z all -x");
   EXPECT_EQ(XPath(first.out, "count(/Corvane/HBA/CNAInfo)"), "4");
@@ -224,7 +224,7 @@ TEST(AllInformation, NeedsAPort) {
 TEST(AllInformation, PausesAfterEachPortInTheMenus) {
   UseMachine(R"({"targets": [], "cards": [{"device": "0x2532", "ports": 2}]})");
   const Outcome report = RunMenuScript(KAVU_DisplayAllInformation, std::string(50, ','));
-  EXPECT_EQ(Occurrences(report, "seconds...\n\n\t\tPress <Enter> to continue: "), 2U);
+  EXPECT_EQ(Occurrences(report.out, "seconds...\n\n\t\tPress <Enter> to continue: "), 2U);
 }
 
 struct Machine {
@@ -238,7 +238,7 @@ TEST_P(AllInformationOn, HasABlockForEachPort) {
   const Outcome text = RunHost("-z");
   EXPECT_EQ(text.result, 0);
   EXPECT_TRUE(text.out.starts_with(RunHost("-g").out));
-  EXPECT_EQ(Occurrences(text, "\nElapsed Time: "), GetParam().blocks);
+  EXPECT_EQ(Occurrences(text.out, "\nElapsed Time: "), GetParam().blocks);
   for (const char* line : {"-z all -x", "-z all -x2"}) {
     const Outcome xml = RunHost(line);
     EXPECT_EQ(xml.result, 0);

@@ -10,12 +10,6 @@
 namespace kavu::test {
 namespace {
 
-size_t CallsWith(std::string_view part) {
-  const auto calls = DeviceCalls();
-  return std::count_if(calls.begin(), calls.end(),
-                       [&](const std::string& call) { return call.find(part) != call.npos; });
-}
-
 TEST(TargetDiscovery, DescribesDisksTapesAndNamespaces) {
   Discover();
   ASSERT_EQ(Port(0).targets().size(), 4U);
@@ -62,14 +56,14 @@ TEST(TargetDiscovery, ADiskThatWithholdsItsCapacityIsListedWithoutOne) {
   DiscoverTargets(R"([{"luns": 3}])");
   ASSERT_THAT(LunIds(Target(0)), ElementsAre(0, 2));
   EXPECT_EQ(Target(0).luns[0].BlockLength, kNoCapacity);
-  EXPECT_EQ(CallsWith("lun=0 opcode=0x25"), 3U);
+  EXPECT_EQ(CallsWith("", "lun=0 opcode=0x25"), 3U);
 }
 
 TEST(TargetDiscovery, LunNamesAreCutOrNotAskedFor) {
   DiscoverTargets(R"([{"vendor": "ORVY", "product": "TQ660i", "luns": 2},
       {"page_83": false, "luns": 3}, {"lun_name": ")" +
                   std::string(80, 'a') + R"("}])");
-  EXPECT_EQ(CallsWith("cdb=120183"), 2U);  // once of each of the last two
+  EXPECT_EQ(CallsWith("", "cdb=120183"), 2U);  // once of each of the last two
   EXPECT_EQ(Target(0).luns[0].LunWWULNSize, 0);
   EXPECT_EQ(HexText(Target(2).luns[0].name()), std::string(64, 'a'));
 }
@@ -147,7 +141,7 @@ TEST(PortDatabase, AddsWhatTheDriverHasNotDiscovered) {
   EXPECT_EQ(Target(2).target_id(), 65535);
   EXPECT_EQ(Target(2).TargetLoopID, 65535);
   EXPECT_EQ(Target(3).TargetLoopID, 0x83);
-  EXPECT_EQ(CallsWith("wwpn=50060168b0000003"), 0U);
+  EXPECT_EQ(CallsWith("", "wwpn=50060168b0000003"), 0U);
 }
 
 TEST(PortDatabase, CountsThatTheDriverClaimsAreNotTrusted) {
@@ -196,7 +190,7 @@ TEST(TargetBeacon, BlinksOnlyTheTargetsThatAreSwitchedOn) {
   ForgetDeviceCalls();
   EXPECT_EQ(CoreHandleTargetBeacon(), 0);
   EXPECT_EQ(DeviceCalls().size(), 3U);
-  EXPECT_EQ(CallsWith("port=2 wwpn=50060168b0000002 lun=5"), 3U);
+  EXPECT_EQ(CallsWith("", "port=2 wwpn=50060168b0000002 lun=5"), 3U);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(LunMenus, NamesAreCheckedAddedAndDeleted) {
        {"can not exceed 80 characters!", "The LUN name must consist",
         "Persistent LUN name db has been added to target 0 LUN 0.", "The LUN name DB already exist",
         "Save configuration aborted (No changes)!", "Persistent LUN Name   0       : db\n"}) {
-    EXPECT_EQ(Occurrences(added, text), 1u) << text << added;
+    EXPECT_EQ(Occurrences(added.out, text), 1u) << text << added;
   }
   EXPECT_THAT(MenuItems(added), ElementsAre("Info", "Add", "Delete"));
 
@@ -62,7 +62,7 @@ TEST(LunMenus, TheListOfAllPortsComesBackFromEachItem) {
   const Outcome run = RunMenuScript(HBA_LUN_LIST_Display_SelectAllHBAs, "1,,2,1,,3,,4,,0");
   EXPECT_EQ(run.result, VUMO_RETURN_TO_PREV_MENU);
   EXPECT_TRUE(run.Says("No fabric attached devices on selected HBA!"));
-  EXPECT_EQ(Occurrences(run, "OS LUN Name"), 2u);
+  EXPECT_EQ(Occurrences(run.out, "OS LUN Name"), 2u);
   EXPECT_EQ(Field(run, "Status"), "Online");
 }
 

@@ -41,6 +41,12 @@ std::vector<std::string> DeviceCalls(std::string_view prefix) {
   return calls;
 }
 
+size_t CallsWith(std::string_view prefix, std::string_view part) {
+  size_t count = 0;
+  for (const std::string& call : DeviceCalls(prefix)) count += call.find(part) != call.npos;
+  return count;
+}
+
 void ForgetDeviceCalls() { WriteText(BoxFile("calls.log"), ""); }
 
 std::vector<std::string> ProgramRuns() { return Lines(ReadText(BoxFile("programs.log"))); }
@@ -68,6 +74,18 @@ std::vector<std::string> Lines(std::string_view text) {
   std::istringstream stream{std::string(text)};
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
+}
+
+size_t Occurrences(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+std::string Repeated(std::string_view text, size_t times) {
+  std::string all;
+  while (times-- > 0) all += text;
+  return all;
 }
 
 }  // namespace kavu::test

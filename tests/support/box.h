@@ -25,6 +25,8 @@ std::string InstalledFile(const std::string& name);
 
 // The logged device calls whose line starts with `prefix`.
 std::vector<std::string> DeviceCalls(std::string_view prefix = "");
+// How many of those contain `part`.
+size_t CallsWith(std::string_view prefix, std::string_view part);
 void ForgetDeviceCalls();
 
 // One line for each run of depmod or swanctl, with its arguments.
@@ -39,5 +41,11 @@ void WriteBytes(const std::string& path, ByteView bytes);
 
 // The lines of a text, without their line feeds.
 std::vector<std::string> Lines(std::string_view text);
+
+// How often `part` stands in `text`, overlapping places included.
+size_t Occurrences(std::string_view text, std::string_view part);
+
+// `text`, `times` times over.
+std::string Repeated(std::string_view text, size_t times);
 
 }  // namespace kavu::test

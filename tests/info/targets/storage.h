@@ -18,10 +18,4 @@ inline void UseTargets(const std::string& targets, const std::string& card = "")
              (card.empty() ? "" : ", " + card) + "}]}");
 }
 
-inline size_t Occurrences(const Outcome& outcome, std::string_view text) {
-  size_t count = 0;
-  for (size_t at = 0; (at = outcome.out.find(text, at)) != std::string::npos; ++at) ++count;
-  return count;
-}
-
 }  // namespace kavu::test

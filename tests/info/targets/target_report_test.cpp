@@ -114,7 +114,7 @@ TEST(TargetReport, ATargetKeepsItsNamesAfterDiscoverySkippedAnEntry) {
   const Outcome shown = RunHost("-t 0");
   EXPECT_EQ(Field(shown, "Port Name"), kSecond);
   EXPECT_TRUE(Field(shown, "Product ID").starts_with("Two")) << shown;
-  EXPECT_EQ(Occurrences(shown, kSecond), 1u);
+  EXPECT_EQ(Occurrences(shown.out, kSecond), 1u);
 }
 
 TEST(TargetReport, FindsOneTargetEveryWayOrSaysWhyNot) {
@@ -146,7 +146,7 @@ TEST(TargetReport, HostileTextsLeaveEveryDocumentWellFormed) {
 TEST(TargetReport, PausesInTheMenusButNotAfterTheLastTarget) {
   UseTargets(R"({"count": 11})");
   const Outcome run = RunMenuScript([] { return KAVU_DisplayHBATargetInfoByDevNum(0, 1); }, ",");
-  EXPECT_EQ(Occurrences(run, "Press <Enter>"), 1u);
+  EXPECT_EQ(Occurrences(run.out, "Press <Enter>"), 1u);
   EXPECT_TRUE(run.Says(
       "to continue: Path                           : 0\nTarget                         : 6\n"));
 }

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Topology, ShowsBothSwitchesOnceAndWhole) {
   const Outcome text = RunHost("-tp");
-  EXPECT_EQ(Occurrences(text, "Type                     : Switch\n"), 2u);
+  EXPECT_EQ(Occurrences(text.out, "Type                     : Switch\n"), 2u);
   EXPECT_TRUE(
       text.Says("Domain ID                : 2 (0x2)\nManagement ID            : 0\n"
                 "IP Address               : 192.0.2.2\nBeacon Status            : Off\n"));
@@ -23,8 +23,8 @@ TEST(Topology, ShowsBothSwitchesOnceAndWhole) {
                 "\tProduct Revision       : H4K2\n"
                 "\tProduct Serial Number  : HLD4200003\n\n"))
       << text;
-  EXPECT_EQ(Occurrences(text, "\tDriver Version         : STOR Miniport  "), 4u);
-  EXPECT_EQ(Occurrences(text, "\tHost                   : Data Unvailable\n"), 2u);
+  EXPECT_EQ(Occurrences(text.out, "\tDriver Version         : STOR Miniport  "), 4u);
+  EXPECT_EQ(Occurrences(text.out, "\tHost                   : Data Unvailable\n"), 2u);
 
   const Outcome xml = RunHost("-tp -x");
   for (const auto& [type, count] :
@@ -40,7 +40,7 @@ TEST(Topology, AnAdapterWithoutAFabricStandsForItself) {
   UseMachine(R"({"fabric": {"configuration_server": false}, "targets": [{}],
                  "cards": [{"device": "0x2532", "count": 34}]})");
   const Outcome text = RunHost("-tp");
-  EXPECT_EQ(Occurrences(text, "Type                     : HBA\n"), 34u);
+  EXPECT_EQ(Occurrences(text.out, "Type                     : HBA\n"), 34u);
   EXPECT_TRUE(
       text.Says("Number of Port           : 1\nBeacon status            : Off\n"
                 "Port Type                : N_Port\nPort State               : Online\n"));
