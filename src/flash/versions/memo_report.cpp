@@ -23,6 +23,15 @@ constexpr int kMemoLabelWidth = 18;
 constexpr size_t kMemoRuleWidth = 27;
 constexpr int kMonths = 12;
 
+// The digits of the build date, YYYYMMDD.
+struct DatePart {
+  size_t offset;
+  size_t digits;
+};
+constexpr DatePart kYear = {0, 4};
+constexpr DatePart kMonth = {4, 2};
+constexpr DatePart kDay = {6, 2};
+
 const char* ToolName(ByteView id) {
   constexpr std::pair<const char*, const char*> kTools[] = {
       {"XCLI", "Ambrolux CLI"},       {"XGUI", "Ambrolux GUI"},
@@ -37,10 +46,12 @@ const char* ToolName(ByteView id) {
 
 std::string BuildDate(const SFlashMemoBlock& block) {
   const ByteView date = ByteView::OfRecord(block.build_date);
-  const int month = LeadingInteger(DeviceText(date.Clip(4, 2)));
+  const auto text = [date](DatePart part) {
+    return DeviceText(date.Clip(part.offset, part.digits));
+  };
+  const int month = LeadingInteger(text(kMonth));
   return Format("%s %s%s %s", GetAbbreviationNameOfMonth(month > kMonths ? 1 : month),
-                DeviceText(date.Clip(6, 2)).c_str(), output.bXmlOutPut ? "" : ",",
-                DeviceText(date.Clip(0, 4)).c_str());
+                text(kDay).c_str(), output.bXmlOutPut ? "" : ",", text(kYear).c_str());
 }
 
 Rows MemoRows(const SFlashMemoBlock& block, MemoView view) {
