@@ -17,6 +17,9 @@ struct DeviceRecord;
 // The payload of a request or a response follows its preamble.
 inline constexpr size_t kCtPreambleSize = 16;
 inline constexpr uint16_t kCtAccept = 0x8002;
+// In the accepts of the configuration server: an entry of a list, and the domain id of GDID's.
+inline constexpr size_t kCtListEntrySize = 12;
+inline constexpr size_t kCtDomainIdOffset = 1;
 
 // The GS type and subtype of one of the fabric's servers.
 struct CtServer {

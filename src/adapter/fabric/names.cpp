@@ -19,10 +19,6 @@ constexpr CtCommand kGdid = {kConfigurationServer, 0x0112, 20};
 constexpr CtCommand kGfpnId = {kNameServer, 0x011C, 80};
 constexpr CtCommand kGpnId = {kNameServer, 0x0112, 80};
 
-// Within the payloads of the accepts.
-constexpr size_t kElementSize = 12;
-constexpr size_t kDomainOffset = 1;
-
 constexpr int kQueryFailed = -1;
 
 struct ElementList {
@@ -49,7 +45,7 @@ ElementList ListElements(const DeviceRecord& port) {
   }
 
   std::vector<Wwn> names;
-  for (const ByteView entry : response.Entries(kElementSize)) names.push_back(NameAt(entry));
+  for (const ByteView entry : response.Entries(kCtListEntrySize)) names.push_back(NameAt(entry));
   std::sort(names.begin(), names.end(), CoreCompareIEPortName);
   return {.status = response.status, .names = std::move(names)};
 }
@@ -66,7 +62,7 @@ int AskNameServer(const DeviceRecord& port, const CtCommand& command, Wwn& name)
 int CoreGetSwitchDomainID(const DeviceRecord& port, const Wwn& element, uint8_t& domain) {
   const CtResponse response = Ask(port, kGdid, element);
   if (response.status == zdm::kCtRejected) return kQueryFailed;
-  if (response.accepted()) domain = *response.payload().U8(kDomainOffset);
+  if (response.accepted()) domain = *response.payload().U8(kCtDomainIdOffset);
   return response.status;
 }
 

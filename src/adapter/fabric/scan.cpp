@@ -13,9 +13,7 @@ namespace kavu {
 namespace {
 
 // Within the payloads of the accepts, and their entries.
-constexpr size_t kEntrySize = 12;
 constexpr size_t kAddressEntrySize = 255;
-constexpr size_t kDomainOffset = 1;
 constexpr size_t kTypeOffset = 3;
 constexpr size_t kPortStateOffset = 7;
 constexpr size_t kEntryModuleType = 9;
@@ -169,7 +167,7 @@ InterConnectPort ScanSwitchPort(hba::Handle adapter, ByteView entry) {
     port.port_state = *state->payload().U8(kPortStateOffset);
   }
   if (const CtAnswer list = GetInterconnectElementAttachedPorts(adapter, port.port_name)) {
-    for (const ByteView attached : list->Entries(kEntrySize)) {
+    for (const ByteView attached : list->Entries(kCtListEntrySize)) {
       port.attached_devices.push_back(ScanAttachedPort(adapter, NameAt(attached), port.port_type));
     }
   }
@@ -182,7 +180,7 @@ InterConnectElement ScanElement(hba::Handle adapter, const Wwn& name) {
     element.type = *type->payload().U8(kTypeOffset);
   }
   if (const CtAnswer domain = GetInterconnectElementDomainID(adapter, name)) {
-    element.domain_id = *domain->payload().U8(kDomainOffset);
+    element.domain_id = *domain->payload().U8(kCtDomainIdOffset);
   }
   if (const CtAnswer list = GetInterconnectElementManagementAddressList(adapter, name)) {
     for (const ByteView entry : list->Entries(kAddressEntrySize)) {
@@ -191,7 +189,7 @@ InterConnectElement ScanElement(hba::Handle adapter, const Wwn& name) {
   }
   if (const CtAnswer list = GetInterconnectElementPortType(adapter, name)) {
     element.port_count = list->Count();
-    for (const ByteView entry : list->Entries(kEntrySize)) {
+    for (const ByteView entry : list->Entries(kCtListEntrySize)) {
       element.ports.push_back(ScanSwitchPort(adapter, entry));
     }
   }
@@ -256,7 +254,7 @@ std::optional<Topology> ScanAdapter(uint32_t index) {
   const CtAnswer list = GetInterconnectElementList(adapter.handle());
   if (!list) return Topology{DescribeAdapter(adapter)};
   Topology topology;
-  for (const ByteView entry : list->Entries(kEntrySize)) {
+  for (const ByteView entry : list->Entries(kCtListEntrySize)) {
     topology.push_back(ScanElement(adapter.handle(), NameAt(entry)));
   }
   return topology;
