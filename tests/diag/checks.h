@@ -7,13 +7,10 @@
 #include <string_view>
 
 #include "support/box.h"
+#include "support/device.h"
 #include "support/run.h"
 
 namespace kavu::test {
-
-// The lab's first two targets.
-inline const std::string kFirstArray = "50:06:01:68:b0:00:00:01";
-inline const std::string kSecondArray = "50:06:01:68:b0:00:00:02";
 
 // Runs a line, and expects its result and each of the texts. Earlier device calls are forgotten.
 inline Outcome ExpectRun(std::string_view line, int result,

@@ -188,13 +188,13 @@ TEST(AllInformation, ListsCongestedTargets) {
                          "\t\tPeerCongestionEventType=\"Credit Stall\"\n"
                          "\t\tPeerCongestionEventPeriod=\"500\"/>\n"
                          "\t</CongestionInfo>\n",
-                         kSecond.c_str())))
+                         kSecondArray.c_str())))
       << report;
 
   UseTargets(R"({"congestion": {"state": 1}}, {"congestion": {"current_events": 12}})",
              R"("driver": {"attributes": "0x800000"})");
   const Outcome old = RunHost("-z 0 -x2");
-  EXPECT_EQ(XPath(old.out, "//CongestedTarget/@WWPN"), kSecond);
+  EXPECT_EQ(XPath(old.out, "//CongestedTarget/@WWPN"), kSecondArray);
   EXPECT_EQ(XPath(old.out, "//CongestedTarget/@CongestionCurrentState"), "Slow");
   EXPECT_EQ(Attribute(old, "LastEvent"), "Link Integrity, Peer Congestion");
 }

@@ -18,7 +18,7 @@ TEST(LunMenus, TheListShowsALunAllLunsAndAllTargets) {
   const Outcome run = RunOnPort(KAVU_HBATargetLunInfoMenu, "1,3,,4,,0,5,,0");
   EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST);
   EXPECT_EQ(Field(run, "LUN ID"), "5");
-  EXPECT_TRUE(run.Says("Target WWPN " + kFirst));
+  EXPECT_TRUE(run.Says("Target WWPN " + kFirstArray));
   EXPECT_EQ(Field(run, "Namespace Count(s)"), "2");
   EXPECT_FALSE(run.Says("Persistent Names"));
   EXPECT_EQ(RunOnPort(KAVU_HBATargetLunInfoMenu, "1,98").result, VUMO_RETURN_TO_MAIN_MENU);

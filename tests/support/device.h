@@ -9,6 +9,10 @@
 
 namespace kavu::test {
 
+// The port names of the first two targets of `lab`, both disk arrays.
+inline const std::string kFirstArray = "50:06:01:68:b0:00:00:01";
+inline const std::string kSecondArray = "50:06:01:68:b0:00:00:02";
+
 // Opens an instance for the rest of the test.
 zdm::Handle OpenPort(uint32_t instance);
 

@@ -9,8 +9,6 @@
 namespace kavu::test {
 namespace {
 
-const std::string kArray = "50:06:01:68:b0:00:00:01";
-const std::string kSecondArray = "50:06:01:68:b0:00:00:02";
 const std::string kStranger = "50:00:00:00:00:00:00:99";
 
 std::vector<std::string> Speeds(const std::string& operands) {
@@ -18,16 +16,16 @@ std::vector<std::string> Speeds(const std::string& operands) {
 }
 
 std::vector<std::string> Levels(const std::string& items = "") {
-  return Fields(RunHost("-lunqos 0 --info " + kArray + items), "LUN QOS");
+  return Fields(RunHost("-lunqos 0 --info " + kFirstArray + items), "LUN QOS");
 }
 
 TEST(LinkSpeed, IsKeptByTheAdapterAndInBothFiles) {
-  const Outcome set = RunHost("-q 2 " + kArray + " 16");
+  const Outcome set = RunHost("-q 2 " + kFirstArray + " 16");
   EXPECT_EQ(set.result, 0);
-  EXPECT_EQ(set.out,
-            "New ptLVQ setting (16 Gbps) has been applied to target " + kArray + " (HBA  2).\n");
+  EXPECT_EQ(set.out, "New ptLVQ setting (16 Gbps) has been applied to target " + kFirstArray +
+                         " (HBA  2).\n");
   EXPECT_THAT(Speeds("2"), ElementsAre("16 Gbps", "32 Gbps", "32 Gbps"));
-  EXPECT_THAT(Speeds("2 " + kArray), ElementsAre("16 Gbps"));
+  EXPECT_THAT(Speeds("2 " + kFirstArray), ElementsAre("16 Gbps"));
   for (const std::string& file :
        {InstalledFile("agent.properties"), std::string("/etc/agent.properties")}) {
     EXPECT_THAT(ReadText(file),
@@ -41,9 +39,9 @@ TEST(LinkSpeed, MustBeOneThatThePortHas) {
   UseMachine(R"({"base": "lab", "cards": {"0": {"link": {"supported_speeds": "0x70"}}}})");
   const std::pair<std::string, std::string> kCases[] = {
       {"3 -t 16", "(22 Gbps) for all target(s) on this HBA 3)!"},
-      {"2 " + kArray + " 10", "(16 Gbps) for all target(s) on this HBA 2)!"},
-      {"0 " + kArray + " 64", "(100 Gbps) for target " + kArray + " (HBA 0)!"},
-      {"0 -t 64", "(64 Gbps) for target " + kArray + " (HBA 0)!"},
+      {"2 " + kFirstArray + " 10", "(16 Gbps) for all target(s) on this HBA 2)!"},
+      {"0 " + kFirstArray + " 64", "(100 Gbps) for target " + kFirstArray + " (HBA 0)!"},
+      {"0 -t 64", "(64 Gbps) for target " + kFirstArray + " (HBA 0)!"},
   };
   for (const auto& [operands, text] : kCases) {
     const Outcome run = RunHost("-q " + operands);
@@ -60,11 +58,11 @@ TEST(LinkSpeed, MustBeOneThatThePortHas) {
 
 TEST(LinkSpeed, ARefusalByTheAdapterIsAFailure) {
   InjectFault("ZDSetTargetTLVQLinkSpeed nth=1");
-  const std::string line = "-q 0 " + kArray + " 8 " + kSecondArray + " 4";
+  const std::string line = "-q 0 " + kFirstArray + " 8 " + kSecondArray + " 4";
   const Outcome text = RunHost(line);
   EXPECT_EQ(text.result, 230);
   EXPECT_THAT(Lines(text.out), ElementsAre("Failed to apply new ptLVQ setting (8 Gbps) to target " +
-                                               kArray + " (HBA 0)!",
+                                               kFirstArray + " (HBA 0)!",
                                            HasSubstr("(4 Gbps) has been applied")));
   const Outcome xml = RunHost(line + " -x");
   EXPECT_EQ(xml.result, 231);
@@ -88,7 +86,7 @@ TEST(LinkSpeed, IsRefusedOnPortsThatHaveNone) {
   ExpectFailure("-q 0 -t 2", 232,
                 "Target link speed (ptLVQ) option is unsupported with current HBA 0 (A)!");
   ExpectFailure("-q 1", 121, "Operation not supported or disabled with current HBA 1 (B)!");
-  EXPECT_EQ(RunHost("-q 21:00:00:24:ff:00:02:00 " + kArray).result, 0);
+  EXPECT_EQ(RunHost("-q 21:00:00:24:ff:00:02:00 " + kFirstArray).result, 0);
   ExpectFailure("-q 2 -t 2", 8, "No fabric attached devices on selected HBA 2!");
   EXPECT_EQ(RunHost("-q 3 -t 2").result, 286);
   ExpectFailure("-q 9", 8, "Adapter not found!");
@@ -100,9 +98,9 @@ TEST(LinkSpeed, ABusyAdapterIsAskedTenTimes) {
     return KAVU_GetFCTargetLinkSpeed(MenuEntry(3), WWNatoi(name)->data(), &code);
   };
   InjectFault("ZDGetTargetTLVQLinkSpeed times=19 status=0x20000081");
-  EXPECT_EQ(read(kArray), zdm::kAdapterBusy);
+  EXPECT_EQ(read(kFirstArray), zdm::kAdapterBusy);
   EXPECT_EQ(code, 7U);
-  EXPECT_EQ(read(kArray), 0);
+  EXPECT_EQ(read(kFirstArray), 0);
   EXPECT_EQ(code, 8U);
   EXPECT_EQ(read(kStranger), 232);
   EXPECT_EQ(code, 0U);
@@ -113,11 +111,11 @@ TEST(TargetLinks, BadLinesAreRefused) {
       {"-q", "Unsupported command line option!"},
       {"-q 0 -t 5", "Unsupported command line option '5'!"},
       {"-q 0 nobody 8", "Invalid World Wide Port Name!"},
-      {"-q 0 " + kArray + " 8 " + kSecondArray, "Option requires additional input(s)!"},
-      {"-q all " + kArray, "Unsupported command line option '" + kArray + "'!"},
-      {"-q all " + kArray + " 8", "Please specify the HBA instance or WWPN number!"},
+      {"-q 0 " + kFirstArray + " 8 " + kSecondArray, "Option requires additional input(s)!"},
+      {"-q all " + kFirstArray, "Unsupported command line option '" + kFirstArray + "'!"},
+      {"-q all " + kFirstArray + " 8", "Please specify the HBA instance or WWPN number!"},
       {"-lunqos 0 --info", "Unsupported command line option '--info'!"},
-      {"-lunqos 0 --configure " + kArray + " lunid[x]=1",
+      {"-lunqos 0 --configure " + kFirstArray + " lunid[x]=1",
        "Unsupported command line option 'lunid[x]=1'!"},
   });
 }
@@ -146,10 +144,11 @@ TEST(LunQoS, Items) {
 }
 
 TEST(LunQoS, LevelsAreKeptAndSaved) {
-  const Outcome set = RunHost("-lunqos 0 --configure " + kArray + " lunid[0-5]=1 lunid[1]=3 -x");
+  const Outcome set =
+      RunHost("-lunqos 0 --configure " + kFirstArray + " lunid[0-5]=1 lunid[1]=3 -x");
   EXPECT_EQ(XPath(set.out, "//Status"), " 0 ");
-  EXPECT_TRUE(set.Says("Changes have been applied to Target " + kArray));
-  RunHost("-lunqos 0 --configure " + kArray + " lunid[5]=2");
+  EXPECT_TRUE(set.Says("Changes have been applied to Target " + kFirstArray));
+  RunHost("-lunqos 0 --configure " + kFirstArray + " lunid[5]=2");
   EXPECT_THAT(Levels(), ElementsAre("1", "3", "2"));
   EXPECT_THAT(Levels(" lunid[4-5]=1 lunid[1]=1"), ElementsAre("2", "3"));
 
@@ -161,7 +160,7 @@ TEST(LunQoS, LevelsAreKeptAndSaved) {
 
 TEST(LunQoS, Failures) {
   UseMachine(R"({"base": "lab", "cards": {"1": {"lun_qos": false}}})");
-  const std::string set = "-lunqos 0 --configure " + kArray + " lunid[0]=1";
+  const std::string set = "-lunqos 0 --configure " + kFirstArray + " lunid[0]=1";
   ExpectFailure("-lunqos 2 --save", 109, "LUN QoS feature is not supported with HBA 2 (MXE2740)!");
   ExpectFailure("-lunqos 3 --save", 121,
                 "Operation not supported or disabled with current HBA 3 (MXE2560)!");
@@ -170,9 +169,9 @@ TEST(LunQoS, Failures) {
                   "Specified device not found (" + kStranger + ")!");
   }
   InjectFault("ZDGetLunQos");
-  ExpectFailure(set, 106, "Unable to read QoS LUN configuration of Target " + kArray);
+  ExpectFailure(set, 106, "Unable to read QoS LUN configuration of Target " + kFirstArray);
   InjectFault("ZDSetLunQos");
-  ExpectFailure(set, 107, "Unable to apply LUN QoS configuration for Target " + kArray);
+  ExpectFailure(set, 107, "Unable to apply LUN QoS configuration for Target " + kFirstArray);
   InjectFault("ZDUpdateOptionRomOffset");
   ExpectFailure("-lunqos 0 --save", 108,
                 "Unable to save new LUN QoS configuration of HBA 0 (MXE2872)!");

@@ -43,12 +43,12 @@ TEST(LunReport, TextAndXmlKnowDifferentSizes) {
 TEST(LunReport, TheClosingRuleDependsOnHowTheTargetWasNamed) {
   const std::string long_rule(80, '-');
   EXPECT_TRUE(RunHost("-l 0 020000").HasLine(long_rule));
-  EXPECT_TRUE(RunHost("-l " + kPortName + " " + kFirst).HasLine(long_rule));
+  EXPECT_TRUE(RunHost("-l " + kPortName + " " + kFirstArray).HasLine(long_rule));
   EXPECT_FALSE(RunHost("-l " + kPortName + " 020000").HasLine(long_rule));
-  const Outcome plain = RunHost("-l 0 " + kFirst);
+  const Outcome plain = RunHost("-l 0 " + kFirstArray);
   EXPECT_FALSE(plain.HasLine(long_rule));
   EXPECT_TRUE(
-      plain.out.starts_with("Target WWPN " + kFirst + " PortID 02:00:00\nStorage Type FCP\n"));
+      plain.out.starts_with("Target WWPN " + kFirstArray + " PortID 02:00:00\nStorage Type FCP\n"));
   EXPECT_EQ(XPath(RunHost("-l 0 020300 -x2").out, "count(/Corvane/Target/Namespace)"), "2");
 }
 
@@ -66,7 +66,7 @@ TEST(LunReport, SaysWhatIsMissing) {
   UseTargets(R"({}, {"ready_status": "0x20000075"})");
   const Outcome last_is_empty = RunHost("-l 0");
   EXPECT_EQ(last_is_empty.result, 118);
-  EXPECT_TRUE(last_is_empty.HasLine("Current target (" + kSecond + ") has no LUN(s)!"));
+  EXPECT_TRUE(last_is_empty.HasLine("Current target (" + kSecondArray + ") has no LUN(s)!"));
   UseTargets("");
   EXPECT_EQ(RunHost("-l 0").out, "No fabric attached devices on selected HBA 0!\n");
   EXPECT_EQ(RunHost("-l " + kPortName).out,
@@ -78,8 +78,8 @@ TEST(UdevNames, AreAddedListedAndDeleted) {
             "Persistent LUN name two has been added to target 0 LUN 1.\n");
   const Outcome table = RunHost("-pl 0 --info");
   EXPECT_EQ(table.result, 0);  // although the last LUN has no name
-  EXPECT_TRUE(table.HasLine("        HALDEN Array 400 " + kFirst + "   0   0")) << table;
-  EXPECT_TRUE(table.HasLine("        HALDEN Array 400 " + kFirst + "   0   1 one;two"));
+  EXPECT_TRUE(table.HasLine("        HALDEN Array 400 " + kFirstArray + "   0   0")) << table;
+  EXPECT_TRUE(table.HasLine("        HALDEN Array 400 " + kFirstArray + "   0   1 one;two"));
   EXPECT_FALSE(table.Says("Quiver"));
   EXPECT_TRUE(
       RunHost("-pl 0 --info 0 1")

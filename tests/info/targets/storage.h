@@ -2,12 +2,11 @@
 #pragma once
 
 #include "info/reports.h"
+#include "support/device.h"
 
 namespace kavu::test {
 
-// The simulator's first two targets.
-inline const std::string kFirst = "50:06:01:68:b0:00:00:01";
-inline const std::string kSecond = "50:06:01:68:b0:00:00:02";
+// A target that no machine has, and the port name of instance 0.
 inline const std::string kStranger = "50:06:01:68:b0:00:00:99";
 inline const std::string kPortName = "21:00:00:24:ff:00:01:00";
 inline const std::string kBlockRule(60, '-');

@@ -31,10 +31,11 @@ Outcome Blink(std::initializer_list<Wwn> targets, const char* mode, std::string_
 size_t Inquiries() { return DeviceCalls("ZDSendScsiInquiryCmdFC").size(); }
 
 TEST(TargetBeacon, ListsItsTargetsOnceAndBlinks) {
-  const Outcome run = RunHost("-tb 0 " + kFirst + " " + kSecond + " " + kFirst + " PRESET");
+  const Outcome run =
+      RunHost("-tb 0 " + kFirstArray + " " + kSecondArray + " " + kFirstArray + " PRESET");
   EXPECT_EQ(run.result, 0);
-  EXPECT_TRUE(run.Says("------------------------   -------------\n" + kFirst +
-                       "    On - Active  \n" + kSecond + "    On - Active  \n\b*\b \b*"))
+  EXPECT_TRUE(run.Says("------------------------   -------------\n" + kFirstArray +
+                       "    On - Active  \n" + kSecondArray + "    On - Active  \n\b*\b \b*"))
       << run;
 }
 
@@ -60,8 +61,8 @@ TEST(TargetBeacon, AnAbsentTargetKeepsNoOtherDarkAndEndedInputSkipsNoPause) {
 }
 
 TEST(TargetBeacon, XmlIsOneDocument) {
-  EXPECT_EQ(XPath(RunHost("-tb 0 " + kFirst + " on -x").out, "/Corvane/Status"), " 0 ");
-  const Outcome partly = RunHost("-tb 0 " + kFirst + " " + kStranger + " on -x");
+  EXPECT_EQ(XPath(RunHost("-tb 0 " + kFirstArray + " on -x").out, "/Corvane/Status"), " 0 ");
+  const Outcome partly = RunHost("-tb 0 " + kFirstArray + " " + kStranger + " on -x");
   EXPECT_EQ(partly.result, 0);
   EXPECT_EQ(XPath(partly.out, "/Corvane/Status"), " 1 ");
 }
@@ -69,7 +70,7 @@ TEST(TargetBeacon, XmlIsOneDocument) {
 TEST(TargetBeacon, Refusals) {
   ExpectFailure("-tb 0 " + kStranger + " on", 240,
                 "Unable to complete command. No device have been selected (HBA 0)!");
-  for (const std::string& words : {"0 " + kFirst + " off", "all " + kFirst + " on",
+  for (const std::string& words : {"0 " + kFirstArray + " off", "all " + kFirstArray + " on",
                                    std::string("0 020000 on"), std::string("0")}) {
     EXPECT_EQ(RunHost("-tb " + words).result, 134) << words;
   }
@@ -77,7 +78,7 @@ TEST(TargetBeacon, Refusals) {
 
 TEST(TargetBeacon, GivesTheTerminalBackHoweverAnEndlessRunEnds) {
   for (const bool by_signal : {false, true}) {
-    Terminal terminal("-tb 0 " + kFirst + " 1");
+    Terminal terminal("-tb 0 " + kFirstArray + " 1");
     ASSERT_TRUE(terminal.Await("\b*"));
     by_signal ? terminal.Signal(SIGINT) : terminal.Type("\n");
     EXPECT_EQ(terminal.Finish().exit_status, 0);

@@ -112,16 +112,16 @@ TEST(TargetReport, ATargetKeepsItsNamesAfterDiscoverySkippedAnEntry) {
   UseTargets(R"({"product": "One"}, {"product": "Two"})");
   InjectFault("ZDGetDiscTargetProperty index=0 nth=1");
   const Outcome shown = RunHost("-t 0");
-  EXPECT_EQ(Field(shown, "Port Name"), kSecond);
+  EXPECT_EQ(Field(shown, "Port Name"), kSecondArray);
   EXPECT_TRUE(Field(shown, "Product ID").starts_with("Two")) << shown;
-  EXPECT_EQ(Occurrences(shown.out, kSecond), 1u);
+  EXPECT_EQ(Occurrences(shown.out, kSecondArray), 1u);
 }
 
 TEST(TargetReport, FindsOneTargetEveryWayOrSaysWhyNot) {
   for (const std::string& port : {std::string("0"), kPortName}) {
-    for (const std::string& target : {kSecond, std::string("02:01:00")}) {
+    for (const std::string& target : {kSecondArray, std::string("02:01:00")}) {
       const std::string line = "-t " + port + " " + target;
-      EXPECT_EQ(Field(RunHost(line), "Port Name"), kSecond) << line;
+      EXPECT_EQ(Field(RunHost(line), "Port Name"), kSecondArray) << line;
       EXPECT_EQ(XPath(RunHost(line + " -x").out, "count(//Info | //Status)"), "1") << line;
     }
   }
@@ -183,7 +183,7 @@ TEST(SlowDevices, ListsOnlyCongestedTargets) {
       Format(R"({}, {"congestion": {"state": 1}}, {"congestion": {"state": 1}, %s})", kOffline));
   const Outcome text = ListSlowDevices();
   EXPECT_EQ(text.result, 119);  // the last one is offline
-  EXPECT_EQ(Field(text, "Port Name"), kSecond);
+  EXPECT_EQ(Field(text, "Port Name"), kSecondArray);
   EXPECT_EQ(Field(text, "Congestion Current State"), "Congested");
   EXPECT_TRUE(text.HasLine("Link Integrity Events          : "));
   EXPECT_EQ(ListSlowDevices(0).out, "Congestion not detected with HBA 0 (M)\n");
@@ -203,7 +203,7 @@ TEST(SlowDevices, AFirstGenerationDriverGoesByTheEvents) {
   UseTargets(R"({"congestion": {"state": 1}}, {"congestion": {"current_events": 8}})",
              R"("driver": {"attributes": "0x800000"})");
   const Outcome text = ListSlowDevices();
-  EXPECT_EQ(Field(text, "Port Name"), kSecond);
+  EXPECT_EQ(Field(text, "Port Name"), kSecondArray);
   EXPECT_EQ(Field(text, "Congestion Current State"), kLeftOut);
 }
 
