@@ -64,21 +64,33 @@ void DecodeDiagParamsDescriptorData(const Values& values) {
 }
 
 void DecodeSFPDiagParamDescriptorData(const Values& values) {
-  if (values.count() > 0) {
-    vumoPrint("Temperature: 0x%04X %d (C)", values.upper(0),
-              static_cast<int8_t>(values.upper(0) >> 8));
-    vumoPrint("Vcc: 0x%04X %.02f V", values.lower(0), CalculateVoltage(values.lower(0)));
+  // The words, of two readings each.
+  constexpr size_t kTemperatureAndVcc = 0;
+  constexpr size_t kBiasAndTxPower = 1;
+  constexpr size_t kRxPowerAndFlags = 2;
+  constexpr int kFractionBits = 8;  // of the temperature, which is printed in whole degrees
+
+  if (values.count() > kTemperatureAndVcc) {
+    const uint16_t temperature = values.upper(kTemperatureAndVcc);
+    vumoPrint("Temperature: 0x%04X %d (C)", temperature,
+              static_cast<int8_t>(temperature >> kFractionBits));
+    const uint16_t vcc = values.lower(kTemperatureAndVcc);
+    vumoPrint("Vcc: 0x%04X %.02f V", vcc, CalculateVoltage(vcc));
   }
-  if (values.count() > 1) {
-    vumoPrint("Tx Bias: 0x%04X  %.04f mA", values.upper(1), CalculateTxBias(values.upper(1)));
-    vumoPrint("Tx Power: 0x%04X %.04f mW", values.lower(1), CalculateTxRxPower(values.lower(1)));
+  if (values.count() > kBiasAndTxPower) {
+    const uint16_t bias = values.upper(kBiasAndTxPower);
+    const uint16_t power = values.lower(kBiasAndTxPower);
+    vumoPrint("Tx Bias: 0x%04X  %.04f mA", bias, CalculateTxBias(bias));
+    vumoPrint("Tx Power: 0x%04X %.04f mW", power, CalculateTxRxPower(power));
   }
-  if (values.count() > 2) {
-    vumoPrint("Rx Power: 0x%04X %.04f mW", values.upper(2), CalculateTxRxPower(values.upper(2)));
-    vumoPrint("SFP Flag: 0x%04X", values.lower(2));
-    DecodeSFPFlagInfo(values.lower(2));
+  if (values.count() > kRxPowerAndFlags) {
+    const uint16_t power = values.upper(kRxPowerAndFlags);
+    const uint16_t flags = values.lower(kRxPowerAndFlags);
+    vumoPrint("Rx Power: 0x%04X %.04f mW", power, CalculateTxRxPower(power));
+    vumoPrint("SFP Flag: 0x%04X", flags);
+    DecodeSFPFlagInfo(flags);
   }
-  PrintFurtherWords(values, 3, "Descriptor");
+  PrintFurtherWords(values, kRxPowerAndFlags + 1, "Descriptor");
 }
 
 void DecodePortSpeedDescriptorData(const Values& values) {
