@@ -65,10 +65,13 @@ uint32_t DrawToken() {
   return static_cast<uint16_t>(std::rand());
 }
 
+// A port name in a payload: its tag, its length, then the name.
 void PutPort(ByteWriter payload, size_t offset, const Wwn& name) {
+  constexpr size_t kLengthField = 2;
+  constexpr size_t kNameField = 4;
   payload.PutBe16(offset, kPortNameTag);
-  payload.PutBe16(offset + 2, name.size());
-  payload.Put(offset + 4, name);
+  payload.PutBe16(offset + kLengthField, name.size());
+  payload.Put(offset + kNameField, name);
 }
 
 Bytes PingPayload(const Wwn& destination, uint32_t token) {
