@@ -10,8 +10,6 @@
 namespace kavu {
 namespace {
 
-constexpr size_t kTitleRuleWidth = 35;
-
 bool Takes(const OptionRule& rule, uint32_t value) {
   return (value >= rule.min && value <= rule.max) ||
          std::find(rule.also.begin(), rule.also.end(), value) != rule.also.end();
@@ -60,9 +58,9 @@ std::optional<std::string> SettingsTable::TextByAlias(std::string_view alias) co
 int SettingsTable::NumberAt(size_t row) const { return LeadingInteger(values_[row]); }
 
 void SettingsTable::Print(const char* title, size_t row_count) const {
-  PrintRule(kTitleRuleWidth);
+  PrintRule(kSettingsTableRuleWidth);
   vumoPrint("%s", title);
-  PrintRule(kTitleRuleWidth);
+  PrintRule(kSettingsTableRuleWidth);
   for (size_t row = 0; row < std::min(row_count, rows_.size()); ++row) {
     vumoPrint("%s (%s): %s", rows_[row].name, rows_[row].alias, values_[row].c_str());
   }

@@ -31,6 +31,9 @@ int FindSetting(const Rows& rows, std::string_view key) {
   return kUnknownSetting;
 }
 
+// The width of the rules around the title of a printed table.
+inline constexpr size_t kSettingsTableRuleWidth = 35;
+
 struct SettingRow {
   const char* name;             // "AutoPoll"
   const char* alias;            // "AP"

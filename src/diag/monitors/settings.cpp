@@ -9,8 +9,6 @@
 namespace kavu {
 namespace {
 
-constexpr size_t kTitleRuleWidth = 35;
-
 constexpr SettingRow kAutoPollRow = {"AutoPoll", kAutoPoll, "10"};
 constexpr SettingRow kQuickRateRow = {"SetRate", kSetRate, "5"};
 constexpr SettingRow kLogRow = {"LogToFile", kLogToFile, kNotAvailable};
@@ -117,7 +115,7 @@ void PrintUserDataForBBCredit() { UserHBAStatTable.Print("HBA BBC Recovery", kSc
 
 void PrintCurSettingsForMotitorCongestion() {
   UserHBAStatTable.Print("ZEFN Statistics Monitoring Settings", kStatisticsRows);
-  PrintRule(kTitleRuleWidth);
+  PrintRule(kSettingsTableRuleWidth);
 }
 
 int ValidateHBAStatisticsParamName(std::string_view name) {
