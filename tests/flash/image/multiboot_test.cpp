@@ -238,6 +238,17 @@ TEST_F(MultibootFile, HeaderMustBeKnownAndListTheAdapter) {
   EXPECT_EQ(Header(), 0);
 }
 
+// A header that is cut short reads as zeros, which is no version at all; the header checks
+// refuse such a file before they ask.
+TEST_F(MultibootFile, CutWithinItsHeaderHasNoVersion) {
+  Use(kZolt);
+  const Bytes file = image.Build();
+  EXPECT_TRUE(ILT_Header_IsTableVersionMatched(file, UINT16_MAX));
+  const ByteView cut = ByteView(file).Clip(0, kIltHeaderSize - 1);
+  EXPECT_FALSE(ILT_Header_IsTableVersionMatched(cut, UINT16_MAX));
+  EXPECT_EQ(Header(cut), 451);
+}
+
 TEST_F(MultibootFile, TableMustLieInsideTheFile) {
   Use(kZolt);
   const Bytes good = image.Build();
