@@ -38,12 +38,6 @@ zdm::Status Write(uint32_t instance, uint32_t code, const Bytes& bytes) {
   return ZDUpdateOptionRomEx2(OpenPort(instance), 0, bytes.data(), bytes.size(), code);
 }
 
-zdm::NodeProperty NodeOf(uint32_t instance) {
-  zdm::NodeProperty node{};
-  ZDGetHbaDeviceNodeProperty(OpenPort(instance), &node);
-  return node;
-}
-
 TEST(SimFlash, EveryListedRegionIsReadableToItsEndAndNoFurther) {
   UseMachine(kEveryFamily);
   for (uint32_t instance = 0; instance < kFamilies; ++instance) {

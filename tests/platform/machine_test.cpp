@@ -24,12 +24,6 @@ zdm::PortProperty PortOf(zdm::Handle handle) {
   return property;
 }
 
-zdm::NodeProperty NodeOf(uint32_t instance) {
-  zdm::NodeProperty property{};
-  EXPECT_EQ(ZDGetHbaDeviceNodeProperty(OpenPort(instance), &property), zdm::kOk);
-  return property;
-}
-
 std::vector<uint16_t> DeviceIds() {
   std::vector<uint16_t> ids;
   for (zdm::Handle handle = 0; ZDOpenDevice(ids.size(), &handle) == zdm::kOk;) {

@@ -26,6 +26,12 @@ zdm::Handle OpenPort(uint32_t instance) {
   return handle;
 }
 
+zdm::NodeProperty NodeOf(uint32_t instance) {
+  zdm::NodeProperty node{};
+  Require(ZDGetHbaDeviceNodeProperty(OpenPort(instance), &node));
+  return node;
+}
+
 void ChangeMachine(const std::string& json) {
   // Renamed into place, so that a running host never reads half of it.
   const std::string path = std::getenv("KAVU_BOX") + std::string("/sim/changes.json");

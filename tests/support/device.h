@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/bytes.h"
+#include "zdm/device.h"
 #include "zdm/types.h"
 
 namespace kavu::test {
@@ -18,6 +19,9 @@ zdm::Handle OpenPort(uint32_t instance);
 
 // Lays a description over the machine, also under a host that is running: links, events, targets.
 void ChangeMachine(const std::string& json);
+
+// The node property of an instance, as the device API reports it.
+zdm::NodeProperty NodeOf(uint32_t instance);
 
 // The first bytes of a flash region of the card behind an instance.
 Bytes ReadFlash(uint32_t instance, uint32_t region, size_t size);
