@@ -27,6 +27,8 @@ void PutVersionBackwards(Bytes& bytes, size_t offset, zdm::Version version) {
 }
 
 // The chain of PCI expansion ROM images.
+constexpr uint16_t kRomSignature = 0x55AA;  // the bytes 55 AA
+constexpr size_t kRomBlocksAt = 2;
 constexpr size_t kRomBlock = 512;
 constexpr size_t kRomImageSize = 4 * kRomBlock;
 constexpr size_t kRomDataPointerAt = 0x18;
@@ -43,7 +45,9 @@ constexpr uint8_t kCodeFcode = 1;
 constexpr uint8_t kCodeEfi = 3;
 
 Bytes MakeRomImage(const Card& card, uint8_t code_type, zdm::Version version) {
-  Bytes image = {0x55, 0xAA, kRomImageSize / kRomBlock};
+  Bytes image;
+  PutBig(image, 0, 2, kRomSignature);
+  PutLittle(image, kRomBlocksAt, 1, kRomImageSize / kRomBlock);
   PutLittle(image, kRomDataPointerAt, 2, kRomDataAt);
   Put(image, kRomDataAt, BytesOf("PCIR"));
   PutLittle(image, kRomDataAt + 4, 2, zdm::pci::kVendor);
@@ -69,7 +73,7 @@ Bytes MakeBootCode(const Card& card, uint32_t) {
 }
 
 void DescribeBootCode(ByteSpan chain, zdm::NodeProperty& property) {
-  for (size_t at = 0; Big(chain, at, 2) == 0x55AA;) {
+  for (size_t at = 0; Big(chain, at, 2) == kRomSignature;) {
     const size_t data = at + Little(chain, at + kRomDataPointerAt, 2);
     const zdm::Version version{
         .major = static_cast<uint8_t>(Little(chain, data + kDataRevisionAt + 1, 1)),
@@ -137,15 +141,21 @@ Bytes MakeTable(const Card& card, uint32_t code) {
   return bytes;
 }
 
-// The tuning blocks of the converged chips end in a signature and a version.
+// The tuning blocks of the converged chips end in a trailer: a signature and a version.
+constexpr struct TuningBlock {
+  size_t size;
+  uint32_t signature;
+} kCrbInitBlock = {0x4000, 0x40400000}, kPegTuneBlock = {0x20000, 0x40400001};
+constexpr size_t kTuningTrailerSize = 32;
+constexpr size_t kTuningVersionAt = 4;  // in the trailer
+
 Bytes MakeTuningBlock(const Card& card, uint32_t code) {
-  const bool crb_init = code == region::kCrbInit;
-  const size_t size = crb_init ? 0x4000 : 0x20000;
-  const size_t trailer = size - 32;
+  const TuningBlock& block = code == region::kCrbInit ? kCrbInitBlock : kPegTuneBlock;
+  const size_t trailer = block.size - kTuningTrailerSize;
   Bytes bytes;
-  PutLittle(bytes, trailer, 4, crb_init ? 0x40400000 : 0x40400001);
-  PutVersion(bytes, trailer + 4, FactoryVersion(card, "tables"));
-  Seal(bytes, size - 4, 4);
+  PutLittle(bytes, trailer, 4, block.signature);
+  PutVersion(bytes, trailer + kTuningVersionAt, FactoryVersion(card, "tables"));
+  Seal(bytes, block.size - 4, 4);
   return bytes;
 }
 
