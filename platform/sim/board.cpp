@@ -29,10 +29,11 @@ void PutMacs(Bytes& image, const Card& card, size_t offset) {
 }
 
 Bytes MakeR7nBoardConfig(const Card& card) {
+  constexpr uint32_t kBoardMagic = 0x12345678;
   constexpr size_t kSize = 4096, kMagic = 0x128, kFirstId = 0x17C, kIds = 0x194, kDdrType = 0x1F0,
                    kMacs = 0x800, kChecksum = 0xFFC;
   Bytes image(kSize);
-  PutLittle(image, kMagic, kWord, 0x12345678);
+  PutLittle(image, kMagic, kWord, kBoardMagic);
   PutIds(image, card, kFirstId, 1);
   PutIds(image, card, kIds, 7);
   image[kDdrType] = 1;
@@ -75,9 +76,10 @@ Bytes MakeFeatureArea(const Card& card, uint32_t) {
 }
 
 Bytes MakeIscsiDefaults(const Card& card, uint32_t) {
+  constexpr uint32_t kIscsiSignature = 0x5555AAAA;
   constexpr size_t kSize = 6176, kChecksum = 4, kIds = 24;
   Bytes image(kSize);
-  PutLittle(image, 0, kWord, 0x5555AAAA);
+  PutLittle(image, 0, kWord, kIscsiSignature);
   PutIds(image, card, kIds, 1);
   Seal(image, kChecksum, kWord);
   return image;

@@ -12,9 +12,13 @@ constexpr size_t kComponentsAt = 5;
 constexpr size_t kChecksumAt = 8;
 constexpr size_t kSignatureAt = 12;
 
+constexpr uint32_t kFennoImageStatusSignature = 0xFACEFADE;
+constexpr uint32_t kZoltImageStatusSignature = 0xFACEFADF;
+constexpr uint32_t kAuxImageStatusSignature = 0xFACEFAED;
+
 uint32_t Signature(Family family, uint32_t code) {
-  if (PrimaryCopy(code) == region::kAuxImageStatus) return 0xFACEFAED;
-  return family == Family::kZolt ? 0xFACEFADF : 0xFACEFADE;
+  if (PrimaryCopy(code) == region::kAuxImageStatus) return kAuxImageStatusSignature;
+  return family == Family::kZolt ? kZoltImageStatusSignature : kFennoImageStatusSignature;
 }
 
 // All zero for a record that is not valid.

@@ -47,9 +47,13 @@ void PutRecord(Bytes& bytes, size_t offset, const Record& record) {
   Put(bytes, offset, BytesAt(&record, sizeof record));
 }
 
+// How many LUNs of a target the driver's records hold, unless it handles all of them.
+constexpr size_t kUsualFlaggedLuns = 2048;
+constexpr size_t kUsualMappedLuns = 256;
+
 bool HasLargeLuns() { return api_priv_data[0].flags & zdm::kInstanceLargeLuns; }
-size_t FlaggedLuns() { return HasLargeLuns() ? kMaxLuns : 2048; }
-size_t MappedLuns() { return HasLargeLuns() ? kMaxLuns : 256; }
+size_t FlaggedLuns() { return HasLargeLuns() ? kMaxLuns : kUsualFlaggedLuns; }
+size_t MappedLuns() { return HasLargeLuns() ? kMaxLuns : kUsualMappedLuns; }
 
 size_t LunRecordAt(size_t slot) {
   return sizeof(zdm::FoLunHeader) + slot * (sizeof(zdm::FoLunRecord) + FlaggedLuns());

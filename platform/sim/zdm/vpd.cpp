@@ -14,6 +14,10 @@ constexpr uint8_t kReadWriteTag = 0x91;
 constexpr uint8_t kEndTag = 0x78;
 constexpr size_t kHeaderSize = 3;  // of a section and of a keyword alike
 
+// What a read returns: the VPD of one port, or of a whole card that its ports share.
+constexpr size_t kPortVpdSize = 512;
+constexpr size_t kSharedVpdSize = 1024;
+
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 Fields StandardFields(const Card& card) {
@@ -86,7 +90,8 @@ extern "C" zdm::Status ZDGetVpd(zdm::Handle handle, uint32_t, void* buffer, uint
     const bool shared = chip.converged && chip.family >= Family::kR7n;
     const uint32_t code = shared ? region::kAdapterVpd : kVpdRegions[(call.port().number - 1) % 4];
     const Flash flash(call.port());
-    *size = CopyOut(flash.Read(flash.ActiveCopy(code), shared ? 1024 : 512), buffer, *size);
+    const size_t length = shared ? kSharedVpdSize : kPortVpdSize;
+    *size = CopyOut(flash.Read(flash.ActiveCopy(code), length), buffer, *size);
     return zdm::kOk;
   });
 }
