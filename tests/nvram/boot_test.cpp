@@ -270,11 +270,12 @@ TEST(NvmeBootBlock, IsValidOnlyWithASoundLengthAndSum) {
 
 TEST(BootMode, UefiAndNvmeAddUpAndBiosReplacesThem) {
   EXPECT_EQ(GetBfsConfigMode(), kBootModeBios);
+  constexpr uint8_t kBoth = kBootModeUefi | kBootModeNvme;
   SetBfsConfigMode(kBootModeUefi);
   SetBfsConfigMode(kBootModeNvme);
-  EXPECT_EQ(GetBfsConfigMode(), 6);
-  SetBfsConfigMode(3);
-  EXPECT_EQ(GetBfsConfigMode(), 6);
+  EXPECT_EQ(GetBfsConfigMode(), kBoth);
+  SetBfsConfigMode(kBootModeBios | kBootModeUefi);  // no mode: changes nothing
+  EXPECT_EQ(GetBfsConfigMode(), kBoth);
   SetBfsConfigMode(kBootModeBios);
   EXPECT_EQ(GetBfsConfigMode(), kBootModeBios);
 }
