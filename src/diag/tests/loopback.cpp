@@ -29,10 +29,8 @@ constexpr uint32_t kMaxIoCommands = 10;
 constexpr uint32_t kBarsicVendor = 0x1077;
 constexpr uint32_t kBarsicBoards[] = {0x228, 0x229, 0x230, 0x231};
 
-bool IsSwitchedOn(const char* key) { return DRELPreferenceGetKeyValue(key) == 1; }
-
 bool CanRun(ChipType chip, uint32_t type, bool jitter_pattern) {
-  const auto r7n_enabled = [] { return IsSwitchedOn("node.fcoe.r7n.loopback.enable"); };
+  const auto r7n_enabled = [] { return IsR7nLoopbackSwitchOn(kR7nLoopbackKey); };
   const bool kesra = chip == kChip8031 || chip == kChip2031;
   switch (type) {
     case kLoopback10Bit:
@@ -40,7 +38,7 @@ bool CanRun(ChipType chip, uint32_t type, bool jitter_pattern) {
     case kLoopbackSerial:
     case kLoopbackInternal:
       if (chip == kChip8021) {
-        return r7n_enabled() && IsSwitchedOn("node.cna.diag.intloopback.enable");
+        return r7n_enabled() && IsR7nLoopbackSwitchOn(kR7nInternalLoopbackKey);
       }
       if (kesra) return !jitter_pattern;
       return chip == kChip2532 || chip == kChip8001 || chip >= kChipFenno;

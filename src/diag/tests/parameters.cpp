@@ -139,7 +139,7 @@ int ValidateDiagnosticsParamName(std::string_view name) {
 
 int ValidateDiagnosticsParamValue(int row, uint32_t value, std::string& message, TestMode mode) {
   Trace("ValidateDiagnosticsParamValue: index=%d value=%u mode=%d", row, value, mode);
-  const bool extended = IsSettingOn("node.hba.diagnostics.extended.enable");
+  const bool extended = IsSettingOn(kExtendedDiagnosticsKey);
   if (mode == kModeFcPing || mode == kModeCtPing || mode == kModeTraceRoute) {
     return CheckValue(std::array{kCountRule, kIncrementRule, kOnErrorRule}, row, value, message);
   }
@@ -151,7 +151,7 @@ int ValidateDiagnosticsParamValue(int row, uint32_t value, std::string& message,
 
   const auto [size, count, increment] = AmountRules(mode, extended);
   const std::string bad_type = Format("Invalid diagnostics loopback type (%d)!", value);
-  const bool max_io = row == kTypeRow && IsSettingOn("node.hba.diagnostics.maxio.enable");
+  const bool max_io = row == kTypeRow && IsSettingOn(kMaxIoLoopbackKey);
   const OptionRule type = {.max = max_io ? kLoopbackMaxIo : kLoopbackInternal,
                            .refusal = bad_type.c_str()};
   const OptionRule any;  // for the pattern, and for the one row past the table that is let through

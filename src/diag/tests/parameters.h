@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "diag/settings_table.h"
+#include "frame/settings.h"
 
 namespace kavu {
 
@@ -31,6 +32,14 @@ enum LoopbackType : uint32_t {
   kLoopbackMaxIo = 5,
   kLoopbackEchoTest = 6,
 };
+
+// The library settings that widen what the tests may do. Each is on when it is not 0.
+inline constexpr char kExtendedDiagnosticsKey[] = "node.hba.diagnostics.extended.enable";
+inline constexpr char kMaxIoLoopbackKey[] = "node.hba.diagnostics.maxio.enable";
+// The two that let an R7N port run loopback tests, which are on only when they are 1.
+inline constexpr char kR7nLoopbackKey[] = "node.fcoe.r7n.loopback.enable";
+inline constexpr char kR7nInternalLoopbackKey[] = "node.cna.diag.intloopback.enable";
+inline bool IsR7nLoopbackSwitchOn(const char* key) { return DRELPreferenceGetKeyValue(key) == 1; }
 
 // The rows of both tables. The echo test's increment is its interval.
 enum TestSetting : int {

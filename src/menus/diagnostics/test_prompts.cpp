@@ -140,8 +140,7 @@ int TakePattern(const char* value) {
 int LargestSize(const DeviceRecord& port) {
   if (!command.bLoopBackTest) return kMaxBufferTestSize;
   if (port.DevicePortProperty.connection_mode != zdm::kConnectionLoop) return kMaxFrameSize;
-  return IsSettingOn("node.hba.diagnostics.extended.enable") ? std::span(kSizes).back()
-                                                             : kMaxLoopSize;
+  return IsSettingOn(kExtendedDiagnosticsKey) ? std::span(kSizes).back() : kMaxLoopSize;
 }
 
 std::string RangeRefusal(const char* counted, int max) {
@@ -263,16 +262,15 @@ int EnableDisableTestContinuousMode(DeviceRecord& port) {
 int SelectLoopbackTypeMenu(DeviceRecord& port) {
   constexpr ChipSet kWithSerial = {kChip2532, kChip2031, kChipFenno, kChipZolt};
   constexpr ChipSet kWithInternal = {kChip8001, kChip8031};
-  const auto is_one = [](const char* key) { return DRELPreferenceGetKeyValue(key) == 1; };
 
   const ChipType chip = CoreGetKTRType(port);
   const bool r7n = chip == kChip8021;
-  const bool allowed = !r7n || is_one("node.fcoe.r7n.loopback.enable");
+  const bool allowed = !r7n || IsR7nLoopbackSwitchOn(kR7nLoopbackKey);
   const bool echoes = (r7n || kWithInternal.Has(chip)) &&
                       GetAdapterConnectionMode(port) == zdm::kConnectionPointToPoint;
   const bool internal =
-      r7n ? allowed && is_one("node.cna.diag.intloopback.enable") : kWithInternal.Has(chip);
-  const bool max_io = chip == kChip2532 && IsSettingOn("node.hba.diagnostics.maxio.enable");
+      r7n ? allowed && IsR7nLoopbackSwitchOn(kR7nInternalLoopbackKey) : kWithInternal.Has(chip);
+  const bool max_io = chip == kChip2532 && IsSettingOn(kMaxIoLoopbackKey);
   return RunList(
       port, kStartModeTitle,
       {NumberItem("10 bit Internal Loopback", kType, kLoopback10Bit, chip == kChip2532),
