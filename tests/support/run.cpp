@@ -105,6 +105,12 @@ bool Outcome::HasLine(std::string_view line) const {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+std::vector<std::string> LinesWith(const Outcome& outcome, std::string_view part) {
+  std::vector<std::string> lines = Lines(outcome.out);
+  std::erase_if(lines, [&](const std::string& line) { return line.find(part) == line.npos; });
+  return lines;
+}
+
 std::ostream& operator<<(std::ostream& stream, const Outcome& outcome) {
   return stream << "result " << outcome.result << ", exit status " << outcome.exit_status << "\n"
                 << outcome.out << outcome.err;

@@ -27,6 +27,9 @@ struct Outcome {
 // For a failure message: EXPECT_TRUE(outcome.Says("...")) << outcome;
 std::ostream& operator<<(std::ostream& stream, const Outcome& outcome);
 
+// The lines of standard output that hold `part`.
+std::vector<std::string> LinesWith(const Outcome& outcome, std::string_view part);
+
 // Runs the host with one command line (none: the menus) and `input` as its standard input. Words
 // are separated by blanks, and 'single quotes' keep blanks within a word. A crash, a sanitizer's
 // report or XML that is not well-formed fails the test.

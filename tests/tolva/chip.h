@@ -26,13 +26,6 @@ inline void UseReply(int type, const std::string& changes) {
 
 inline Outcome Fcoe(const std::string& words) { return RunHost("-fcoe 4 " + words); }
 
-// The lines of output that hold `part`.
-inline std::vector<std::string> LinesWith(const Outcome& run, std::string_view part) {
-  std::vector<std::string> lines = Lines(run.out);
-  std::erase_if(lines, [&](const std::string& line) { return line.find(part) == line.npos; });
-  return lines;
-}
-
 inline std::vector<std::string> ChipWrites() {
   std::vector<std::string> calls = DeviceCalls("ZDTolvaMgt");
   std::erase_if(calls, [](const std::string& call) {

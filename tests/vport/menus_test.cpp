@@ -19,9 +19,7 @@ TEST(NpivMenu, CreatesPortsWithEditedNamesAndAsksForARefresh) {
   EXPECT_EQ(run.result, VUMO_RETURN_TO_MAIN_MENU) << run;
   EXPECT_TRUE(run.Says("Number of vPort(s) to generate (1-63) [63]: "));
   EXPECT_TRUE(run.Says("Enter the new WWN (21:[XX]-00:24:ff:00:01:00) [04]: "));
-  const auto is_refusal = [](const std::string& line) { return Contains(line, "Invalid WWN"); };
-  const auto lines = Lines(run.out);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), is_refusal), 4);
+  EXPECT_THAT(LinesWith(run, "Invalid WWN"), SizeIs(4));
   EXPECT_TRUE(run.Says("Configuration changed, 2 new vPort(s) have been created successfully."));
   EXPECT_EQ(KAVU_isRefreshAdapterListRequired(), 1);
   EXPECT_THAT(ListedVports(), ElementsAre(Vport(0xA7), Vport(5)));
@@ -42,12 +40,7 @@ TEST(NpivMenu, ACountOfNoneGeneratesNothing) {
   UseVports("0");
   const Outcome run = Npiv("2,1,0,2,,1,x,3,0,0");
   EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST) << run;
-  const auto lines = Lines(run.out);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& line) {
-                            return Contains(line, "already has the max number of vPorts!");
-                          }),
-            2);
+  EXPECT_THAT(LinesWith(run, "already has the max number of vPorts!"), SizeIs(2));
   EXPECT_TRUE(run.Says("[63]: Invalid request (-1), please check your inputs!\n"));
   EXPECT_TRUE(run.Says("[63]: Updating number of vPort(s) to be generated to 3..., done\n"));
   EXPECT_FALSE(run.Says("Enter the new WWN"));
