@@ -50,17 +50,6 @@ inline std::vector<std::string> ListedVports(int instance = 0) {
   return Fields(RunHost(Format("-vp %d list all", instance)), "Port Name");
 }
 
-// Runs a command line in the test's own process, so that exports can follow it.
-inline Outcome RunInProcess(const std::string& line) {
-  std::vector<std::string> words = Split("trevix " + line, " ");
-  std::vector<char*> arguments;
-  for (std::string& word : words) arguments.push_back(word.data());
-  return Capture([&] {
-    return static_cast<int>(
-        KAVU_FC_CommandLineProcessor(static_cast<int>(arguments.size()), arguments.data()));
-  });
-}
-
 // Each line is refused with its text, before any device is touched.
 inline void ExpectRefusals(const std::vector<std::pair<std::string, std::string>>& cases) {
   for (const auto& [line, text] : cases) {

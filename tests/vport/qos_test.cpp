@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "cli/command_line.h"
 #include "fixture.h"
 #include "frame/fixture.h"
 #include "vport/qos/bandwidth_lists.h"
@@ -24,7 +25,7 @@ void StoreStates(const std::vector<std::string>& lines) {
 // Gives a -qos line, and has it applied to instance 0 as a host would.
 Outcome Update(const std::string& groups,
                int (*apply)(const AdapterEntry*) = KAVU_UpdateVirtualPorts) {
-  const Outcome line = RunInProcess("-qos 0 " + groups);
+  const Outcome line = ProcessLine("-qos 0 " + groups);
   EXPECT_EQ(line.result, 134);
   EXPECT_EQ(line.out, "");
   return Capture([&] { return apply(KAVU_GetAdapterList()->First); });
