@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/format.h"
 #include "support/box.h"
@@ -15,13 +16,20 @@ namespace kavu::test {
 
 inline constexpr char kLeftOut[] = "(no such line)";
 
+// The values on all lines with this label.
+inline std::vector<std::string> Fields(const Outcome& outcome, const char* label) {
+  const std::string start = Format("%-31s: ", label);
+  std::vector<std::string> values;
+  for (const std::string& line : Lines(outcome.out)) {
+    if (line.starts_with(start)) values.push_back(line.substr(start.size()));
+  }
+  return values;
+}
+
 // The value on the first line with this label.
 inline std::string Field(const Outcome& outcome, const char* label) {
-  const std::string start = Format("%-31s: ", label);
-  for (const std::string& line : Lines(outcome.out)) {
-    if (line.starts_with(start)) return line.substr(start.size());
-  }
-  return kLeftOut;
+  const std::vector<std::string> values = Fields(outcome, label);
+  return values.empty() ? kLeftOut : values.front();
 }
 
 // The value of the first attribute with this name.

@@ -36,16 +36,6 @@ inline AdapterEntry& VportEntry(int byte) {
   return *FindAdapterInAdapterListByWWN(*WWNatoi(Vport(byte)));
 }
 
-// The values of all lines with this label.
-inline std::vector<std::string> Fields(const Outcome& outcome, const char* label) {
-  const std::string start = Format("%-31s: ", label);
-  std::vector<std::string> values;
-  for (const std::string& line : Lines(outcome.out)) {
-    if (line.starts_with(start)) values.push_back(line.substr(start.size()));
-  }
-  return values;
-}
-
 inline std::vector<std::string> ListedVports(int instance = 0) {
   return Fields(RunHost(Format("-vp %d list all", instance)), "Port Name");
 }
