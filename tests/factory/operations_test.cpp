@@ -126,18 +126,33 @@ TEST(FactoryLoads, OfConvergedAreasReachTheirFamilyAndRegion) {
   const std::string feature = TableFile(0x47434647, "FCFG Signature");
   const std::string board = HexFile(ReadFlash(kPavon, kBoardConfig, 20480));
   const std::string defaults = HexFile(ReadFlash(kR7N, kIscsiFactoryDefaults, kIscsiDefaultsSize));
+  const std::string pavon_defaults =
+      HexFile(ReadFlash(kPavon, kIscsiFactoryDefaults, kIscsiDefaultsSize));
+  const std::string r7n_board = HexFile(ReadFlash(kR7N, kBoardConfig, 4096));
   const std::string parameters = Repeated("Byte [0-255] = 17\n", 4096);
   const Load loads[] = {
       {"--fcl", "-ksr", kKesraCna, feature, {kKesraBoardConfig}, 1802, 1802, kBothKesra},
       {"--fcl", "-pvn", kPavon, feature, {kKesraBoardConfig}, 1802, 1803},
       {"--uil", "-pvn", kPavon, TableFile(0x5A5A5A5A), {kUserInfo}, 1600, 1600},
+      {"--uil", "-r7n", kR7N, TableFile(0x5A5A5A5A), {kUserInfo}, 1600, 1600},
       {"--lac", "-pvn", kPavon, kActiveFile, {kActiveConfig}, 1803, 1803},
+      {"--lac", "-r7n", kR7N, kActiveFile, {kActiveConfig}, 1803, 1803},
+      {"--ldc", "-r7n", kR7N, kActiveFile, {kDefaultConfig}, 1804, 1804},
       {"--ldc", "-ksr", kKesraFc, kActiveFile, {kDefaultConfig}, 1804, 1804, kBothKesra},
       {"--ecl", "-pvn", kPavon, EPortFile(), {kDcbx0, kDcbx1, kDcbx2, kDcbx3}, 1700, 1700},
       {"--dxl", "-r7n", kR7N, EPortFile("r7ncfg1.dat"), {kDcbx0, kDcbx1}, 491, 491},
       {"--cfl", "-pvn", kPavon, board, {kBoardConfig}, 1801, 1801},
+      {"--cfl", "-r7n", kR7N, r7n_board, {kBoardConfig}, 1801, 1801},
       {"--idl", "-r7n", kR7N, defaults, {kIscsiFactoryDefaults, kIscsiDefaultsCopy}, 1900, 360},
+      {"--idl",
+       "-pvn",
+       kPavon,
+       pavon_defaults,
+       {kIscsiFactoryDefaults, kIscsiDefaultsCopy},
+       1900,
+       360},
       {"--ipl", "-pvn", kPavon, parameters, {kIscsiParameters}, 1901, 360},
+      {"--ipl", "-r7n", kR7N, parameters, {kIscsiParameters}, 1901, 360},
   };
   for (const Load& load : loads) CheckLoad(load);
 }
