@@ -54,11 +54,13 @@ TEST(UpdateRequest, TakesItsRegionFromTheKeywordAndTheSize) {
 TEST(FlashUpdate, IsRefusedOnPortsThatMayNotBeWritten) {
   UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2},
                            {"device": "0x2281", "lockdown": {"firmware_update": 9}},
-                           {"device": "0x2281", "nvram": {"128": 1}}]})");
+                           {"device": "0x2281", "nvram": {"128": 1}},
+                           {"device": "0x2281", "ssdid": "0x7777"}]})");
   const std::tuple<const char*, int, const char*> cases[] = {
       {"1 new.bin", 16, "Flash update is unsupported or disabled with current HBA 1"},
       {"2 new.bin", 24, "Firmware update lockdown curently enabled with HBA 2"},
       {"3 new.bin", 11, "device Id mismatched (pci ssdid=0x2E2 nvram ssdid=0x1)"},
+      {"4 new.bin", 20, "Flash update/save option is unsupported with this HBA 4"},
       {"9 new.bin", 8, "Adapter not found!"},
   };
   for (const auto& [words, result, text] : cases) {
