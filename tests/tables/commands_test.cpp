@@ -210,6 +210,34 @@ TEST(Preload, OfAllAdaptersGoesToTheActiveCopyOfEachCardThatFits) {
   EXPECT_EQ(RunHost("-u all missing.dat -x").result, 1);
 }
 
+// The export takes the region from the host, and skips any but the tables' own without a word.
+TEST(Exports, UpdateTheChosenRegionOfEveryCardThatFits) {
+  UseMachine(R"({"cards": [{"device": "0x2261"}, {"device": "0x2432"}, {"device": "0x2281",
+      "ports": 2, "flash": {"image_status": {"primary": {"active": false},
+                                             "secondary": {"active": true}}}}]})");
+  Discover();
+  WriteText("t.dat", Template("fwa28xx.dat"));
+  const auto update = [](uint32_t region) {
+    return Capture(
+        [&] { return KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile(region, "t.dat"); });
+  };
+  const Outcome preload = update(kFirmwarePreload);
+  EXPECT_EQ(preload.result, 0);
+  EXPECT_THAT(Lines(preload.out),
+              ElementsAre("Incorrect input data file for HBA 0 (MXE2740)!",
+                          "Operation not supported or disabled with current HBA 1 (MXE2460)!",
+                          "Updating FW preload of HBA 2 - MXE2872...",
+                          "Successful, please reboot for the change to take effect."));
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom"), ElementsAre(testing::HasSubstr("region=0x107 ")));
+
+  ForgetDeviceCalls();
+  const Outcome other = update(kFcBoardConfig);
+  EXPECT_EQ(other.result, 0);
+  EXPECT_THAT(Lines(other.out),
+              ElementsAre("Operation not supported or disabled with current HBA 1 (MXE2460)!"));
+  EXPECT_EQ(FlashWrites(), 0);
+}
+
 TEST(Save, PrefersTheBoardsOwnTemplate) {
   WriteText(InstalledFile("nvramdefs/x02e2/fwa28xx.dat"), "; own\n" + Template("fwa28xx.dat"));
   RunHost("-u 0 save t");
