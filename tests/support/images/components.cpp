@@ -14,6 +14,41 @@ using namespace zdm::region;
 constexpr size_t kBodySize = 4096;
 constexpr size_t kBlock = 512;
 
+// A PCI expansion ROM image: its header, and the PCI data structure that it points to.
+constexpr uint16_t kRomSignature = 0x55AA;
+constexpr size_t kRomBlocksAt = 2;
+constexpr size_t kRomPcirPointerAt = 0x18;
+constexpr size_t kPcirSizeAt = 0x0A;
+constexpr uint16_t kPcirSize = 0x18;
+constexpr size_t kPcirBlocksAt = 0x10;
+constexpr size_t kPcirRevisionAt = 0x12;
+constexpr size_t kPcirCodeTypeAt = 0x14;
+constexpr size_t kPcirIndicatorAt = 0x15;
+constexpr uint8_t kLastImage = 0x80;
+
+// The cookie and the supported word of a short firmware header.
+constexpr uint32_t kEdcCookie = 0x5555BBBB;
+constexpr uint32_t kEdcSupported = 0x20000008;
+constexpr uint32_t kMpiSupported = 0x10000008;
+
+// The first words of the components that are known by them.
+constexpr uint32_t kMpiConfigSignature = 0x5555AAAA;
+constexpr uint32_t kNicFirmwareSignature = 0x40400003;
+constexpr uint32_t kZoltPepConfigSignature = 0x5A4F4C49;
+constexpr uint32_t kZoltPreloadSignature = 0x5A4F4C4A;
+constexpr uint32_t kZoltBoardConfigSignature = 0x28464243;
+constexpr uint32_t kZoltSerdesSignature = 0x28534C55;
+
+// The converged chips' blocks that end in a signed trailer.
+struct TrailerBlock {
+  size_t size;
+  uint32_t signature;
+};
+constexpr TrailerBlock kCrbInitBlock = {0x4000, 0x40400000};
+constexpr TrailerBlock kPegTuneBlock = {0x20000, 0x40400001};
+constexpr TrailerBlock kBootloaderBlock = {0x20000, 0x40400002};
+constexpr size_t kTrailerSize = 32;
+
 // A pattern behind `header_size` zero bytes.
 Bytes Blank(size_t size, size_t header_size, Version version) {
   Bytes bytes = Pattern(size, version);
@@ -59,20 +94,20 @@ void AddBiosFields(ByteWriter bios, const RomImage& image) {
 Bytes MakeRomImage(const RomImage& image, bool last) {
   Bytes bytes = Blank(kRomImageSize, 0x100, image.version);
   const ByteWriter rom(bytes);
-  rom.PutBe16(0, 0x55AA);
-  rom.PutU8(2, kRomImageSize / kBlock);
-  rom.PutU16(0x18, kRomPcirAt);
+  rom.PutBe16(0, kRomSignature);
+  rom.PutU8(kRomBlocksAt, kRomImageSize / kBlock);
+  rom.PutU16(kRomPcirPointerAt, kRomPcirAt);
   if (image.kind == RomKind::kBios) AddBiosFields(rom, image);
 
   const ByteWriter pcir = rom.Clip(kRomPcirAt);
   PutChars(pcir, 0, "PCIR");
   pcir.PutU16(4, zdm::pci::kVendor);
   pcir.PutU16(6, image.device);
-  pcir.PutU16(0x0A, 0x18);
-  pcir.PutU16(0x10, kRomImageSize / kBlock);
-  PutVersionBackwards(pcir, 0x12, image.version, 2);
-  pcir.PutU8(0x14, static_cast<uint8_t>(image.kind));
-  pcir.PutU8(0x15, last ? 0x80 : 0);
+  pcir.PutU16(kPcirSizeAt, kPcirSize);
+  pcir.PutU16(kPcirBlocksAt, kRomImageSize / kBlock);
+  PutVersionBackwards(pcir, kPcirRevisionAt, image.version, 2);
+  pcir.PutU8(kPcirCodeTypeAt, static_cast<uint8_t>(image.kind));
+  pcir.PutU8(kPcirIndicatorAt, last ? kLastImage : 0);
   bytes.back() = -std::accumulate(bytes.begin(), bytes.end() - 1, 0);
   return bytes;
 }
@@ -155,14 +190,16 @@ Bytes TolvaFirmware(Version version) {
   return bytes;
 }
 
-Bytes EdcFirmware(Version version) { return ShortHeaderFirmware(0x5555BBBB, 0x20000008, version); }
+Bytes EdcFirmware(Version version) {
+  return ShortHeaderFirmware(kEdcCookie, kEdcSupported, version);
+}
 
-Bytes GlennorMpiFirmware(Version version) { return ShortHeaderFirmware(0, 0x10000008, version); }
+Bytes GlennorMpiFirmware(Version version) { return ShortHeaderFirmware(0, kMpiSupported, version); }
 
 Bytes MpiConfig(Version version) {
   Bytes bytes(kBodySize);
   const ByteWriter config = ByteWriter(bytes).Clip(0, 1280);
-  config.PutU32(0, 0x5555AAAA);
+  config.PutU32(0, kMpiConfigSignature);
   config.PutU32(8, 32);
   config.PutU32(12, config.size() - 32);
   PutVersionBackwards(config, 28, version, 3);
@@ -171,9 +208,12 @@ Bytes MpiConfig(Version version) {
 }
 
 Bytes TrailerSigned(uint32_t region, Version version) {
-  Bytes bytes = Pattern(region == kCrbInit ? 0x4000 : 0x20000, version);
-  const ByteWriter trailer = ByteWriter(bytes).Clip(bytes.size() - 32);
-  trailer.PutU32(0, region == kCrbInit ? 0x40400000 : region == kPegTune ? 0x40400001 : 0x40400002);
+  const TrailerBlock& block = region == kCrbInit   ? kCrbInitBlock
+                              : region == kPegTune ? kPegTuneBlock
+                                                   : kBootloaderBlock;
+  Bytes bytes = Pattern(block.size, version);
+  const ByteWriter trailer = ByteWriter(bytes).Clip(bytes.size() - kTrailerSize);
+  trailer.PutU32(0, block.signature);
   PutVersion(trailer, 4, version);
   Seal(bytes, bytes.size() - 4);
   return bytes;
@@ -182,7 +222,7 @@ Bytes TrailerSigned(uint32_t region, Version version) {
 Bytes NicFirmware(Version version) {
   Bytes bytes = Blank(kBodySize, 16, version);
   const ByteWriter firmware(bytes);
-  firmware.PutU32(0, 0x40400003);
+  firmware.PutU32(0, kNicFirmwareSignature);
   PutVersion(firmware, 4, version);
   firmware.PutU32(12, firmware.size());
   Seal(firmware, 8);
@@ -200,12 +240,14 @@ Bytes ConfigBlock(uint32_t region, Version version) {
   constexpr size_t kSerdesAt = 0x1200;
   if (region != kFcBoardConfig) {
     Bytes bytes(kSize);
-    MakeConfigBlock(bytes, region == kFirmwarePreload ? 0x5A4F4C4A : 0x5A4F4C49, version);
+    MakeConfigBlock(bytes,
+                    region == kFirmwarePreload ? kZoltPreloadSignature : kZoltPepConfigSignature,
+                    version);
     return bytes;
   }
   Bytes bytes(kSerdesAt + kSize);
-  MakeConfigBlock(ByteWriter(bytes).Clip(0, kSerdesAt), 0x28464243, version);
-  MakeConfigBlock(ByteWriter(bytes).Clip(kSerdesAt), 0x28534C55, version);
+  MakeConfigBlock(ByteWriter(bytes).Clip(0, kSerdesAt), kZoltBoardConfigSignature, version);
+  MakeConfigBlock(ByteWriter(bytes).Clip(kSerdesAt), kZoltSerdesSignature, version);
   return bytes;
 }
 
