@@ -24,9 +24,12 @@ namespace fs = std::filesystem;
 // A guard against a test that hangs, far above what any of them needs.
 constexpr unsigned kTestTimeoutSeconds = 600;
 
+// The runner opens the log, so that a test's output outlives its folder should something remove
+// the box under a running test.
 struct Job {
   std::string name;
   fs::path box;
+  int log = -1;
 };
 
 bool Selected(const std::string& name) {
@@ -64,11 +67,10 @@ void ResetSignals() {
   setpgid(0, 0);
   ResetSignals();
   alarm(kTestTimeoutSeconds);
-  fs::create_directories(job.box / "home");
-  const int log = open((job.box / "test.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
   dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
-  dup2(log, STDOUT_FILENO);
-  dup2(log, STDERR_FILENO);
+  dup2(job.log, STDOUT_FILENO);
+  dup2(job.log, STDERR_FILENO);
+  close(job.log);
 
   sandbox::SelectMachine("lab");
   sandbox::Enter(job.box);
@@ -97,9 +99,11 @@ bool FinishOne(std::map<pid_t, Job>& running) {
   kill(-process, SIGKILL);
   const Job job = running.extract(process).mapped();
   if (status != 0) {
-    std::printf("%s\nFAILED %s %s\n\n", ReadText(job.box / "test.log").c_str(), job.name.c_str(),
+    std::printf("%s\nFAILED %s %s\n\n",
+                ReadText("/proc/self/fd/" + std::to_string(job.log)).c_str(), job.name.c_str(),
                 WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
   }
+  close(job.log);
   RemoveBox(job.box);
   return status == 0;
 }
@@ -113,7 +117,9 @@ int RunAll(size_t jobs) {
   size_t passed = 0;
   for (size_t i = 0; i < names.size(); ++i) {
     if (running.size() == jobs) passed += FinishOne(running);
-    const Job job = {names[i], fs::path(folder) / std::to_string(i)};
+    Job job = {names[i], fs::path(folder) / std::to_string(i)};
+    fs::create_directories(job.box / "home");
+    job.log = open((job.box / "test.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     std::fflush(stdout);
     const pid_t process = fork();
     if (process == 0) RunInSandbox(job);
