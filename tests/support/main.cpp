@@ -1,6 +1,7 @@
-// Runs each test in a process and a sandbox of its own, several at a time.
+// Runs each test in a process and a sandbox of its own, several at a time. A repeated test starts
+// afresh each time, in a new sandbox, as a test that changes its machine must.
 //
-//   kavu_tests [--jobs=N] [--gtest_filter=PATTERN[:PATTERN...]]
+//   kavu_tests [--jobs=N] [--gtest_filter=PATTERN[:PATTERN...]] [--gtest_repeat=COUNT]
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -80,6 +82,7 @@ void ResetSignals() {
   unsetenv("KAVU_FAULT");
 
   GTEST_FLAG_SET(filter, job.name);
+  GTEST_FLAG_SET(repeat, 1);
   std::exit(RUN_ALL_TESTS());
 }
 
@@ -112,7 +115,10 @@ int RunAll(size_t jobs) {
   std::string folder = fs::temp_directory_path() / "kavu-test-XXXXXX";
   if (mkdtemp(folder.data()) == nullptr) return EXIT_FAILURE;
 
-  const std::vector<std::string> names = SelectedTests();
+  std::vector<std::string> names;
+  for (int round = 0; round < std::max(GTEST_FLAG_GET(repeat), 1); ++round) {
+    for (const std::string& name : SelectedTests()) names.push_back(name);
+  }
   std::map<pid_t, Job> running;
   size_t passed = 0;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -145,7 +151,8 @@ int main(int argc, char** argv) {
 
   size_t jobs = sysconf(_SC_NPROCESSORS_ONLN);
   if (argc > 2 || (argc == 2 && (std::sscanf(argv[1], "--jobs=%zu", &jobs) != 1 || jobs == 0))) {
-    std::fprintf(stderr, "usage: %s [--jobs=N] [--gtest_filter=PATTERN]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--jobs=N] [--gtest_filter=PATTERN] [--gtest_repeat=COUNT]\n",
+                 argv[0]);
     return EXIT_FAILURE;
   }
   return kavu::test::RunAll(jobs);
