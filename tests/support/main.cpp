@@ -95,11 +95,16 @@ void RemoveBox(const fs::path& box) {
   fs::remove_all(box, ignored);
 }
 
-// Waits for one running test to end, and prints its output when it failed.
+// Waits for one running test to end, and prints its output when it failed. What the test left
+// running is ended while the test is still a zombie: until it is reaped, no new process can take
+// its number, and with it the number of its group.
 bool FinishOne(std::map<pid_t, Job>& running) {
-  int status = 0;
-  const pid_t process = wait(&status);
+  siginfo_t ended = {};
+  waitid(P_ALL, 0, &ended, WEXITED | WNOWAIT);
+  const pid_t process = ended.si_pid;
   kill(-process, SIGKILL);
+  int status = 0;
+  waitpid(process, &status, 0);
   const Job job = running.extract(process).mapped();
   if (status != 0) {
     std::printf("%s\nFAILED %s %s\n\n",
