@@ -134,7 +134,13 @@ int RunAll(size_t jobs) {
     std::fflush(stdout);
     const pid_t process = fork();
     if (process == 0) RunInSandbox(job);
-    if (process > 0) running[process] = job;
+    if (process > 0) {
+      running[process] = job;
+    } else {
+      std::printf("FAILED %s Cannot start: %s\n\n", job.name.c_str(), strerror(errno));
+      close(job.log);
+      RemoveBox(job.box);
+    }
   }
   while (!running.empty()) passed += FinishOne(running);
   rmdir(folder.c_str());

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iomanip>
 #include <sstream>
 
@@ -127,6 +129,10 @@ Outcome RunHostWords(const std::vector<std::string>& words, std::string_view inp
     streams.Install();
     BecomeHost(words);
   }
+  if (host < 0) {
+    ADD_FAILURE() << "Cannot start the host: " << std::strerror(errno);
+    return {};
+  }
   Outcome outcome = AwaitHost(host);
   outcome.out = streams.out.Text();
   outcome.err = streams.err.Text();
@@ -162,6 +168,7 @@ Outcome Capture(const std::function<int()>& call, std::string_view input) {
 Terminal::Terminal(std::string_view command_line) {
   host_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
   if (host_ == 0) BecomeHost(Words(command_line));
+  if (host_ < 0) ADD_FAILURE() << "Cannot start the host: " << std::strerror(errno);
 }
 
 Terminal::~Terminal() {
