@@ -44,10 +44,12 @@ bool Append(const std::string& path, const DeviceRecord* introduced, std::string
   return CloseLog(std::move(file), path);
 }
 
-// A dot in a directory's name starts no extension.
-std::string StemOf(std::string_view path) {
+// `path` without its extension; nothing when it has none to cut. A dot in a directory's name starts
+// no extension.
+std::optional<std::string> StemOf(std::string_view path) {
   const size_t last = path.find_last_of("./");
-  return std::string(last != path.npos && path[last] == '.' ? path.substr(0, last) : path);
+  if (last == path.npos || path[last] != '.') return std::nullopt;
+  return std::string(path.substr(0, last));
 }
 
 std::string AdapterPart(const DeviceRecord& port) {
@@ -69,14 +71,18 @@ std::optional<std::string> LogWord(const SettingsTable& settings) {
   return word;
 }
 
-std::string TimedLogName(std::string_view word) {
-  return Finished(StemOf(word), CoreGetTimestamp(Timestamp::kDigits));
+std::optional<std::string> TimedLogName(std::string_view word) {
+  const std::optional<std::string> stem = StemOf(word);
+  if (!stem) return std::nullopt;
+  return Finished(*stem, CoreGetTimestamp(Timestamp::kDigits));
 }
 
-std::string PortLogName(std::string_view word, const DeviceRecord& port, const std::string& time) {
+std::optional<std::string> PortLogName(std::string_view word, const DeviceRecord& port,
+                                       const std::string& time) {
+  const std::optional<std::string> stem = StemOf(word);
+  if (!stem) return std::nullopt;
   return Finished(
-      Format("%s_%s_port_%d", StemOf(word).c_str(), AdapterPart(port).c_str(), GetPortIndex(port)),
-      time);
+      Format("%s_%s_port_%d", stem->c_str(), AdapterPart(port).c_str(), GetPortIndex(port)), time);
 }
 
 std::string TargetLogName(const std::string& port_log, const DeviceRecord& port,

@@ -18,10 +18,12 @@ bool NamesLog(std::string_view value);
 // The first word of LogToFile, which may be empty; nothing when no log is wanted.
 std::optional<std::string> LogWord(const SettingsTable& settings);
 
-// <stem>_<time>.csv, where the stem is `word` without its extension.
-std::string TimedLogName(std::string_view word);
-// <stem>_<model>_<serial>_port_<number>_<time>.csv.
-std::string PortLogName(std::string_view word, const DeviceRecord& port, const std::string& time);
+// <stem>_<time>.csv, where the stem is `word` without its extension; nothing when the last part of
+// `word` has no dot, so no extension can be cut.
+std::optional<std::string> TimedLogName(std::string_view word);
+// <stem>_<model>_<serial>_port_<number>_<time>.csv; nothing as above.
+std::optional<std::string> PortLogName(std::string_view word, const DeviceRecord& port,
+                                       const std::string& time);
 // <port_log>_<model>_<serial>_targets_<time>.csv.
 std::string TargetLogName(const std::string& port_log, const DeviceRecord& port,
                           const std::string& time);

@@ -1,6 +1,9 @@
 // Collecting the link counters, and the monitor. The forms of a pass are in link_report.cpp.
 #include "diag/monitors/link_status.h"
 
+#include <optional>
+#include <utility>
+
 #include "adapter/firmware_counters.h"
 #include "diag/exclusions.h"
 #include "diag/monitors/csv_log.h"
@@ -128,9 +131,13 @@ struct LinkLogs {
   std::string targets;
 };
 
-LinkLogs StartLogs(const std::string& word, const DeviceRecord& port, const LinkMode& mode) {
+// Nothing when no name can be formed from `word`.
+std::optional<LinkLogs> StartLogs(const std::string& word, const DeviceRecord& port,
+                                  const LinkMode& mode) {
   const std::string time = CoreGetTimestamp(Timestamp::kDigits);
-  LinkLogs logs = {.port = PortLogName(word, port, time)};
+  const std::optional<std::string> name = PortLogName(word, port, time);
+  if (!name) return std::nullopt;
+  LinkLogs logs = {.port = *name};
   AddUserDataForLinkStatus(kLogToFile, logs.port);
   StartPortLog(logs.port, port, mode.port_columns);
   if (!port.targets().empty()) {
@@ -145,10 +152,10 @@ void WatchLinks(DeviceRecord& port, const LinkMode& mode) {
   if (!output.bXmlOutPut) PrintUserDataForLinkStatus();
   LinkLogs logs;
   if (const std::optional<std::string> word = LogWord(UserLinkStatTable)) {
-    if (word->empty()) {
-      document.Fail(std::nullopt);
+    if (std::optional<LinkLogs> started = StartLogs(*word, port, mode)) {
+      logs = std::move(*started);
     } else {
-      logs = StartLogs(*word, port, mode);
+      document.Fail(std::nullopt);
     }
   }
 

@@ -62,9 +62,10 @@ void ShowSample(DeviceRecord& port, const StatDataEntry& sample, const std::stri
 int WatchStatistics(DeviceRecord& port) {
   xml::PortDocument document(&port, MonitorFraming());
   const std::optional<std::string> word = LogWord(UserHBAStatTable);
-  std::string log;
-  if (word && !word->empty()) {
-    log = PortLogName(*word, port, CoreGetTimestamp(Timestamp::kDigits));
+  const std::optional<std::string> named =
+      word ? PortLogName(*word, port, CoreGetTimestamp(Timestamp::kDigits)) : std::nullopt;
+  const std::string log = named.value_or("");
+  if (named) {
     AddUserDataForHBAStatistics(kLogToFile, log, kStatisticsRows);
     StartPortLog(log, port, kCsvColumns);
   }
@@ -83,7 +84,7 @@ int WatchStatistics(DeviceRecord& port) {
   };
   RunMonitor({.schedule = ReadSchedule(UserHBAStatTable), .pass = pass, .on_key = on_key});
 
-  if (result == kOk && word && log.empty()) result = kNoLogFileName;
+  if (result == kOk && word && !named) result = kNoLogFileName;
   if (result != kOk) document.Fail(std::nullopt);
   return result;
 }

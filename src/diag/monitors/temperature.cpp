@@ -71,9 +71,8 @@ BoardTemperatureEntry Poll(DeviceRecord& port) {
   return entry;
 }
 
-// The name of the log; empty, without a message, when it cannot be opened.
-std::string StartLog(const std::string& word) {
-  const std::string log = TimedLogName(word);
+// `log`, or empty, without a message, when it cannot be opened.
+std::string StartLog(const std::string& log) {
   if (!OpenFile(log, "a")) return "";
   AddUserDataForHBAStatistics(kLogToFile, log, kStatisticsRows);
   AppendToLog(log,
@@ -84,8 +83,8 @@ std::string StartLog(const std::string& word) {
 
 int WatchTemperature(const std::optional<std::string>& log_word,
                      const std::function<BoardTemperatureList()>& read) {
-  const bool unnamed = log_word && log_word->empty();
-  const std::string log = log_word && !unnamed ? StartLog(*log_word) : "";
+  const std::optional<std::string> named = log_word ? TimedLogName(*log_word) : std::nullopt;
+  const std::string log = named ? StartLog(*named) : "";
   const auto pass = [&] {
     const BoardTemperatureList list = read();
     if (!log.empty()) ExportAllHbaTemperatureToCsvFile(list, log);
@@ -95,7 +94,7 @@ int WatchTemperature(const std::optional<std::string>& log_word,
   RunMonitor(
       {.schedule = ReadSchedule(UserHBAStatTable), .pause = Pause::kNotAfterLast, .pass = pass});
   PrintBlankLine();
-  return unnamed ? kNoLogFileName : kOk;
+  return log_word && !named ? kNoLogFileName : kOk;
 }
 
 Outcome ReadCurrentTemperature(const DeviceRecord& port) {

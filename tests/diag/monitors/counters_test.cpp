@@ -63,7 +63,7 @@ TEST(Statistics, AFailedResetIsSaidAndShowsNoZeros) {
 
 TEST(Statistics, AFailedReadIsNoSample) {
   InjectFault("ZDGetStatistics port=0 nth=3");
-  const Outcome run = RunHost("-gs 0 AP 3 LF log");
+  const Outcome run = RunHost("-gs 0 AP 3 LF log.csv");
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(CountLines(run, "Monitoring"), 2U);
   EXPECT_EQ(CountLines(run, "Error: Failed to retrieve adapter statistics!"), 1U);
@@ -79,14 +79,15 @@ TEST(Statistics, TheLogStaysInTheDirectoryThatWasNamed) {
   UseCard(R"("device": "0x2532", "model": "../M", "serial": "S/1",
              "statistics": {"port_errors": 1, "device_errors": 2, "resets": 3, "io_count": 4})");
   WriteText("a.d/other", "");
-  RunHost("-gs 0 AP 1 LF a.d/log");
+  RunHost("-gs 0 AP 1 LF a.d/log.txt");
   const auto lines = LogLines("a.d/log_.._M_S_1_port_1_??????????????.csv");
   ASSERT_EQ(lines.size(), 7U);
   EXPECT_EQ(lines[1], "#HBA Model: ../M");
   EXPECT_EQ(lines[5], "Time,HBA Port Errors,Device Errors,Reset,I/O Count,IOPS,BPS");
   EXPECT_THAT(lines[6], EndsWith(",1,2,3,4,0,0"));
 
-  EXPECT_TRUE(RunHost("-gs 0 AP 1 LF '<none>/log' -x").Says("Unable to open log file (&lt;none"));
+  EXPECT_TRUE(
+      RunHost("-gs 0 AP 1 LF '<none>/log.txt' -x").Says("Unable to open log file (&lt;none"));
   RunHost("-gs 0 AP 1 LF n/a");
   EXPECT_THAT(FilesLike("*"), ElementsAre("a.d"));
 }
@@ -116,7 +117,7 @@ TEST(LinkStatus, ShowsAndLogsThePortAndItsTargets) {
 TEST(LinkStatus, AnFcoePortHasCountersOfItsOwnUnlessItsFirmwareIsOld) {
   UsePortWithDisk(std::string(R"("device": "0x8001", "running": {"firmware": "5.02.00"}, )") +
                   kLinkErrors);
-  const Outcome run = RunHost("-ls 0 AP 1 LF f");
+  const Outcome run = RunHost("-ls 0 AP 1 LF f.log");
   EXPECT_TRUE(run.HasLine(Format("%s        1        2         6         4", kPortName))) << run;
   EXPECT_THAT(LogLines("f_M_S_port_1_??????????????.csv").back(), EndsWith("aa,1,2,4,6"));
   EXPECT_EQ(Attribute(RunHost("-ls 0 AP 1 -x"), "SymbolError"), "6");
@@ -128,7 +129,7 @@ TEST(LinkStatus, AFailedReadHasItsTextAndNoRow) {
   UsePortWithDisk(R"("device": "0x2532")");
   InjectFault(
       "ZDGetStatistics; ZDGetPortStatisticsFC nth=1 status=0x2000006F; ZDGetPortStatisticsFC");
-  const Outcome run = RunHost("-ls 0 AP 2 LF f");
+  const Outcome run = RunHost("-ls 0 AP 2 LF f.log");
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(CountLines(run, "Error: Failed to retrieve adapter statistics!"), 2U);
   EXPECT_TRUE(run.HasLine("Device has been removed") && run.HasLine("Get link stats failed"))
@@ -179,6 +180,46 @@ TEST(Temperature, TheHostsMonitorReadsEachAdapterOnce) {
   ASSERT_EQ(lines.size(), 7U + 3 + 1) << run;
   EXPECT_THAT(lines[8], EndsWith("Good"));
   EXPECT_THAT(lines[9], EndsWith("Error (Unable to read temperature)"));
+}
+
+// The log's name takes the place of the extension, which only the name's last part can hold.
+// Without one the monitor runs with no log; the statistics and temperature monitors then fail, and
+// the link status monitor's document says so.
+TEST(MonitorLogs, ANameWithoutAnExtensionGivesNoLog) {
+  UsePortWithDisk(R"("device": "0x2261")");
+  WriteText("a.d/other", "");
+  struct Case {
+    const char* monitor;
+    int result;
+    const char* xml_status;  // null: the monitor writes no XML
+  };
+  static constexpr Case kCases[] = {
+      {"-gs 0", -1, " 1 "},
+      {"-ls 0", 0, " 1 "},
+      {"-tm 0", -1, nullptr},
+  };
+  for (const Case& test : kCases) {
+    for (const char* name : {"io", "a.d/io", "a.d/"}) {
+      const std::string command = Format("%s AP 1 LF %s", test.monitor, name);
+      SCOPED_TRACE(command);
+      const Outcome text = RunHost(command);
+      EXPECT_EQ(text.result, test.result);
+      EXPECT_EQ(CountLines(text, "General keyboard shortcuts:"), 1U) << text;
+      const Outcome xml = RunHost(command + " -x");
+      EXPECT_EQ(xml.result, test.result);
+      if (test.xml_status) {
+        EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), test.xml_status);
+      } else {
+        EXPECT_THAT(xml.out, testing::Not(testing::HasSubstr("<")));
+      }
+    }
+  }
+  StartMenus();
+  KAVU_AddUserDataForHBAStatistics("AP", "1");
+  KAVU_AddUserDataForHBAStatistics("LF", "a.d/my io");
+  EXPECT_EQ(Capture(KAVU_CreateThreadForHostTemperatureMonitoring).result, -1);
+  EXPECT_THAT(FilesLike("*"), ElementsAre("a.d"));
+  EXPECT_THAT(FilesLike("a.d/*"), ElementsAre("a.d/other"));
 }
 
 TEST(BbCredits, ShowsWhatThePortHasLost) {
