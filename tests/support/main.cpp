@@ -34,6 +34,19 @@ struct Job {
   int log = -1;
 };
 
+// The signal that interrupted the run, if one did.
+volatile sig_atomic_t interruption = 0;
+
+void NoteInterruption(int signal) { interruption = signal; }
+
+// A test runs in a group of its own, which the terminal's interrupt does not reach: the runner ends
+// the tests itself, and removes their folders, which no ordinary removal could.
+void CatchInterruptions() {
+  struct sigaction action = {};
+  action.sa_handler = NoteInterruption;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 bool Selected(const std::string& name) {
   std::istringstream patterns(GTEST_FLAG_GET(filter));
   for (std::string pattern; std::getline(patterns, pattern, ':');) {
@@ -100,7 +113,7 @@ void RemoveBox(const fs::path& box) {
 // its number, and with it the number of its group.
 bool FinishOne(std::map<pid_t, Job>& running) {
   siginfo_t ended = {};
-  waitid(P_ALL, 0, &ended, WEXITED | WNOWAIT);
+  if (waitid(P_ALL, 0, &ended, WEXITED | WNOWAIT) != 0) return false;
   const pid_t process = ended.si_pid;
   kill(-process, SIGKILL);
   int status = 0;
@@ -116,6 +129,19 @@ bool FinishOne(std::map<pid_t, Job>& running) {
   return status == 0;
 }
 
+[[noreturn]] void EndInterrupted(std::map<pid_t, Job>& running, const std::string& folder) {
+  for (const auto& [process, job] : running) {
+    kill(-process, SIGKILL);
+    waitpid(process, nullptr, 0);
+    close(job.log);
+    RemoveBox(job.box);
+  }
+  rmdir(folder.c_str());
+  signal(interruption, SIG_DFL);
+  raise(interruption);
+  std::_Exit(EXIT_FAILURE);
+}
+
 int RunAll(size_t jobs) {
   std::string folder = fs::temp_directory_path() / "kavu-test-XXXXXX";
   if (mkdtemp(folder.data()) == nullptr) return EXIT_FAILURE;
@@ -126,8 +152,10 @@ int RunAll(size_t jobs) {
   }
   std::map<pid_t, Job> running;
   size_t passed = 0;
+  CatchInterruptions();
   for (size_t i = 0; i < names.size(); ++i) {
-    if (running.size() == jobs) passed += FinishOne(running);
+    while (running.size() == jobs && interruption == 0) passed += FinishOne(running);
+    if (interruption != 0) break;
     Job job = {names[i], fs::path(folder) / std::to_string(i)};
     fs::create_directories(job.box / "home");
     job.log = open((job.box / "test.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -135,6 +163,8 @@ int RunAll(size_t jobs) {
     const pid_t process = fork();
     if (process == 0) RunInSandbox(job);
     if (process > 0) {
+      // The test makes its group too, so that the group is there as soon as either has run.
+      setpgid(process, process);
       running[process] = job;
     } else {
       std::printf("FAILED %s Cannot start: %s\n\n", job.name.c_str(), strerror(errno));
@@ -142,7 +172,8 @@ int RunAll(size_t jobs) {
       RemoveBox(job.box);
     }
   }
-  while (!running.empty()) passed += FinishOne(running);
+  while (!running.empty() && interruption == 0) passed += FinishOne(running);
+  if (interruption != 0) EndInterrupted(running, folder);
   rmdir(folder.c_str());
 
   std::printf("%zu passed, %zu failed\n", passed, names.size() - passed);
