@@ -136,6 +136,21 @@ TEST(ParameterChange, LeavesAloneWhatTheChipDoesNotHave) {
   EXPECT_EQ(StoredVariable(0, kLoginRetryCount) + StoredVariable(1, kLoginRetryCount), 18U);
 }
 
+// The long range switch needs a chip with the option; its distance, a 16 or 32 Gb one.
+TEST(ParameterChange, OfTheLongRangeFollowsTheChip) {
+  UseMachine(R"({"base": "lab", "cards": {"3": {"device": "0x2432", "ports": 1}}})");
+  ExpectRun("-n 0 EE 1 ED 1", 0, "Changes have been saved to HBA 0.");
+  EXPECT_EQ(StoredVariable(0, kEnableLongRange), 1U);
+  EXPECT_EQ(StoredVariable(0, kEnableDistanceSupport), 1U);
+  ExpectRun("-n 3 EE 1", 0, "Changes have been saved to HBA 3.");
+  EXPECT_EQ(StoredVariable(3, kEnableLongRange), 1U);
+
+  ForgetDeviceCalls();
+  ExpectRun("-n 3 ED 1", 65, "to HBA HBA 3 (MXE2560). Change is not permitted!");
+  ExpectRun("-n 4 EE 1", 65, "Change is not permitted!");
+  EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty());
+}
+
 TEST(ParameterChange, RefusalsWriteNothing) {
   UseMachine(R"({"base": "lab", "cards": {"1": {"nvram": {"57": 6}},
       "3": {"device": "0x8001"}, "4": {"device": "0x2312"}}})");
