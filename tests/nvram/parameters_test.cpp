@@ -187,6 +187,27 @@ TEST(ParameterChange, RefusalsWriteNothing) {
   EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty());
 }
 
+// A driver that does not report the port's speeds leaves the rates to the board's own kind.
+TEST(ParameterChange, OfTheDataRateFollowTheBoardWhenTheDriverTellsNoSpeeds) {
+  UseMachine(R"({"driver": {"version": "3.02.01"},
+                 "cards": [{"device": "0x2261"}, {"device": "0x2071", "ssdid": "0x0292"}]})");
+  const std::string list = InstalledFile("adapters.properties");
+  WriteText(list, ReadText(list) + "0x0292,0x1077,2071,A 16 Gb board,TRUE,FALSE,FALSE\n");
+  const struct {
+    const char* request;
+    int result;
+    uint32_t stored;
+  } cases[] = {
+      {"0 DR 6", 0, 6}, {"0 DR 3", 60, 6}, {"0 DR 4", 0, 4},
+      {"1 DR 5", 0, 5}, {"1 DR 6", 60, 5}, {"1 DR 3", 0, 3},
+  };
+  for (const auto& [request, result, stored] : cases) {
+    ExpectRun(std::string("-n ") + request, result,
+              result == 0 ? "Changes have been saved" : "(DataRate=");
+    EXPECT_EQ(StoredVariable(request[0] - '0', kDataRate), stored) << request;
+  }
+}
+
 TEST(ParameterChange, APermittedChangeHidesOneThatIsNot) {
   ExpectRun("-n 3 DP 1 LR 9", 0, "update complete");
   EXPECT_EQ(StoredVariable(3, kLoginRetryCount), 9U);
