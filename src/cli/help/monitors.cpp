@@ -16,7 +16,8 @@ OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
     AP          (AutoPoll) Number of readings, 0-256; 0 runs until stopped
     SR          (SetRate) Seconds between readings, 1 or 5-300
-    LF          (LogToFile) Also writes the readings to this CSV file
+    LF          (LogToFile) A file name with an extension (log.txt); the readings also go to a
+                CSV log named after it, with the time in its name
 
 EXAMPLE:
     trevix -gs 0 AP 3 SR 5)",
@@ -36,7 +37,8 @@ OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
     AP          (AutoPoll) Number of readings, 0-256; 0 runs until stopped
     SR          (SetRate) Seconds between readings, 1 or 5-300
-    LF          (LogToFile) Also writes the readings to this CSV file
+    LF          (LogToFile) A file name with an extension (log.txt); the readings also go to a
+                CSV log named after it, with the time in its name
     DF          (DeviceFilter) 0 or 1
 
 EXAMPLE:
@@ -72,7 +74,8 @@ OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
     AP          (AutoPoll) Number of readings, 0-256; 0 runs until stopped
     SR          (SetRate) Seconds between readings, 5-300
-    LF          (LogToFile) Also writes the readings to this CSV file
+    LF          (LogToFile) A file name with an extension (log.txt); the readings also go to a
+                CSV log named after it, with the time in its name
     LO          (LowAlarm) Lower threshold, 0-5 degrees Celsius
     HI          (HiAlarm) Upper threshold, 1-100 degrees Celsius
 
