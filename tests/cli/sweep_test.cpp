@@ -120,14 +120,21 @@ TEST_P(EveryCommand, RunsSoundlyInEveryForm) {
   for (const char* form : kForms) RunEveryLine(form);
 }
 
-// The generated machine is large; its reports are read once in each form.
-TEST(EveryCommand, RunsTheReportsSoundlyOnALargeMachine) {
+// The generated machine is large, and each line discovers all of it, so its reports are read in a
+// test of their own for each line and form, which the runner spreads over its jobs.
+constexpr const char* kLargeReports[] = {"-g", "-i all", "-t all", "-l 0", "-z 0", "-vp 0 list"};
+
+class EveryCommandOnALargeMachine
+    : public testing::TestWithParam<std::tuple<const char*, const char*>> {};
+
+INSTANTIATE_TEST_SUITE_P(Reports, EveryCommandOnALargeMachine,
+                         testing::Combine(testing::ValuesIn(kLargeReports),
+                                          testing::ValuesIn(kForms)));
+
+TEST_P(EveryCommandOnALargeMachine, RunsTheReportSoundly) {
+  const auto [line, form] = GetParam();
   UseMachine("large");
-  for (const char* form : kForms) {
-    for (const char* line : {"-g", "-i all", "-t all", "-l 0", "-z 0", "-vp 0 list"}) {
-      RunHost(line + std::string(form));
-    }
-  }
+  RunHost(line + std::string(form));
 }
 
 // The name of the call that a line of the call log records.
