@@ -73,6 +73,19 @@ TEST(ConvergedUpdate, WritesNothingFromAWrongFile) {
   }
 }
 
+TEST(ConvergedUpdate, WritesNothingWithoutTheLayoutOfTheFlash) {
+  UseMachine("converged");
+  InjectFault("ZDGetOptionRomLayout status=0x2000006F");
+  for (int instance = 0; instance < 4; ++instance) {
+    SCOPED_TRACE(kKinds[instance]);
+    EXPECT_THAT(Update(instance, ImageFor(instance)),
+                EndsAs(38, Format("Unable to retrieve flash update layout table of HBA %d "
+                                  "(Error=38)!",
+                                  instance)));
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+  }
+}
+
 TEST(ConvergedUpdate, LeavesTheVpdAloneUnlessEveryRegionWasWritten) {
   UseMachine("converged");
   InjectFault("ZDUpdateOptionRomEx2 nth=3 status=0x2000006F");

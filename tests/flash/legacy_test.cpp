@@ -83,6 +83,14 @@ TEST(OptionRomUpdate, RefusesALayoutThatItsWritesWouldNotFit) {
               EndsAs(37, "Specified flash update region is invalid!"));
 }
 
+TEST(OptionRomUpdate, WritesNothingWithoutTheLayoutOfTheFlash) {
+  InjectFault("ZDGetOptionRomLayout status=0x2000006F");
+  EXPECT_THAT(
+      Flash("3 -rg boot new.bin", BuildImage("boot")),
+      EndsAs(37, "Unable to retrieve flash update layout table of HBA 3 (Error=536871023)!"));
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
 TEST(OptionRomUpdate, InItsOlderFormWritesOnceAndKeepsTheUnusedAreas) {
   UseMachine("legacy");
   WriteFlash(2, kWholeFlash, Bytes(0x100000, 0x33));
