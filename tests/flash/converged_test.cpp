@@ -84,6 +84,11 @@ TEST(ConvergedUpdate, WritesNothingWithoutTheLayoutOfTheFlash) {
                                   instance)));
     EXPECT_THAT(WrittenRegions(), IsEmpty());
   }
+  const Outcome firmware = Flash("2 -rg fw new.bin", RiscFirmware(0x8031, 0x10, {8, 9, 1}));
+  EXPECT_THAT(firmware, EndsAs(34, "Unable to update firmware of HBA 2"));
+  EXPECT_TRUE(firmware.Says("Unable to retrieve flash update layout table of HBA 2 (Error=0)!"))
+      << firmware;
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
 }
 
 TEST(ConvergedUpdate, LeavesTheVpdAloneUnlessEveryRegionWasWritten) {
