@@ -98,6 +98,14 @@ TEST_F(Cna, SavedTablesLoadAgain) {
                                          HasSubstr("region=0x71")));
 }
 
+TEST_F(Cna, SavesNoBoardConfigWithoutItsTemplate) {
+  std::remove(InstalledFile("nvramdefs/brdcfg.dat").c_str());
+  const Outcome run = Run("1 --savebrdcfg board.dat");
+  EXPECT_EQ(run.result, 194);
+  EXPECT_EQ(run.out, "Unable to find Board Config template file for HBA 1 (MXE8242)!\n");
+  EXPECT_FALSE(Exists("board.dat"));
+}
+
 TEST_F(Cna, UpdatesTheIscsiRegions) {
   std::string parameters, defaults;
   for (int byte = 0; byte < 4096; ++byte) parameters += "Byte [0-255] = 17\n";
