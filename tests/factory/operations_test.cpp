@@ -346,6 +346,16 @@ TEST(FactorySaves, GiveEachPortAFileThatLoadsAgain) {
   EXPECT_EQ(Factory("3 --cfs b.dat -pvn").result, 360);
 }
 
+TEST(FactorySaves, WriteNoFileWithoutTheirTemplate) {
+  UseMachine(kEveryFamily);
+  std::remove(InstalledFile("nvramdefs/default/bcf_cna_kesra.dat").c_str());
+  EXPECT_THAT(Factory("1 --cfs b.dat -ksr"),
+              EndsAs(1, "Unable to find Board Config template file for HBA 1 (MXE8362)!"));
+  EXPECT_FALSE(Exists("b.dat"));
+  EXPECT_EQ(Factory("all --cfs b.dat -ksr").result, 360);
+  EXPECT_FALSE(Exists("MXE2672_2_b.dat"));
+}
+
 TEST(FactoryImages, AreFlashedOnTheFamilyAloneAndNotActivated) {
   WriteBytes("new.bin", Multiboot(Generation::kZolt).Build());
   const Outcome run = Factory("all --sil new.bin -zolt -x");
