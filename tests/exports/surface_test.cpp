@@ -5,6 +5,7 @@
 
 #include "exports/header.h"
 #include "frame/text.h"
+#include "kavu/kavu.h"
 #include "support/run.h"
 
 namespace kavu::test {
@@ -56,6 +57,28 @@ TEST(Surface, TheLibraryExportsExactlyThePromisedFunctions) {
 }
 
 TEST(Surface, TheHeaderDeclaresExactlyThose) { ExpectSame(DeclaredFunctions(), PromisedNames()); }
+
+// A host links against the switch functions, which this library leaves to the switches' own tools.
+TEST(Surface, TheSwitchFunctionsDoNothing) {
+  const std::pair<int (*)(), int> calls[] = {
+      {KAVU_DisplaySwitchInformation, 0}, {KAVU_XML_DisplaySwitchInformation, 0},
+      {KAVU_QuerySwitchInfo, 0},          {KAVU_SetSwitchIPAddress, 0},
+      {KAVU_SwitchChangeUserPassword, 0}, {KAVU_DisplayVFCInfo, 136},
+  };
+  ForgetDeviceCalls();
+  for (const auto& [call, result] : calls) {
+    const Outcome run = Capture(call);
+    EXPECT_EQ(run.result, result);
+    EXPECT_EQ(run.out + run.err, "");
+  }
+  EXPECT_EQ(Capture([] {
+              KAVU_BuildSwitchOnlyTopology();
+              KAVU_FreeInterConnectElementSwitchList();
+              return 0;
+            }).out,
+            "");
+  EXPECT_THAT(DeviceCalls(""), IsEmpty());
+}
 
 TEST(Surface, APlainCProgramDrivesTheInstalledLibrary) {
   UseMachine(R"({"versions": {"firmware": "9.06.02"}, "cards": [{"device": "0x2532", "model": "A"},
