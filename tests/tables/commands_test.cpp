@@ -208,29 +208,18 @@ TEST(Preload, OfAllAdaptersGoesToTheActiveCopyOfEachCardThatFits) {
   EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom"), ElementsAre(testing::HasSubstr("region=0x107 ")));
   EXPECT_EQ(RunHost("-u all t.dat -x").result, 0);
   EXPECT_EQ(RunHost("-u all missing.dat -x").result, 1);
-}
 
-// The export takes the region from the host, and skips any but the tables' own without a word.
-TEST(Exports, UpdateTheChosenRegionOfEveryCardThatFits) {
-  UseMachine(R"({"cards": [{"device": "0x2261"}, {"device": "0x2432"}, {"device": "0x2281",
-      "ports": 2, "flash": {"image_status": {"primary": {"active": false},
-                                             "secondary": {"active": true}}}}]})");
+  // The export does the same, and skips a region other than the tables' own without a word.
   Discover();
-  WriteText("t.dat", Template("fwa28xx.dat"));
   const auto update = [](uint32_t region) {
+    ForgetDeviceCalls();
     return Capture(
         [&] { return KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile(region, "t.dat"); });
   };
-  const Outcome preload = update(kFirmwarePreload);
-  EXPECT_EQ(preload.result, 0);
-  EXPECT_THAT(Lines(preload.out),
-              ElementsAre("Incorrect input data file for HBA 0 (MXE2740)!",
-                          "Operation not supported or disabled with current HBA 1 (MXE2460)!",
-                          "Updating FW preload of HBA 2 - MXE2872...",
-                          "Successful, please reboot for the change to take effect."));
+  const Outcome exported = update(kFirmwarePreload);
+  EXPECT_EQ(exported.result, 0);
+  EXPECT_EQ(exported.out, run.out);
   EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom"), ElementsAre(testing::HasSubstr("region=0x107 ")));
-
-  ForgetDeviceCalls();
   const Outcome other = update(kFcBoardConfig);
   EXPECT_EQ(other.result, 0);
   EXPECT_THAT(Lines(other.out),
