@@ -82,6 +82,9 @@ void Overlay(const fs::path& lower, const fs::path& target, const fs::path& box,
           "mounting an overlay on " + target.string());
 }
 
+// Empty until PinRuntime.
+std::string pinned_runtime;
+
 void PrependToList(const char* variable, const std::string& item) {
   const char* rest = std::getenv(variable);
   setenv(variable, (rest != nullptr && *rest != '\0' ? item + ":" + rest : item).c_str(), 1);
@@ -92,6 +95,25 @@ void PrependToList(const char* variable, const std::string& item) {
 std::string BuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 
 std::string SourceFolder() { return fs::path(BuildFolder()).parent_path().parent_path(); }
+
+std::string RuntimeFolder() { return pinned_runtime.empty() ? BuildFolder() : pinned_runtime; }
+
+// A linker writes a new file in place of the old one, which a link keeps. Where the folders lie on
+// different file systems, a copy does the same.
+void PinRuntime(const std::string& folder) {
+  for (const char* part : {"bin", "lib"}) {
+    const fs::path from = fs::path(BuildFolder()) / part;
+    const fs::path to = fs::path(folder) / part;
+    fs::create_directories(to);
+    for (const auto& entry : fs::directory_iterator(from)) {
+      if (!entry.is_regular_file()) continue;
+      std::error_code not_linked;
+      fs::create_hard_link(entry.path(), to / entry.path().filename(), not_linked);
+      if (not_linked) fs::copy_file(entry.path(), to / entry.path().filename());
+    }
+  }
+  pinned_runtime = folder;
+}
 
 void SelectMachine(const std::string& name_or_path) {
   const fs::path machines = SourceFolder() + "/platform/machines";
@@ -104,7 +126,7 @@ void SelectMachine(const std::string& name_or_path) {
 
 void Enter(const std::string& box_name) {
   const fs::path box = fs::absolute(box_name);
-  const std::string libraries = BuildFolder() + "/lib";
+  const std::string libraries = RuntimeFolder() + "/lib";
   BecomeRoot();
   FurnishBox(box / "root");
   for (const char* folder : kOverlaidFolders) {

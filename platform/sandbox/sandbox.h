@@ -14,6 +14,15 @@ std::string BuildFolder();
 // The project's root, two folders above the build.
 std::string SourceFolder();
 
+// Where the programs and libraries that a sandbox runs are: bin/ and lib/ of the build, or the
+// copy of them that PinRuntime made.
+std::string RuntimeFolder();
+
+// Links the build's bin/ and lib/, as they are now, into `folder`, and makes RuntimeFolder name it.
+// What this process and its children start then stays the same while the build is changed. Throws
+// when a step fails.
+void PinRuntime(const std::string& folder);
+
 // Makes KAVU_MACHINE the absolute path of a description, given a path or the name of one of
 // platform/machines/. Throws when there is no such file.
 void SelectMachine(const std::string& name_or_path);

@@ -9,7 +9,7 @@ namespace kavu::test {
 namespace {
 
 TEST(FuzzInputs, DoNoHarm) {
-  setenv("FUZZER", (sandbox::BuildFolder() + "/bin/fuzzer").c_str(), 1);
+  setenv("FUZZER", (sandbox::RuntimeFolder() + "/bin/fuzzer").c_str(), 1);
   for (const auto& target :
        std::filesystem::directory_iterator(sandbox::SourceFolder() + "/fuzz/inputs")) {
     SCOPED_TRACE(target.path().filename());

@@ -1,3 +1,5 @@
+#include "sandbox/sandbox.h"
+
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -21,6 +23,17 @@ TEST(Sandbox, KeepsChangesToSystemFilesInTheBox) {
 TEST(Sandbox, RecordsProgramsInsteadOfRunningThem) {
   ASSERT_EQ(std::system("depmod -a && /usr/sbin/swanctl --reload-settings"), 0);
   EXPECT_EQ(ProgramRuns(), (std::vector<std::string>{"depmod -a", "swanctl --reload-settings"}));
+}
+
+// A rebuild while the tests run would otherwise give the later ones another host and simulator.
+TEST(Sandbox, StartsTheRuntimeAsItWasWhenTheRunBegan) {
+  const std::string runtime = sandbox::RuntimeFolder();
+  EXPECT_NE(runtime, sandbox::BuildFolder());
+  for (const char* file :
+       {"bin/trevix", "lib/libkavu.so", "lib/libkavushim.so", "lib/libcvzdm.so"}) {
+    EXPECT_TRUE(Exists(runtime + "/" + file)) << file;
+  }
+  EXPECT_TRUE(std::string(std::getenv("LD_LIBRARY_PATH")).starts_with(runtime + "/lib"));
 }
 
 TEST(Sandbox, MovesTheClockInsteadOfSleeping) {

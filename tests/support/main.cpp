@@ -129,6 +129,13 @@ bool FinishOne(std::map<pid_t, Job>& running) {
   return status == 0;
 }
 
+// The run's folder holds the boxes and the runtime.
+void RemoveRunFolder(const std::string& folder) {
+  std::error_code ignored;
+  fs::remove_all(fs::path(folder) / "runtime", ignored);
+  rmdir(folder.c_str());
+}
+
 [[noreturn]] void EndInterrupted(std::map<pid_t, Job>& running, const std::string& folder) {
   for (const auto& [process, job] : running) {
     kill(-process, SIGKILL);
@@ -136,7 +143,7 @@ bool FinishOne(std::map<pid_t, Job>& running) {
     close(job.log);
     RemoveBox(job.box);
   }
-  rmdir(folder.c_str());
+  RemoveRunFolder(folder);
   signal(interruption, SIG_DFL);
   raise(interruption);
   std::_Exit(EXIT_FAILURE);
@@ -145,6 +152,8 @@ bool FinishOne(std::map<pid_t, Job>& running) {
 int RunAll(size_t jobs) {
   std::string folder = fs::temp_directory_path() / "kavu-test-XXXXXX";
   if (mkdtemp(folder.data()) == nullptr) return EXIT_FAILURE;
+  // A rebuild during the run changes neither the host nor the simulator that the tests start.
+  sandbox::PinRuntime(folder + "/runtime");
 
   std::vector<std::string> names;
   for (int round = 0; round < std::max(GTEST_FLAG_GET(repeat), 1); ++round) {
@@ -174,7 +183,7 @@ int RunAll(size_t jobs) {
   }
   while (!running.empty() && interruption == 0) passed += FinishOne(running);
   if (interruption != 0) EndInterrupted(running, folder);
-  rmdir(folder.c_str());
+  RemoveRunFolder(folder);
 
   std::printf("%zu passed, %zu failed\n", passed, names.size() - passed);
   return passed > 0 && passed == names.size() ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -65,7 +65,7 @@ std::string ResultFile() { return std::getenv("KAVU_BOX") + std::string("/result
   alarm(kHostTimeoutSeconds);
   unlink(ResultFile().c_str());
   setenv("KAVU_RESULT", ResultFile().c_str(), 1);
-  std::string host = sandbox::BuildFolder() + "/bin/trevix";
+  std::string host = sandbox::RuntimeFolder() + "/bin/trevix";
   std::vector<char*> arguments = {host.data()};
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
