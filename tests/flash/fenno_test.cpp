@@ -36,6 +36,24 @@ TEST(FennoOnlineUpdate, WritesTheOtherSetButMpiAndPepInPlace) {
   EXPECT_TRUE(RunHost("-mbiv 0 --info").HasLine("Active Region: Primary"));
 }
 
+// The walk and the trace of the set to be written have fourteen slots each. The MPI and PEP
+// components are listed by the one code that both sets write.
+TEST(FennoOnlineUpdate, TracesTheCodesThatItWalksAndTheSetThatItWrites) {
+  UseFenno("");
+  TraceOnTheConsole();
+  const Outcome first = Update(0, BuildImage("fenno pldm version=3.1.4"));
+  ASSERT_EQ(first.result, 201) << first;
+  EXPECT_EQ(
+      TracedSequence(first, "ILT Region to match"),
+      (Regions{0x9E, 0x07, 0xE1, 0xD3, 0xD1, 0x67, 0xD2, 0x01, 0x14, 0x16, 0xD4, 0xD6, 0, 0}));
+  EXPECT_EQ(TracedSequence(first, "Region to be updated"),
+            (Regions{0x9F, 0x09, 0xD3, 0xE5, 0xD1, 0x68, 0xD2, 0x02, 0x95, 0x96, 0x50, 0x52, 0xD8,
+                     0xDA}));
+  EXPECT_EQ(TracedSequence(Update(0, BuildImage("fenno")), "Region to be updated"),
+            (Regions{0x9E, 0x07, 0xD3, 0xE1, 0xD1, 0x67, 0xD2, 0x01, 0x95, 0x96, 0x14, 0x16, 0xD4,
+                     0xD6}));
+}
+
 TEST(FennoOnlineUpdate, LeavesTheOldRecordWhenTheNewOneFails) {
   UseFenno("");
   InjectFault("ZDUpdateOptionRomEx2 region=0x96 corrupt");

@@ -41,6 +41,23 @@ inline Outcome Flash(const std::string& words, const Bytes& image) {
   return RunHost("-b " + words);
 }
 
+// The region codes that an update traced under `label`, slot by slot.
+inline Regions TracedSequence(const Outcome& run, const std::string& label) {
+  Regions codes;
+  for (const std::string& line : Lines(run.out)) {
+    const size_t at = line.find(": " + label + "[");
+    if (at == std::string::npos) continue;
+    codes.push_back(std::stoul(line.substr(line.find('=', at) + 1), nullptr, 16));
+  }
+  return codes;
+}
+
+// Shows the library's traces among what the commands print.
+inline void TraceOnTheConsole() {
+  SetSetting("node.app.core.messages.disable", "0");
+  SetSetting("node.app.messages.trace.enable", "1");
+}
+
 inline Outcome Update(int instance, const Bytes& image) {
   return Flash(Format("%d new.bin", instance), image);
 }

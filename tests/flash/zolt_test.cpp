@@ -188,6 +188,22 @@ TEST(ZoltUpdate, NeedsTheAuxRecordsOnlyForTheBoardConfiguration) {
   EXPECT_EQ(Regions(written.end() - 2, written.end()), (Regions{0x96, 0x95}));
 }
 
+// Both lists have twenty slots. The image names its components by the primary codes, and the
+// list of the set to be written lists the memo block by a code of its own.
+TEST(ZoltUpdate, TracesThePrimaryCodesAndTheSetThatItWrites) {
+  const Regions primary = {0x9E,  0x07, 0x11, 0xD2, 0xD1, 0xCF,  0x13, 0x101, 0xD3, 0x102,
+                           0x103, 0xBA, 0x01, 0xDF, 0x95, 0x125, 0,    0,     0,    0};
+  const Regions secondary = {0x9F,  0x09,  0x0A, 0x105, 0xF1, 0x106, 0x107, 0x108, 0xF0, 0x109,
+                             0x10A, 0x10B, 0x02, 0x211, 0x96, 0x126, 0,     0,     0,    0};
+  TraceOnTheConsole();
+  const Outcome first = Update(0, BuildImage("zolt version=2.6.0"));
+  ASSERT_EQ(first.result, 201) << first;
+  EXPECT_EQ(TracedSequence(first, "ILT Region to match"), primary);
+  EXPECT_EQ(TracedSequence(first, "Region to be updated"), secondary);
+  const Outcome second = Update(0, BuildImage("zolt pldm version=2.7.1"));
+  EXPECT_EQ(TracedSequence(second, "Region to be updated"), primary);
+}
+
 TEST(ZoltUpdate, OnlyAnalysesWhenFirmwareIsSecured) {
   SetSetting("node.hba.securedfw.flash.enable", "1");
   EXPECT_THAT(Update(0, BuildImage("zolt")), EndsAs(0, "new.bin is compatible with HBA 0"));
