@@ -104,6 +104,22 @@ TEST(Tables, AreRefusedOnChipsWithoutThem) {
   EXPECT_FALSE(Exists("s.dat"));
 }
 
+// The preload update of one port asks nothing of the supported list; the board config's does.
+TEST(Tables, OnABoardThatIsNotSupportedOnlyThePreloadIsWritten) {
+  UseCard("0x2281", R"("ssdid": "0x7777")");
+  WriteText("u.dat", Template("fwa28xx.dat"));
+  WriteText("sp.dat", Template("fbc28xx.dat"));
+  const Outcome update = RunHost("-sp 0 sp.dat");
+  EXPECT_EQ(update.result, 7);
+  EXPECT_TRUE(update.HasLine("Operation is not supported with current HBA 0 (MXE2872)!")) << update;
+  EXPECT_EQ(RunHost("-sp 0 save s").result, 7);
+  EXPECT_EQ(RunHost("-u 0 save s").result, 7);
+  EXPECT_EQ(FlashWrites(), 0);
+  EXPECT_FALSE(Exists("s.dat"));
+  EXPECT_EQ(RunHost("-u 0 u.dat").result, 0);
+  EXPECT_EQ(FlashWrites(), 1);
+}
+
 TEST(BoardConfig, AnEditChangesItsBitsAndSwitchesTheCopy) {
   const Bytes before = ReadFlash(0, kFcBoardConfig, 4704);
   RunHost("-sp 0 save t");
