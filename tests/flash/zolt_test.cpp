@@ -188,8 +188,8 @@ TEST(ZoltUpdate, NeedsTheAuxRecordsOnlyForTheBoardConfiguration) {
   EXPECT_EQ(Regions(written.end() - 2, written.end()), (Regions{0x96, 0x95}));
 }
 
-// Both lists have twenty slots. The image names its components by the primary codes, and the
-// list of the set to be written lists the memo block by a code of its own.
+// The update's lists have twenty slots. The image names its components by the primary codes, and
+// the list of the set to be written lists the memo block by a code of its own.
 TEST(ZoltUpdate, TracesThePrimaryCodesAndTheSetThatItWrites) {
   const Regions primary = {0x9E,  0x07, 0x11, 0xD2, 0xD1, 0xCF,  0x13, 0x101, 0xD3, 0x102,
                            0x103, 0xBA, 0x01, 0xDF, 0x95, 0x125, 0,    0,     0,    0};
@@ -200,6 +200,13 @@ TEST(ZoltUpdate, TracesThePrimaryCodesAndTheSetThatItWrites) {
   ASSERT_EQ(first.result, 201) << first;
   EXPECT_EQ(TracedSequence(first, "ILT Region to match"), primary);
   EXPECT_EQ(TracedSequence(first, "Region to be updated"), secondary);
+  // The header check lists the regions of its own list that the image holds for the adapter.
+  Regions found;
+  for (const std::string& line :
+       LinesWith(first, "ValidateZoltILTImageHeader: Region to update ")) {
+    found.push_back(std::stoul(line.substr(line.rfind("0x")), nullptr, 16));
+  }
+  EXPECT_EQ(found, (Regions{0x9E, 0x07, 0xD3, 0xD1, 0x01}));
   const Outcome second = Update(0, BuildImage("zolt pldm version=2.7.1"));
   EXPECT_EQ(TracedSequence(second, "Region to be updated"), primary);
 }
