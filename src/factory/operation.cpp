@@ -3,7 +3,7 @@
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
 #include "frame/console.h"
-#include "frame/file_name_part.h"
+#include "frame/file_name_text.h"
 #include "frame/files.h"
 #include "frame/format.h"
 #include "frame/log.h"
@@ -57,7 +57,7 @@ std::vector<DeviceRecord*> Candidates(const FactoryVariant& variant, AdapterFami
 }
 
 FactoryJob WithOwnFile(FactoryJob job, const DeviceRecord& port) {
-  const std::string model = AsFileNamePart(DisplayModel(port));
+  const std::string model = AsFileNameText(DisplayModel(port));
   job.path = Format("%s_%u_%s", model.c_str(), port.instance, job.path.c_str());
   return job;
 }

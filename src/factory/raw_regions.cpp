@@ -9,7 +9,7 @@
 #include "flash/update_status.h"
 #include "frame/clock.h"
 #include "frame/console.h"
-#include "frame/file_name_part.h"
+#include "frame/file_name_text.h"
 #include "frame/files.h"
 #include "frame/format.h"
 #include "frame/log.h"
@@ -116,7 +116,7 @@ int VFABSaveAdapterFlashRegionToFile(const DeviceRecord& port, uint32_t region,
 int VFABSaveAllAdaptersFlashRegionToFile(uint32_t region, const std::string& name) {
   if (name.empty()) return SayInvalidParameter();
   return ForEachAdapter(kEveryChip, [&](const DeviceRecord& port) {
-    const std::string adapter = AsFileNamePart(DisplayModel(port) + "_" + SerialNumberOf(port));
+    const std::string adapter = AsFileNameText(DisplayModel(port) + "_" + SerialNumberOf(port));
     return VFABSaveAdapterFlashRegionToFile(port, region,
                                             Cut(adapter + "_" + name, kMaxSavedNameLength));
   });

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "adapter/flash_regions.h"
-#include "frame/file_name_part.h"
+#include "frame/file_name_text.h"
 #include "frame/format.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
@@ -150,7 +150,7 @@ int SaveAllHBAsNVRAMToFile(const std::string& name) {
     document.SetStatus({});
     LastResult total;
     for (const DeviceRecord& port : GetMyDeviceList()) {
-      const std::string serial_number = AsFileNamePart(GetAdapterSerialNoFromAPIs(port));
+      const std::string serial_number = AsFileNameText(GetAdapterSerialNoFromAPIs(port));
       const std::string path =
           Format("%u_%s_%s", port.instance, serial_number.c_str(), name.c_str());
       const int result = SaveNVRAMToFile(port, path);
@@ -178,7 +178,7 @@ int VFABSaveAllAdapterNVRAMToFiles(const std::string& name, NvramKind kind, Adap
       .if_none = kAdapterNotFound};
   return PrintPorts(walk, [&](const DeviceRecord& port) {
     if (family != AdapterFamily::k83xx) return kAdapterNotFound;
-    const std::string model = AsFileNamePart(DisplayModel(port));
+    const std::string model = AsFileNameText(DisplayModel(port));
     const std::string path = Format("%s_%u_%s", model.c_str(), port.instance, name.c_str());
     return VFABSaveAdapterNVRAMToFile(port, path, kind, family) == kOk ? kOk : kNvramWriteFailed;
   });

@@ -6,7 +6,7 @@
 #include "diag/monitors/settings.h"
 #include "frame/clock.h"
 #include "frame/console.h"
-#include "frame/file_name_part.h"
+#include "frame/file_name_text.h"
 #include "frame/format.h"
 #include "frame/paths.h"
 #include "inventory/records.h"
@@ -53,7 +53,7 @@ std::optional<std::string> StemOf(std::string_view path) {
 }
 
 std::string AdapterPart(const DeviceRecord& port) {
-  return AsFileNamePart(port.model() + "_" + SerialNumberOf(port));
+  return AsFileNameText(port.model() + "_" + SerialNumberOf(port));
 }
 
 std::string Finished(const std::string& start, const std::string& time) {

@@ -1,4 +1,4 @@
-// Outside texts in the names of files.
+// Texts from the adapter in the names of files.
 #pragma once
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 namespace kavu {
 
 // A text from the adapter must not choose the folder that a file goes to.
-inline std::string AsFileNamePart(std::string text) {
+inline std::string AsFileNameText(std::string text) {
   std::replace(text.begin(), text.end(), '/', '_');
   return text;
 }
