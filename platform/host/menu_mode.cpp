@@ -42,14 +42,23 @@ bool IsOneOf(const std::string& answer, std::initializer_list<const char*> words
                              [&](const char* word) { return !strcasecmp(answer.c_str(), word); });
 }
 
-// The position of the chosen item, kMainMenu or kQuit.
-int Choose(const std::string& title, const std::vector<std::string>& items) {
+// The footers of the library's menus: the main menu offers no way back, a port's menu both.
+enum class Level { kMain, kPort };
+
+const char* Footer(Level level) {
+  return level == Level::kMain
+             ? "\n\n\t(x or 99: Quit)\n\tPlease Enter Selection: "
+             : "\n\n\t(p or 0: Previous Menu; m or 98: Main Menu; x or 99: Quit)\n"
+               "\tPlease Enter Selection: ";
+}
+
+// The position of the chosen item, kMainMenu or kQuit. On the main menu a way back shows it again.
+int Choose(const std::string& title, const std::vector<std::string>& items, Level level) {
   while (true) {
     std::printf("\n\t%s\n\n    %s\n\n", kHostInfo.Title, title.c_str());
     for (size_t i = 0; i < items.size(); ++i) std::printf("%5zu:\t%s\n", i + 1, items[i].c_str());
-    const auto answer =
-        Ask("\n\n\t(m or 0: Main Menu; ex or 99: Quit)\n\tPlease Enter Selection: ");
-    if (!answer || IsOneOf(*answer, {"99", "ex", "x"})) return kQuit;
+    const auto answer = Ask(Footer(level));
+    if (!answer || IsOneOf(*answer, {"99", "ex", "exit", "x"})) return kQuit;
     if (IsOneOf(*answer, {"0", "p", "98", "m"})) return kMainMenu;
     int number = 0;
     const char* end = answer->data() + answer->size();
@@ -74,7 +83,10 @@ int Call(const MenuRow& row, const AdapterEntry& entry) {
   if (row.by_wwpn) return row.by_wwpn(entry.WWPN);
   const auto file = Ask("Enter file name or Hit <Enter> to abort: ");
   if (!file) return kQuit;
-  return file->empty() ? 0 : row.with_file(&entry, file->c_str());
+  if (file->empty()) return 0;
+  const int result = row.with_file(&entry, file->c_str());
+  // As after the library's own actions, the outcome stays on the screen until the user goes on.
+  return Ask("\n\tPress <Enter> to continue: ") ? result : kQuit;
 }
 
 int Open(const MenuRow& row, const AdapterEntry& entry) {
@@ -94,7 +106,7 @@ int RunPortMenu(const PortName& name) {
     std::erase_if(rows, [](const MenuRow& row) { return row.enabled && !row.enabled(); });
     std::vector<std::string> titles;
     for (const MenuRow& row : rows) titles.emplace_back(row.title);
-    const int choice = Choose(Describe(*entry), titles);
+    const int choice = Choose(Describe(*entry), titles, Level::kPort);
     const int result = choice < 0 ? choice : Open(rows[choice], *entry);
     if (result == kQuit || result == kMainMenu) return result;
   }
@@ -108,7 +120,8 @@ int RunMainMenu() {
     names.push_back(std::to_array(entry->WWPN));
     ports.push_back(Describe(*entry));
   }
-  const int choice = Choose(ports.empty() ? "Main Menu (no adapters found)" : "Main Menu", ports);
+  const int choice =
+      Choose(ports.empty() ? "Main Menu (no adapters found)" : "Main Menu", ports, Level::kMain);
   return choice < 0 ? choice : RunPortMenu(names[choice]);
 }
 

@@ -145,12 +145,34 @@ Answer<std::string> TracedIfEmpty(Answer<std::string> answer) {
   return answer;
 }
 
-// At the end of input the result is empty: nobody has chosen the fallback.
+// What a key does at a prompt that reads keys without echo and without signal keys, so that the
+// terminal's erase and interrupt keys arrive as characters.
+enum class MaskedKey { kText, kErase, kAbandon, kIgnored };
+
+constexpr char kBackspaceKey = '\b';
+constexpr char kDeleteKey = '\x7f';
+constexpr char kInterruptKey = '\x03';
+constexpr char kEscapeKey = '\x1b';
+
+MaskedKey KindOfMaskedKey(char key) {
+  if (key == kBackspaceKey || key == kDeleteKey) return MaskedKey::kErase;
+  if (key == kInterruptKey || key == kEscapeKey) return MaskedKey::kAbandon;
+  if (key == '\r') return MaskedKey::kIgnored;
+  return MaskedKey::kText;
+}
+
+// At the end of input, or when the user abandons it, the result is empty: nobody has chosen the
+// fallback.
 std::string ReadMasked(size_t size, std::string_view fallback) {
   const size_t capacity = size == 0 ? 0 : size - 1;
   std::string typed;
   for (Keys keys(getkey); const auto key = keys.Next();) {
-    if (*key != '\b') {
+    const MaskedKey kind = KindOfMaskedKey(*key);
+    if (kind == MaskedKey::kAbandon) {
+      vumoPrint("\n");
+      return {};
+    }
+    if (kind != MaskedKey::kErase) {
       if (IsPrintable(*key) && typed.size() < capacity) vumoDiagnosticsPrint("*");
       typed += IsPrintable(*key) ? *key : '\0';
     } else if (typed.empty() || typed.front() == '\0') {
@@ -263,18 +285,27 @@ Answer<std::string> VUMO_GetPasswordString(size_t size, std::string_view prompt)
   if (size > kLineCapacity) return {};
   Show(prompt);
   std::string secret;
-  size_t count = 0;
-  for (Keys keys(getkey); auto key = keys.Next(); ++count) {
-    if (*key == '\b' || *key == '\r') {
-      // The next key takes the place of the last, whose asterisk is already there.
-      if (!secret.empty()) secret.pop_back();
-      if (!(key = keys.Next())) break;
-    } else {
-      Show("*");
+  size_t length = 0;  // of the text as typed, which may be more than `secret` holds
+  for (Keys keys(getkey); const auto key = keys.Next();) {
+    switch (KindOfMaskedKey(*key)) {
+      case MaskedKey::kAbandon:
+        Show("\n");
+        return {.status = kInputAbandoned};
+      case MaskedKey::kErase:
+        if (length == 0) break;
+        if (--length < secret.size()) secret.pop_back();
+        Show("\b \b");
+        break;
+      case MaskedKey::kIgnored:
+        break;
+      case MaskedKey::kText:
+        if (secret.size() < kLineCapacity) secret += *key;
+        ++length;
+        Show("*");
+        break;
     }
-    if (secret.size() < kLineCapacity) secret += *key;
   }
-  return TracedIfEmpty(TextAnswer(secret, count, size));
+  return TracedIfEmpty(TextAnswer(secret, length, size));
 }
 
 Answer<std::string> VUMO_GetBinaryString(size_t size) {

@@ -13,9 +13,10 @@
 namespace kavu {
 
 inline constexpr int kInputAccepted = 0;
-inline constexpr int kInputRefused = -1;  // also at the end of input
-inline constexpr int kInputEmpty = -2;    // the caller keeps its default
-inline constexpr int kInputKept = -3;     // an empty line to the decimal-point reader
+inline constexpr int kInputRefused = -1;    // also at the end of input
+inline constexpr int kInputEmpty = -2;      // the caller keeps its default
+inline constexpr int kInputKept = -3;       // an empty line to the decimal-point reader
+inline constexpr int kInputAbandoned = -4;  // Ctrl-C or Escape at a secret prompt
 
 // What the menu words m, p and exit (or ex) are read as.
 inline constexpr int kChoiceMainMenu = 98;
@@ -54,7 +55,8 @@ Answer<std::string> VUMO_GetStandardUserInput(size_t size);
 Answer<std::string> VUMO_GetDefaultString(size_t size, std::string_view prompt);
 // Asks for a file name with its own prompt; `size` is at most that of the longest path.
 Answer<std::string> VUMO_GetFilename(size_t size = kMaxPathLength + 1);
-// Shows an asterisk for each key.
+// Shows an asterisk for each key. Backspace and Delete erase the last character; Ctrl-C and Escape
+// abandon the prompt with kInputAbandoned.
 Answer<std::string> VUMO_GetPasswordString(size_t size, std::string_view prompt);
 // Eight keys 0 or 1, lowest bit first, as a text with the highest bit first.
 Answer<std::string> VUMO_GetBinaryString(size_t size);

@@ -177,13 +177,14 @@ const Answer kAnswers[] = {
      {EXPORT(DriverParametersMenu), EXPORT(MENU_Display_Diagnostics_EchoPing_Targets_in_HBA)}},
     {VUMO_RETURN_TO_HOST,
      kSilence,
-     {EXPORT(ExportConfigurationMenu), EXPORT(HBAParamsMenu), EXPORT(QoSMenu),
-      EXPORT(SelectiveLUNsMenu), EXPORT(TargetPersistentBindingMenu), EXPORT(VirtualPortsMenu),
+     {EXPORT(ExportConfigurationMenu), EXPORT(QoSMenu), EXPORT(SelectiveLUNsMenu),
+      EXPORT(TargetPersistentBindingMenu), EXPORT(VirtualPortsMenu),
       EXPORT(AdapterFECConfigurationMenu), EXPORT(AdapterBBCreditConfigurationMenu),
       EXPORT(SelectDevicesForReadWriteBufferTestMenu)}},
     // The encryption menus edit a host-wide file and never use the port.
     {VUMO_RETURN_TO_HOST, nullptr, {EXPORT(AdapterEDifConfigurationMenu)}},
     {-8, kSilence, {EXPORT(BootDevicesMenu), EXPORT(ConfigureSCMRProfileMenu)}},
+    {VUMO_RETURN_TO_MAIN_MENU, kSilence, {EXPORT(HBAParamsMenu)}},
 };
 
 void ExpectAnswers(const AdapterEntry* entry) {

@@ -137,8 +137,19 @@ TEST_F(KeyInput, SecretsShowOnlyAsterisks) {
     const char* keys;
     int status;
     const char *secret, *shown;
-  } kCases[] = {{"abc\n", 0, "abc", ">***"}, {"a\bb\n", 0, "b", ">*"},    {"\bxy\n", 0, "xy", ">*"},
-                {"ab\r\n", 0, "a", ">**"},   {"abcd\n", -1, "", ">****"}, {"\n", -2, "", ">"}};
+  } kCases[] = {
+      {"abc\n", 0, "abc", ">***"},
+      // Backspace and Delete erase the last character; there is none to erase at the start.
+      {"a\bb\n", 0, "b", ">*\b \b*"},
+      {"ab\x7f\n", 0, "a", ">**\b \b"},
+      {"\bxy\n", 0, "xy", ">**"},
+      {"ab\r\n", 0, "ab", ">**"},
+      {"abcd\n", -1, "", ">****"},
+      {"abcd\b\n", 0, "abc", ">****\b \b"},
+      {"\n", -2, "", ">"},
+      // Ctrl-C and Escape abandon the prompt.
+      {"ab\x03", kInputAbandoned, "", ">**\n"},
+      {"a\x1b", kInputAbandoned, "", ">*\n"}};
   for (const auto& test : kCases) {
     Type(test.keys);
     Answer<std::string> answer;

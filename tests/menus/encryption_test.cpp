@@ -101,6 +101,18 @@ TEST(EncryptionMenu, AddsAndDeletesRemotePorts) {
                           "New Remote Port"));
 }
 
+TEST(EncryptionMenu, ListsTheRemotePortsAsEachChangeLeftThem) {
+  UseEDifFile();
+  // New Remote Port, its WWPN, the pause; then the list again.
+  EXPECT_THAT(MenuItems(RunEncryption("3,3,2100000000000001,")),
+              ElementsAre("remote_1 [21:00:00:24:ff:7e:a1:b2]", "remote_2 [2100002412345678] *",
+                          "remote_3 [2100000000000001]", "New Remote Port"));
+  // The first port, Delete, Yes; then the list again.
+  EXPECT_THAT(MenuItems(RunEncryption("3,1,2,1")),
+              ElementsAre("remote_2 [2100002412345678] *", "remote_3 [2100000000000001]",
+                          "New Remote Port"));
+}
+
 TEST(EncryptionMenu, SetsTheKeySizeAndAsksForARestart) {
   UseEDifFile();
   std::remove("/usr/sbin/swanctl");
@@ -130,6 +142,59 @@ std::string HostItem() {
   const std::string screen = RunHost("", Typed("1")).out;
   const size_t line = screen.rfind('\n', screen.find("FC Encryption"));
   return std::to_string(std::stoi(screen.substr(line)));
+}
+
+// The host at its encryption menu, at a terminal. Each key is typed when the last has been taken,
+// since the secret prompt discards what was typed ahead.
+class SecretPrompt {
+ public:
+  SecretPrompt(Terminal& host, const std::string& item) : host_(host) {
+    Answer("Please Enter Selection: ", "1\n");
+    Answer("Please Enter Selection: ", item + "\n");
+  }
+
+  void Answer(const char* question, const std::string& keys) {
+    ASSERT_TRUE(host_.Await(question)) << question;
+    host_.Type(keys);
+  }
+
+  // Types `keys` at the secret prompt, each followed by what the prompt shows for it.
+  void Enter(std::initializer_list<std::pair<const char*, const char*>> keys, const char* reply) {
+    Answer("Please Enter Selection: ", "5\n");
+    ASSERT_TRUE(host_.Await("]: "));
+    for (const auto& [key, shown] : keys) {
+      host_.Type(key);
+      ASSERT_TRUE(host_.Await(shown)) << shown;
+    }
+    ASSERT_TRUE(host_.Await(reply)) << reply;
+    Answer("Press <Enter>", "\n");
+  }
+
+ private:
+  Terminal& host_;
+};
+
+TEST(EncryptionMenu, TakesTheSecretAsItWasTyped) {
+  WriteText(kEDifFile, kEDifSample);
+  SetSetting("node.agent.edif.config.path", kEDifDirectory);
+  const std::string item = HostItem();
+  Terminal host("");
+  SecretPrompt prompt(host, item);
+  // Ctrl-C leaves the prompt, and adds no secret where there was none.
+  prompt.Enter({{"z", "*"}, {"\x03", "\n"}}, "Config change not detected.");
+  EXPECT_EQ(ReadText(kEDifFile), kEDifSample);
+  // Delete, as a terminal's erase key sends it, and Backspace take back the last character.
+  prompt.Enter({{"a", "*"}, {"b", "*"}, {"c", "*"}, {"\x7f", "\b \b"}, {"d", "*"}, {"\n", "\n"}},
+               "reboot not required");
+  EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("abd"));
+  prompt.Enter({{"x", "*"}, {"\b", "\b \b"}, {"\b", ""}, {"y", "*"}, {"\n", "\n"}},
+               "reboot not required");
+  EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("y"));
+  // Escape leaves it too, and the secret as it was.
+  prompt.Enter({{"z", "*"}, {"\x1b", "\n"}}, "Config change not detected.");
+  EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("y"));
+  prompt.Answer("Please Enter Selection: ", "99\n");
+  EXPECT_EQ(host.Finish().result, 0);
 }
 
 TEST(EncryptionMenu, TakesTheSecretUnseenAtATerminal) {

@@ -49,6 +49,22 @@ TEST(HostMenus, ChangeAParameterThroughAPipe) {
   EXPECT_EQ(StoredVariable(3, zdm::variable::kLoopResetDelay), 33U);
 }
 
+TEST(HostMenus, OfferTheWaysBackThatEachMenuHas) {
+  const Outcome run = RunHost("", Typed("0,1,p,99"));
+  const std::vector<std::string> footers = LinesWith(run, "Quit)");
+  ASSERT_EQ(footers.size(), 4U) << run;
+  // The main menu twice, the port's menu, and the main menu again.
+  for (const size_t main : {0, 1, 3}) EXPECT_EQ(footers[main], "\t(x or 99: Quit)");
+  EXPECT_EQ(footers[2], "\t(p or 0: Previous Menu; m or 98: Main Menu; x or 99: Quit)");
+}
+
+TEST(HostMenus, WaitAfterTheOutcomeOfAFile) {
+  // Port 0, Update MPI Config Table, a file, Yes; then Enter, back, quit.
+  const Outcome run = RunHost("", Typed("1,17,missing.dat,1,,p,99"));
+  EXPECT_TRUE(run.Says("Unsupported HBA 0 (MXE2872)!\n\n\tPress <Enter> to continue: ")) << run;
+  EXPECT_EQ(run.result, 0);
+}
+
 TEST(HostMenus, WorkAtATerminalAndEndWithItsInput) {
   Terminal host("");
   for (const char* answer : {"1\n", "1\n", "2\n"}) {

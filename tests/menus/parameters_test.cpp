@@ -170,6 +170,35 @@ TEST(ParameterMenu, KeepsPendingChangesOnGoingBack) {
   EXPECT_THAT(MenuItems(Parameters(k8Gb, "2,3,1,0,2,3")), Contains("Frame Size: 512 (Current)"));
 }
 
+TEST(ParameterMenu, KeepsPendingChangesToTheirPort) {
+  constexpr uint32_t kOtherPort = 1;  // the second port of the same card
+  const Bytes before = StoredNvram(kOtherPort);
+  // Loop Reset Delay 17 on port 0, then back to the host without a commit.
+  EXPECT_EQ(Parameters(kZolt, "2,6,17,0,0").result, VUMO_RETURN_TO_HOST);
+  const Outcome other = Parameters(kOtherPort, "2,6,,23,,0");
+  EXPECT_FALSE(other.Says("[17]")) << other;
+  EXPECT_TRUE(other.Says("Save configuration aborted (No changes)!\n")) << other;
+  EXPECT_EQ(StoredNvram(kOtherPort), before);
+  // Nor does the port itself commit them once its menus have closed.
+  EXPECT_TRUE(Parameters(kZolt, "2,23,,0").Says("(No changes)"));
+  EXPECT_NE(StoredVariable(kZolt, kLoopResetDelay), 17U);
+}
+
+TEST(ParameterMenu, RefusesAVirtualPortAsTheCommandLineDoes) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "vports": 1}]})");
+  constexpr uint32_t kVport = 1;
+  for (const auto menu : {KAVU_HBAParamsMenu, KAVU_HBAParamsTemplatesMenu}) {
+    ForgetDeviceCalls();
+    const Outcome run = RunMenuScript(menu, kVport, "2,6,17,23,,0,0");
+    EXPECT_EQ(run.result, 286);
+    EXPECT_TRUE(
+        run.Says("Option is not available with virtual port HBA (21:01:00:24:ff:00:01:00)!\n"))
+        << run;
+    EXPECT_THAT(Screens(run), testing::IsEmpty());
+    EXPECT_THAT(DeviceCalls("ZDUpdateNVRam"), testing::IsEmpty());
+  }
+}
+
 TEST(ParameterMenu, TellsOfFailures) {
   StartMenus();
   InjectFault("ZDUpdateNVRam");
@@ -201,7 +230,7 @@ TEST(ParameterMenu, OnlyDisplaysAnUnsupportedPort) {
 
 TEST(ParameterMenu, ExportsReturnWithoutAPort) {
   StartMenus();
-  EXPECT_EQ(KAVU_HBAParamsMenu(nullptr), VUMO_RETURN_TO_HOST);
+  EXPECT_EQ(KAVU_HBAParamsMenu(nullptr), VUMO_RETURN_TO_MAIN_MENU);
   EXPECT_EQ(KAVU_HBAParamsTemplatesMenu(nullptr), 0);
   EXPECT_EQ(KAVU_ConfigureSCMRProfileMenu(nullptr), VUMO_RETURN_TO_CURR_MENU);
 }

@@ -62,6 +62,17 @@ TEST(NpivMenu, ShowsAndDeletesTheMarkedPorts) {
   EXPECT_THAT(ListedVports(), ElementsAre(Vport(1), Vport(3)));
 }
 
+TEST(NpivMenu, PausesOnAPortWithoutVirtualPorts) {
+  UseVports("0");
+  // View and Delete each say so and wait, before the menu is shown again.
+  for (const char* item : {"1", "3"}) {
+    const Outcome run = Npiv(std::string(item) + ",,0");
+    EXPECT_TRUE(run.Says("does not have any virtual ports\n\n\tPress <Enter> to continue: "))
+        << run;
+    EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST);
+  }
+}
+
 TEST(NpivMenu, BindsAndUnbinds) {
   UseVports("1");
   const Outcome bind = Npiv("4,1,0,1,3,3,1,,1,1,1,,99");

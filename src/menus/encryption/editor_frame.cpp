@@ -53,6 +53,7 @@ std::optional<std::string> AskText(const TextPrompt& prompt, const std::string& 
     const Answer<std::string> answer = read(prompt.size, prompt.text);
     if (answer.accepted()) return answer.value;
     if (answer.status == kInputEmpty) return fallback;
+    if (answer.status == kInputAbandoned) return std::nullopt;
     MenuPrint("%s", prompt.unreadable);
   }
   return std::nullopt;

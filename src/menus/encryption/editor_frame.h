@@ -39,7 +39,8 @@ struct TextPrompt {
   const char* unreadable = kCheckInputLine;  // for an answer that is too long
   bool secret = false;
 };
-// The answer, with `fallback` for an empty line. Nothing at the end of input.
+// The answer, with `fallback` for an empty line. Nothing at the end of input, or when the user
+// abandons a secret prompt.
 std::optional<std::string> AskText(const TextPrompt& prompt, const std::string& fallback = "");
 
 }  // namespace kavu

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "frame/format.h"
+#include "frame/input.h"
 #include "frame/numbers.h"
 #include "frame/status.h"
 #include "menus/encryption/editor_frame.h"
@@ -138,7 +139,11 @@ int EditSecret(EDifConfigList& list) {
   MenuPrint("\nNotes: Press spacebar to clear the current shared secret key\n");
   const auto secret =
       AskText({.text = Format("Enter new shared secret key [%s]: ", mask.c_str()), .secret = true});
-  if (!secret) return VUMO_QUIT;
+  if (!secret && IsEndOfInput()) return VUMO_QUIT;
+  if (!secret) {
+    MenuPrint("\nConfig change not detected.\n");
+    return kOk;
+  }
 
   if (secret->empty()) {
     MenuPrint(position ? "\nConfig change not detected.\n" : "\nAdding shared secret key ...\n");

@@ -101,14 +101,19 @@ std::vector<MenuItem> PortItems(const EDifConfigList& list) {
   return items;
 }
 
-}  // namespace
-
-int MENU_Select_EDif_Group() {
+// The list is read again each time it is shown, so that it shows what an add or a delete did.
+Menu BuildRemotePortsMenu() {
   const EDifConfig config = LoadForMenu();
   Menu menu{.title = kEncryptionTitle, .policy = {.on_back = kLeaveList}};
   if (config) menu.items = PortItems(config.list);
   menu.items.push_back({.text = "New Remote Port", .action = EDifConfigAddNewRemoteGroupMenu});
-  return RunMenu(menu, [](int result) { return result == kLeaveList; });
+  return menu;
+}
+
+}  // namespace
+
+int MENU_Select_EDif_Group() {
+  return RunMenu(BuildRemotePortsMenu, [](int result) { return result == kLeaveList; });
 }
 
 }  // namespace kavu

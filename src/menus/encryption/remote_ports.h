@@ -3,7 +3,8 @@
 
 namespace kavu {
 
-// The list of those ports, as it was on entry. Going back gives VUMO_RETURN_TO_CURR_MENU.
+// The list of those ports, read again each time it is shown. Going back gives
+// VUMO_RETURN_TO_CURR_MENU.
 int MENU_Select_EDif_Group();
 
 }  // namespace kavu

@@ -4,6 +4,7 @@
 #include "frame/input.h"
 #include "frame/log.h"
 #include "frame/os.h"
+#include "frame/scope_guard.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "inventory/versions.h"
@@ -19,11 +20,21 @@
 #include "nvram/store.h"
 #include "nvram/templates.h"
 #include "nvram/user_changes.h"
+#include "report/outcome.h"
 
 namespace kavu {
 namespace {
 
 constexpr char kTitle[] = "HBA Parameters";
+
+// Pending rows belong to the port that they were entered for: they start empty when its menus
+// open, and are dropped when they close, so that no other port's commit can write them.
+struct PendingChangesOfOnePort {
+  PendingChangesOfOnePort() { InitializeParamTable(); }
+  ~PendingChangesOfOnePort() { InitializeParamTable(); }
+  PendingChangesOfOnePort(const PendingChangesOfOnePort&) = delete;
+  PendingChangesOfOnePort& operator=(const PendingChangesOfOnePort&) = delete;
+};
 
 void WriteChanges(DeviceRecord& port, HBAParamsRecord& record) {
   if (const int status = UpdateUserNVRAMConfig(port, record); status != 0) {
@@ -104,7 +115,15 @@ Menu MENU_HBA_Parameters(DeviceRecord& port) {
                      .shown = supported && HasDefaultSettings(port)}}};
 }
 
+// The command line refuses a virtual port too: its parameters are those of the physical port.
+int RefuseVirtualPort(const DeviceRecord& port) {
+  const Outcome refusal = NotOnVirtualPort(port);
+  SayAndPause("%s\n", refusal.message.c_str());
+  return refusal.result;
+}
+
 int RunParametersMenu(DeviceRecord& port) {
+  if (isVirtualPortHBA(port)) return RefuseVirtualPort(port);
   if (isFCOeHBA(port)) return MENU_Tolva_Parameters(port);
   if (isKTR2431(port)) {
     SayOptionUnsupported(port, port.model());
@@ -114,6 +133,7 @@ int RunParametersMenu(DeviceRecord& port) {
 }
 
 int RunTemplatesMenu(DeviceRecord& port) {
+  if (isVirtualPortHBA(port)) return RefuseVirtualPort(port);
   if (!isAdapterSupported(port)) {
     SayOptionUnsupported(port, DisplayModel(port));
     return 0;
@@ -131,7 +151,8 @@ int RunTemplatesMenu(DeviceRecord& port) {
 
 int HBAParamsMenu(DeviceRecord* port) {
   MenuTrace("HBAParamsMenu: <entry>\n");
-  const int result = ToHost(port ? RunParametersMenu(*port) : VUMO_RETURN_TO_PREV_MENU);
+  const PendingChangesOfOnePort pending;
+  const int result = port ? ToHost(RunParametersMenu(*port)) : VUMO_RETURN_TO_MAIN_MENU;
   MenuTrace("HBAParamsMenu: exit=%d\n", result);
   return result;
 }
@@ -147,6 +168,7 @@ int ConfigHBAParameters(DeviceRecord& port) {
 }
 
 int SET_HBA_PARAMS_MENU_Display() {
+  const PendingChangesOfOnePort pending;
   const PortPick pick = MENU_Display_Select_HBA_Port(kTitle);
   return pick.port ? ConfigHBAParameters(*pick.port) : pick.result;
 }

@@ -15,16 +15,19 @@ inline constexpr char kParametersWarning[] =
     "\twill preserve that information.\n\n"
     "\tDo you want to proceed with the operation?";
 
-// "HBA Parameters". Going back, or a null port, gives VUMO_RETURN_TO_HOST.
+// "HBA Parameters". Going back gives VUMO_RETURN_TO_HOST, a null port VUMO_RETURN_TO_MAIN_MENU and
+// a virtual port the command line's refusal, 286.
 int HBAParamsMenu(DeviceRecord* port);
 
 // "Configure Parameters". Pending changes are dropped by committing or aborting, by leaving from a
-// parameter's own menu and at the end of input. Leaving this menu itself keeps them.
+// parameter's own menu, at the end of input and when the port's menus close. Leaving this menu
+// itself keeps them for the next visit.
 int ConfigHBAParameters(DeviceRecord& port);
 // The same for a port that the user chooses first.
 int SET_HBA_PARAMS_MENU_Display();
 
-// "HBA Parameter Templates". Going back gives kMenuClosed; a null or unsupported port gives 0.
+// "HBA Parameter Templates". Going back gives kMenuClosed; a null or unsupported port gives 0, a
+// virtual port 286.
 int HBAParamsTemplatesMenu(DeviceRecord* port);
 
 // These menus need no setting up, and have no form without a port.
