@@ -24,9 +24,14 @@ constexpr const char* kWritableFolders[] = {"etc/modprobe.d", "etc/swanctl/conf.
 
 // Programs that would act on the real system. Their stand-in only records the call.
 constexpr const char* kRecordedPrograms[] = {"usr/sbin/depmod", "usr/sbin/swanctl"};
-constexpr std::string_view kRecorder =
-    "#!/bin/sh\n"
-    "echo \"${0##*/}\" \"$@\" >>\"$KAVU_BOX/programs.log\"\n";
+// The library gives the programs that it runs no environment of ours, so the log's path is written
+// into the recorder.
+std::string Recorder(const fs::path& box) {
+  const std::string log = (box / "programs.log").native();
+  std::string quoted = "'";
+  for (const char c : log) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return "#!/bin/sh\necho \"${0##*/}\" \"$@\" >>" + quoted + "'\n";
+}
 
 void Require(bool succeeded, const std::string& step) {
   if (!succeeded) throw std::system_error(errno, std::generic_category(), step);
@@ -48,13 +53,13 @@ void BecomeRoot() {
   Require(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "detaching the mounts");
 }
 
-void FurnishBox(const fs::path& root) {
+void FurnishBox(const fs::path& box) {
+  const fs::path root = box / "root";
   for (const char* folder : kWritableFolders) fs::create_directories(root / folder);
   for (const char* program : kRecordedPrograms) {
     const fs::path path = root / program;
-    if (fs::exists(path)) continue;
     fs::create_directories(path.parent_path());
-    WriteFile(path, kRecorder, O_CREAT, 0755);
+    WriteFile(path, Recorder(box), O_CREAT | O_TRUNC, 0755);
   }
 }
 
@@ -128,7 +133,7 @@ void Enter(const std::string& box_name) {
   const fs::path box = fs::absolute(box_name);
   const std::string libraries = RuntimeFolder() + "/lib";
   BecomeRoot();
-  FurnishBox(box / "root");
+  FurnishBox(box);
   for (const char* folder : kOverlaidFolders) {
     const fs::path system = fs::path("/") / folder;
     Overlay(system, system, box, fs::path("root") / folder);

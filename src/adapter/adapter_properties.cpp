@@ -110,7 +110,8 @@ int CoreSetStringIntoPropertiesFile(const std::string& setting, std::string_view
   if (!lines) return kCoreFailure;
   TraceFirstLines(*lines);
 
-  const FileError error = ReplaceFile(CoreGetConfigFileName(), WithSetting(*lines, wanted));
+  const FileError error =
+      ReplaceFile(CoreGetConfigFileName(), WithSetting(*lines, wanted), NewFileMode::kPrivate);
   if (error == FileError::kOpen) {
     CoreLogMessage(kLogError,
                    "CoreSetStringIntoPropertiesFile: Unable to open agent.properties file for "

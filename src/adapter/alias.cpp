@@ -16,19 +16,14 @@ namespace {
 
 constexpr int kNoAliasFile = 1;
 
-// The copy gets its mode and owner before its content, which may include the agent's password.
+// The copy takes the mode and owner of the file of record, which may hold the agent's password.
 bool CopyWithAttributes(const std::string& source, const std::string& copy) {
   const FileContent content = ReadWholeFile(source);
   struct stat original {};
   if (!content || stat(source.c_str(), &original) != 0) return false;
-  const int file = open(copy.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (file < 0) return false;
-  const bool prepared = fchown(file, original.st_uid, original.st_gid) == 0 &&
-                        fchmod(file, original.st_mode & ALLPERMS) == 0;
-  close(file);
+  if (ReplaceFileLike(copy, content.bytes.view(), original) != FileError::kNone) return false;
   const timespec times[] = {original.st_atim, original.st_mtim};
-  return ReplaceFile(copy, content.bytes.view()) == FileError::kNone && prepared &&
-         utimensat(AT_FDCWD, copy.c_str(), times, 0) == 0;
+  return utimensat(AT_FDCWD, copy.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace

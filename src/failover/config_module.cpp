@@ -186,6 +186,6 @@ bool cvapi_set_opt_vals(const std::string& module, const std::string& conf_path,
   return false;
 }
 
-void RunDepmod() { RunProgram({"depmod", "-a"}); }
+void RunDepmod() { RunProgram(Program::kDepmod, {"-a"}); }
 
 }  // namespace kavu

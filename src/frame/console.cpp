@@ -1,6 +1,7 @@
 #include "frame/console.h"
 
 #include "frame/clock.h"
+#include "frame/files.h"
 #include "frame/printer.h"
 
 namespace kavu {
@@ -85,7 +86,7 @@ int DRELInitializeLogFile(const char* mode) {
   if (mode == nullptr) return 1;
   DRELUnInitializeLogFile();
   if (log_file.name.size() > kMaxLogFileName) return 1;
-  log_file.stream = std::fopen(log_file.name.c_str(), mode);
+  log_file.stream = OpenFileForWriting(log_file.name, mode).release();
   return IsLogFileOpen() ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "frame/clock.h"
 #include "frame/log.h"
@@ -69,6 +70,7 @@ int FinishConversion(std::FILE* in, std::FILE* out, const char* failure) {
 }  // namespace
 
 File OpenFile(const std::string& path, const char* mode) {
+  if (mode[0] != 'r' || std::strchr(mode, '+') != nullptr) return OpenFileForWriting(path, mode);
   // "e": a program that we run does not inherit the file.
   return File(std::fopen(path.c_str(), (std::string(mode) + "e").c_str()));
 }

@@ -1,6 +1,8 @@
 // Files and their names.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -21,7 +23,7 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// As fopen; null on failure.
+// As fopen; null on failure. A mode that writes is OpenFileForWriting's.
 File OpenFile(const std::string& path, const char* mode);
 // Closes a stream that was written. False when any of it did not reach the file.
 [[nodiscard]] bool CloseFile(File file);
@@ -47,13 +49,30 @@ struct FileContent {
 FileContent ReadWholeFile(const std::string& path, size_t limit = kMaxWholeFileSize);
 std::optional<std::string> ReadTextFile(const std::string& path);
 
-// Creates or replaces a file, all or nothing: a temporary file with the old mode and owner is
-// renamed over it. Links are followed; a device or a pipe is written to. kNone, kOpen or kWrite.
-[[nodiscard]] FileError ReplaceFile(const std::string& path, ByteView content);
-[[nodiscard]] FileError ReplaceFile(const std::string& path, std::string_view content);
+// Who may read a file that a writer creates, whatever the umask. kPrivate for a file that holds a
+// key, a password or the encryption configuration.
+enum class NewFileMode : mode_t { kShared = 0644, kPrivate = 0600 };
+
+// Opens a file by an fopen mode that writes ("w", "a", "r+" and their "+" and "b" forms), as fopen
+// would, except that a link in the last part of the name is refused and a new file gets `created`.
+File OpenFileForWriting(const std::string& path, const char* mode,
+                        NewFileMode created = NewFileMode::kShared);
+
+// Creates or replaces a file, all or nothing: a temporary file in its folder, with the old mode and
+// owner or `created`, is renamed over it, so a failure leaves the old file and no other. A link in
+// the last part of the name is refused (kOpen); a device or a pipe is written to. kNone, kOpen or
+// kWrite.
+[[nodiscard]] FileError ReplaceFile(const std::string& path, ByteView content,
+                                    NewFileMode created = NewFileMode::kShared);
+[[nodiscard]] FileError ReplaceFile(const std::string& path, std::string_view content,
+                                    NewFileMode created = NewFileMode::kShared);
 // The same for a regular file, with the temporary file named by the caller.
 [[nodiscard]] FileError ReplaceFileThrough(const std::string& temporary, const std::string& path,
-                                           ByteView content);
+                                           ByteView content,
+                                           NewFileMode created = NewFileMode::kShared);
+// The same for a copy, which takes the mode and owner of `model`.
+[[nodiscard]] FileError ReplaceFileLike(const std::string& path, ByteView content,
+                                        const struct stat& model);
 
 // 0; 1 when the file cannot be opened; 3 when it was not written whole.
 int saveBufferToFile(ByteView content, const std::string& path);

@@ -68,7 +68,8 @@ std::optional<Names> Unpack(const char* caller, const std::string& base, const s
                             const std::string& subdirectory = "") {
   const std::string directory = base + "/driver/";
   // Without --force-local a colon in the path would name another host.
-  if (RunProgram({"tar", "--force-local", "-xzf", directory + archive, "-C", directory}) != 0) {
+  if (RunProgram(Program::kTar, {"--force-local", "-xzf", directory + archive, "-C", directory}) !=
+      0) {
     return Abort(caller, "system command for unzipping failed");
   }
   auto names = ListDirectory(directory + subdirectory);
@@ -93,7 +94,10 @@ std::string StandardVersion(std::string_view installer) {
 }
 
 std::optional<std::string> InboxVersion(const char* caller, const std::string& directory) {
-  if (!RunProgram({"./cvinstall", "-gr"}, {.directory = directory})) {
+  // The installer's own script, by its absolute path: PATH plays no part.
+  const std::string folder =
+      directory.starts_with('/') ? directory : WorkingDirectory().value_or("") + "/" + directory;
+  if (!RunProgram({folder + "/cvinstall", "-gr"}, {.directory = folder})) {
     return Abort(caller, "system command for executing finddriverversion script failed");
   }
   const auto report = ReadTextFile(directory + "/driver_version");
@@ -180,7 +184,15 @@ void OSSUpdateAgent(ByteView request) {
   g_scriptWaitCondition.WakeAll();
   OSSSleep(kSecondsBeforeRunning);
   CoreTrace("OSSUpdateAgent: Executing the command: %s", command.c_str());
-  RunProgram(Split(command, " \t\n"));
+  // The request is outside input: it may name a program of the table, and nothing else.
+  std::vector<std::string> words = Split(command, " \t\n");
+  const ProgramPlace* const place = words.empty() ? nullptr : FindProgram(words.front());
+  if (place == nullptr) {
+    CoreTrace("OSSUpdateAgent: Refused to run a program of no known place.");
+    return;
+  }
+  words.erase(words.begin());
+  RunProgram(place->program, words);
 }
 
 }  // namespace kavu

@@ -14,6 +14,7 @@
 #include "frame/buffer.h"
 #include "frame/log.h"
 #include "frame/numbers.h"
+#include "frame/process.h"
 #include "frame/settings.h"
 #include "frame/text.h"
 
@@ -95,6 +96,7 @@ void OSSAttachToHost() {
   if (!IsRootUser()) Terminate("Error: You must be root to use this program.\n");
   if (OSSInitCriticalSection() != 0) Terminate("*** UNABLE TO INITIALIZE...TERMINATING...\n\n");
   os.process = getpid();
+  CheckPrograms();
 }
 
 bool IsCorvaneOUI(const Wwn& wwn) {

@@ -57,16 +57,16 @@ bool HasAdapterList(std::string_view directory) {
   return isFileExists(Join(directory, kAdapterListFileName));
 }
 
+// Root reads its settings from the installation directory, so a folder that anybody may have
+// furnished, the working folder among them, never becomes it.
 std::string FindInstallationDirectory() {
   paths.preferences = Join(kDefaultInstallationDir, kPreferenceFileName);
   Trace("GetAppInstallationDirectory: Default Config File=%s", paths.preferences.c_str());
-  const std::string working = WorkingDirectory().value_or(kDefaultInstallationDir);
   if (const PropertyFile file = DRELOpenPreferenceFile(paths.preferences)) {
     const std::string recorded = DRELPrefGetProperty(file, kInstallationDirKey).value_or("");
-    return recorded.empty() ? working : recorded;
+    if (!recorded.empty()) return recorded;
   }
-  paths.preferences = Join(working, kPreferenceFileName);
-  return isFileExists(paths.preferences) ? working : kDefaultInstallationDir;
+  return kDefaultInstallationDir;
 }
 
 }  // namespace
@@ -124,14 +124,17 @@ std::string SetApplicationPath() {
 }
 
 int CheckApplicationPath() {
-  if (HasAdapterList(paths.installation_dir)) return 0;
+  const std::string given = paths.installation_dir;
+  if (HasAdapterList(given)) return 0;
   Trace("CheckApplicationPath: Trying /tmp directory");
   if (HasAdapterList("/tmp")) return 0;
 
   const auto working = WorkingDirectory();
   if (!working || working->size() > kMaxPathLength) return 0;
   Trace("CheckApplicationPath: Trying %s directory", working->c_str());
-  if (HasAdapterList(*working)) {
+  // The working folder stands in only when it is the given or the default directory.
+  const bool trusted = *working == given || *working == kDefaultInstallationDir;
+  if (trusted && HasAdapterList(*working)) {
     DRELSetInstallationDir(*working);
     return 0;
   }

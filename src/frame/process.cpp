@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 #include "frame/files.h"
 #include "frame/log.h"
@@ -15,6 +20,48 @@
 
 namespace kavu {
 namespace {
+
+// A program sees only these; TERM is passed on for the terminal's programs.
+constexpr char kProgramSearchPath[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+constexpr char kPassedOn[] = "TERM";
+
+struct ProgramChecks {
+  std::once_flag once;
+  std::array<bool, std::size(kProgramPlaces)> usable = {};
+};
+ProgramChecks checks;
+
+bool IsSafeProgram(const char* path) {
+  struct stat status;
+  if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+  return access(path, X_OK) == 0;
+}
+
+constexpr size_t IndexOf(Program program) { return static_cast<size_t>(program); }
+
+constexpr bool InOrder() {
+  for (size_t row = 0; row < std::size(kProgramPlaces); ++row) {
+    if (IndexOf(kProgramPlaces[row].program) != row) return false;
+  }
+  return true;
+}
+static_assert(InOrder(), "each program's row is at its index");
+
+std::vector<std::string> ProgramEnvironment() {
+  std::vector<std::string> environment = {kProgramSearchPath};
+  if (const char* value = std::getenv(kPassedOn)) {
+    environment.push_back(std::string(kPassedOn) + "=" + value);
+  }
+  return environment;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
 
 // The program is not to inherit our blocked signals, nor that we ignore SIGPIPE.
 void RestoreSignals(posix_spawnattr_t& attributes) {
@@ -46,11 +93,11 @@ std::optional<pid_t> Start(std::vector<std::string> command, const RunOptions& o
     return std::nullopt;
   }
 
-  std::vector<char*> words;
-  for (std::string& word : command) words.push_back(word.data());
-  words.push_back(nullptr);
+  std::vector<char*> words = Pointers(command);
+  std::vector<std::string> environment = ProgramEnvironment();
+  std::vector<char*> variables = Pointers(environment);
   pid_t child;
-  if (posix_spawnp(&child, words[0], &actions, &attributes, words.data(), environ) != 0) {
+  if (posix_spawn(&child, words[0], &actions, &attributes, words.data(), variables.data()) != 0) {
     return std::nullopt;
   }
   return child;
@@ -58,8 +105,32 @@ std::optional<pid_t> Start(std::vector<std::string> command, const RunOptions& o
 
 }  // namespace
 
+const ProgramPlace& PlaceOf(Program program) { return kProgramPlaces[IndexOf(program)]; }
+
+const ProgramPlace* FindProgram(std::string_view name_or_path) {
+  const auto row = std::ranges::find_if(kProgramPlaces, [&](const ProgramPlace& place) {
+    return name_or_path == place.name || name_or_path == place.path;
+  });
+  return row == std::end(kProgramPlaces) ? nullptr : row;
+}
+
+void CheckPrograms() {
+  std::call_once(checks.once, [] {
+    for (const ProgramPlace& place : kProgramPlaces) {
+      const bool usable = IsSafeProgram(place.path);
+      checks.usable[IndexOf(place.program)] = usable;
+      if (!usable) CoreTrace("CheckPrograms: %s is not run: missing or unsafe.", place.path);
+    }
+  });
+}
+
+bool IsProgramUsable(Program program) {
+  CheckPrograms();
+  return checks.usable[IndexOf(program)];
+}
+
 std::optional<int> RunProgram(const std::vector<std::string>& command, const RunOptions& options) {
-  if (command.empty()) return std::nullopt;
+  if (command.empty() || !command.front().starts_with('/')) return std::nullopt;
   std::fflush(stdout);
   const auto child = Start(command, options);
   if (!child) return std::nullopt;
@@ -70,14 +141,19 @@ std::optional<int> RunProgram(const std::vector<std::string>& command, const Run
   return status;
 }
 
+std::optional<int> RunProgram(Program program, const std::vector<std::string>& arguments,
+                              const RunOptions& options) {
+  if (!IsProgramUsable(program)) return std::nullopt;
+  std::vector<std::string> command = {PlaceOf(program).path};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProgram(command, options);
+}
+
 int CoreRestartStrongSwanService() {
-  const std::string tool = "/usr/sbin/swanctl";
-  int status = -1;
-  if (CoreGetFilePermission(tool, kAccessExecute) == kAccessExecute) {
-    status = RunProgram({tool, "--reload-settings"}, {.discard_output = true}).value_or(-1);
-  }
-  CoreTrace("CoreRestartStrongSwanService: return %d", status);
-  return status;
+  const std::optional<int> status =
+      RunProgram(Program::kSwanctl, {"--reload-settings"}, {.discard_output = true});
+  CoreTrace("CoreRestartStrongSwanService: return %d", status.value_or(-1));
+  return status.value_or(-1);
 }
 
 }  // namespace kavu

@@ -1,8 +1,10 @@
-// Other programs. No shell is involved, so an argument is never interpreted.
+// Other programs. Each runs from an absolute path, with a small environment of its own and without
+// a shell, so that neither PATH nor an argument can change what runs.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavu {
@@ -12,8 +14,35 @@ struct RunOptions {
   std::string directory = {};   // to run in; empty for ours
 };
 
-// Runs a program, looked up in PATH unless its name has a slash, and waits for it.
-// Its wait status, which is 0 on success; nothing when it could not be started.
+// The system's programs that the library runs.
+enum class Program { kDepmod, kTar, kClear, kStty, kSwanctl };
+
+struct ProgramPlace {
+  Program program;
+  const char* name;
+  const char* path;  // where the distribution installs it
+};
+
+inline constexpr ProgramPlace kProgramPlaces[] = {
+    {Program::kDepmod, "depmod", "/usr/sbin/depmod"},    {Program::kTar, "tar", "/usr/bin/tar"},
+    {Program::kClear, "clear", "/usr/bin/clear"},        {Program::kStty, "stty", "/usr/bin/stty"},
+    {Program::kSwanctl, "swanctl", "/usr/sbin/swanctl"},
+};
+
+const ProgramPlace& PlaceOf(Program program);
+// The row of a name or of a path of the table.
+const ProgramPlace* FindProgram(std::string_view name_or_path);
+
+// Looks at each program of the table, once, at start: one that is missing, is no executable
+// regular file, or may be changed by others than its owner is never run.
+void CheckPrograms();
+bool IsProgramUsable(Program program);
+
+// Runs a program of the table and waits for it. Its wait status, which is 0 on success; nothing
+// when it could not be started.
+std::optional<int> RunProgram(Program program, const std::vector<std::string>& arguments = {},
+                              const RunOptions& options = {});
+// The same for a program given by its absolute path, as the first word; a relative one is refused.
 std::optional<int> RunProgram(const std::vector<std::string>& command,
                               const RunOptions& options = {});
 

@@ -1,6 +1,7 @@
 #include "frame/properties.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frame/log.h"
 #include "frame/paths.h"
@@ -54,7 +55,10 @@ std::optional<std::string> FindProperty(std::FILE* file, std::string_view key,
 }
 
 PropertyFile Open(const std::string& path, const char* mode) {
-  return {path, OpenFile(path, mode)};
+  // Property files hold keys and passwords.
+  const bool writes = mode[0] != 'r' || std::strchr(mode, '+') != nullptr;
+  return {path,
+          writes ? OpenFileForWriting(path, mode, NewFileMode::kPrivate) : OpenFile(path, mode)};
 }
 
 const char* OpenModeText(PreferenceMode mode) {
@@ -83,7 +87,8 @@ int SetAgentProperty(const std::string& path, std::string_view key, std::string_
   const auto content = ReadTextFile(path);
   if (!content) return Fail("Failed to read preference file!");
   const auto changed = WithProperty(*content, key, value);
-  const FileError error = changed ? ReplaceFile(path, *changed) : FileError::kOpen;
+  const FileError error =
+      changed ? ReplaceFile(path, *changed, NewFileMode::kPrivate) : FileError::kOpen;
   if (error == FileError::kOpen) return Fail("Failed to write to temp file!");
   if (error != FileError::kNone) return Fail("Failed to write to preference file!");
   return 0;
@@ -96,7 +101,7 @@ SetResult SetPreference(const std::string& path, std::string_view key, std::stri
     Trace("DRELPrefSetProperty: Failed to write to temp file!");
     return kWriteFailed;
   }
-  const File file = OpenFile(path, "a+");
+  const File file = OpenFileForWriting(path, "a+", NewFileMode::kPrivate);
   if (!file) {
     Trace("DRELPrefSetProperty: Unable to open preference file (%s)!", path.c_str());
     return kNotOpened;
@@ -108,7 +113,7 @@ SetResult SetPreference(const std::string& path, std::string_view key, std::stri
   Trace("DRELPrefSetProperty: Now open the pref file for writing - mode...");
   if (!content) return kReadFailed;
 
-  switch (ReplaceFile(path, *WithProperty(*content, key, value, replace))) {
+  switch (ReplaceFile(path, *WithProperty(*content, key, value, replace), NewFileMode::kPrivate)) {
     case FileError::kNone:
       return kDone;
     case FileError::kOpen:
@@ -257,7 +262,8 @@ int MergePropertiesFiles(const std::string& path) {
     merged += line;
   }
 
-  const FileError error = ReplaceFileThrough(work_path, path, ByteView::OfText(merged));
+  const FileError error =
+      ReplaceFileThrough(work_path, path, ByteView::OfText(merged), NewFileMode::kPrivate);
   if (error == FileError::kOpen) return FailMerge(work_path);
   if (error != FileError::kNone) return Fail("Failed to write to preference file!");
   std::remove(previous_path.c_str());

@@ -168,6 +168,6 @@ void DiscardTypedAhead() {
 
 void DiscardWaitingKeys() { tcflush(STDIN_FILENO, TCIFLUSH); }
 
-int OSD_ClearScreen() { return RunProgram({"clear"}).value_or(-1); }
+int OSD_ClearScreen() { return RunProgram(Program::kClear).value_or(-1); }
 
 }  // namespace kavu

@@ -126,7 +126,11 @@ int DumpNVRAMtoFile(ByteView image, const std::string& definition_path,
 
   const Rendering copy = Render(definitions.text(), kNvramDialect, image,
                                 [&](const Line& line) { return ids ? CheckIds(line, *ids) : kOk; });
-  if (copy.status != kOk) TraceBadLine(definitions.text(), std::ranges::count(copy.text, '\n') + 1);
+  // A definition file that stops the walk gives no file, and an older one is kept.
+  if (copy.status != kOk) {
+    TraceBadLine(definitions.text(), std::ranges::count(copy.text, '\n') + 1);
+    return copy.status;
+  }
   if (ReplaceFile(output_path, copy.text) != FileError::kNone)
     return CannotOpen(output_path, "writing");
   return copy.status;

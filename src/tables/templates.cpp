@@ -38,6 +38,11 @@ int WriteThroughTemplate(const Writer& writer, ByteView image, const std::string
     return 0;
   };
   const datfile::Rendering saved = datfile::Render(source.text(), writer.dialect, image, trace_ids);
+  // A template that stops the walk gives no file: a part of one would stand for the whole table.
+  if (saved.status != 0) {
+    Trace("%s: returns (%d).", writer.name, saved.status);
+    return saved.status;
+  }
   if (const int status = saveBufferToFile(ByteView::OfText(saved.text), output_path)) {
     Trace("%s: Unable to open output file %s", writer.name, output_path.c_str());
     return status;

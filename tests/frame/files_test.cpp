@@ -12,15 +12,6 @@ using Files = FrameTest;
 
 const ByteView kContent = ByteView::OfText("new content");
 
-TEST_F(Files, ReplacementKeepsModeAndLinks) {
-  chmod(Write("real", "old").c_str(), 0640);
-  fs::create_symlink("real", Path("link"));
-  EXPECT_EQ(ReplaceFile(Path("link"), kContent), FileError::kNone);
-  EXPECT_EQ(Read("real"), "new content");
-  EXPECT_TRUE(fs::is_symlink(Path("link")));
-  EXPECT_EQ(static_cast<int>(fs::status(Path("real")).permissions()), 0640);
-}
-
 TEST_F(Files, AFailedReplacementLeavesOnlyTheOldFile) {
   const std::string path = Write("d/f", "old");
   EXPECT_EQ(OnFullDisk([&] { return ReplaceFile(path, kContent); }), FileError::kWrite);

@@ -40,10 +40,33 @@ TEST_F(Os, MisuseOfTheLockIsReportedAndDoesNotBlock) {
 }
 
 TEST_F(Os, ProgramsGetTheirArgumentsUninterpreted) {
-  EXPECT_EQ(Capture([] { EXPECT_EQ(RunProgram({"echo", "$HOME; *"}), 0); }).out, "$HOME; *\n");
-  EXPECT_EQ(Capture([] { RunProgram({"echo"}, {.discard_output = true}); }).out, "");
-  EXPECT_EQ(RunProgram({"false"}), W_EXITCODE(1, 0));
+  EXPECT_EQ(Capture([] {
+              EXPECT_EQ(RunProgram({"/usr/bin/echo", "$HOME; *"}), 0);
+            }).out,
+            "$HOME; *\n");
+  EXPECT_EQ(Capture([] { RunProgram({"/usr/bin/echo"}, {.discard_output = true}); }).out, "");
+  EXPECT_EQ(RunProgram({"/usr/bin/false"}), W_EXITCODE(1, 0));
   EXPECT_EQ(RunProgram({Path("none")}), std::nullopt);
+}
+
+// A program that PATH or the working folder would find is not the one that runs.
+TEST_F(Os, ProgramsRunFromTheirPlacesWithAnEnvironmentOfTheirOwn) {
+  Write("echo", "#!/bin/sh\ntouch planted\n");
+  chmod(Path("echo").c_str(), 0755);
+  setenv("PATH", dir_.c_str(), 1);
+  setenv("LD_PRELOAD_SECRET", "1", 1);
+  EXPECT_EQ(RunProgram({"echo"}), std::nullopt);
+  EXPECT_EQ(Capture([] { RunProgram({"/usr/bin/env"}); }).out,
+            "PATH=/usr/sbin:/usr/bin:/sbin:/bin\n" +
+                (getenv("TERM") ? "TERM=" + std::string(getenv("TERM")) + "\n" : ""));
+  EXPECT_FALSE(test::Exists(Path("planted")));
+
+  for (const ProgramPlace& place : kProgramPlaces) {
+    EXPECT_TRUE(place.path[0] == '/') << place.name;
+    EXPECT_EQ(FindProgram(place.name), &place);
+    EXPECT_EQ(FindProgram(place.path), &place);
+  }
+  EXPECT_EQ(FindProgram("/tmp/depmod"), nullptr);
 }
 
 TEST_F(Os, StrongSwanIsAskedToReload) {
@@ -53,10 +76,28 @@ TEST_F(Os, StrongSwanIsAskedToReload) {
   EXPECT_EQ(CoreRestartStrongSwanService(), -1);
 }
 
-TEST_F(Os, TheAgentUpdateWakesTheScriptAndRunsItsCommand) {
+// A program that others may change is never run, also when it is put right later.
+TEST_F(Os, AProgramThatOthersMayChangeIsNotRun) {
+  chmod("/usr/sbin/depmod", 0777);
+  CheckPrograms();
+  EXPECT_FALSE(IsProgramUsable(Program::kDepmod));
+  EXPECT_TRUE(IsProgramUsable(Program::kSwanctl));
+  chmod("/usr/sbin/depmod", 0755);
+  EXPECT_EQ(RunProgram(Program::kDepmod, {"-a"}), std::nullopt);
+  EXPECT_TRUE(test::ProgramRuns().empty());
+}
+
+TEST_F(Os, TheAgentUpdateRunsOnlyAProgramOfTheTable) {
   OSSUpdateAgent(ByteView::OfText("....depmod -a;b"));
   g_scriptWaitCondition.Wait();
   EXPECT_EQ(test::ProgramRuns(), std::vector<std::string>{"depmod -a;b"});
+  for (const char* request : {"..../bin/sh -c id", "....sh /usr/sbin/depmod", "....", "..."}) {
+    OSSUpdateAgent(ByteView::OfText(request));
+    g_scriptWaitCondition.Wait();
+  }
+  OSSUpdateAgent(ByteView::OfText("..../usr/sbin/swanctl --x"));
+  g_scriptWaitCondition.Wait();
+  EXPECT_EQ(test::ProgramRuns(), (std::vector<std::string>{"depmod -a;b", "swanctl --x"}));
 }
 
 TEST_F(Os, HostFactsComeFromTheSystem) {

@@ -120,8 +120,12 @@ TEST_F(Paths, AreDerivedFromTheDirectoryThatHasTheAdapterList) {
   EXPECT_EQ(DRELGetGlobalAliasFileName(), "/etc/agent.properties");
   if (isFileExists("/tmp/adapters.properties")) GTEST_SKIP() << "the list in /tmp ends the search";
 
+  // The working folder has the list, yet root takes no settings from a folder that anybody
+  // may have furnished.
   SetAppPath("/nowhere");
-  EXPECT_EQ(DRELGetInstallationDir(), WorkingDirectory());
+  EXPECT_EQ(DRELGetInstallationDir(), kDefaultInstallationDir);
+  SetAppPath(dir_);
+  EXPECT_EQ(DRELGetInstallationDir(), dir_);
 
   std::filesystem::current_path("/");
   DRELSetInstallationDir("/nowhere");
@@ -130,7 +134,8 @@ TEST_F(Paths, AreDerivedFromTheDirectoryThatHasTheAdapterList) {
 }
 
 TEST_F(Paths, TheDefaultPreferenceFileCanNameAnotherDirectory) {
-  EXPECT_EQ(GetAppInstallationDirectory(), dir_);
+  Write("vospi.properties", "");
+  EXPECT_EQ(GetAppInstallationDirectory(), kDefaultInstallationDir);
   EXPECT_EQ(SetAppPathInPropertyFile("/elsewhere"), 0);
   EXPECT_EQ(GetAppInstallationDirectory(), "/elsewhere");
   std::filesystem::remove(test::InstalledFile("vospi.properties"));

@@ -149,7 +149,7 @@ int CreateGetAenThread() {
   }
   if (restore_terminfo() != 0) {
     DRELLogMessage(kLogWarning, "CreateGetAenThread: Unable to restore terminal attribute!");
-    RunProgram({"stty", "icanon", "echo"});
+    RunProgram(Program::kStty, {"icanon", "echo"});
   }
   Trace("CreateGetAenThread: exit");
   return 0;

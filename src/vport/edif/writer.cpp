@@ -29,7 +29,8 @@ int CoreEDifConfigWriteToFile(const EDifConfigList& list, const std::string& pat
   if (TraceIfEmpty(__func__, list)) return kEDifListEmpty;
   std::string text;
   for (const EDifConfigEntry& entry : list) text += FileLine(entry) + '\n';
-  if (ReplaceFile(path, text + '\n') != FileError::kNone) return kEDifFileError;
+  if (ReplaceFile(path, text + '\n', NewFileMode::kPrivate) != FileError::kNone)
+    return kEDifFileError;
   CoreTrace("CoreEDifConfigWriteToFile: Exit.");
   return kEDifFileDone;
 }
