@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,12 @@ bool WriteAll(int descriptor, ByteView content) {
     content = content.Clip(count);
   }
   return true;
+}
+
+// Said on standard error, which stays apart from a report or an XML document, whatever the
+// command's own words for a file that does not open.
+void RefuseLink(const std::string& path) {
+  std::fprintf(stderr, "Error: %s is a symbolic link and is not written through.\n", path.c_str());
 }
 
 // The open(2) flags of an fopen mode that writes; O_CREAT where fopen would create.
@@ -59,7 +66,9 @@ int OpenNoFollow(const std::string& path, int flags, mode_t created) {
       if (errno != EEXIST) return -1;
     }
     const int existing = open(path.c_str(), (flags & ~(O_CREAT | O_EXCL)) | always);
-    if (existing >= 0 || errno != ENOENT || (flags & O_CREAT) == 0) return existing;
+    const int error = errno;
+    if (existing < 0 && error == ELOOP) RefuseLink(path);
+    if (existing >= 0 || error != ENOENT || (flags & O_CREAT) == 0) return existing;
   }
   return -1;
 }
@@ -133,7 +142,7 @@ Target Look(const std::string& path) {
   target.exists = true;
   target.regular = S_ISREG(target.status.st_mode);
   if (S_ISLNK(target.status.st_mode)) {
-    Trace("%s is a symbolic link; it is not written through.", path.c_str());
+    RefuseLink(path);
     target.error = FileError::kOpen;
   } else if (target.regular && access(path.c_str(), W_OK) != 0) {
     target.error = FileError::kOpen;

@@ -1,0 +1,141 @@
+// The files that commands write, as a local user who may write to the folder would try them.
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "support/box.h"
+#include "support/run.h"
+
+namespace kavu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder that anybody may write to, and a file there that only root may read.
+constexpr char kShared[] = "shared";
+constexpr char kVictim[] = "shared/victim";
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status = {};
+  lstat(path.c_str(), &status);
+  return status.st_mode & ALLPERMS;
+}
+
+struct Save {
+  const char* line;
+  const char* file;  // that the line writes
+};
+
+const Save kSaves[] = {
+    {"-o shared/out.txt -i 0", "shared/out.txt"},
+    {"-r 0 save shared/nv", "shared/nv.dat"},
+    {"-r 0 dump shared/nv", "shared/nv.bin"},
+    {"-b 3 save shared/flash", "shared/flash"},
+    {"-sp 0 save shared/board", "shared/board.dat"},
+    {"-u 3 save shared/preload", "shared/preload.dat"},
+    {"-i 0 --rclock", "MXE284FWA.bin"},
+};
+
+class Saves : public testing::TestWithParam<Save> {
+ protected:
+  void SetUp() override {
+    fs::create_directory(kShared);
+    chmod(kShared, 0777);
+    WriteText(kVictim, "secret");
+    chmod(kVictim, 0600);
+  }
+  const std::string file = GetParam().file;
+};
+
+TEST_P(Saves, RefuseALinkInPlaceOfTheirFile) {
+  fs::create_symlink(fs::absolute(kVictim), file);
+  const Outcome through = RunHost(GetParam().line);
+  EXPECT_NE(through.result, 0) << through;
+  EXPECT_THAT(through.err, testing::HasSubstr(file + " is a symbolic link")) << through;
+  EXPECT_EQ(ReadText(kVictim), "secret");
+  EXPECT_EQ(ModeOf(kVictim), 0600U);
+
+  fs::remove(file);
+  fs::create_symlink(fs::absolute("shared/planted"), file);
+  EXPECT_NE(RunHost(GetParam().line).result, 0);
+  EXPECT_FALSE(fs::exists("shared/planted"));
+  EXPECT_TRUE(fs::is_symlink(file));
+}
+
+TEST_P(Saves, CreateTheirFileWithItsOwnModeWhateverTheUmask) {
+  const mode_t before = umask(0);
+  const Outcome saved = RunHost(GetParam().line);
+  umask(before);
+  EXPECT_EQ(saved.result, 0) << saved;
+  EXPECT_EQ(ModeOf(file), 0644U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, Saves, testing::ValuesIn(kSaves), [](const auto& save) {
+  std::string name = save.param.line;
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+  return name;
+});
+
+// `file` with the range of the line that starts with `label` made one that no reader accepts.
+std::string Damaged(std::string file, const std::string& label) {
+  const size_t line = file.find("\n" + label);
+  EXPECT_NE(line, std::string::npos) << label;
+  const size_t range = file.find('[', line);
+  return file.replace(range, file.find(']', range) - range + 1, "[255-255]");
+}
+
+struct Failure {
+  const char* line;
+  const char* definitions;  // in the installation directory
+  const char* label;        // of the line that is damaged there
+  int result;
+};
+
+// A save that fails has written nothing: the file of an earlier save stays as it was.
+TEST(FailedSaves, KeepTheOldFileAndLeaveNoOther) {
+  const Failure failures[] = {
+      {"-r 0 save S", "nvramdefs/x02e2/nvram20fc.dat", "Data rate", 15},
+      {"-sp 3 save S", "nvramdefs/serdes_table.dat", "Reserved 10", 11},
+      {"-u 3 save S", "nvramdefs/fwarea.dat", "Reserved 20", 11},
+  };
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.line);
+    WriteText("S.dat", "saved before");
+    const std::string path = InstalledFile(failure.definitions);
+    const std::string good = ReadText(path);
+    WriteText(path, Damaged(good, failure.label));
+    const Outcome failed = RunHost(failure.line);
+    WriteText(path, good);
+    EXPECT_EQ(failed.result, failure.result) << failed;
+    EXPECT_EQ(ReadText("S.dat"), "saved before");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  }
+}
+
+// The adapter fails while the contents are being read: no part of them reaches the file.
+TEST(FailedSaves, KeepTheOldFileWhenTheAdapterFails) {
+  const std::pair<const char*, const char*> failures[] = {
+      {"-b 3 save S.dat", "ZDGetOptionRom* port=3 partial"},
+      {"-r 0 dump S", "ZDGetNVRam port=0"},
+      {"-sp 0 save S", "ZDGetOptionRom* port=0"},
+  };
+  for (const auto& [line, fault] : failures) {
+    SCOPED_TRACE(line);
+    WriteText("S.dat", "saved before");
+    WriteText("S.bin", "saved before");
+    InjectFault(fault);
+    const Outcome failed = RunHost(line);
+    InjectFault("");
+    EXPECT_NE(failed.result, 0) << failed;
+    EXPECT_EQ(ReadText("S.dat"), "saved before");
+    EXPECT_EQ(ReadText("S.bin"), "saved before");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+  }
+}
+
+}  // namespace
+}  // namespace kavu::test
