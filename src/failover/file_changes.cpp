@@ -1,5 +1,6 @@
 #include "failover/file_changes.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +26,8 @@ std::optional<FormerFile> Remember(const std::string& path) {
 
 bool Write(const std::string& path, ByteView content, std::optional<mode_t> mode) {
   if (ReplaceFile(path, content) != FileError::kNone) return false;
-  if (mode) chmod(path.c_str(), *mode);
+  // A link that took the name meanwhile is not followed.
+  if (mode) fchmodat(AT_FDCWD, path.c_str(), *mode, AT_SYMLINK_NOFOLLOW);
   return true;
 }
 
