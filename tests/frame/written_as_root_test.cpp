@@ -27,6 +27,7 @@ mode_t ModeOf(const std::string& path) {
 struct Save {
   const char* line;
   const char* file;  // that the line writes
+  mode_t created = 0644;
 };
 
 const Save kSaves[] = {
@@ -37,6 +38,7 @@ const Save kSaves[] = {
     {"-sp 0 save shared/board", "shared/board.dat"},
     {"-u 3 save shared/preload", "shared/preload.dat"},
     {"-i 0 --rclock", "MXE284FWA.bin"},
+    {"-ha 0 x", "/etc/agent.properties", 0600},
 };
 
 class Saves : public testing::TestWithParam<Save> {
@@ -70,7 +72,7 @@ TEST_P(Saves, CreateTheirFileWithItsOwnModeWhateverTheUmask) {
   const Outcome saved = RunHost(GetParam().line);
   umask(before);
   EXPECT_EQ(saved.result, 0) << saved;
-  EXPECT_EQ(ModeOf(file), 0644U);
+  EXPECT_EQ(ModeOf(file), GetParam().created);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Saves, testing::ValuesIn(kSaves), [](const auto& save) {
