@@ -120,6 +120,26 @@ TEST_F(Loggers, TheTraceFileIsNamedAfterTheTimeAndHasNoTypeWords) {
   }
 }
 
+// The trace file's name is known in advance, so one could be planted; and it may be in /var/log.
+TEST_F(Loggers, TheTraceFileIsSharedAndNeverWrittenThroughALink) {
+  CreateNewDir(Path("t"));
+  Write("vospi.properties", "node.app.messages.trace.file=" + Path("t/trace.log") + "\n");
+  ASSERT_EQ(SetAppTraceFileName(), 0);
+  SetCoreEnableDebugMessage(1);
+  const mode_t before = umask(0);
+  Trace("first");
+  umask(before);
+  const std::string file = std::filesystem::directory_iterator(Path("t"))->path();
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0644));
+
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(Write("victim", "secret"), file);
+  const Printed printed = Capture([] { Trace("second"); });
+  EXPECT_THAT(printed.out, MatchesRegex(kStamp + "Debug: second\n"));
+  EXPECT_EQ(printed.err, "Error: " + file + " is a symbolic link and is not written through.\n");
+  EXPECT_EQ(Read("victim"), "secret");
+}
+
 TEST_F(Loggers, TheTraceFallsBackToTheConsoleForGood) {
   Write("vospi.properties", "node.app.messages.trace.file=" + Path("no/" + std::string(400, 't')));
   ASSERT_EQ(SetAppTraceFileName(), 0);
