@@ -170,8 +170,9 @@ class Installer : public FrameTest {
   void Pack(const std::string& archive, const std::string& file, std::string_view content = "") {
     chmod(Write("source/" + file, content).c_str(), 0755);
     CreateNewDir(Path("driver"));
-    ASSERT_EQ(RunProgram({"tar", "-czf", Path("driver/" + archive), "-C", Path("source"), file}),
-              0);
+    ASSERT_EQ(
+        RunProgram(Program::kTar, {"-czf", Path("driver/" + archive), "-C", Path("source"), file}),
+        0);
   }
 
   std::optional<std::string> Ask(decltype(&OSSGetDriverVersion) operation,
