@@ -1,6 +1,5 @@
 #include "failover/file_changes.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,11 +23,16 @@ std::optional<FormerFile> Remember(const std::string& path) {
   return FormerFile{path, std::move(content.bytes), status.st_mode & ALLPERMS};
 }
 
+// The file gets `mode` before its content is in place, and keeps its owner.
 bool Write(const std::string& path, ByteView content, std::optional<mode_t> mode) {
-  if (ReplaceFile(path, content) != FileError::kNone) return false;
-  // A link that took the name meanwhile is not followed.
-  if (mode) fchmodat(AT_FDCWD, path.c_str(), *mode, AT_SYMLINK_NOFOLLOW);
-  return true;
+  if (!mode) return ReplaceFile(path, content) == FileError::kNone;
+  struct stat model = {};
+  if (lstat(path.c_str(), &model) != 0) {
+    model.st_uid = geteuid();
+    model.st_gid = getegid();
+  }
+  model.st_mode = *mode;
+  return ReplaceFileLike(path, content, model) == FileError::kNone;
 }
 
 }  // namespace
