@@ -7,6 +7,7 @@
 #include "flash/image/image_validation.h"
 #include "flash/image/table_checks.h"
 #include "flash/image_file.h"
+#include "flash/multiboot/generations.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
 #include "flash/update_status.h"
@@ -158,6 +159,15 @@ int Analyze(const DeviceRecord& port, const std::string& path, ByteView image, b
     Say(Format("Flash image file %s is incompatible with %s!", path.c_str(), hba.c_str()));
     return kImageIncompatible;
   }
+  // A file suits the adapter only if its update would take it.
+  const Generation* generation = MultibootGenerationOf(port.chip_type());
+  const int refusal =
+      status == kOk && generation ? CheckImageForUpdate(*generation, port, path, image) : kOk;
+  if (refusal != kOk) {
+    const Outcome outcome = ImageRefusal(refusal, port, path, {adapter.ssvid, adapter.ssdid});
+    Say(outcome.message);
+    return outcome.result;
+  }
   Say(status == kOk ? Format("Flash image file %s is compatible with %s", path.c_str(), hba.c_str())
                     : Format("Invalid file %s. Unable to validate signature!", path.c_str()));
   return status;
@@ -173,7 +183,9 @@ int AnalyzeFlashImageFile(const DeviceRecord& port, const std::string& path, boo
     return ReportUpdate(&port, unread, XmlPlace::kAlone);
   }
   Buffer file;
-  const std::optional<Outcome> failure = ReadImageFile(path, file);
+  const Generation* generation = MultibootGenerationOf(port.chip_type());
+  const std::optional<Outcome> failure =
+      ReadImageFile(path, file, generation ? generation->largest_flash : kMaxWholeFileSize);
   if (failure && failure->result == kCannotOpenFile)
     return ReportUpdate(&port, ImageNotOpened(path), XmlPlace::kAlone);
   if (failure && failure->result == kNoMemory)

@@ -4,7 +4,9 @@
 #include "adapter/flash_status.h"
 #include "flash/image/component_versions.h"
 #include "flash/image/firmware_components.h"
+#include "flash/image/firmware_image.h"
 #include "flash/image/image_results.h"
+#include "flash/multiboot/generations.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
 #include "flash/update_status.h"
@@ -17,6 +19,9 @@ namespace {
 namespace region = zdm::region;
 
 constexpr size_t kMaxFcoeFirmwareSize = 0x80000;
+// What the core's file reader gives for a file that it could not read, and for want of memory.
+constexpr int kCoreFileUnread = -1;
+constexpr int kCoreOutOfMemory = -17;
 
 // Only 0 goes without a line; these results have an empty one.
 Outcome Wordless(int result) { return {.result = result}; }
@@ -27,7 +32,8 @@ bool IsFirmwareFor(ByteView file, ChipType chip, uint32_t target) {
   if (chip == kChipFenno) supported = kSupportsFenno;
   if (target == region::kFcoeFirmware) supported = kSupportsKesraFcoe;
   FlashImageVersionRecord unused{};
-  return ValidateRiscFirmwareGeneric(file, unused, supported) == kFirmwareGood;
+  return ValidateRiscFirmwareGeneric(file, unused, supported) == kFirmwareGood &&
+         computeFirmwareChecksum(file) == kFirmwareGood;
 }
 
 Outcome WriteRiscFirmware(const DeviceRecord& port, ByteView contents, uint32_t target) {
@@ -83,9 +89,15 @@ Outcome Update(const DeviceRecord& port, const std::string& path, ByteView file,
 }  // namespace
 
 int VFABFlashRegionUpdate(const DeviceRecord& port, const std::string& path, uint32_t region) {
-  Buffer file;
-  if (const int status = CoreReadFileToBuffer(file, path)) return status;
-  const Outcome outcome = Update(port, path, file, region);
+  // No region is larger than the flash of the generation's largest card.
+  const Generation* generation = MultibootGenerationOf(port.chip_type());
+  FileContent file =
+      ReadWholeFile(path, generation ? generation->largest_flash : kMaxWholeFileSize);
+  if (file.error == FileError::kTooLarge) {
+    return PrintAlways(ImageRefusal(kFirmwareWrongImage, port, path));
+  }
+  if (!file) return file.error == FileError::kNoMemory ? kCoreOutOfMemory : kCoreFileUnread;
+  const Outcome outcome = Update(port, path, file.bytes, region);
   return outcome.result == kOk ? kOk : PrintAlways(outcome);
 }
 

@@ -7,9 +7,11 @@
 
 namespace kavu {
 
-std::optional<Outcome> ReadImageFile(const std::string& path, Buffer& file) {
-  FileContent content = ReadWholeFile(path);
+std::optional<Outcome> ReadImageFile(const std::string& path, Buffer& file, size_t limit,
+                                     const std::optional<Outcome>& too_large) {
+  FileContent content = ReadWholeFile(path, limit);
   if (content.error == FileError::kOpen) return ImageNotOpened(path);
+  if (content.error == FileError::kTooLarge && too_large) return too_large;
   if (content.error == FileError::kNoMemory) return Failure(kNoMemory, kNoReadBufferText);
   if (!content || content.bytes.empty()) return FileCorrupted(kImageFileCorrupted, path);
   file = std::move(content.bytes);

@@ -53,6 +53,11 @@ TEST(ConvergedUpdate, WritesEachGenerationInItsOrderAndRecordsTheVersion) {
 
 TEST(ConvergedUpdate, WritesNothingFromAWrongFile) {
   UseMachine("converged");
+  // Of each generation, its FC or FCoE boot code and its RISC firmware, if it has any.
+  const std::pair<uint32_t, uint32_t> regions[] = {{kBootCode, kRiscFirmware},
+                                                   {kBootCode, kNicBootCode},
+                                                   {kBootCode, kRiscFirmware},
+                                                   {kFcoeBootCode, kFcoeFirmware}};
   for (int instance = 0; instance < 4; ++instance) {
     SCOPED_TRACE(kKinds[instance]);
     Bytes truncated = ImageFor(instance);
@@ -70,6 +75,25 @@ TEST(ConvergedUpdate, WritesNothingFromAWrongFile) {
       EXPECT_TRUE(update.HasLine("Validating Flash Image File... Failed"));
       EXPECT_THAT(WrittenRegions(), IsEmpty());
     }
+
+    // Components damaged as read, which nothing may seal again, and boot code of another vendor.
+    const auto [boot_code, firmware] = regions[instance];
+    const auto spoilt = [&](uint32_t region, Bytes (*spoil)(Bytes)) {
+      MultibootImage image = Multiboot(static_cast<Generation>(instance));
+      image.Contents(region) = spoil(image.Contents(region));
+      return image.Build();
+    };
+    const Bytes damaged[] = {
+        spoilt(boot_code, [](Bytes bytes) { return Flipped(bytes, 0x400); }),
+        spoilt(boot_code, WithForeignEfi),
+        spoilt(firmware, [](Bytes bytes) { return Flipped(bytes, 0x400); }),
+    };
+    for (const Bytes& image : damaged) {
+      EXPECT_THAT(Update(instance, image), EndsAs(452, "Incorrect flash image file for HBA"));
+      EXPECT_THAT(WrittenRegions(), IsEmpty());
+    }
+    EXPECT_THAT(Update(instance, Bytes(16 * 1024 * 1024 + 1)),
+                EndsAs(33, "Selected file (new.bin) appears to be corrupted!"));
   }
 }
 

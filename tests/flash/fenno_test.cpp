@@ -102,6 +102,32 @@ TEST(FennoOfflineUpdate, DoesNotCallAFailureComplete) {
   EXPECT_FALSE(failed.Says("complete"));
 }
 
+TEST(FennoUpdate, WritesNothingFromADamagedFileOnlineOrOffline) {
+  UseFenno("");
+  const auto spoilt = [](uint32_t region, Bytes (*spoil)(Bytes)) {
+    MultibootImage image = Multiboot(Generation::kFenno);
+    image.Contents(region) = spoil(image.Contents(region));
+    return image.Build();
+  };
+  const Bytes good = BuildImage("fenno");
+  const std::tuple<Bytes, int, const char*> cases[] = {
+      {spoilt(kRiscFirmware, [](Bytes bytes) { return Flipped(bytes, 200); }), 522,
+       "Incorrect flash image file for HBA 0"},
+      {spoilt(kBootCode, [](Bytes bytes) { return Flipped(bytes, 0x400); }), 522,
+       "Incorrect flash image file for HBA 0"},
+      {spoilt(kBootCode, WithForeignEfi), 522, "Incorrect flash image file for HBA 0"},
+      {Resized(good, good.size() - 300), 522, "Incorrect flash image file for HBA 0"},
+      {Bytes(32 * 1024 * 1024 + 1), 33, "Selected file (new.bin) appears to be corrupted!"},
+  };
+  for (const bool online : {true, false}) {
+    if (!online) GoOffline();
+    for (const auto& [image, result, text] : cases) {
+      EXPECT_THAT(Update(0, image), EndsAs(result, text)) << online;
+      EXPECT_THAT(WrittenRegions(), IsEmpty()) << text;
+    }
+  }
+}
+
 TEST(FennoRecords, GetTheirMarksAndGenerations) {
   using Pair = std::pair<int, int>;
   struct Case {

@@ -11,6 +11,7 @@
 #include "kavu/kavu.h"
 #include "support/box.h"
 #include "support/device.h"
+#include "support/images/components.h"
 #include "support/images/description.h"
 #include "support/images/multiboot.h"
 #include "support/run.h"
@@ -56,6 +57,25 @@ inline Regions TracedSequence(const Outcome& run, const std::string& label) {
 inline void TraceOnTheConsole() {
   SetSetting("node.app.core.messages.disable", "0");
   SetSetting("node.app.messages.trace.enable", "1");
+}
+
+// The same bytes with one bit of one byte changed.
+inline Bytes Flipped(Bytes bytes, size_t offset) {
+  bytes.at(offset) ^= 1;
+  return bytes;
+}
+
+inline Bytes Resized(Bytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+// Boot code whose EFI image, the third and last of the chain, another vendor built for a chip of
+// its own.
+inline Bytes WithForeignEfi(Bytes boot_code) {
+  const Bytes efi = RomChain({{.kind = RomKind::kEfi, .device = 0x100E, .vendor = 0x8086}});
+  ByteWriter(boot_code).Put(2 * kRomImageSize, efi);
+  return boot_code;
 }
 
 inline Outcome Update(int instance, const Bytes& image) {

@@ -14,13 +14,14 @@ using testing::IsEmpty;
 
 constexpr size_t kFirstImageLength = kRomPcirAt + 0x10;
 
-Bytes Changed(Bytes bytes, size_t offset, uint8_t value) {
-  bytes[offset] = value;
-  return bytes;
+// Boot code of the size that -rg boot takes.
+Bytes Padded(Bytes boot_code) {
+  boot_code.resize(0x40000, 0xFF);
+  return boot_code;
 }
 
-Bytes Resized(Bytes bytes, size_t size) {
-  bytes.resize(size);
+Bytes Changed(Bytes bytes, size_t offset, uint8_t value) {
+  bytes[offset] = value;
   return bytes;
 }
 
@@ -39,7 +40,16 @@ TEST(OptionRomUpdate, WritesBootCodeAndFirmwareFromSeparateFiles) {
 
 TEST(OptionRomUpdate, WritesNothingFromAWrongFile) {
   const Bytes boot = BuildImage("boot");
+  const Bytes firmware = BuildImage("firmware");
   const std::tuple<const char*, Bytes, int, const char*> cases[] = {
+      // Damaged as read: nothing seals them again.
+      {"boot", Flipped(boot, 0x400), 12, "Flash image file has invalid checksum!"},
+      {"fw", Resized(firmware, 3000), 29, "Flash image file has invalid checksum!"},
+      // Made for another vendor's hardware, though the device id would be patched.
+      {"boot", WithForeignEfi(boot), 11, "Incorrect flash image for HBA 3 (MXE2560)(SSDID/SSVID"},
+      {"boot", BuildImage("boot vendor=0x8086"), 11, "(SSDID/SSVID mismatched)!"},
+      {"boot", Padded(RomChain({{.kind = RomKind::kPxe, .device = 0x100E, .vendor = 0x8086}})), 11,
+       "(SSDID/SSVID mismatched)!"},
       {"all", boot, 32, "not an acceptable flash data file for this HBA 3"},
       {"boot", Resized(boot, 0x3FFFF), 31, "not an acceptable flash boot code file for this HBA 3"},
       {"boot", Changed(boot, kRomImageSize, 0), 22, "does not have valid signature header!"},
@@ -56,16 +66,37 @@ TEST(OptionRomUpdate, WritesNothingFromAWrongFile) {
   }
 }
 
-TEST(OptionRomUpdate, KeepsWhatTheFileDoesNotReach) {
+TEST(OptionRomUpdate, WritesAWholeImageOnlyWhenTheFileHoldsAllOfIt) {
   UseMachine("legacy");
-  const Bytes firmware = ReadFlash(2, kRiscFirmware, 0x40000);
-  const Bytes boot_only = BuildImage("boot device=0x2322");
-  EXPECT_EQ(Update(2, boot_only).result, 0);
+  const Bytes flash = BuildImage("flash");
+  constexpr size_t kFirmwareAt = 0x80000;
+  const std::tuple<Bytes, int, const char*> cases[] = {
+      {Resized(flash, flash.size() / 2), 32, "not an acceptable flash data file for this HBA 2"},
+      {BuildImage("boot device=0x2322"), 32, "not an acceptable flash data file for this HBA 2"},
+      {Resized(flash, kFirmwareAt + 3000), 32, "not an acceptable flash data file for this HBA 2"},
+      {Resized(flash, 0x100001), 32, "not an acceptable flash data file for this HBA 2"},
+      {Bytes(0x200001, 0xFF), 32, "not an acceptable flash data file for this HBA 2"},
+      {Flipped(flash, kFirmwareAt + 200), 25, "Flash image file has invalid checksum!"},
+      {Flipped(flash, 0x400), 12, "Flash image file has invalid checksum!"},
+      {WithForeignEfi(flash), 11, "Incorrect flash image for HBA 2 (MXE2362)(SSDID/SSVID"},
+      {BuildImage("flash vendor=0x8086"), 11, "(SSDID/SSVID mismatched)!"},
+  };
+  for (const char* form : {"2 new.bin", "2 -rg all new.bin", "2 new.bin --force"}) {
+    for (const auto& [image, result, text] : cases) {
+      EXPECT_THAT(Flash(form, image), EndsAs(result, text)) << form;
+      EXPECT_THAT(WrittenRegions(), IsEmpty()) << form << ": " << text;
+    }
+  }
+  EXPECT_THAT(Update(2, flash), EndsAs(0, "Flash update complete."));
   EXPECT_EQ(WrittenRegions(), (Regions{kBootCode, kRiscFirmware}));
-  EXPECT_EQ(ReadFlash(2, kRiscFirmware, 0x40000), firmware);
+  EXPECT_EQ(ReadFlash(2, kRiscFirmware, 0x40000), Bytes(flash.begin() + kFirmwareAt, flash.end()));
+}
 
+TEST(OptionRomUpdate, KeepsTheFlashWhenItCannotBeRead) {
+  UseMachine("legacy");
   InjectFault("ZDGetOptionRomEx region=0xFF status=0x2000006F");
-  EXPECT_THAT(Update(2, boot_only), EndsAs(36, "Unable to read specified flash region of HBA 2"));
+  EXPECT_THAT(Update(2, BuildImage("flash")),
+              EndsAs(36, "Unable to read specified flash region of HBA 2"));
   EXPECT_THAT(WrittenRegions(), IsEmpty());
   InjectFault("ZDUpdateOptionRomEx");
   EXPECT_THAT(Update(2, BuildImage("flash")), EndsAs(34, "with error (0x20000075)"));
@@ -94,14 +125,15 @@ TEST(OptionRomUpdate, WritesNothingWithoutTheLayoutOfTheFlash) {
 TEST(OptionRomUpdate, InItsOlderFormWritesOnceAndKeepsTheUnusedAreas) {
   UseMachine("legacy");
   WriteFlash(2, kWholeFlash, Bytes(0x100000, 0x33));
-  WriteBytes("new.bin", BuildImage("boot device=0x2322"));
+  const Bytes flash = BuildImage("flash");
+  WriteBytes("new.bin", flash);
   const DeviceRecord& port = StartedPort(2);
   ForgetDeviceCalls();
   EXPECT_EQ(Capture([&] { return doOptionROMUpdate(port, "new.bin"); }).result, 0);
   EXPECT_EQ(WrittenRegions(), Regions{kWholeFlash});
-  const Bytes flash = ReadFlash(2, kWholeFlash, 0x100000);
-  EXPECT_EQ((Bytes{flash[0], flash[0x40000], flash[0x80000], flash[0xC0000]}),
-            (Bytes{0x55, 0x33, 0, 0x33}));
+  const Bytes written = ReadFlash(2, kWholeFlash, 0x100000);
+  EXPECT_EQ((Bytes{written[0], written[0x40000], written[0x80000 + 200], written[0xC0000]}),
+            (Bytes{0x55, 0x33, flash[0x80000 + 200], 0x33}));
 }
 
 TEST(StandardBiosUpdate, WritesTheFilePaddedAndSavesItAgain) {
@@ -123,6 +155,9 @@ TEST(StandardBiosUpdate, WritesNothingFromAWrongFile) {
   const std::tuple<Bytes, int, const char*> cases[] = {
       {Resized(BuildImage("rom"), 0x20001), 6, "not an acceptable flash data file for this HBA 0"},
       {Bytes(512), 25, "Flash image file has invalid checksum!"},
+      {Flipped(BuildImage("rom standard"), 0x400), 12, "Flash image file has invalid checksum!"},
+      {BuildImage("rom vendor=0x8086"), 11, "(SSDID/SSVID mismatched)!"},
+      {BuildImage("rom standard vendor=0x8086"), 11, "(SSDID/SSVID mismatched)!"},
       {BuildImage("rom standard device=0x2200"), 10, "(ssdid=0x"},
       {RomChain({{RomKind::kPxe, 0x2312}}), 1, "(SSDID/SSVID mismatched)!"},
       {Resized(chain, kRomImageSize), 22, "(SSDID/SSVID mismatched)!"},

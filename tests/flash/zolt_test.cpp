@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "flash_test.h"
 
 namespace kavu::test {
@@ -96,6 +98,23 @@ TEST(ZoltUpdate, WritesNothingFromAWrongFile) {
   unfit.Contents(kFirmwarePreload)[0] ^= 1;
   Bytes header_only = BuildImage("zolt pldm");
   header_only.resize(*ByteView(header_only).U16(17));
+  // Components damaged as read, which nothing may seal again, and boot code of another vendor.
+  const auto spoilt = [](uint32_t region, const std::function<void(Bytes&)>& spoil) {
+    MultibootImage image = Multiboot(Generation::kZolt);
+    spoil(image.Contents(region));
+    return image.Build();
+  };
+  const Bytes damaged[] = {
+      spoilt(kRiscFirmware, [](Bytes& firmware) { firmware[200] ^= 1; }),
+      spoilt(kRiscFirmware, [](Bytes& firmware) { firmware.resize(3000); }),
+      spoilt(kBootCode, [](Bytes& boot_code) { boot_code[0x400] ^= 1; }),
+      spoilt(kBootCodeExpansion, [](Bytes& boot_code) { boot_code[0x400] ^= 1; }),
+      spoilt(kBootCode, [](Bytes& boot_code) { boot_code = WithForeignEfi(boot_code); }),
+  };
+  for (const Bytes& image : damaged) {
+    EXPECT_THAT(Update(0, image), EndsAs(522, "Incorrect flash image file for HBA 0"));
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+  }
 
   const std::tuple<Bytes, int, const char*> cases[] = {
       {Bytes(4096, 0x5A), 450, "File signature or layout does not match with HBA 0"},
@@ -106,11 +125,47 @@ TEST(ZoltUpdate, WritesNothingFromAWrongFile) {
       {unfit.Build(), 521, "Failed to modify flash image file 'new.bin'!"},
       {header_only, 33, "Selected file (new.bin) appears to be corrupted!"},
       {Bytes(0x20000), 450, "File signature"},
+      {Bytes(32 * 1024 * 1024 + 1), 33, "Selected file (new.bin) appears to be corrupted!"},
   };
   for (const auto& [image, result, text] : cases) {
     EXPECT_THAT(Update(0, image), EndsAs(result, text));
     EXPECT_THAT(WrittenRegions(), IsEmpty()) << text;
   }
+  EXPECT_THAT(RunHost("-b 0 /dev/zero"),
+              EndsAs(33, "Selected file (/dev/zero) appears to be corrupted!"));
+  EXPECT_THAT(RunHost("-b 0 ."), EndsAs(134, "Selected file (.) appears to be corrupted!"));
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
+TEST(ZoltUpdate, IgnoresWhatFollowsTheLastComponent) {
+  const Bytes good = BuildImage("zolt");
+  Bytes twice = good;
+  twice.insert(twice.end(), good.begin(), good.end());
+  for (const Bytes& image : {twice, Resized(good, good.size() + 1)}) {
+    EXPECT_TRUE(Update(0, image).Says("Flash update complete."));
+    const Bytes firmware = Multiboot(Generation::kZolt).Contents(kRiscFirmware);
+    const uint32_t written = RunsSecondarySet() ? kRiscFirmwareSecondary : kRiscFirmware;
+    EXPECT_EQ(ReadFlash(0, written, firmware.size()), firmware);
+  }
+}
+
+TEST(ZoltAnalysis, CallsAFileCompatibleOnlyIfTheUpdateTakesIt) {
+  const Bytes good = BuildImage("zolt");
+  WriteBytes("new.bin", good);
+  EXPECT_THAT(RunHost("-mbiv 0 --chk new.bin"), EndsAs(0, "new.bin is compatible with HBA 0"));
+  const Bytes truncated(good.begin(), good.end() - 300);
+  MultibootImage damaged = Multiboot(Generation::kZolt);
+  damaged.Contents(kBootCode)[0x400] ^= 1;
+  ForgetDeviceCalls();
+  for (const Bytes& image : {truncated, damaged.Build()}) {
+    WriteBytes("new.bin", image);
+    for (const char* words : {"-b 0 new.bin", "-mbiv 0 --chk new.bin", "-mbiv 0 --rpt new.bin"}) {
+      const Outcome outcome = RunHost(words);
+      EXPECT_THAT(outcome, EndsAs(522, "Incorrect flash image file for HBA 0")) << words;
+      EXPECT_FALSE(outcome.Says("is compatible")) << outcome;
+    }
+  }
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
 }
 
 TEST(ZoltUpdate, StopsBeforeTheSwitchWhenTheAdapterRefuses) {
@@ -236,7 +291,8 @@ TEST(ZoltUpdate, WritesFirmwareAloneIntoTheRunningSet) {
 
   Bytes oversize = firmware;
   oversize.resize(0x80001);
-  for (const Bytes& wrong : {oversize, BuildImage("fenno only=0x01")}) {
+  for (const Bytes& wrong :
+       {oversize, BuildImage("fenno only=0x01"), Flipped(firmware, 200), Resized(firmware, 3000)}) {
     EXPECT_THAT(Flash("0 -rg fw2800 new.bin", wrong),
                 EndsAs(34, "Unable to update firmware of HBA 0"));
     EXPECT_THAT(WrittenRegions(), IsEmpty());

@@ -60,6 +60,11 @@ bool CheckNicImage(const ChainCheck& check, ByteView image, CodeType type, uint1
 bool CheckImages(const ChainCheck& check, ByteView chain, uint16_t device_id) {
   PciChainWalk walk(chain);
   while (const auto image = walk.Next()) {
+    if (const int status = CheckImageAsRead(chain, *image)) {
+      Trace("%s: %s", check.name,
+            status == kBiosBadChecksum ? "invalid BIOS checksum!" : "Foreign vendor id!");
+      return false;
+    }
     if (check.check_image != nullptr &&
         !check.check_image(check, chain.Clip(image->offset), image->pcir.code_type, device_id)) {
       return false;
@@ -179,6 +184,19 @@ int FitChain(const ChainFitter& fitter, ByteWriter chain, const FitTarget& targe
 }
 
 }  // namespace
+
+int CheckImageAsRead(ByteView chain, const PciImage& image) {
+  if (!IsVendorImage(image.pcir)) {
+    Trace("CheckImageAsRead: image %d has the vendor id 0x%04x", image.number,
+          image.pcir.vendor_id);
+    return kFcodeWrongChip;
+  }
+  if (IsBiosImage(image.pcir) && !HasValidBiosChecksum(chain, image.offset)) {
+    Trace("CheckImageAsRead: image %d fails its checksum", image.number);
+    return kBiosBadChecksum;
+  }
+  return 0;
+}
 
 bool ValidateFCoEPciHeaders(ByteView chain, uint16_t device_id) {
   return CheckChain({.name = "ValidateFCoEPciHeaders", .check_image = CheckStorageImage}, chain,

@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "flash/image/pci_rom.h"
 #include "frame/bytes.h"
 
 namespace kavu {
 
-// Whether a chain of FC or FCoE boot code is whole and suits the function.
+// What every image of a chain must be as it stands in the file, before anything is fitted: made
+// for the adapter maker's hardware, and, if a BIOS, sealed by its own checksum. 0, kFcodeWrongChip
+// for another vendor's image or kBiosBadChecksum.
+int CheckImageAsRead(ByteView chain, const PciImage& image);
+
+// Whether a chain of FC or FCoE boot code is whole and suits the function. These and the checks of
+// each image that they make refuse what CheckImageAsRead refuses.
 bool ValidateFCoEPciHeaders(ByteView chain, uint16_t device_id);
 // The same for iSCSI boot code.
 bool ValidateiSCSIPciHeaders(ByteView chain, uint16_t device_id);

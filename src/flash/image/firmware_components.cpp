@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapter/mpi_config_header.h"
+#include "flash/image/firmware_image.h"
 #include "flash/image/image_results.h"
 #include "frame/log.h"
 
@@ -45,9 +46,12 @@ std::optional<FirmwareHeader> TakeRiscHeader(ByteView firmware, ByteWriter field
   return header;
 }
 
+// Its header, and the sums of its two segments as they stand in the file: a component cut short or
+// damaged is refused, since nothing seals it again.
 bool IsGoodRiscFirmware(const Component& firmware, ByteWriter field, uint32_t supported) {
   const auto header = TakeRiscHeader(firmware.bytes, field);
-  return header && ValidateFirmwareGeneric(firmware.entry, supported, *header);
+  return header && ValidateFirmwareGeneric(firmware.entry, supported, *header) &&
+         computeFirmwareChecksum(firmware.bytes) == kFirmwareGood;
 }
 
 bool ValidateEdcFirmware(const ILTRegionEntry& entry, const ShortHeader& header) {

@@ -170,7 +170,10 @@ Outcome OlderRefusal(const Update& update, int status) {
 }
 
 std::optional<Outcome> Prepare(const Form& form, Update& update) {
-  if (auto failure = ReadImageFile(update.path, update.file)) return failure;
+  if (auto failure = ReadImageFile(update.path, update.file, kLargestClassicFlash,
+                                   update.Refusal(kWrongDataFile))) {
+    return failure;
+  }
   const bool has_layout = ReadFlashLayout(update.port, update.layout) == kOk;
   update.measured_region = update.adapter.requested_region;
   const std::optional<uint32_t> size = form.image_size(update);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "flash/image/bios_image.h"
+#include "flash/image/boot_chain.h"
 #include "flash/image/chip_names.h"
 #include "flash/image/efi_fcode_image.h"
 #include "flash/image/firmware_image.h"
@@ -31,7 +32,7 @@ struct Verdict {
 
 class ImageFitter {
  public:
-  // A strict fitter takes any complaint about a BIOS image as final.
+  // A strict fitter also ends the walk at a BIOS image that fails its check once fitted.
   ImageFitter(const SubSystemInfo& adapter, ByteWriter buffer, bool strict)
       : adapter_(adapter), buffer_(buffer), strict_(strict) {
     const bool suffixed = adapter.ssvid == kSuffixedSsvid && adapter.ssdid == kSuffixedSsdid;
@@ -44,14 +45,17 @@ class ImageFitter {
   // Nothing when the buffer is to be tried as boot code.
   std::optional<int> CheckFirmware() const {
     const int result = validateFirmware(buffer_, chip_name_);
-    const bool decided =
-        result == kFirmwareBadChecksum || result == kFirmwareWrongImage || result == kFirmwareGood;
+    // A file shorter than its segments say is refused with the damaged ones.
+    const bool decided = result == kFirmwareBadChecksum || result == kFirmwareWrongImage ||
+                         result == kFirmwareGood || result == kFirmwareBadSize;
     return decided ? std::optional(result) : std::nullopt;
   }
 
-  // Checks a common image, fits it and checks it again. Nothing for any other image.
+  // Checks a common image, fits it and checks it again. Nothing for any other image that is fit
+  // to be written as it stands.
   std::optional<Verdict> Fit(const PciImage& image) const {
     const size_t at = image.offset;
+    if (const int result = CheckImageAsRead(buffer_, image)) return Verdict{result};
     if (IsBiosImage(image.pcir) && isCommonBIOSImage(buffer_, at)) return FitBios(at);
     if (IsFcodeImage(image.pcir) && isCommonFCodeImage(hardware_type_)) {
       return FitDeviceId(
@@ -67,8 +71,8 @@ class ImageFitter {
 
  private:
   Verdict FitBios(size_t at) const {
-    const int before = Validate(buffer_, hardware_type_, at);
-    if (before != 0 && (strict_ || before != kBiosBadChecksum)) return {before};
+    // Only an image that was sound as read is sealed again, over the patches made here.
+    if (const int before = Validate(buffer_, hardware_type_, at)) return {before};
     if (const int result = UpdateImage(adapter_.ssvid, buffer_, adapter_.model, chip_name_, at)) {
       return {result};
     }
@@ -105,6 +109,26 @@ int WalkBrokenAt(ByteView rest) {
   return bios_cut_short ? kBiosBadChecksum : BrokenChainResult(rest);
 }
 
+int FitBootCode(const ImageFitter& fitter, ByteWriter image) {
+  int result = kBiosWrongChip;
+  PciChainWalk walk(image, ChainOf::kAnyImages);
+  while (const auto member = walk.Next()) {
+    const std::optional<Verdict> verdict = fitter.Fit(*member);
+    if (!verdict) continue;
+    if (verdict->ends_walk) return verdict->result;
+    result = verdict->result;
+  }
+  return walk.complete() ? result : WalkBrokenAt(image.Clip(walk.end()));
+}
+
+// A whole image is written with the firmware that it carries: a file that does not hold all of it
+// would leave new boot code beside old or broken firmware.
+int CheckFirmwareOfWholeImage(ByteView image, int boot_code_result) {
+  const int result = computeFirmwareChecksum(image.Clip(kFirmwareInWholeImage));
+  if (image.size() <= kFirmwareInWholeImage || result == kFirmwareBadSize) return kWrongDataFile;
+  return result == kFirmwareGood ? boot_code_result : result;
+}
+
 }  // namespace
 
 int BrokenChainResult(ByteView rest) {
@@ -133,15 +157,9 @@ int validateUpdateMultibootOptionROM(SubSystemInfo& adapter, ByteWriter image) {
       adapter.requested_region = kAllRegions;
   }
 
-  int result = kBiosWrongChip;
-  PciChainWalk walk(image, ChainOf::kAnyImages);
-  while (const auto member = walk.Next()) {
-    const std::optional<Verdict> verdict = fitter.Fit(*member);
-    if (!verdict) continue;
-    if (verdict->ends_walk) return verdict->result;
-    result = verdict->result;
-  }
-  return walk.complete() ? result : WalkBrokenAt(image.Clip(walk.end()));
+  const int result = FitBootCode(fitter, image);
+  if (!IsAcceptedImage(result) || adapter.requested_region != kAllRegions) return result;
+  return CheckFirmwareOfWholeImage(image, result);
 }
 
 int validateUpdateOptionROM(const SubSystemInfo& adapter, ByteWriter rom, size_t file_size) {
@@ -152,6 +170,7 @@ int validateUpdateOptionROM(const SubSystemInfo& adapter, ByteWriter rom, size_t
   const auto first = ReadPciDataStructure(rom.Clip(0, file_size));
   if (!first) return kFirmwareBadChecksum;
   if (IsBiosImage(*first) && !isCommonBIOSImage(rom, 0)) {
+    if (const int result = CheckImageAsRead(rom, {.pcir = *first})) return result;
     return Validate(rom, fitter.hardware_type(), 0);
   }
 

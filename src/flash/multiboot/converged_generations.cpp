@@ -161,6 +161,7 @@ constexpr Generation Converged(Generation generation) {
   generation.no_card_type = kIltWrongImage;
   generation.invalid_components = kCnaComponentsInvalid;
   generation.not_combined = kCnaCombineFailed;
+  generation.largest_flash = 16 * kMebibyte;
   return generation;
 }
 

@@ -146,7 +146,9 @@ WalkEnd WriteRegion(UpdateRun& run, const PlannedWrite& write) {
 }  // namespace
 
 std::optional<Outcome> LoadImage(UpdateRun& run, bool packaged) {
-  if (auto failure = ReadImageFile(run.path, run.file)) return failure;
+  if (auto failure = ReadImageFile(run.path, run.file, run.generation.largest_flash)) {
+    return failure;
+  }
   const std::optional<ByteView> image = packaged ? ImageInPackage(run.file) : run.file.view();
   if (!image) return FileCorrupted(kImageFileCorrupted, run.path);
   auto update = Buffer::Allocate(image->size());

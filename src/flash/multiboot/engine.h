@@ -95,7 +95,12 @@ struct Generation {
   int no_card_type = kNoMatchingCardType;
   int invalid_components = kComponentsInvalid;
   int not_combined = kCombineFailed;
+
+  // The flash of the generation's largest card: a larger file is refused before it is read.
+  size_t largest_flash = 0;
 };
+
+inline constexpr size_t kMebibyte = 1024 * 1024;
 
 struct PlannedWrite {
   const RegionRule* rule;

@@ -6,6 +6,7 @@
 #include "flash/image_file.h"
 #include "flash/multiboot/dual_set.h"
 #include "flash/multiboot/fenno_records.h"
+#include "flash/multiboot/generations.h"
 #include "flash/multiboot/procedures.h"
 #include "flash/multiboot/vpd_update.h"
 #include "flash/request.h"
@@ -165,7 +166,8 @@ constexpr Generation Fenno(std::span<const RegionRule> rules) {
           .validate = ValidateComponents,
           .combiner = kFennoCombiner,
           .rules = rules,
-          .measures_first_entries = true};
+          .measures_first_entries = true,
+          .largest_flash = 32 * kMebibyte};
 }
 constexpr Generation kOnline = Fenno(kOnlineRules);
 constexpr Generation kOffline = Fenno(std::span(kOfflineRules).first(kOfflineRules.size() - 1));
@@ -298,6 +300,8 @@ int WriteNewSet(UpdateRun& run, const FennoRecords& records, int set) {
 }
 
 }  // namespace
+
+constinit const Generation& kFennoGeneration = kOnline;
 
 int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
                            uint16_t disable_reset) {

@@ -10,6 +10,7 @@
 #include "flash/image/image_results.h"
 #include "flash/image/image_validation.h"
 #include "flash/multiboot/dual_set.h"
+#include "flash/multiboot/generations.h"
 #include "flash/multiboot/procedures.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
@@ -184,16 +185,6 @@ int ValidateComponents(UpdateRun& run) {
   return ValidateZoltImageComponents(run.image, run.card_type, run.incoming, run.adapter);
 }
 
-constexpr Generation kZolt = {.sequence = ImageSequence,
-                              .checked_codes = kSlots - 1,
-                              .check_regions = ValidateZoltILTImageRegionsToUpdate,
-                              .check_header = ValidateZoltILTImageHeader,
-                              .validate = ValidateComponents,
-                              .combiner = kZoltCombiner,
-                              .rules = kRules,
-                              .check_closing_writes = CheckClosingWrites,
-                              .measures_first_entries = true};
-
 int Prepare(UpdateRun& run, ActiveRegionsRecord& active) {
   if (const int status = BeginRun(run)) return status;
   if (CoreGetActiveRegions(run.port, active) != kOk) {
@@ -261,10 +252,21 @@ int Update(UpdateRun& run) {
 
 }  // namespace
 
+constinit const Generation kZoltGeneration = {.sequence = ImageSequence,
+                                              .checked_codes = kSlots - 1,
+                                              .check_regions = ValidateZoltILTImageRegionsToUpdate,
+                                              .check_header = ValidateZoltILTImageHeader,
+                                              .validate = ValidateComponents,
+                                              .combiner = kZoltCombiner,
+                                              .rules = kRules,
+                                              .check_closing_writes = CheckClosingWrites,
+                                              .measures_first_entries = true,
+                                              .largest_flash = 32 * kMebibyte};
+
 int ZoltOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
                           uint16_t disable_reset) {
   Trace("ZoltOnlineFlashUpdate: DisableReset=%d", disable_reset);
-  UpdateRun run = OnlineRun(__func__, kZolt, port, path);
+  UpdateRun run = OnlineRun(__func__, kZoltGeneration, port, path);
   const int status = Update(run);
   Trace("ZoltOnlineFlashUpdate: Return %d", status);
   return status;

@@ -101,7 +101,7 @@ Bytes MakeRomImage(const RomImage& image, bool last) {
 
   const ByteWriter pcir = rom.Clip(kRomPcirAt);
   PutChars(pcir, 0, "PCIR");
-  pcir.PutU16(4, zdm::pci::kVendor);
+  pcir.PutU16(4, image.vendor);
   pcir.PutU16(6, image.device);
   pcir.PutU16(kPcirSizeAt, kPcirSize);
   pcir.PutU16(kPcirBlocksAt, kRomImageSize / kBlock);
@@ -155,10 +155,10 @@ Bytes RomChain(const std::vector<RomImage>& images) {
   return chain;
 }
 
-Bytes BootCode(uint16_t device, Version version) {
+Bytes BootCode(uint16_t device, Version version, uint16_t vendor) {
   std::vector<RomImage> images;
   for (const RomKind kind : {RomKind::kBios, RomKind::kFcode, RomKind::kEfi}) {
-    images.push_back({.kind = kind, .device = device, .version = version});
+    images.push_back({.kind = kind, .device = device, .version = version, .vendor = vendor});
     ++version[1];
   }
   return RomChain(images);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/bytes.h"
+#include "zdm/pci_ids.h"
 
 namespace kavu::test {
 
@@ -16,6 +17,8 @@ using Version = std::array<uint8_t, 4>;
 enum class RomKind : uint8_t { kBios = 0, kFcode = 1, kPxe = 2, kEfi = 3 };
 
 inline constexpr size_t kRomImageSize = 2048;
+// The vendor id of the adapters' maker, which their own boot images carry.
+inline constexpr uint16_t kAdapterVendor = zdm::pci::kVendor;
 // Where every image of a built chain has its PCI data structure.
 inline constexpr size_t kRomPcirAt = 0x60;
 
@@ -23,13 +26,14 @@ struct RomImage {
   RomKind kind = RomKind::kBios;
   uint16_t device = 0;
   Version version = {3, 70};
-  bool common = true;  // of a BIOS: it serves several chips and has to be fitted
+  bool common = true;                // of a BIOS: it serves several chips and has to be fitted
+  uint16_t vendor = kAdapterVendor;  // of the PCI data structure
 };
 
 // The images one after the other, the last marked as such.
 Bytes RomChain(const std::vector<RomImage>& images);
 // A common BIOS, then FCode and EFI with the minor version one and two higher.
-Bytes BootCode(uint16_t device, Version version = {3, 70});
+Bytes BootCode(uint16_t device, Version version = {3, 70}, uint16_t vendor = kAdapterVendor);
 // What follows the boot code of the first converged chips and of R7N.
 Bytes LayoutLocator();
 

@@ -92,6 +92,7 @@ struct PlainFile {
   uint16_t device = zdm::pci::kKtr2532;
   Version version = {3, 70};
   Version multiboot = {3, 1, 0};
+  uint16_t vendor = kAdapterVendor;  // of every boot image
   bool edc = false;
   bool standard = false;
 };
@@ -104,6 +105,8 @@ PlainFile Apply(PlainFile file, const Settings& settings) {
       file.version = ParseVersion(value);
     } else if (key == "multiboot") {
       file.multiboot = ParseVersion(value);
+    } else if (key == "vendor") {
+      file.vendor = Number(value);
     } else if (key == "edc") {
       file.edc = true;
     } else if (key == "standard") {
@@ -121,7 +124,7 @@ Bytes Padded(Bytes bytes, size_t size) {
 }
 
 Bytes BootFile(const PlainFile& file) {
-  return Padded(BootCode(file.device, file.version), kRegionSize);
+  return Padded(BootCode(file.device, file.version, file.vendor), kRegionSize);
 }
 
 Bytes FirmwareFile(const PlainFile& file) {
@@ -145,9 +148,11 @@ Bytes FlashFile(const PlainFile& file) {
 }
 
 Bytes RomFile(const PlainFile& file) {
-  return Padded(
-      RomChain({{.device = file.device, .version = file.version, .common = !file.standard}}),
-      kRomSize);
+  return Padded(RomChain({{.device = file.device,
+                           .version = file.version,
+                           .common = !file.standard,
+                           .vendor = file.vendor}}),
+                kRomSize);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ glennor, r7n, kesra, pavon, fenno, zolt: a multiboot image for the simulator's b
   only=0xBA             that component alone, as a file of its own
   pldm                  wraps the image in a PLDM package
 
-Files without a layout table, each with device= and version=:
+Files without a layout table, each with device=, version= and vendor= (of the boot images):
   boot       BIOS, FCode and EFI in 256 KiB, for the 0x2532
   firmware   RISC firmware in 256 KiB, for the 0x2532; multiboot=3.1.0 is its version block
   flash      both, the firmware at 512 KiB, for the 0x2322; edc adds the EDC block
