@@ -20,6 +20,7 @@
 #include "flash/image/flash_layout_table.h"
 #include "flash/image/image_validation.h"
 #include "flash/image/table_checks.h"
+#include "flash/legacy/validation.h"
 #include "frame/properties.h"
 #include "frame/text.h"
 #include "info/vpd_tools.h"
@@ -65,27 +66,62 @@ void MultibootImage(ByteView image) {
   }
   const uint16_t card_type =
       ILT_KesraCardTypeList_GetMyCardTypeFromCardList(image, adapter.ssdid, adapter.ssvid);
-  for (const auto validate :
-       {ValidateImageComponents, ValidateR7NImageComponents, ValidateKesraImageComponents,
-        ValidatePavonImageComponents, ValidateFennoImageComponents}) {
+  // Placed exactly or refused: every component of an image that passes lies whole in the file,
+  // where its entry says.
+  const auto all_placed = [&](int accepted, std::optional<uint16_t> revision) {
+    const std::vector<ILTRegionEntry> entries = EntriesForAdapter(image, card_type, revision);
+    if (accepted != std::ssize(entries)) return;
+    for (const ILTRegionEntry& entry : entries) {
+      if (!LocateComponent(image, entry)) std::abort();
+    }
+  };
+  for (const auto& [validate, by_revision] : {std::pair{&ValidateImageComponents, false},
+                                              {&ValidateR7NImageComponents, false},
+                                              {&ValidateKesraImageComponents, true},
+                                              {&ValidatePavonImageComponents, true},
+                                              {&ValidateFennoImageComponents, true}}) {
     FlashImageVersionRecord versions = {};
-    validate(image, card_type, versions, adapter);
+    all_placed(validate(image, card_type, versions, adapter),
+               by_revision ? std::optional(adapter.chip_revision) : std::nullopt);
   }
   FlashComponentsVersionRecord versions = {};
-  ValidateZoltImageComponents(image, card_type, versions, adapter);
+  all_placed(ValidateZoltImageComponents(image, card_type, versions, adapter),
+             adapter.chip_revision);
   ValidateGenericImageComponents(image, versions, adapter);
   for (const ILTRegionEntry& entry : ILTComponentEntries(image)) {
     GetFlashImageComponentVersion(entry, image, versions, adapter);
   }
 }
 
+// Whether every image of the chain is where it was and sound as it stands.
+bool HoldsSoundImages(ByteView chain, std::optional<size_t> end) {
+  if (GetBootCodeEnd(chain) != end) return false;
+  PciChainWalk walk(chain);
+  while (const auto member = walk.Next()) {
+    if (CheckImageAsRead(chain, *member) != 0) return false;
+  }
+  return true;
+}
+
 void BootCodeAndFirmware(ByteView image) {
+  // Placed exactly or refused: a chain that passes is fitted in place and stays sound.
+  const std::optional<size_t> end = GetBootCodeEnd(image);
   for (const uint16_t device_id : {0x2312, 0x2532, 0x8001}) {
-    ValidateFCoEPciHeaders(image, device_id);
+    const bool valid = ValidateFCoEPciHeaders(image, device_id);
     ValidateNICPciHeaders(image, device_id);
     Bytes chain = image.Copy();
-    UpdateAllPciHeaders(chain, 0x1077, device_id, "MXE2562");
+    const int fitted = UpdateAllPciHeaders(chain, 0x1077, device_id, "MXE2562");
+    if (valid && fitted == 0 && !HoldsSoundImages(chain, end)) std::abort();
     UpdateiSCSIPciHeaders(chain, 0x1077, device_id, "MXE2562");
+  }
+  // A whole image for the 2322 passes only with sound boot code and whole firmware behind it.
+  SubSystemInfo whole = {
+      .ssvid = 0x1077, .ssdid = 0x0100, .requested_region = 0xFF, .fc_device_id = 0x2322};
+  Bytes file = image.Copy();
+  if (IsAcceptedImage(validateUpdateMultibootOptionROM(whole, file)) &&
+      (!HoldsSoundImages(file, end) ||
+       computeFirmwareChecksum(ByteView(file).Clip(0x80000)) != kFirmwareGood)) {
+    std::abort();
   }
   HasLocatorAfterChain(image);
   ValidateFlashLayout2(image);

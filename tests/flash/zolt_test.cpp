@@ -20,6 +20,11 @@ Regions Then(Regions first, const Regions& second) {
   return first;
 }
 
+Bytes Trimmed(Bytes bytes, size_t cut) {
+  bytes.resize(bytes.size() - cut);
+  return bytes;
+}
+
 bool RunsSecondarySet() { return RunHost("-mbiv 0 --info").HasLine("Active Region: Secondary"); }
 
 TEST(ZoltUpdate, WritesTheIdleSetAndSwitchesToIt) {
@@ -110,6 +115,8 @@ TEST(ZoltUpdate, WritesNothingFromAWrongFile) {
       spoilt(kBootCode, [](Bytes& boot_code) { boot_code[0x400] ^= 1; }),
       spoilt(kBootCodeExpansion, [](Bytes& boot_code) { boot_code[0x400] ^= 1; }),
       spoilt(kBootCode, [](Bytes& boot_code) { boot_code = WithForeignEfi(boot_code); }),
+      // The last component, of a region that no check knows, cut short.
+      Trimmed(spoilt(0x77, [](Bytes& unknown) { unknown = Bytes(4096, 0x11); }), 100),
   };
   for (const Bytes& image : damaged) {
     EXPECT_THAT(Update(0, image), EndsAs(522, "Incorrect flash image file for HBA 0"));

@@ -6,6 +6,8 @@
 #include "flash/image/card_types.h"
 #include "flash/image/component_rules.h"
 #include "flash/image/component_versions.h"
+#include "flash/image/image_results.h"
+#include "flash/image/layout_table.h"
 #include "frame/log.h"
 
 namespace kavu {
@@ -66,6 +68,12 @@ class Walk {
     const auto entries = card_type_ ? EntriesForAdapter(image_, *card_type_, chip_revision)
                                     : ILTComponentEntries(image_);
     for (const ILTRegionEntry& entry : entries) {
+      // Also a component that no rule knows has to lie whole in the file: one that does not tells
+      // of a file cut short.
+      if (!LocateComponent(image_, entry)) {
+        Trace("%s: Region 0x%x lies past the end of the file!", name_, entry.region);
+        return kComponentMissing;
+      }
       if (const int failure = dispatch(Component(image_, entry), versions, adapter)) {
         Trace("%s: Validated failed!", name_);
         return failure;
