@@ -94,7 +94,23 @@ TEST(ConvergedUpdate, WritesNothingFromAWrongFile) {
     }
     EXPECT_THAT(Update(instance, Bytes(16 * 1024 * 1024 + 1)),
                 EndsAs(33, "Selected file (new.bin) appears to be corrupted!"));
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+    // Bytes after the last component are no part of the image.
+    const Bytes good = ImageFor(instance);
+    EXPECT_TRUE(Update(instance, Resized(good, good.size() + 4096)).Says("Flash update complete"));
   }
+}
+
+TEST(ConvergedUpdate, WritesKesraFirmwareAloneOnlyWhenItIsWhole) {
+  UseMachine("converged");
+  const Bytes firmware = RiscFirmware(0x8031, 0x20, {8, 9, 1});
+  for (const Bytes& wrong : {Flipped(firmware, 200), Resized(firmware, 3000)}) {
+    EXPECT_THAT(Flash("2 -rg fw new.bin", wrong), EndsAs(34, "Unable to update firmware of HBA 2"));
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+  }
+  EXPECT_THAT(Flash("2 -rg fw new.bin", firmware),
+              EndsAs(0, "Firmware update completed successfully"));
+  EXPECT_EQ(WrittenRegions(), Regions{kRiscFirmware});
 }
 
 TEST(ConvergedUpdate, WritesNothingWithoutTheLayoutOfTheFlash) {

@@ -119,12 +119,19 @@ TEST(FennoUpdate, WritesNothingFromADamagedFileOnlineOrOffline) {
       {Resized(good, good.size() - 300), 522, "Incorrect flash image file for HBA 0"},
       {Bytes(32 * 1024 * 1024 + 1), 33, "Selected file (new.bin) appears to be corrupted!"},
   };
+  const Bytes firmware = BuildImage("fenno only=0x01");
+  for (const Bytes& wrong : {Flipped(firmware, 200), Resized(firmware, 3000)}) {
+    EXPECT_THAT(Flash("0 -rg fw new.bin", wrong), EndsAs(34, "Unable to update firmware of HBA 0"));
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+  }
   for (const bool online : {true, false}) {
     if (!online) GoOffline();
     for (const auto& [image, result, text] : cases) {
       EXPECT_THAT(Update(0, image), EndsAs(result, text)) << online;
       EXPECT_THAT(WrittenRegions(), IsEmpty()) << text;
     }
+    // Bytes after the last component are no part of the image.
+    EXPECT_TRUE(Update(0, Resized(good, good.size() + 1)).Says("Flash update complete")) << online;
   }
 }
 

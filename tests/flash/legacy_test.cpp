@@ -74,6 +74,7 @@ TEST(OptionRomUpdate, WritesAWholeImageOnlyWhenTheFileHoldsAllOfIt) {
       {Resized(flash, flash.size() / 2), 32, "not an acceptable flash data file for this HBA 2"},
       {BuildImage("boot device=0x2322"), 32, "not an acceptable flash data file for this HBA 2"},
       {Resized(flash, kFirmwareAt + 3000), 32, "not an acceptable flash data file for this HBA 2"},
+      {Resized(flash, 0x100000), 32, "not an acceptable flash data file for this HBA 2"},
       {Resized(flash, 0x100001), 32, "not an acceptable flash data file for this HBA 2"},
       {Bytes(0x200001, 0xFF), 32, "not an acceptable flash data file for this HBA 2"},
       {Flipped(flash, kFirmwareAt + 200), 25, "Flash image file has invalid checksum!"},
@@ -87,8 +88,14 @@ TEST(OptionRomUpdate, WritesAWholeImageOnlyWhenTheFileHoldsAllOfIt) {
       EXPECT_THAT(WrittenRegions(), IsEmpty()) << form << ": " << text;
     }
   }
-  EXPECT_THAT(Update(2, flash), EndsAs(0, "Flash update complete."));
+  // What lies outside the two regions is not written.
+  Bytes padded = Resized(flash, flash.size() + 0x10000);
+  ByteWriter(padded).Clip(0x40000, 0x40000).Fill(0x5A);
+  EXPECT_THAT(Update(2, padded), EndsAs(0, "Flash update complete."));
   EXPECT_EQ(WrittenRegions(), (Regions{kBootCode, kRiscFirmware}));
+  const Bytes boot_code = ReadFlash(2, kBootCode, 0x40000);  // fitted, and erased after the chain
+  EXPECT_EQ(Bytes(boot_code.begin() + 3 * kRomImageSize, boot_code.end()),
+            Bytes(flash.begin() + 3 * kRomImageSize, flash.begin() + 0x40000));
   EXPECT_EQ(ReadFlash(2, kRiscFirmware, 0x40000), Bytes(flash.begin() + kFirmwareAt, flash.end()));
 }
 
