@@ -1,6 +1,7 @@
 #include "flash/control_file.h"
 
 #include "flash/image/component_versions.h"
+#include "flash/update_status.h"
 #include "flash/versions/image_versions.h"
 #include "frame/files.h"
 #include "frame/format.h"
@@ -101,16 +102,17 @@ bool Decide(FlashMode mode, ChipType chip, const FlashCtrVersionEntry& adapter,
 
 }  // namespace
 
-std::optional<FlashCtrVersionList> BuildFlashCtrListFromFile(const std::string& path) {
-  const File file = OpenFile(path, "r");
-  if (!file) return std::nullopt;
-  FlashCtrVersionList list;
+int BuildFlashCtrListFromFile(const std::string& path, FlashCtrVersionList& list) {
+  const auto [error, file] = OpenToRead(path, "r", kMaxControlFileSize);
+  if (error == FileError::kTooLarge) return kInvalidData;
+  if (!file) return kControlFileUnreadable;
+  list.clear();
   while (const auto line = ReadLine(file.get(), kMaxLineLength)) {
     const std::string text = TrimSpace(*line);
     if (!text.empty() && text[0] != ';' && text[0] != '#') list.push_back(ParseEntry(*line));
   }
   PrintFlashCtrVersionList(list);
-  return list;
+  return kOk;
 }
 
 const FlashCtrVersionEntry* GetVersionFromFlashCtrFile(const FlashCtrVersionList& list,

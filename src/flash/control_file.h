@@ -28,8 +28,12 @@ struct FlashCtrVersionEntry {
 
 using FlashCtrVersionList = std::vector<FlashCtrVersionEntry>;
 
-// The entries in order; nothing when the file cannot be opened.
-std::optional<FlashCtrVersionList> BuildFlashCtrListFromFile(const std::string& path);
+// No control file has a line for this many boards.
+inline constexpr size_t kMaxControlFileSize = 1 << 20;
+
+// The entries in order. 0; 330 when the file cannot be opened; 15 when it is no regular file of
+// at most kMaxControlFileSize bytes.
+int BuildFlashCtrListFromFile(const std::string& path, FlashCtrVersionList& list);
 // The first entry with the subsystem ids of the port's NVRAM, or null.
 const FlashCtrVersionEntry* GetVersionFromFlashCtrFile(const FlashCtrVersionList& list,
                                                        const DeviceRecord& port);

@@ -34,12 +34,13 @@ struct Wizard {
 int ReadControlFile(Wizard& wizard) {
   const std::string& named = command.g_FlashVersionCfgFileName;
   const std::string& path = named.empty() ? DRELGetFlashConfigFileName() : named;
-  auto entries = BuildFlashCtrListFromFile(path);
-  if (!entries) {
-    return wizard.Tell(FileNotOpened(wizard.oem ? kUpdateFailed : kControlFileUnreadable, path));
-  }
-  wizard.entries = std::move(*entries);
-  return kOk;
+  const int status = BuildFlashCtrListFromFile(path, wizard.entries);
+  if (status == kOk) return kOk;
+  Outcome failure = status == kControlFileUnreadable
+                        ? FileNotOpened(status, path)
+                        : Failure(status, "Unsupported file format (%s) !", path.c_str());
+  if (wizard.oem) failure.result = kUpdateFailed;
+  return wizard.Tell(failure);
 }
 
 // 334, 331, or the result of the update.

@@ -1,6 +1,7 @@
 #include "frame/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,10 @@ bool IsOfType(const std::string& path, mode_t type) {
   return stat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == type;
 }
 
+bool IsRegularOfSize(const struct stat& status, size_t limit) {
+  return S_ISREG(status.st_mode) && static_cast<uintmax_t>(status.st_size) <= limit;
+}
+
 int FinishConversion(std::FILE* in, std::FILE* out, const char* failure) {
   if (std::fflush(out) == 0 && !std::ferror(out) && !std::ferror(in)) return 0;
   Trace("%s", failure);
@@ -71,8 +76,28 @@ int FinishConversion(std::FILE* in, std::FILE* out, const char* failure) {
 
 File OpenFile(const std::string& path, const char* mode) {
   if (mode[0] != 'r' || std::strchr(mode, '+') != nullptr) return OpenFileForWriting(path, mode);
-  // "e": a program that we run does not inherit the file.
-  return File(std::fopen(path.c_str(), (std::string(mode) + "e").c_str()));
+  return OpenToRead(path, mode).file;
+}
+
+ReadableFile OpenToRead(const std::string& path, const char* mode, size_t limit) {
+  // Looked at first, for opening a tape or a terminal already does something.
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return {.error = FileError::kOpen, .file = {}};
+  if (!IsRegularOfSize(status, limit)) return {.error = FileError::kTooLarge, .file = {}};
+  // Without blocking, for a pipe may have taken the name's place since. Closed by a program run.
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return {.error = FileError::kOpen, .file = {}};
+  if (fstat(descriptor, &status) != 0 || !IsRegularOfSize(status, limit) ||
+      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(descriptor);
+    return {.error = FileError::kTooLarge, .file = {}};
+  }
+  File file(fdopen(descriptor, mode));
+  if (!file) {
+    close(descriptor);
+    return {.error = FileError::kOpen, .file = {}};
+  }
+  return {.file = std::move(file)};
 }
 
 bool CloseFile(File file) {
@@ -99,8 +124,8 @@ std::optional<std::string> ReadRest(std::FILE* file) {
 }
 
 FileContent ReadWholeFile(const std::string& path, size_t limit) {
-  const File file = OpenFile(path, "rb");
-  if (!file) return Failure(FileError::kOpen);
+  const auto [error, file] = OpenToRead(path, "rb", limit);
+  if (!file) return Failure(error);
   const size_t size = filesize(file.get());
   if (size == 0) return ReadUnsized(file.get(), limit);
   if (size > limit) return Failure(FileError::kTooLarge);
@@ -142,7 +167,8 @@ std::optional<std::string> WorkingDirectory() {
 }
 
 FileSize getFileSize(const std::string& path) {
-  const File file = OpenFile(path, "rb");
+  const auto [error, file] = OpenToRead(path, "rb", UINT32_MAX);
+  if (error == FileError::kTooLarge) return {.status = kFileCorrupted};
   if (!file) return {.status = kCannotOpenFile};
   const auto size = Measure(file.get());
   if (!size || *size > UINT32_MAX) return {.status = kFileCorrupted};

@@ -1,5 +1,8 @@
 // The firmware of the EDC chip and of the transceiver.
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <numeric>
 
 #include "diag/checks.h"
@@ -28,8 +31,8 @@ Bytes Counting(size_t size, uint8_t first = 0) {
   return bytes;
 }
 
-std::string HexLine(uint16_t address, const Bytes& data) {
-  Bytes bytes = {uint8_t(data.size()), uint8_t(address >> 8), uint8_t(address), 0};
+std::string HexLine(uint16_t address, const Bytes& data, uint8_t type = 0) {
+  Bytes bytes = {uint8_t(data.size()), uint8_t(address >> 8), uint8_t(address), type};
   for (const uint8_t byte : data) bytes.push_back(byte);
   bytes.push_back(-Sum8(bytes));
   return ":" + HexText(bytes) + "\n";
@@ -37,6 +40,19 @@ std::string HexLine(uint16_t address, const Bytes& data) {
 
 // Block 1, with the bytes 0 to 63.
 std::string OneBlock() { return HexLine(0x40, Counting(32)) + HexLine(0x60, Counting(32, 32)); }
+
+// The lines that objcopy makes of `size` counting bytes placed at 0x40, 16 bytes to a line.
+std::string Objcopied(size_t size) {
+  WriteBytes("edc.bin", Counting(size));
+  EXPECT_EQ(std::system("objcopy -I binary -O ihex --change-addresses 0x40 edc.bin edc.hex"), 0);
+  return ReadText("edc.hex");
+}
+
+std::string FirstLines(const std::string& text, size_t count) {
+  size_t end = 0;
+  for (size_t line = 0; line < count; ++line) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
 
 Bytes Remembered(const std::string& name) {
   return ReadBytes(std::getenv("KAVU_BOX") + ("/sim/" + name));
@@ -77,8 +93,25 @@ TEST(Edc, ShortBlocksArePaddedAndBadLinesPassedOver) {
   EXPECT_EQ(ValidateSFPBuffer(records), 432);
 }
 
-TEST(Edc, ADamagedFileWritesNothing) {
+TEST(Edc, ExtendedAddressesMoveTheDataAndStartAddressesAreNoData) {
   UseEdcBoards();
+  WriteText("f", OneBlock() + HexLine(0, {0x00, 0x10}, 2) + HexLine(0, Counting(64, 100)) +
+                     HexLine(0, {0, 0, 0, 0}, 5) + HexLine(0, {0, 0}, 4) +
+                     HexLine(0x200, Counting(16, 7)) + HexLine(0, {0, 0, 1, 2}, 3) + kEndOfFile);
+  ExpectRun("-sfp 0 --load f", 0, {"EDC firmware updated successfully."});
+  EXPECT_EQ(CallsWith("ZDWriteSFPData", "option=0x8000"), 3U);
+  const Bytes remembered = Remembered("card0/edc_flash");
+  const ByteView flash(remembered);
+  EXPECT_EQ(flash.Clip(0x40, 64).Copy(), Counting(64));
+  EXPECT_EQ(flash.Clip(0x100, 64).Copy(), Counting(64, 100));
+  EXPECT_EQ(flash.Clip(0x200, 16).Copy(), Counting(16, 7));
+  EXPECT_EQ(flash.Clip(0x210, 48).Copy(), Bytes(48, 0xFF));
+}
+
+TEST(Edc, ADamagedOrMisplacedFileWritesNothing) {
+  UseEdcBoards();
+  const std::string large = Objcopied(70'000);
+  const std::string line16 = HexLine(0x40, Counting(16));
   const struct {
     std::string content;
     int result;
@@ -88,8 +121,29 @@ TEST(Edc, ADamagedFileWritesNothing) {
       {OneBlock() + ":0000000xFF\n", 430, "File f has invalid record!"},
       {OneBlock() + ":00000001FE\n", 432, "File f has invalid check sum!"},
       {OneBlock() + HexLine(0x80, Counting(32)), 430, "File f has invalid record!"},
+      {OneBlock(), 430, "File f has invalid record!"},
+      {FirstLines(large, 100), 430, "File f has invalid record!"},
+      {OneBlock() + kEndOfFile + OneBlock(), 430, "File f has invalid record!"},
+      {OneBlock() + kEndOfFile + kEndOfFile, 430, "File f has invalid record!"},
+      {OneBlock() + HexLine(0, {1}, 1), 430, "File f has invalid record!"},
+      {OneBlock() + HexLine(0, {1}, 6) + kEndOfFile, 430, "File f has invalid record!"},
+      {OneBlock() + HexLine(0, {1}, 4) + kEndOfFile, 430, "File f has invalid record!"},
       {HexLine(0x40, Counting(65)) + kEndOfFile, 430, "File f has invalid record!"},
-      {"", 431, "Invalid record size 0!"},
+      // Past the 64 KB that the block numbers reach.
+      {large, 430, "File f has invalid record!"},
+      {OneBlock() + HexLine(0, {0x10, 0x00}, 2) + OneBlock() + kEndOfFile, 430, "invalid record!"},
+      {OneBlock() + HexLine(0xFFE0, Counting(33)) + kEndOfFile, 430, "invalid record!"},
+      // Data that would land at the start of its block, or over other data.
+      {HexLine(0x50, Counting(32)) + kEndOfFile, 430, "File f has invalid record!"},
+      {HexLine(0x20, Counting(32)) + OneBlock() + kEndOfFile, 430, "File f has invalid record!"},
+      {line16 + HexLine(0x50, Counting(16)) + HexLine(0x70, Counting(16)) + kEndOfFile, 430,
+       "invalid record!"},
+      {OneBlock() + HexLine(0x60, Counting(32)) + kEndOfFile, 430, "File f has invalid record!"},
+      {HexLine(0x40, Counting(40)) + HexLine(0x60, Counting(8)) + kEndOfFile, 430,
+       "invalid record!"},
+      {OneBlock() + OneBlock() + kEndOfFile, 430, "File f has invalid record!"},
+      {line16 + HexLine(0x80, {1}) + line16 + kEndOfFile, 430, "File f has invalid record!"},
+      {":00004001BF\n", 431, "Invalid record size 0!"},
       {":020000040000FA\n" + OneBlock(), 134, "please use non-BAV edc firmware file!"},
   };
   for (const auto& [content, result, text] : kCases) {
@@ -99,6 +153,22 @@ TEST(Edc, ADamagedFileWritesNothing) {
       EXPECT_TRUE(DeviceCalls("ZDWriteSFPData").empty()) << content;
     }
   }
+}
+
+TEST(Edc, OnlyARegularFileOfBoundedSizeIsRead) {
+  UseEdcBoards();
+  namespace fs = std::filesystem;
+  fs::create_directory("folder");
+  fs::create_symlink("/dev/zero", "zero");
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  for (const char* name : {"folder", "zero", "fifo"}) {
+    ExpectRun(Format("-sfp 0 --load %s", name), 134,
+              {Format("Selected file (%s) appears to be corrupted!", name)});
+  }
+  WriteText("huge", OneBlock() + kEndOfFile);
+  fs::resize_file("huge", 5 << 20);
+  ExpectRun("-sfp 0 --load huge", 430, {"File huge has invalid record!"});
+  EXPECT_TRUE(DeviceCalls("ZDWriteSFPData").empty());
 }
 
 TEST(Edc, AFailedStepEndsTheUpdate) {

@@ -41,7 +41,7 @@ TEST_F(Files, WholeFileReadsHaveALimit) {
   EXPECT_EQ(ReadWholeFile(path, 4).error, FileError::kTooLarge);
   EXPECT_EQ(ReadWholeFile("/dev/zero", 4).error, FileError::kTooLarge);
   EXPECT_EQ(ReadWholeFile(Path("none")).error, FileError::kOpen);
-  EXPECT_EQ(ReadWholeFile(dir_).error, FileError::kRead);
+  EXPECT_EQ(ReadWholeFile(dir_).error, FileError::kTooLarge);
   EXPECT_TRUE(ReadWholeFile(Write("empty", "")));
 
   EXPECT_EQ(CoreCopyFile(path, Path("copy")), 0);

@@ -21,14 +21,25 @@ constexpr size_t kLineType = 3;
 constexpr size_t kLineData = 4;
 constexpr size_t kLineOverhead = kLineData + 1;
 constexpr size_t kLongestLine = 2 * (UINT8_MAX + kLineOverhead) + sizeof ":\r\n";
-// These types give an entry point, which is no part of the firmware.
-constexpr uint8_t kStartAddressTypes[] = {3, 5};
+// Far more than a file with a line for each byte of the area.
+constexpr size_t kMaxFileSize = 4 << 20;
+
+enum RecordType : uint8_t {
+  kData = 0,
+  kEndOfFile = 1,
+  kSegmentBase = 2,   // the base is its value times 16
+  kSegmentStart = 3,  // an entry point, which is no part of the firmware
+  kLinearBase = 4,    // the base is its value times 65536
+  kLinearStart = 5,
+};
+constexpr size_t kBaseSize = 2;
 
 constexpr uint8_t kWriteBlock = 6;
 constexpr size_t kRecordBlock = 1;
 constexpr size_t kRecordData = 3;
 constexpr size_t kRecordSum = kEdcRecordSize - 1;
-constexpr size_t kBlockSize = kRecordSum - kRecordData;
+constexpr size_t kBlockSize = kEdcBlockSize;
+static_assert(kRecordSum - kRecordData == kBlockSize);
 constexpr size_t kHalfBlock = kBlockSize / 2;
 
 constexpr char kTemporaryTemplate[] = "/tmp/fnXXXXXX";
@@ -55,16 +66,28 @@ int ForEachRecord(std::FILE* file, const EdcRecordBuilder::Sink& sink) {
   while (const auto line = ReadLine(file, kLongestLine)) {
     if (const int refusal = builder.parseline(*line)) return refusal;
   }
-  return builder.unfinished() || std::ferror(file) ? kEdcBadRecord : kOk;
+  if (std::ferror(file)) return kEdcBadRecord;
+  return builder.finish();
+}
+
+int Misplaced(uint32_t address, const char* why) {
+  Trace("parseline: The data at address 0x%05x %s", address, why);
+  return kEdcBadRecord;
 }
 
 Outcome CannotOpen(const std::string& path) {
   return Failure(kCannotOpenFile, "Unable to open edc firmware image file (%s)!", path.c_str());
 }
 
+Outcome Refused(int status, const std::string& path) {
+  return status == kEdcBadChecksum ? Failure(status, "File %s has invalid check sum!", path.c_str())
+                                   : Failure(status, "File %s has invalid record!", path.c_str());
+}
+
 // A private copy with Unix line ends, which cannot change between the passes over it.
 Outcome MakeWorkingCopy(const std::string& path, File& copy) {
-  const File original = OpenFile(path, "r");
+  const auto [error, original] = OpenToRead(path, "r", kMaxFileSize);
+  if (error == FileError::kTooLarge) return Refused(kEdcBadRecord, path);
   if (!original) return CannotOpen(path);
   std::string name = kTemporaryTemplate;
   const int descriptor = mkstemp(name.data());
@@ -106,19 +129,58 @@ int EdcRecordBuilder::parseline(std::string_view line) {
   const std::optional<Bytes> decoded = DecodeLine(line);
   if (!decoded) return kEdcBadRecord;
   const ByteView bytes(*decoded);
-  const uint16_t address = *bytes.Be16(kLineAddress);
+  const uint16_t offset = *bytes.Be16(kLineAddress);
   if (Sum8(bytes) != 0) {
-    Trace("parseline: Bad checksum in the line for address 0x%04x", address);
+    Trace("parseline: Bad checksum in the line for address 0x%04x", offset);
     return kEdcBadChecksum;
   }
-  const bool has_firmware = std::ranges::count(kStartAddressTypes, *bytes.U8(kLineType)) == 0;
-  const ByteView data = bytes.Clip(kLineData, has_firmware ? *bytes.U8(0) : 0);
+  if (ended_) return Misplaced(base_ + offset, "follows the end record");
+  const uint8_t type = *bytes.U8(kLineType);
+  const ByteView data = bytes.Clip(kLineData, *bytes.U8(0));
+  const uint32_t address = base_ + offset;
 
-  if (start_ && (data.empty() || !Continues(address, data.size()))) Finish();
+  // Every line but one that carries on the data ends the record in progress.
+  const bool continues =
+      type == kData && !data.empty() && start_ && Continues(address, data.size());
+  if (start_ && !continues) Finish();
+  switch (type) {
+    case kData:
+      return Place(address, data);
+    case kEndOfFile:
+      ended_ = true;
+      return data.empty() ? kOk : kEdcBadRecord;
+    case kSegmentBase:
+    case kLinearBase:
+      if (data.size() != kBaseSize) return kEdcBadRecord;
+      base_ = uint32_t{*data.Be16(0)} << (type == kSegmentBase ? 4 : 16);
+      return kOk;
+    case kSegmentStart:
+    case kLinearStart:
+      return kOk;
+    default:
+      return kEdcBadRecord;
+  }
+}
+
+int EdcRecordBuilder::finish() const {
+  if (ended_) return kOk;
+  Trace("parseline: The file has no end record");
+  return kEdcBadRecord;
+}
+
+// The record sends whole blocks from the address of its first line, so that line must begin a
+// block, and later lines must follow the data before them.
+int EdcRecordBuilder::Place(uint32_t address, ByteView data) {
   if (data.empty()) return kOk;
-  const size_t position = start_ ? std::max<size_t>(filled_, address - *start_) : 0;
+  if (address + data.size() > kEdcAreaSize) return Misplaced(address, "lies outside the chip");
+  if (!start_) {
+    if (address % kBlockSize != 0) return Misplaced(address, "does not begin its block");
+    if (sent_[address / kBlockSize]) return Misplaced(address, "is in a block already sent");
+    Begin(address);
+  }
+  const size_t position = address - *start_;
+  if (position < filled_) return Misplaced(address, "overlaps the data before it");
   if (position + data.size() > kBlockSize) return kEdcBadRecord;
-  if (!start_) Begin(address);
   ByteWriter(record_).Put(kRecordData + position, data);
   filled_ = position + data.size();
   if (filled_ == kBlockSize) Finish();
@@ -126,13 +188,14 @@ int EdcRecordBuilder::parseline(std::string_view line) {
 }
 
 // The chip's own files have a line for each half of a block; other tools write shorter ones.
-bool EdcRecordBuilder::Continues(uint16_t address, size_t size) const {
+bool EdcRecordBuilder::Continues(uint32_t address, size_t size) const {
   if (address == *start_ + kHalfBlock) return true;
   return address == *start_ + filled_ && filled_ + size <= kBlockSize;
 }
 
-void EdcRecordBuilder::Begin(uint16_t address) {
+void EdcRecordBuilder::Begin(uint32_t address) {
   start_ = address;
+  filled_ = 0;
   record_.fill(kErased);
   record_.front() = kWriteBlock;
   ByteWriter(record_).PutBe16(kRecordBlock, address / kBlockSize);
@@ -140,6 +203,7 @@ void EdcRecordBuilder::Begin(uint16_t address) {
 
 void EdcRecordBuilder::Finish() {
   record_[kRecordSum] = SumOf(record_);
+  sent_.set(*start_ / kBlockSize);
   sink_(record_, filled_ < kBlockSize);
   start_.reset();
 }
@@ -156,11 +220,7 @@ int checkVitessEdcHexFile(const std::string& path) {
 Outcome ReadEdcFirmware(const std::string& path, Buffer& firmware) {
   File copy;
   if (Outcome outcome = MakeWorkingCopy(path, copy); outcome.failed) return outcome;
-  const auto refusal = [&](int status) {
-    return status == kEdcBadChecksum
-               ? Failure(status, "File %s has invalid check sum!", path.c_str())
-               : Failure(status, "File %s has invalid record!", path.c_str());
-  };
+  const auto refusal = [&](int status) { return Refused(status, path); };
 
   size_t size = 0;
   const auto count = [&](const EdcFirmwareRecord& record, bool) { size += record.size(); };

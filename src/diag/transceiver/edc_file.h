@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -18,27 +19,38 @@ namespace kavu {
 inline constexpr size_t kEdcRecordSize = 68;
 using EdcFirmwareRecord = std::array<uint8_t, kEdcRecordSize>;
 
-// Gathers the data of lines into records.
+// The chip's firmware area: what a 10-bit block number reaches.
+inline constexpr uint32_t kEdcAreaSize = 0x10000;
+inline constexpr size_t kEdcBlockSize = 64;
+
+// Gathers the data of Intel HEX lines into records of one block each. Every data byte lands at
+// its own address in the chip, or the file is refused.
 class EdcRecordBuilder {
  public:
   // Gets each finished record; `padded` when the data ended before the block did.
   using Sink = std::function<void(const EdcFirmwareRecord& record, bool padded)>;
   explicit EdcRecordBuilder(Sink sink) : sink_(std::move(sink)) {}
 
-  // Takes one line with its line feed. 0; 430 when it is malformed or overruns its record; 432.
+  // Takes one line with its line feed. 0; 432 when its sum is wrong; 430 when it is malformed,
+  // of an unknown type, follows the end record, or has data that its record cannot place at its
+  // address: outside the area, overlapping other data, or not where its block begins.
   int parseline(std::string_view line);
-  // Whether data is waiting for the line that ends its record.
-  bool unfinished() const { return start_.has_value(); }
+  // After the last line: 0, or 430 when the file had no end record.
+  int finish() const;
 
  private:
-  bool Continues(uint16_t address, size_t size) const;
-  void Begin(uint16_t address);
+  int Place(uint32_t address, ByteView data);
+  bool Continues(uint32_t address, size_t size) const;
+  void Begin(uint32_t address);
   void Finish();
 
   Sink sink_;
   EdcFirmwareRecord record_{};
-  std::optional<uint16_t> start_;  // the address of the record's first line
+  std::optional<uint32_t> start_;  // the address of the record's first line
   size_t filled_ = 0;
+  uint32_t base_ = 0;  // what the extended address records add
+  bool ended_ = false;
+  std::bitset<kEdcAreaSize / kEdcBlockSize> sent_;
 };
 
 // 0; 1 when the file cannot be opened; 438 when its first line is for address 0.
