@@ -1,4 +1,9 @@
 // The command line of -b, the choice of ports, and the wizards.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "flash/control_file.h"
 #include "flash/request.h"
 #include "flash/wizard.h"
 #include "flash_test.h"
@@ -156,6 +161,31 @@ TEST_F(Wizard, CountsTheAdaptersThatFailed) {
               EndsAs(332, "Unable to update Flash to all HBAs (0 of 2 completed)!"));
   InjectFault("ZDUpdateOptionRomEx2 port=2 status=0x2000006F");
   EXPECT_THAT(RunHost("-b all -op 0 -x"), EndsAs(333, "failed to be updated (1 out of 2)!"));
+}
+
+TEST_F(Wizard, TakesOnlyARegularControlFileOfBoundedSize) {
+  namespace fs = std::filesystem;
+  fs::create_directory("folder");
+  fs::create_symlink("/dev/zero", "zero");
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  WriteText("huge", "0x02e2,0x1077,model,3.70,3.72,3.71,9.14.1, new.bin ,99.0.0\n");
+  fs::resize_file("huge", kMaxControlFileSize + 1);
+  // The command line refuses what it cannot open; the default file is only read.
+  for (const char* name : {"folder", "zero", "fifo"}) {
+    EXPECT_THAT(RunHost(Format("-b all -op 1 -src %s", name)),
+                EndsAs(134, Format("Unable to open file '%s' for reading!", name)));
+  }
+  EXPECT_THAT(RunHost("-b all -op 1 -src huge"), EndsAs(15, "Unsupported file format (huge) !"));
+  fs::remove(InstalledFile("flashcfg.properties"));
+  EXPECT_THAT(RunHost("-b 0 -op 1"), EndsAs(330, "flashcfg.properties' for reading!"));
+  for (const char* name : {"folder", "zero", "fifo"}) {
+    fs::remove(InstalledFile("flashcfg.properties"));
+    fs::create_symlink(fs::absolute(name), InstalledFile("flashcfg.properties"));
+    EXPECT_THAT(RunHost("-b 0 -op 1 -x"), EndsAs(15, "flashcfg.properties) !"));
+  }
+  StartedPort(0);
+  EXPECT_EQ(Capture([] { return OUPupdateFlashWizard(0); }).result, 34);
+  EXPECT_EQ(Sessions(), 0u);
 }
 
 TEST_F(Wizard, ForTheHostTakesOnlyOlderAdaptersAndForAnOemAll) {

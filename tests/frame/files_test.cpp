@@ -52,6 +52,24 @@ TEST_F(Files, WholeFileReadsHaveALimit) {
   EXPECT_EQ(Read("copy"), "12345");
 }
 
+TEST_F(Files, OnlyRegularFilesOfBoundedSizeAreOpenedToRead) {
+  const std::string path = Write("f", "12345");
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Path("zero"));
+  for (const std::string& other : {Path("fifo"), Path("zero"), dir_}) {
+    EXPECT_EQ(OpenToRead(other).error, FileError::kTooLarge) << other;
+    EXPECT_EQ(OpenFile(other, "r"), nullptr);
+    EXPECT_EQ(ReadTextFile(other), std::nullopt);
+    EXPECT_EQ(getFileSize(other).status, 13);
+  }
+  EXPECT_EQ(OpenToRead(path, "r", 4).error, FileError::kTooLarge);
+  EXPECT_EQ(OpenToRead(Path("none")).error, FileError::kOpen);
+  const ReadableFile opened = OpenToRead(path, "r+", 5);
+  ASSERT_NE(opened.file, nullptr);
+  EXPECT_EQ(ReadLine(opened.file.get()), "12345");
+  EXPECT_EQ(std::fputs("6", opened.file.get()), 1);
+}
+
 TEST_F(Files, SizesAndAccess) {
   const std::string path = Write("f", "12345");
   EXPECT_EQ(getFileSize(path).size, 5U);
