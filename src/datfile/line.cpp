@@ -86,6 +86,30 @@ std::string_view TextValue(std::string_view line, size_t count) {
   return rest.find('"') == count ? rest.substr(0, count) : std::string_view();
 }
 
+// After the value only blanks, the line end, or a remark after a semicolon.
+bool EndsCleanly(std::string_view rest) {
+  rest = From(rest, rest.find_first_not_of(" \t\r\n"));
+  return rest.empty() || rest.starts_with(';');
+}
+
+// An NVRAM value is a decimal number of at most `width` bits, or a quoted text that fits.
+bool IsWellFormedNvramValue(const Line& line) {
+  const size_t equals = line.source.find('=');
+  if (equals == kNowhere) return false;
+  const std::string_view value = SkipBlanks(From(line.source, equals + 1));
+  if (line.kind == Kind::kText) {
+    if (!value.starts_with('"')) return false;
+    const size_t close = value.find('"', 1);
+    return close != kNowhere && close - 1 <= line.width && EndsCleanly(From(value, close + 1));
+  }
+  const std::string_view digits = value.substr(0, value.find_first_not_of(kDigits));
+  constexpr size_t kLongestNumber = 10;  // UINT32_MAX has ten digits
+  if (digits.empty() || digits.size() > kLongestNumber) return false;
+  if (!EndsCleanly(From(value, digits.size()))) return false;
+  const auto number = static_cast<uint64_t>(Decimal(digits));
+  return line.width < kWidestNumber ? number >> line.width == 0 : number <= UINT32_MAX;
+}
+
 std::optional<DataRange> NumberRange(uint64_t low, uint64_t high, size_t equals_from) {
   if (low >= high) return std::nullopt;
   return DataRange{.width = BitLength(high), .equals_from = equals_from};
@@ -148,6 +172,7 @@ Line ParseLine(std::string_view source, const Dialect& dialect) {
     line.width = NumberWidth(source, source.size() - type.size(), dialect.notation);
     line.value = NumberValue(source, dialect.notation);
   }
+  line.malformed = nvram && line.kind != Kind::kUntyped && !IsWellFormedNvramValue(line);
   return line;
 }
 

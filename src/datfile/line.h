@@ -24,6 +24,8 @@ struct Line {
   size_t width = 0;                    // of a number in bits, of a text in characters
   std::optional<uint32_t> value = {};  // of a number; empty when the line gives none
   std::string_view text = {};          // empty unless it has exactly `width` characters
+  // An NVRAM field whose value is missing, malformed, negative or wider than the field.
+  bool malformed = false;
 
   // Whether this is a numeric field with that meaning.
   bool Is(Key meaning) const { return kind == Kind::kNumber && key == meaning; }

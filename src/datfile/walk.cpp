@@ -48,6 +48,7 @@ class Packer {
 };
 
 bool IsReadable(const Line& line, Notation notation) {
+  if (line.malformed) return false;
   if (line.kind == Kind::kText) return line.width <= LongestText(notation);
   return line.kind != Kind::kNumber || line.value.has_value();
 }

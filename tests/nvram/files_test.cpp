@@ -96,6 +96,37 @@ TEST(NvramLoad, DamagedFilesLeaveThePortAlone) {
   EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty());
 }
 
+TEST(NvramLoad, AValueThatIsMalformedOrDoesNotFitRefusesTheFile) {
+  const std::string good = Saved(3);
+  const std::string bad_lines[] = {
+      "Data rate [0-255] = 256", "Data rate [0-3] = 4",
+      "Data rate [0-255] = -1",  "Data rate [0-255] 2",
+      "Data rate [0-255] = 2x",  "Data rate [0-255] = 0x2",
+      "Data rate [0-255] = 1 2", "Data rate [0-2147483648] = 99999999999",
+      "Data rate [0-255] =",
+  };
+  for (const std::string& line : bad_lines) {
+    WriteText("bad.dat", WithLine(good, "Data rate", line));
+    for (const char* form : {"", " -x"}) {
+      ExpectRun("-r 3 bad.dat" + std::string(form), 15,
+                "Selected file (bad.dat) appears to have invalid data!");
+    }
+    EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty()) << line;
+  }
+  for (const char* line : {R"(Signature ["4"] = "KTR  ")", R"(Signature ["4"] "KTR ")",
+                           R"(Signature ["4"] = "KTR )"}) {
+    WriteText("bad.dat", WithLine(good, "Signature", line));
+    ExpectRun("-r 3 bad.dat", 15, "Selected file (bad.dat) appears to have invalid data!");
+    EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty()) << line;
+  }
+  // A remark may follow a value, and a full-width value fits.
+  for (const char* line : {"Data rate [0-255] = 255 ; the fastest", "Data rate [0-255]=\t255\r"}) {
+    WriteText("fine.dat", WithLine(good, "Data rate", line));
+    ExpectRun("-r 3 fine.dat", 0);
+    EXPECT_EQ(StoredVariable(3, kDataRate), 255U) << line;
+  }
+}
+
 TEST(NvramLoad, KeepsIdentityAndBootSettings) {
   UseMachine(R"({"cards": [{"device": "0x2532", "nvram": {"22": 77}},
                            {"device": "0x8044", "nvram": {"80": 300, "58": 0}}]})");
@@ -187,6 +218,19 @@ TEST(NvramTemplate, Refusals) {
   ExpectRun("-n all CRVN -x", 0);
   InjectFault("ZDReloadNvramAndInitFw port=0");
   ExpectRun("-n all CRVN", 82, "saved to HBA 2.");
+}
+
+TEST(NvramTemplate, AMalformedTemplateIsNotWritten) {
+  UseMachine("legacy");
+  const std::string path = InstalledFile("nvramdefs/templates/KTR2312/CRVN2312.dat");
+  const std::string good = ReadText(path);
+  for (const char* line :
+       {"Port down retry count [0-255] = 300", "Port down retry count [0-255] = -3",
+        "Port down retry count [0-255] 3"}) {
+    WriteText(path, WithLine(good, "Port down retry count", line));
+    ExpectRun("-n 0 crvn", 15, "Failed to program HBA parameters (HBA 0)!");
+    EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty()) << line;
+  }
 }
 
 TEST(NvramTemplate, TheFirstConvergedChipTakesItOnlyAlone) {
