@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,17 @@ class SpelledSignature {
   std::array<uint8_t, sizeof(uint32_t)> bytes_{};
   bool started_ = false;
 };
+
+// A part of a table that one checksum covers: the words from `start` to `end` sum to zero.
+struct SummedSection {
+  size_t start;
+  size_t end;
+};
+// For a table once it is built: 0 when the file gave every byte of each section and each sums to
+// zero, else invalid data. So a file that was cut short, or whose checksum fields lie elsewhere,
+// is not written over the rest of the adapter's table.
+int CheckSummedSections(const char* name, ByteView image, size_t described,
+                        std::span<const SummedSection> sections);
 
 // Stores at `field` the checksum that makes the words from `start` to `end` sum to zero; a last
 // partial word counts whole. Invalid data when any of that lies outside the image.

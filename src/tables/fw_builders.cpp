@@ -12,6 +12,8 @@ using datfile::Field;
 constexpr char kPreloadFile[] = "fw preload input file";
 constexpr char kSerdesFile[] = "serdes input file";
 constexpr size_t kFennoMpiBlockOffset = 256;
+constexpr size_t kSerdesHeaderSize = 16;
+constexpr size_t kSerdesEntrySize = 8;
 
 // The bytes of a firmware preload table that belong to the individual board.
 struct BoardData {
@@ -25,6 +27,19 @@ constexpr BoardData kLaterBoardData = {5440, 32};
 int Preserve(BoardData data, ByteWriter image, ByteView adapter_table) {
   const auto kept = adapter_table.Slice(data.offset, data.size);
   return kept && image.Put(data.offset, *kept) ? 0 : -1;
+}
+
+size_t DwordsAt(ByteView image, size_t offset) {
+  return size_t{image.U32(offset).value_or(0)} * sizeof(uint32_t);
+}
+
+// The firmware preload table, as long as the built table says it is.
+int CheckPreloadSections(ChipType chip, ByteView image, size_t described) {
+  const PreloadLayout* layout = FindPreloadLayout(chip);
+  if (layout == nullptr) return 0;
+  const auto& [dwords, fixed] = layout->summed;
+  const SummedSection table = {0, dwords ? DwordsAt(image, *dwords) : fixed};
+  return CheckSummedSections("updateFwAreaBuffer", image, described, {&table, 1});
 }
 
 // The signature with which the table of `region` begins on this chip.
@@ -145,14 +160,24 @@ int BoardConfigParts::Verdict(Build build, const BuildRules& rules) const {
 int BoardConfigParts::Seal(ByteWriter image, size_t board_checksum, size_t serdes_checksum,
                            size_t end) const {
   if (layout_ == nullptr || !spelled_.started()) return kInvalidData;
-  if (const int status = Seal32(image, board_checksum, 0, layout_->serdes_offset)) return status;
-  return Seal32(image, serdes_checksum, layout_->serdes_offset, end);
+  const size_t serdes = layout_->serdes_offset;
+  if (const int status = Seal32(image, board_checksum, 0, serdes)) return status;
+  if (const int status = Seal32(image, serdes_checksum, serdes, end)) return status;
+  const size_t serdes_end =
+      layout_->serdes_dwords_offset
+          ? serdes + DwordsAt(image, *layout_->serdes_dwords_offset)
+          : serdes + kSerdesHeaderSize +
+                kSerdesEntrySize * image.U16(layout_->entry_count_offset).value_or(0);
+  const SummedSection parts[] = {{0, serdes}, {serdes, serdes_end}};
+  return CheckSummedSections("FC board config", image, end, parts);
 }
 
 int updateFwAreaBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image,
                        uint32_t region) {
   const Build build = MergeFwArea(port, path, image, region);
-  return IsPreloadRegion(region) ? SealLastChecksum(image, build) : build.status;
+  if (!IsPreloadRegion(region)) return build.status;
+  if (const int status = SealLastChecksum(image, build)) return status;
+  return CheckPreloadSections(port.chip_type(), image, build.end);
 }
 
 int MergeOverAdapterTable(const DeviceRecord& port, const std::string& path, ByteWriter image,
@@ -167,7 +192,7 @@ int MergeOverAdapterTable(const DeviceRecord& port, const std::string& path, Byt
   PreserveFirmwarePreloadData(image, adapter_table);
   image.PutU32(build.checksums.back(), 0);
   image.PutU32(build.checksums.back(), Compute32BitsChecksum(image, build.end));
-  return 0;
+  return CheckPreloadSections(port.chip_type(), image, build.end);
 }
 
 int updateKesraSerdesTableBuffer(const DeviceRecord& port, const std::string& path,

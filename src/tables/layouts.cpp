@@ -8,14 +8,19 @@
 namespace kavu {
 namespace {
 
+// The older tables are always 256 bytes long; the later ones say how long they are.
+constexpr SummedLength kEarlyPreload = {.fixed = 256};
+constexpr SummedLength kBlockPreload = {.dwords_offset = 12};
+
 constexpr PreloadLayout kPreloadLayouts[] = {
-    {kChip2532, signature::kPreloadFc, 0x10000, 24, std::nullopt, "fwarea.dat"},
-    {kChip8001, signature::kPreloadFcoe, 0x40000, 48, std::nullopt, "glennor_fwarea.dat"},
-    {kChip8031, signature::kKesraPreload, 0x30000, 5, 10744, "fwarea83.dat"},
-    {kChip2031, signature::kKesraPreload, 0x30000, 5, 10744, "fwarea83.dat"},
-    {kChipFenno, signature::kFennoPreload, 0x20000, 5, 16, "pfwa27xx.dat"},
-    {kChipPavon, std::nullopt, 0, 5, 16, nullptr},
-    {kChipZolt, signature::kZoltPreload, 0x20000, 5, 16, "fwa28xx.dat"},
+    {kChip2532, signature::kPreloadFc, 0x10000, 24, std::nullopt, "fwarea.dat", kEarlyPreload},
+    {kChip8001, signature::kPreloadFcoe, 0x40000, 48, std::nullopt, "glennor_fwarea.dat",
+     kEarlyPreload},
+    {kChip8031, signature::kKesraPreload, 0x30000, 5, 10744, "fwarea83.dat", kBlockPreload},
+    {kChip2031, signature::kKesraPreload, 0x30000, 5, 10744, "fwarea83.dat", kBlockPreload},
+    {kChipFenno, signature::kFennoPreload, 0x20000, 5, 16, "pfwa27xx.dat", kBlockPreload},
+    {kChipPavon, std::nullopt, 0, 5, 16, nullptr, kBlockPreload},
+    {kChipZolt, signature::kZoltPreload, 0x20000, 5, 16, "fwa28xx.dat", kBlockPreload},
 };
 
 constexpr BoardConfigLayout KesraBoardConfig(ChipType chip) {
@@ -27,7 +32,8 @@ constexpr BoardConfigLayout KesraBoardConfig(ChipType chip) {
           .second_signature_offset = std::nullopt,
           .entry_count_offset = 2058,
           .template_name = "serdes_table_kesra.dat",
-          .flash_offset = 0x9E0000};
+          .flash_offset = 0x9E0000,
+          .serdes_dwords_offset = std::nullopt};
 }
 
 constexpr BoardConfigLayout kBoardConfigLayouts[] = {
@@ -41,7 +47,8 @@ constexpr BoardConfigLayout kBoardConfigLayouts[] = {
      .second_signature_offset = 65532,
      .entry_count_offset = 4630,
      .template_name = "fbc27xx.dat",
-     .flash_offset = 0x9D0000},
+     .flash_offset = 0x9D0000,
+     .serdes_dwords_offset = 4620},
     {.chip = kChipZolt,
      .header_signature = signature::kZoltBoardConfig,
      .nominal_size = 0x20000,
@@ -50,7 +57,8 @@ constexpr BoardConfigLayout kBoardConfigLayouts[] = {
      .second_signature_offset = 65532,
      .entry_count_offset = 4630,
      .template_name = "fbc28xx.dat",
-     .flash_offset = std::nullopt},
+     .flash_offset = std::nullopt,
+     .serdes_dwords_offset = 4620},
 };
 
 }  // namespace

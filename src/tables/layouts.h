@@ -44,6 +44,12 @@ constexpr bool HasConfigTables(ChipType chip) {
   return chip >= kChip2532 && chip != kChip8432 && chip != kChip8021;
 }
 
+// How long the part of a table is that its checksum covers.
+struct SummedLength {
+  std::optional<size_t> dwords_offset;  // where the table gives it in dwords
+  size_t fixed = 0;                     // else always this
+};
+
 struct PreloadLayout {
   ChipType chip;
   std::optional<uint32_t> signature;  // a table without one cannot be saved or updated
@@ -51,6 +57,7 @@ struct PreloadLayout {
   size_t version_offset;  // of subminor, minor and major, a byte each
   std::optional<size_t> ids_offset;
   const char* template_name;
+  SummedLength summed;
 };
 // Null for a chip whose table is not known.
 const PreloadLayout* FindPreloadLayout(ChipType chip);
@@ -66,6 +73,8 @@ struct BoardConfigLayout {
   size_t entry_count_offset;
   const char* template_name;
   std::optional<uint32_t> flash_offset;  // for when the flash layout lacks the region
+  // The serdes part's own length; without it, the part is a header and its entries.
+  std::optional<size_t> serdes_dwords_offset;
 };
 // Null for a chip without an FC board config.
 const BoardConfigLayout* FindBoardConfigLayout(ChipType chip);

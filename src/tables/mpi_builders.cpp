@@ -38,7 +38,9 @@ int MergeEPortSections(const char* name, size_t skipped, const DeviceRecord& por
   build.signature_accepted = sections > skipped;
   if (const int status = SignatureStatus(build, rules)) return status;
   const size_t start = EPortSectionOffset(region);
-  return SealSection(all_ports, start, start + kEPortSectionSize);
+  if (const int status = SealSection(all_ports, start, start + kEPortSectionSize)) return status;
+  const SummedSection section = {start, start + kEPortSectionSize};
+  return CheckSummedSections(name, all_ports, build.end, {&section, 1});
 }
 
 }  // namespace
@@ -77,12 +79,15 @@ int ValidateMpiBufferForSaveToFileOperation(const DeviceRecord& port,
 
 int FinishMpiTable(ByteWriter image, const Build& build, const BuildRules& rules) {
   if (build.status != 0) return build.status;
+  std::vector<SummedSection> sections;
   size_t start = 0;
   for (const size_t end : kMpiSectionEnds) {
     if (const int status = SealSection(image, start, end)) return status;
+    sections.push_back({start, end});
     start = end;
   }
-  return SignatureStatus(build, rules);
+  if (const int status = SignatureStatus(build, rules)) return status;
+  return CheckSummedSections(rules.name, image, build.end, sections);
 }
 
 std::optional<uint32_t> EPortRegionOf(size_t access_port) {

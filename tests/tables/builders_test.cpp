@@ -132,8 +132,8 @@ TEST_F(Builders, AcceptASignatureSpelledByteByByte) {
   std::string spelled;
   for (const char* byte : {"4A", "4C", "4F", "5A"})
     spelled += std::string("Id [0-FFh] = ") + byte + "\n";
-  WriteText("t.dat", spelled + kChecksum);
-  Bytes image(8);
+  WriteText("t.dat", spelled + kChecksum + Word("Reserved", "0") + Word("Length (dwords)", "4"));
+  Bytes image(16);
   EXPECT_EQ(updateFwAreaBuffer(Port(kZolt), "t.dat", image, zdm::region::kFirmwarePreload), 0);
   EXPECT_EQ(updateFwAreaBuffer(Port(kZolt), "t.dat", image, zdm::region::kFirmwarePreloadSecondary),
             35);
@@ -149,6 +149,11 @@ TEST_F(Builders, MergeAnEPortFileFromThePortsSectionOn) {
   EXPECT_EQ(Sum32(ByteView(ports).Clip(1024, 1024)), 0);
   EXPECT_EQ(UpdateKesraEPortParametersBuffer(Port(kKesra), "t.dat", ports, zdm::region::kDcbx3),
             35);
+  // The port's section cut short.
+  WriteText("t.dat",
+            section + section + section.substr(0, section.rfind('\n', section.size() / 2) + 1));
+  EXPECT_EQ(UpdateKesraEPortParametersBuffer(Port(kKesra), "t.dat", ports, zdm::region::kDcbx2),
+            15);
 
   ASSERT_EQ(UpdateR7NEPortParametersBuffer(Port(kR7N), "t.dat", ports, zdm::region::kDcbx1), 0);
   EXPECT_TRUE(ByteView(ports).Matches(0, "DCBX"));

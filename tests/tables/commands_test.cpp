@@ -176,6 +176,76 @@ TEST(Tables, ABadFileWritesNothing) {
   EXPECT_EQ(FlashWrites(), 0);
 }
 
+// The first `count` lines of a file, as a save that failed part of the way leaves it.
+std::string FirstLines(const std::string& file, size_t count) {
+  size_t end = 0;
+  for (size_t line = 0; line < count && end != std::string::npos; ++line) {
+    end = file.find('\n', end) + 1;
+  }
+  return file.substr(0, end);
+}
+
+std::string Replaced(std::string file, const std::string& from, const std::string& to) {
+  const size_t at = file.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return file.replace(at, from.size(), to);
+}
+
+TEST(Tables, AFileThatDoesNotGiveAllThatItsChecksumsCoverWritesNothing) {
+  const std::string fenno = Template("fbc27xx.dat");
+  const std::string zolt = Template("fbc28xx.dat");
+  const std::string serdes_length = "Length (dwords)        [0-FFFFFFFFh]  = 18";
+  const std::string misplaced =
+      Replaced(Replaced(fenno, "Serdes Checksum", "Serdes Spare"), "Reserved 20 ", "Checksum 20 ");
+  const struct {
+    const char* line;
+    std::string file;
+  } cases[] = {
+      {"-sp 2", FirstLines(fenno, 600)},
+      {"-sp 2", FirstLines(fenno, 1232)},
+      {"-sp 0", FirstLines(zolt, 1240)},
+      {"-sp 2", Replaced(fenno, serdes_length, "Length (dwords) [0-FFFFFFFFh] = 19")},
+      {"-sp 2", Replaced(fenno, serdes_length, "Length (dwords) [0-FFFFFFFFh] = 0")},
+      {"-sp 2", misplaced},
+  };
+  for (const auto& [line, file] : cases) {
+    WriteText("t.dat", file);
+    for (const char* form : {"", " -x"}) {
+      const Outcome outcome = RunHost(std::string(line) + " t.dat" + form);
+      EXPECT_TRUE(outcome.result == 15 && outcome.Says("Selected file has invalid data (t.dat)!"))
+          << line << outcome;
+    }
+  }
+  EXPECT_EQ(FlashWrites(), 0);
+
+  // A preload table that the file gives only in part.
+  Discover();
+  const AdapterEntry* zolt_entry = KAVU_GetAdapterList()->First;
+  for (const size_t lines : {10, 100}) {
+    WriteText("t.dat", FirstLines(Template("fwa28xx.dat"), lines));
+    EXPECT_EQ(Capture([&] {
+                return KAVU_UpdateSpecificFlashRegionFromFile(zolt_entry, kFirmwarePreload,
+                                                              "t.dat");
+              }).result,
+              15);
+  }
+  EXPECT_EQ(FlashWrites(), 0);
+}
+
+TEST(Tables, AKesraBoardConfigCutShortWritesNothing) {
+  UseCard("0x2031");
+  const std::string board = Template("serdes_table_kesra.dat");
+  for (const std::string& file :
+       {FirstLines(board, 560), Replaced(board, "No of Serdes Entries   [0-FFFFh]      = 8",
+                                         "No of Serdes Entries [0-FFFFh] = 9")}) {
+    WriteText("t.dat", file);
+    const Outcome outcome = RunHost("-sp 0 t.dat");
+    EXPECT_TRUE(outcome.result == 15 && outcome.Says("Selected file has invalid data (t.dat)!"))
+        << outcome;
+  }
+  EXPECT_EQ(FlashWrites(), 0);
+}
+
 TEST(Preload, KeepsAGlennorBoardsOwnData) {
   UseCard("0x8001");
   WriteText("t.dat",

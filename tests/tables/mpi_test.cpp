@@ -57,6 +57,10 @@ TEST_F(Converged, MpiTableIsNotWrittenAfterAFailure) {
   EXPECT_EQ(Update().out, "Incorrect MPI config file for HBA 0 (MXE8142)!\n");
   WriteText("t.dat", Edited(Template("mpicfg1.dat"), "Subsystem Vendor ID", "0"));
   EXPECT_EQ(Update().result, 11);
+  // Cut short, as a save that failed leaves it: the sections' sums would cover old bytes.
+  const std::string full = Template("mpicfg1.dat");
+  WriteText("t.dat", full.substr(0, full.find("; Port 1")));
+  EXPECT_EQ(Update().out, "Selected file has invalid data (t.dat)!\n");
   WriteText("t.dat", Template("mpicfg1.dat"));
   InjectFault("ZDGetOptionRomEx nth=2 status=0x2000006F");
   EXPECT_EQ(Update().out, "Unable to retrieve firmware area data of this HBA 0 (MXE8142)!\n");
