@@ -46,7 +46,7 @@ ReadableFile OpenToRead(const std::string& path, const char* mode = "r",
 // The next line with its line feed, if it has one; nothing at the end. As with fgets, a line of
 // more than `limit` characters comes in pieces.
 std::optional<std::string> ReadLine(std::FILE* file, size_t limit = SIZE_MAX);
-// All that is left of a stream; nothing on a read error.
+// All that is left of a stream; nothing on a read error, or when it is no regular file.
 std::optional<std::string> ReadRest(std::FILE* file);
 
 struct FileContent {

@@ -87,6 +87,18 @@ TEST_F(Properties, ARefusedOrFailedWriteLosesNothing) {
   EXPECT_EQ(PrefSetProperty(file, "k", std::string(508, 'v')), 0);
 }
 
+TEST_F(Properties, APipeOrADeviceIsNoPreferenceFile) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", Path("zero"));
+  for (const std::string& path : {Path("fifo"), Path("zero")}) {
+    for (const auto mode : {PreferenceMode::kRead, PreferenceMode::kAppendRead}) {
+      EXPECT_EQ(DRELPrefGetProperty(DRELOpenPreferenceFile(path, mode), "k"), std::nullopt);
+    }
+    EXPECT_EQ(DRELPrefSetProperty(path, "k", "v"), 2) << path;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
+}
+
 TEST_F(Properties, TheMergeKeepsOldValuesAndAddsNewKeys) {
   const std::string path = Write("agent.properties", "interval=30\nbeacon=1\n=odd\nspeed=8\n");
   chmod(path.c_str(), 0600);
