@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "cli/parser.h"
 #include "command/state.h"
@@ -21,6 +23,7 @@
 #include "flash/image/image_validation.h"
 #include "flash/image/table_checks.h"
 #include "flash/legacy/validation.h"
+#include "frame/numbers.h"
 #include "frame/properties.h"
 #include "frame/text.h"
 #include "info/vpd_tools.h"
@@ -164,12 +167,40 @@ void EncryptionConfiguration(ByteView text) {
   CoreEDifConfigWriteToFile(list, "/etc/swanctl/written.conf");
 }
 
+// Placed exactly or refused: an accepted file has each data byte in the one record of its block,
+// at its own place there. The lines are read again here the plain way, as the format defines them.
 void IntelHex(ByteView text) {
   const std::string path = FileWith(text);
   checkVitessEdcHexFile(path);
   Buffer firmware;
-  ReadEdcFirmware(path, firmware);
+  const bool accepted = !ReadEdcFirmware(path, firmware).failed;
   ValidateSFPBuffer(firmware);
+  if (!accepted) return;
+
+  constexpr size_t kBlock = 64;
+  std::map<uint32_t, uint8_t> chip;
+  std::set<uint16_t> blocks;
+  for (size_t at = 0; at + kEdcRecordSize <= firmware.size(); at += kEdcRecordSize) {
+    const uint16_t block = *firmware.view().Be16(at + 1);
+    if (!blocks.insert(block).second) std::abort();  // a block sent twice
+    for (size_t i = 0; i < kBlock; ++i) chip[block * kBlock + i] = *firmware.view().U8(at + 3 + i);
+  }
+  uint32_t base = 0;
+  std::string lines(text.Chars());
+  std::erase(lines, '\r');  // as the reader drops them
+  for (const std::string& line : Split(lines, "\n")) {
+    Bytes bytes;
+    for (size_t i = 1; i + 1 < line.size(); i += 2) bytes.push_back(BuildHexStr(line.substr(i, 2)));
+    const ByteView record(bytes);
+    const uint32_t offset = record.Be16(1).value_or(0);
+    const ByteView data = record.Clip(4, record.U8(0).value_or(0));
+    const uint8_t type = record.U8(3).value_or(0);
+    if (type == 2 || type == 4) base = uint32_t{data.Be16(0).value_or(0)} << (type == 2 ? 4 : 16);
+    for (size_t i = 0; type == 0 && i < data.size(); ++i) {
+      const auto placed = chip.find(base + offset + i);
+      if (placed == chip.end() || placed->second != data.U8(i)) std::abort();
+    }
+  }
 }
 
 void Properties(ByteView text) {
