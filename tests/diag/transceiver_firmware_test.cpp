@@ -95,9 +95,14 @@ TEST(Edc, ShortBlocksArePaddedAndBadLinesPassedOver) {
 
 TEST(Edc, ExtendedAddressesMoveTheDataAndStartAddressesAreNoData) {
   UseEdcBoards();
-  WriteText("f", OneBlock() + HexLine(0, {0x00, 0x10}, 2) + HexLine(0, Counting(64, 100)) +
+  std::string file = OneBlock() + HexLine(0, {0x00, 0x10}, 2) + HexLine(0, Counting(64, 100)) +
                      HexLine(0, {0, 0, 0, 0}, 5) + HexLine(0, {0, 0}, 4) +
-                     HexLine(0x200, Counting(16, 7)) + HexLine(0, {0, 0, 1, 2}, 3) + kEndOfFile);
+                     HexLine(0x200, Counting(16, 7)) + HexLine(0, {0, 0, 1, 2}, 3) + kEndOfFile;
+  // With DOS line ends.
+  for (size_t at = file.find('\n'); at != std::string::npos; at = file.find('\n', at + 2)) {
+    file.insert(at, "\r");
+  }
+  WriteText("f", file);
   ExpectRun("-sfp 0 --load f", 0, {"EDC firmware updated successfully."});
   EXPECT_EQ(CallsWith("ZDWriteSFPData", "option=0x8000"), 3U);
   const Bytes remembered = Remembered("card0/edc_flash");

@@ -1,9 +1,11 @@
 // -u and -sp, as a user runs them.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "frame/checksum.h"
 #include "frame/format.h"
 #include "tables/table_files.h"
+#include "tables/update.h"
 #include "zdm/regions.h"
 
 namespace kavu::test {
@@ -216,18 +218,24 @@ TEST(Tables, AFileThatDoesNotGiveAllThatItsChecksumsCoverWritesNothing) {
           << line << outcome;
     }
   }
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  EXPECT_EQ(RunHost("-sp 2 fifo").result, 13);
   EXPECT_EQ(FlashWrites(), 0);
 
-  // A preload table that the file gives only in part.
+  // A preload table that the file gives only in part: as long as it says, or 256 bytes on 8 Gb.
   Discover();
-  const AdapterEntry* zolt_entry = KAVU_GetAdapterList()->First;
-  for (const size_t lines : {10, 100}) {
-    WriteText("t.dat", FirstLines(Template("fwa28xx.dat"), lines));
-    EXPECT_EQ(Capture([&] {
-                return KAVU_UpdateSpecificFlashRegionFromFile(zolt_entry, kFirmwarePreload,
-                                                              "t.dat");
-              }).result,
-              15);
+  const std::pair<uint32_t, std::string> preloads[] = {
+      {0, FirstLines(Template("fwa28xx.dat"), 10)},
+      {0, FirstLines(Template("fwa28xx.dat"), 100)},
+      {3, FirstLines(Template("fwarea.dat"), 20)},
+  };
+  for (const auto& [instance, file] : preloads) {
+    WriteText("t.dat", file);
+    const Outcome outcome = Capture([&] {
+      return UpdateSpecificFlashRegionFromFile(&Port(instance), kFirmwarePreload, "t.dat");
+    });
+    EXPECT_TRUE(outcome.result == 15 && outcome.Says("Selected file has invalid data (t.dat)!"))
+        << instance << outcome;
   }
   EXPECT_EQ(FlashWrites(), 0);
 }
