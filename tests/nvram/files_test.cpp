@@ -66,6 +66,12 @@ TEST(NvramSave, ABadDefinitionFileIsNoSuccess) {
   WriteText(path, WithValue(good, "PCI subsystem device ID", 1));
   ExpectRun("-r 0 save a", 5, "Please check the nvram template directory!");
   EXPECT_FALSE(Exists("a.dat"));
+  // A value that does not fit, or a line without "=", is found before the file is begun.
+  for (const char* line : {"Data rate [0-255] = 256", "Data rate [0-255] 2"}) {
+    WriteText(path, WithLine(good, "Data rate", line));
+    ExpectRun("-r 0 save a", 15, "Selected file has invalid data (a.dat)!");
+    EXPECT_FALSE(Exists("a.dat")) << line;
+  }
   WriteText(path, WithLine(good, "Data rate", "Data rate [255-255] = 2"));
   ExpectRun("-r 0 save a", 15, "Selected file has invalid data (a.dat)!");
   ExpectRun("-r all dump a", 15, "saved successfully (HBA 3 - 3_");
