@@ -64,10 +64,9 @@ TEST_F(Files, OnlyRegularFilesOfBoundedSizeAreOpenedToRead) {
   }
   EXPECT_EQ(OpenToRead(path, "r", 4).error, FileError::kTooLarge);
   EXPECT_EQ(OpenToRead(Path("none")).error, FileError::kOpen);
-  const ReadableFile opened = OpenToRead(path, "r+", 5);
+  const ReadableFile opened = OpenToRead(path, "rb", 5);
   ASSERT_NE(opened.file, nullptr);
   EXPECT_EQ(ReadLine(opened.file.get()), "12345");
-  EXPECT_EQ(std::fputs("6", opened.file.get()), 1);
 }
 
 TEST_F(Files, SizesAndAccess) {
