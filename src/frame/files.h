@@ -23,15 +23,22 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// As fopen; null on failure. A mode that writes is OpenFileForWriting's, one that only reads
+// ("r", "rb") OpenToRead's.
+File OpenFile(const std::string& path, const char* mode);
+// Closes a stream that was written. False when any of it did not reach the file.
+[[nodiscard]] bool CloseFile(File file);
+// The next line with its line feed, if it has one; nothing at the end. As with fgets, a line of
+// more than `limit` characters comes in pieces.
+std::optional<std::string> ReadLine(std::FILE* file, size_t limit = SIZE_MAX);
+// All that is left of a stream; nothing on a read error, or when it is no regular file.
+std::optional<std::string> ReadRest(std::FILE* file);
+
 // No file that is read whole may be larger.
 inline constexpr size_t kMaxWholeFileSize = 409'600'000;
 
 // kTooLarge: larger than the limit, or no regular file at all (a device or a pipe may never end).
 enum class FileError { kNone, kOpen, kTooLarge, kNoMemory, kRead, kWrite };
-
-// As fopen; null on failure. A mode that writes is OpenFileForWriting's, one that only reads
-// ("r", "rb") OpenToRead's.
-File OpenFile(const std::string& path, const char* mode);
 
 struct ReadableFile {
   FileError error = FileError::kNone;  // kOpen or kTooLarge
@@ -41,13 +48,6 @@ struct ReadableFile {
 // is refused before it is opened, so that opening it has no effect and no read can block.
 ReadableFile OpenToRead(const std::string& path, const char* mode = "r",
                         size_t limit = kMaxWholeFileSize);
-// Closes a stream that was written. False when any of it did not reach the file.
-[[nodiscard]] bool CloseFile(File file);
-// The next line with its line feed, if it has one; nothing at the end. As with fgets, a line of
-// more than `limit` characters comes in pieces.
-std::optional<std::string> ReadLine(std::FILE* file, size_t limit = SIZE_MAX);
-// All that is left of a stream; nothing on a read error, or when it is no regular file.
-std::optional<std::string> ReadRest(std::FILE* file);
 
 struct FileContent {
   FileError error = FileError::kNone;

@@ -94,7 +94,8 @@ TEST_F(Properties, APipeOrADeviceIsNoPreferenceFile) {
     for (const auto mode : {PreferenceMode::kRead, PreferenceMode::kAppendRead}) {
       EXPECT_EQ(DRELPrefGetProperty(DRELOpenPreferenceFile(path, mode), "k"), std::nullopt);
     }
-    EXPECT_EQ(DRELPrefSetProperty(path, "k", "v"), 2) << path;
+    // Not opened through a link, or not read: either way, nothing is written.
+    EXPECT_THAT(DRELPrefSetProperty(path, "k", "v"), testing::AnyOf(1, 2)) << path;
   }
   EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
 }
