@@ -138,8 +138,9 @@ TEST(ZoltUpdate, WritesNothingFromAWrongFile) {
     EXPECT_THAT(Update(0, image), EndsAs(result, text));
     EXPECT_THAT(WrittenRegions(), IsEmpty()) << text;
   }
+  // Neither is a regular file, so the line is refused before any device is looked at.
   EXPECT_THAT(RunHost("-b 0 /dev/zero"),
-              EndsAs(33, "Selected file (/dev/zero) appears to be corrupted!"));
+              EndsAs(134, "Selected file (/dev/zero) appears to be corrupted!"));
   EXPECT_THAT(RunHost("-b 0 ."), EndsAs(134, "Selected file (.) appears to be corrupted!"));
   EXPECT_THAT(WrittenRegions(), IsEmpty());
 }
