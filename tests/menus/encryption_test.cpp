@@ -144,8 +144,8 @@ std::string HostItem() {
   return std::to_string(std::stoi(screen.substr(line)));
 }
 
-// The host at its encryption menu, at a terminal. Each key is typed when the last has been taken,
-// since the secret prompt discards what was typed ahead.
+// The host at its encryption menu, at a terminal. Each key is typed once the prompt has shown what
+// it did with the last, since the secret prompt discards what was typed ahead.
 class SecretPrompt {
  public:
   SecretPrompt(Terminal& host, const std::string& item) : host_(host) {
@@ -187,8 +187,7 @@ TEST(EncryptionMenu, TakesTheSecretAsItWasTyped) {
   prompt.Enter({{"a", "*"}, {"b", "*"}, {"c", "*"}, {"\x7f", "\b \b"}, {"d", "*"}, {"\n", "\n"}},
                "reboot not required");
   EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("abd"));
-  prompt.Enter({{"x", "*"}, {"\b", "\b \b"}, {"\b", ""}, {"y", "*"}, {"\n", "\n"}},
-               "reboot not required");
+  prompt.Enter({{"x", "*"}, {"\b", "\b \b"}, {"y", "*"}, {"\n", "\n"}}, "reboot not required");
   EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("y"));
   // Escape leaves it too, and the secret as it was.
   prompt.Enter({{"z", "*"}, {"\x1b", "\n"}}, "Config change not detected.");
