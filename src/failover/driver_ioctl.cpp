@@ -77,37 +77,48 @@ int CvFailOverDeviceIoControl(zdm::Handle handle, zdm::FoCommand command, uint16
   return ResultOf(block);
 }
 
-bool cvapi_hba_support_new_cfg_store(zdm::Handle handle) {
-  zdm::ApiInstance* entry = FindApiInstanceByHandle(handle);
-  if (!entry) return false;
-  if (entry->flags & zdm::kInstanceOptionText) return true;
+int cvapi_hba_support_new_cfg_store(zdm::Handle handle, StoreKind& kind) {
+  uint32_t instance = 0;
+  if (const int status = cvapi_get_api_inst_by_handle(handle, &instance)) return status;
+  zdm::ApiInstance* entry = FindApiInstance(instance);
+  if (!entry) return zdm::kInvalidParameter;
+  kind = StoreKind::kOptionText;
+  if (entry->flags & zdm::kInstanceOptionText) return zdm::kOk;
 
+  // A driver that does not know the question is older than the option text.
   zdm::DriverSpecifics info{};
   uint32_t driver_status = 0;
-  if (cvapi_get_driver_specifics(entry->descriptor, NumberOf(*entry), &info, &driver_status) != 0 ||
-      driver_status != 0) {
-    return false;
+  if (const int status =
+          cvapi_get_driver_specifics(entry->descriptor, instance, &info, &driver_status)) {
+    return status;
   }
-  if (info.version < kFirstOptionTextBuild && info.version != kFirstOptionTextRelease) return false;
+  if (driver_status != 0 ||
+      (info.version < kFirstOptionTextBuild && info.version != kFirstOptionTextRelease)) {
+    kind = StoreKind::kOldLine;
+    return zdm::kOk;
+  }
   entry->flags |= zdm::kInstanceOptionText;
-  return true;
+  return zdm::kOk;
 }
 
-bool cvapi_drvr_support_new_cfg_store(std::string_view module, bool& loaded) {
+int cvapi_drvr_support_new_cfg_store(std::string_view module, bool& loaded, StoreKind& kind) {
   loaded = false;
+  kind = StoreKind::kOldLine;
+  int status = zdm::kOk;
   for (const zdm::ApiInstance& entry : std::span(api_priv_data).first(zdm::kApiInstances - 1)) {
     if (!entry.in_use) break;
     if (ModuleOf(entry) != module) continue;
     loaded = true;
-    if (entry.open_handle != 0) return cvapi_hba_support_new_cfg_store(entry.open_handle);
+    if (entry.open_handle != 0) return cvapi_hba_support_new_cfg_store(entry.open_handle, kind);
 
     zdm::Handle handle = 0;
-    if (ZDOpenDevice(NumberOf(entry), &handle) != zdm::kOk) continue;
-    const bool supported = cvapi_hba_support_new_cfg_store(handle);
+    status = ZDOpenDevice(NumberOf(entry), &handle);
+    if (status != zdm::kOk) continue;  // another port of the module may answer
+    status = cvapi_hba_support_new_cfg_store(handle, kind);
     ZDCloseDevice(handle);
-    return supported;
+    return status;
   }
-  return false;
+  return status;
 }
 
 }  // namespace kavu

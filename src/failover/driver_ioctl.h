@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "failover/store_table.h"
 #include "frame/bytes.h"
 #include "zdm/failover.h"
 
@@ -29,9 +30,12 @@ inline bool HasLibrarySwitch(uint32_t flag) { return (api_priv_data[0].flags & f
 int CvFailOverDeviceIoControl(zdm::Handle handle, zdm::FoCommand command, uint16_t subcode,
                               ByteView input, ByteWriter output);
 
-// Whether the port's driver keeps its data in the option text rather than in its options line.
-bool cvapi_hba_support_new_cfg_store(zdm::Handle handle);
-// The same for a module. `loaded` tells whether any port uses it.
-bool cvapi_drvr_support_new_cfg_store(std::string_view module, bool& loaded);
+// Which store the port's driver keeps its data in: the option text, or its options line. When the
+// library cannot tell, the result is the status of the call that failed, and neither store may be
+// read or written for the port.
+int cvapi_hba_support_new_cfg_store(zdm::Handle handle, StoreKind& kind);
+// The same for a module. `loaded` tells whether any port uses it; a module without one has the
+// old store.
+int cvapi_drvr_support_new_cfg_store(std::string_view module, bool& loaded, StoreKind& kind);
 
 }  // namespace kavu

@@ -187,14 +187,18 @@ int SetLiveTargetData(zdm::Handle handle, uint32_t instance, const FoPortSummary
 
 int GetStored(zdm::Handle handle, uint32_t instance, const FoAdapterIdentity& identity,
               FoLunDataList* luns, FoPortSummaryList* targets) {
-  return cvapi_hba_support_new_cfg_store(handle)
+  StoreKind kind{};
+  if (const int status = cvapi_hba_support_new_cfg_store(handle, kind)) return status;
+  return kind == StoreKind::kOptionText
              ? FoGetDataFromPersistentStorage(instance, luns, targets, identity)
              : cvapi_get_data_from_old_persist_store(instance, luns, targets, identity);
 }
 
 int SetStored(zdm::Handle handle, uint32_t instance, const FoAdapterIdentity& identity,
               const StoreUpdate& update) {
-  return cvapi_hba_support_new_cfg_store(handle)
+  StoreKind kind{};
+  if (const int status = cvapi_hba_support_new_cfg_store(handle, kind)) return status;
+  return kind == StoreKind::kOptionText
              ? FoSetDataToPersistentStorage(instance, identity, update)
              : cvapi_set_data_to_old_persist_store(instance, identity, update);
 }

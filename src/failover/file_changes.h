@@ -29,7 +29,27 @@ struct StoreFileOptions {
 [[nodiscard]] bool ReplaceStoreFile(const std::string& path, ByteView content, FileChanges& changes,
                                     const StoreFileOptions& options = {});
 
-// Brings back the state before the changes, backups included.
-void cvapi_restore_config_file(FileChanges& changes);
+// Brings back the state before the changes, backups included. False when a file could not be
+// put back.
+bool cvapi_restore_config_file(FileChanges& changes);
+
+// One update of the store that takes several writes: each store file that is replaced while it is
+// open is noted, and unless the update is kept they are all put back when it closes, so that a
+// failure after the first write leaves the store as it was. An update opened inside another one
+// joins it, and the outer one decides.
+class StoreUpdateScope {
+ public:
+  StoreUpdateScope();
+  StoreUpdateScope(const StoreUpdateScope&) = delete;
+  StoreUpdateScope& operator=(const StoreUpdateScope&) = delete;
+  ~StoreUpdateScope();
+
+  // The writes stand.
+  void Keep() { kept_ = true; }
+
+ private:
+  size_t start_;
+  bool kept_ = false;
+};
 
 }  // namespace kavu

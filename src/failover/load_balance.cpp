@@ -146,7 +146,9 @@ int IZDFoGetLBPolicy(zdm::Handle handle, FoLbPolicyList& list, FoSource source) 
     return CvFailOverDeviceIoControl(handle, zdm::FoCommand::kGetLbPolicy, 0, {},
                                      ByteWriter::OfRecord(list));
   }
-  if (cvapi_hba_support_new_cfg_store(handle)) return GetStoredPolicies(handle, list);
+  StoreKind kind{};
+  if (const int status = cvapi_hba_support_new_cfg_store(handle, kind)) return status;
+  if (kind == StoreKind::kOptionText) return GetStoredPolicies(handle, list);
   std::printf("Get LB not supported\n");
   return zdm::kNotSupported;
 }
@@ -158,7 +160,9 @@ int IZDFoSetLBPolicy(zdm::Handle handle, const FoLbPolicyList& list, FoSource so
     return CvFailOverDeviceIoControl(handle, zdm::FoCommand::kSetLbPolicy, 0,
                                      ByteView::OfRecord(request), {});
   }
-  if (cvapi_hba_support_new_cfg_store(handle)) return SetStoredPolicies(handle, list);
+  StoreKind kind{};
+  if (const int status = cvapi_hba_support_new_cfg_store(handle, kind)) return status;
+  if (kind == StoreKind::kOptionText) return SetStoredPolicies(handle, list);
   std::printf("Set LB not supported\n");
   return zdm::kNotSupported;
 }

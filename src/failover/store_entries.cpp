@@ -24,12 +24,15 @@ struct ModuleStore {
   int parse_status = zdm::kOk;
 };
 
-// Parses the store of each loaded module that has one. A numeric old store fails them all.
+// Parses the store of each loaded module that has one. A numeric old store fails them all, and so
+// does a module whose store cannot be told.
 int ReadStores(std::vector<ModuleStore>& stores) {
   for (const char* module : supported_modules) {
     ModuleStore store{.module = module};
     bool loaded = false;
-    if (cvapi_drvr_support_new_cfg_store(module, loaded)) {
+    StoreKind kind{};
+    if (const int status = cvapi_drvr_support_new_cfg_store(module, loaded, kind)) return status;
+    if (loaded && kind == StoreKind::kOptionText) {
       const auto text = ReadOptionText(module);
       if (!text) continue;
       store.kind = StoreKind::kOptionText;
@@ -90,6 +93,8 @@ int DeleteEntry(EntryRemover remove, const Wwn& name, const char* no_memory_mess
     to_write.push_back(&store);
   }
 
+  // A module whose write fails puts back the modules written before it.
+  StoreUpdateScope update;
   bool deleted = false;
   for (const ModuleStore* store : to_write) {
     const bool is_text = store->kind == StoreKind::kOptionText;
@@ -98,6 +103,7 @@ int DeleteEntry(EntryRemover remove, const Wwn& name, const char* no_memory_mess
     if (status != zdm::kOk) return status;
     deleted |= is_text;
   }
+  update.Keep();
   if (!deleted) return zdm::kInvalidParameter;
   RunDepmod();
   return zdm::kOk;

@@ -1,5 +1,6 @@
 #include "inventory/device_configuration.h"
 
+#include "failover/file_changes.h"
 #include "frame/log.h"
 #include "inventory/device_list.h"
 #include "inventory/discovery.h"
@@ -48,6 +49,12 @@ class Exchange {
   }
 
   bool CheckLunWrite(int status) const { return Check(status, kLogError, "update lun data -"); }
+
+  // A change of the store needs the bind type; the default stands in for it only in reports.
+  bool ReadBindType(bool& by_port_name) const {
+    by_port_name = true;
+    return Check(isBindByPortName(port_, by_port_name), kLogError, "get the bind type");
+  }
 
  private:
   bool Check(int status, LogType type, const char* action) const {
@@ -128,9 +135,8 @@ void StoreBinding(FoPortSummaryEntry& entry, const TargetRecord& target) {
 }
 
 // False when the targets do not fit.
-bool CollectPortSummary(const DeviceRecord& port, const FoPortSummaryList& live,
+bool CollectPortSummary(const DeviceRecord& port, bool by_port_name, const FoPortSummaryList& live,
                         FoPortSummaryList& saved) {
-  const bool by_port_name = BindsByPortName(port);
   for (const FoPortSummaryEntry* entry : UsedEntries(live)) {
     const TargetRecord* target =
         FindBoundTarget(port, by_port_name, entry->node_name, entry->port_name, entry->port_id);
@@ -160,15 +166,15 @@ bool CollectPortSummary(const DeviceRecord& port, const FoPortSummaryList& live,
   return true;
 }
 
-bool UpdateLunData(const Exchange& exchange, const DeviceRecord& port, FoSource destination) {
-  const FoLunDataListPtr live = NewFoLunDataList();
+// Marks the driver's LUN data with the port's targets.
+bool UpdateLunData(const Exchange& exchange, const DeviceRecord& port, FoLunDataList& live) {
   const FoLunDataListPtr stored = NewFoLunDataList();
   // The store is read only to learn that it is sound.
-  if (!exchange.Allocated(live, stored) || !exchange.Read(*live, FoSource::kLive) ||
+  if (!exchange.Allocated(stored, stored) || !exchange.Read(live, FoSource::kLive) ||
       !exchange.Read(*stored, FoSource::kPersistent)) {
     return false;
   }
-  for (FoLunDataEntry* entry : UsedEntries(*live)) {
+  for (FoLunDataEntry* entry : UsedEntries(live)) {
     TargetRecord* target =
         FindTargetByWWNNAndWWPNInTargetList(port, entry->node_name, entry->port_name);
     if (!target) continue;
@@ -176,20 +182,21 @@ bool UpdateLunData(const Exchange& exchange, const DeviceRecord& port, FoSource 
     entry->target_id = static_cast<uint8_t>(target->target_id());
     StoreLunStates(*entry, *target, !target->unconfigured() && WillBeUnconfigured(*target));
   }
-  return exchange.Write(*live, destination);
+  return true;
 }
 
-bool UpdatePortSummary(const Exchange& exchange, const DeviceRecord& port, FoSource destination) {
-  FoPortSummaryList live{};
-  if (!exchange.Read(live, FoSource::kLive)) return false;
-  const bool by_port_name = BindsByPortName(port);
+// Likewise its port summary.
+bool UpdatePortSummary(const Exchange& exchange, const DeviceRecord& port,
+                       FoPortSummaryList& live) {
+  bool by_port_name = true;
+  if (!exchange.Read(live, FoSource::kLive) || !exchange.ReadBindType(by_port_name)) return false;
   for (FoPortSummaryEntry* entry : UsedEntries(live)) {
     if (const TargetRecord* target = FindBoundTarget(port, by_port_name, entry->node_name,
                                                      entry->port_name, entry->port_id)) {
       StoreBinding(*entry, *target);
     }
   }
-  return exchange.Write(live, destination);
+  return true;
 }
 
 }  // namespace
@@ -200,27 +207,40 @@ int SaveLinuxDeviceConfiguration(const DeviceRecord& port) {
   const FoLunDataListPtr luns = NewFoLunDataList();
   FoPortSummaryList live_summary{};
   FoPortSummaryList summary{};
+  bool by_port_name = true;
   if (!exchange.Allocated(live_luns, luns) || !exchange.Read(*live_luns, FoSource::kLive) ||
-      !exchange.Read(live_summary, FoSource::kLive)) {
+      !exchange.Read(live_summary, FoSource::kLive) || !exchange.ReadBindType(by_port_name)) {
     return -1;
   }
   // Both lists are complete before either is written.
   if (!CollectLunData(port, *live_luns, *luns) ||
-      !CollectPortSummary(port, live_summary, summary)) {
+      !CollectPortSummary(port, by_port_name, live_summary, summary)) {
     exchange.CheckLunWrite(zdm::kBufferTooSmall);
     return -1;
   }
-  const bool saved = exchange.Write(*luns, FoSource::kPersistent) &&
-                     exchange.Write(summary, FoSource::kPersistent);
-  return saved ? 0 : -1;
+  // The two writes are one change: when the second fails, the first is put back.
+  StoreUpdateScope update;
+  if (!exchange.Write(*luns, FoSource::kPersistent) ||
+      !exchange.Write(summary, FoSource::kPersistent)) {
+    return -1;
+  }
+  update.Keep();
+  return 0;
 }
 
 int UpdateDeviceConfiguration(const DeviceRecord& port, FoSource destination) {
   if (port.targets().empty()) return 0;
   const Exchange exchange(__func__, port);
-  const bool updated =
-      UpdateLunData(exchange, port, destination) && UpdatePortSummary(exchange, port, destination);
-  return updated ? 0 : -1;
+  const FoLunDataListPtr luns = NewFoLunDataList();
+  FoPortSummaryList summary{};
+  if (!exchange.Allocated(luns, luns) || !UpdateLunData(exchange, port, *luns) ||
+      !UpdatePortSummary(exchange, port, summary)) {
+    return -1;
+  }
+  StoreUpdateScope update;
+  if (!exchange.Write(*luns, destination) || !exchange.Write(summary, destination)) return -1;
+  update.Keep();
+  return 0;
 }
 
 int ApplyDeviceConfiguration() {

@@ -14,8 +14,7 @@
 namespace kavu {
 namespace {
 
-void MarkBoundTargets(const DeviceRecord& port) {
-  const bool by_port_name = BindsByPortName(port);
+void MarkBoundTargets(const DeviceRecord& port, bool by_port_name) {
   for (TargetRecord& target : port.targets()) {
     const TargetItem* item = SearchTargetInTargetItemList(ItemOf(target), by_port_name);
     if (item) target.DiscTargetProperty.target_id = item->id;
@@ -38,10 +37,12 @@ int KeepLunMasks(const DeviceRecord& port) {
   return kOk;
 }
 
-// Fills the binding list with a binding for each of the port's targets.
+// Fills the binding list with a binding for each of the port's targets. The ids of the new ones
+// depend on the stored ones, so a store that cannot be read ends it.
 int BindAllTargets(const DeviceRecord& port) {
-  const bool by_port_name = BindsByPortName(port);
-  LoadBindings(port, by_port_name);
+  bool by_port_name = true;
+  if (const int result = ReadBindType(port, by_port_name)) return result;
+  if (LoadBindings(port, by_port_name) == kPersistentReadFailed) return kPersistentReadFailed;
   const int result = AddDevicesToHBABindingList(port, by_port_name);
   FreeUsedTargetIDList();
   return result;
@@ -60,7 +61,9 @@ xml::Status SummaryOf(const WalkResult& walk) {
 }  // namespace
 
 int saveTargetPersistentData(const DeviceRecord& port) {
-  MarkBoundTargets(port);
+  bool by_port_name = true;
+  if (const int result = ReadBindType(port, by_port_name)) return result;
+  MarkBoundTargets(port, by_port_name);
   if (const int problem = checkForInvalidAndDuplicateID()) {
     Trace("saveTargetPersistentData: Invalid or duplicate target ID (%d)", problem);
     return problem;
@@ -126,19 +129,29 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
   if (const int refusal = NeedsPlainStore()) return refusal;
   const ScopeGuard release(FreeTargetItemList);
   xml::Document document(output.bXmlOutPut);
+  // A port that could not be bound must not hide behind the last port's success.
+  int failure = kOk;
   const WalkResult walk = WalkPorts({.filter = IsNotFcoeFunction, .combine = Combine::kLast},
-                                    [](const DeviceRecord& port) {
+                                    [&](const DeviceRecord& port) {
                                       FreePersistentDeviceList();
-                                      const int result = BindAllTargets(port);
-                                      return result == kOk ? saveTargetData(&port) : result;
+                                      int result = BindAllTargets(port);
+                                      if (result == kOk) {
+                                        result = saveTargetData(&port);
+                                      } else if (result != kTargetNotFound && !output.bXmlOutPut) {
+                                        Report(BindingsRefused(port, result));
+                                      }
+                                      if (result != kOk && result != kTargetNotFound) {
+                                        failure = result;
+                                      }
+                                      return result;
                                     });
   document.SetStatus(SummaryOf(walk));
-  return walk.result;
+  return failure != kOk ? failure : walk.result;
 }
 
 int updateBindingEntriesFromCmdLine(const DeviceRecord* port, bool by_port_name) {
   if (!port) return kAdapterNotFound;
-  LoadBindings(*port, by_port_name);
+  if (LoadBindings(*port, by_port_name) == kPersistentReadFailed) return kPersistentReadFailed;
   const auto is_present = [&](const TargetItem& item) {
     return FindTargetInTargetListByWWPN(*port, item.port_name) != nullptr;
   };
@@ -152,9 +165,10 @@ int updateBindingEntriesFromCmdLine(const DeviceRecord* port, bool by_port_name)
 int UpdateBindingEntryWithBootSettings(const DeviceRecord* port, const HBAParamsRecord& settings) {
   if (!port) return kAdapterNotFound;
   const ScopeGuard release(FreeTargetItemList);
-  const bool by_port_name = BindsByPortName(*port);
+  bool by_port_name = true;
+  if (const int result = ReadBindType(*port, by_port_name)) return result;
   const int loaded = LoadBindings(*port, by_port_name);
-  if (GetTotalTargetInTargetItemList() == 0) return kNoBinding;
+  if (GetTotalTargetInTargetItemList() == 0) return loaded == kOk ? kNoBinding : loaded;
 
   const Wwn& boot_device = settings.BootSlots.front().port_name;
   if (!settings.EnableSelectableBoot || boot_device == Wwn{}) return loaded;

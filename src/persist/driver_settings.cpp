@@ -161,9 +161,7 @@ int SetHBAFeatureList(const DeviceRecord* port) {
   }
   FeatureSetRequestList list;
   if (const int result = UpdateFeatureFromUser(*port, list)) {
-    return ReportFailure(
-        result, "Unsupported driver feature settings on HBA %u (%s). Not a failover driver!",
-        port->instance, port->model().c_str());
+    return ReportRequestRefused(*port, result);
   }
   if (const int result = SetFeatures(list).status) {
     return ReportFailure(result, "Unable to modify driver feature settings of this HBA %u!",
@@ -174,18 +172,31 @@ int SetHBAFeatureList(const DeviceRecord* port) {
                                    "reboot the system for the changes to take effect.")));
 }
 
-void PrepareBindingByPortId(const DeviceRecord& port) {
+int PrepareBindingByPortId(const DeviceRecord& port) {
   FeatureSetRequestList trial;
-  if (isVirtualPortHBA(port) || UpdateFeatureFromUser(port, trial) != kOk) return;
+  if (isVirtualPortHBA(port)) return kOk;
+  if (const int result = UpdateFeatureFromUser(port, trial))
+    return ReportRequestRefused(port, result);
   Trace("Calling GetPersistentDeviceList...");
-  GetPersistentDeviceList();
+  const int status = GetPersistentDeviceList();
   Trace("Returns from GetPersistentDeviceList...");
+  // Bindings that could not be seen would outlive the change of the bind type.
+  if (status != zdm::kOk) return ReportStoreUnreadable();
   const int bound = PersistentDeviceListCount();
   Trace("iBoundTargets=%d", bound);
-  if (bound > 0) UnbindAllTargetsAllHBAs();
+  int failure = kOk;
+  if (bound > 0) UnbindAllTargetsAllHBAs(&failure);
   FreePersistentDeviceList();
+  if (failure != kOk) return failure;
   AddUserFeatureConfig("PN", 1);
   command.bNewDrvBindOpt = false;
+  return kOk;
+}
+
+int ReportRequestRefused(const DeviceRecord& port, int result) {
+  return ReportFailure(result,
+                       "Unsupported driver feature settings on HBA %u (%s). Not a failover driver!",
+                       port.instance, port.model().c_str());
 }
 
 }  // namespace kavu

@@ -61,7 +61,11 @@ FeatureSetStatus SetFeatures(const FeatureSetRequestList& list);
 int SetHBAFeatureList(const DeviceRecord* port);
 
 // What precedes the commit of a change to binding by port id: every binding of the host is removed,
-// and new targets are to be presented. Does nothing when the commit is going to be refused.
-void PrepareBindingByPortId(const DeviceRecord& port);
+// and new targets are to be presented. 0, or the reported failure of reading the settings or the
+// store or of removing a port's bindings; the commit must not follow that, and what was removed
+// is put back by the store update around both.
+int PrepareBindingByPortId(const DeviceRecord& port);
+// "Unsupported driver feature settings on HBA ...", for a change request that could not be built.
+int ReportRequestRefused(const DeviceRecord& port, int result);
 
 }  // namespace kavu

@@ -7,6 +7,11 @@
 
 namespace kavu {
 
+int ReadBindType(const DeviceRecord& port, bool& by_port_name) {
+  by_port_name = true;
+  return isBindByPortName(port, by_port_name) == zdm::kOk ? kOk : kPersistentReadFailed;
+}
+
 std::optional<StoredTargets> ReadStoredTargets(const DeviceRecord& port) {
   FoPortSummaryList list{};
   if (!IsGoodRead(IZDFoGetTargetData(port.handle, port.instance, FailoverIdentity(port), list,

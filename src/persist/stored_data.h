@@ -18,6 +18,10 @@ constexpr bool IsGoodRead(int status) {
   return status == zdm::kOk || status == kFoNumericStore || status == kFoStoreError;
 }
 
+// The bind type for a change of the store: 0, or 114 when it cannot be read. Only reports fall back
+// on binding by port name.
+int ReadBindType(const DeviceRecord& port, bool& by_port_name);
+
 // The port's stored targets that have both names, in store order. Nothing when the read fails.
 using StoredTargets = std::vector<FoPortSummaryEntry>;
 std::optional<StoredTargets> ReadStoredTargets(const DeviceRecord& port);

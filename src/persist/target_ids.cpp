@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/log.h"
+#include "inventory/probe/target_probe.h"
 #include "inventory/targets.h"
 #include "persist/stored_data.h"
 
@@ -11,6 +12,39 @@ namespace kavu {
 namespace {
 
 std::vector<uint32_t> g_UsedTargetIDList;
+
+// New targets take ids in the order in which the driver lists them. Discovery keeps that order
+// only when it could read every target, so each is read again here; one that cannot be read ends
+// the binding. The port's other targets follow in the order of its list.
+int ReadTargetsInDriverOrder(const DeviceRecord& port, std::vector<TargetRecord*>& targets) {
+  for (uint32_t index = 0; index < port.DevicePortProperty.target_count; ++index) {
+    zdm::TargetProperty property{};
+    if (const int status = ZDGetDiscTargetProperty(port.handle, 0, index, 0, &property)) {
+      Trace("AddDevicesToHBABindingList: Unable to query target (%u) - (0x%x)", index, status);
+      return status;
+    }
+    if (IsNullTarget(property.node_name)) continue;
+    TargetRecord* target =
+        FindTargetByWWNNAndWWPNInTargetList(port, property.node_name, property.port_name);
+    if (!target) {
+      TargetRecord missed = CreateNewTarget();
+      missed.DiscTargetProperty = property;
+      target = AddTargetToTargetList(port, std::move(missed));
+      if (!target) continue;
+    }
+    target->DiscTargetProperty = property;
+    target->DiscoveryIndex = index;
+    if (std::find(targets.begin(), targets.end(), target) == targets.end()) {
+      targets.push_back(target);
+    }
+  }
+  for (TargetRecord& target : port.targets()) {
+    if (std::find(targets.begin(), targets.end(), &target) == targets.end()) {
+      targets.push_back(&target);
+    }
+  }
+  return kOk;
+}
 
 // The last id, or -1.
 int AddIds(const TargetItems& list) {
@@ -86,10 +120,11 @@ int UpdateTargetEntryInTargetItemList(const TargetItem& target, uint16_t new_id,
 
 int AddDevicesToHBABindingList(const DeviceRecord& port, bool by_port_name) {
   if (port.targets().empty()) return kTargetNotFound;
+  std::vector<TargetRecord*> targets;
+  if (const int status = ReadTargetsInDriverOrder(port, targets)) return status;
   AddIDFromTargetItemList();
-  for (TargetRecord& target : port.targets()) {
-    RefreshTargetProperty(port, target);
-    TargetItem item = ItemOf(target);
+  for (TargetRecord* target : targets) {
+    TargetItem item = ItemOf(*target);
     if (SearchTargetInTargetItemList(item, by_port_name)) continue;
     item.id = GetAvailableIDFromTargetItemList(kMaxBindableId);
     if (const int result = AddNewEntryToTargetItemList(item, by_port_name)) return result;

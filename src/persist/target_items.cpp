@@ -143,15 +143,16 @@ int AddTargetItemToList(const TargetItem& item, bool keep) {
   return kOk;
 }
 
-void GetPersistentDeviceList() {
+int GetPersistentDeviceList() {
   FreePersistentDeviceList();
   FoTargetNames names{};
-  if (IZDFoGetPersistentTargetEntryList(names) != zdm::kOk) return;
+  if (const int status = IZDFoGetPersistentTargetEntryList(names)) return status;
   TargetItems& list = bindings.g_GetDevicePersisListWWNList;
   for (const Wwn& name : names) {
     if (name != Wwn{})
       list.push_back({.node_name = name, .id = static_cast<uint16_t>(list.size())});
   }
+  return zdm::kOk;
 }
 
 int GetPersistentDeviceListSpecificHBA(const DeviceRecord* port, bool by_port_name) {

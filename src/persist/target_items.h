@@ -74,8 +74,9 @@ int AddTargetItemToList(const TargetItem& item, bool keep = false);
 
 // The persistent devices.
 
-// Fills the list with the node names of the whole store, numbered from 0.
-void GetPersistentDeviceList();
+// Fills the list with the node names of the whole store, numbered from 0. The failover API's
+// status; after a failure the list is empty.
+int GetPersistentDeviceList();
 // Appends the port's stored bindings that the list lacks, with the results of the binding list.
 int GetPersistentDeviceListSpecificHBA(const DeviceRecord* port, bool by_port_name);
 PersistentDevice* SearchPersistentDeviceInPersistentDeviceList(const Wwn& node_name);

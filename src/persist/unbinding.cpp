@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command/state.h"
+#include "failover/file_changes.h"
 #include "frame/console.h"
 #include "frame/scope_guard.h"
 #include "inventory/device_list.h"
@@ -35,35 +36,48 @@ bool Lists(const Names& names, const Wwn& name) {
   return name != Wwn{} && std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Puts the driver's LUN data back into the store, which a change of the bind type has emptied.
-int ResaveLunData(const DeviceRecord& port) {
+// The driver's LUN data, to be put back into the store once a change of the bind type has emptied
+// it. It is read before the store changes; without memory there is nothing to put back.
+int ReadLunDataToResave(const DeviceRecord& port, FoLunDataListPtr& live) {
   for (TargetRecord& target : port.targets()) {
     for (LunRecord& lun : target.luns) lun.RequestedLunData |= kLunEnabled;
   }
-  const FoLunDataListPtr live = NewFoLunDataList();
+  live = NewFoLunDataList();
   const FoLunDataListPtr stored = NewFoLunDataList();
-  if (!live || !stored) return kOk;
+  if (!live || !stored) {
+    live = nullptr;
+    return kOk;
+  }
   const FoAdapterIdentity identity = FailoverIdentity(port);
   const auto read = [&](FoLunDataList& list, FoSource source) {
     return IZDFoGetLunData(port.handle, port.instance, identity, list, source);
   };
-  if (const int status = read(*live, FoSource::kLive)) return status;
+  int status = read(*live, FoSource::kLive);
   // The store is read only to learn that it is sound.
-  if (const int status = read(*stored, FoSource::kPersistent); !IsGoodRead(status)) return status;
-
+  if (status == zdm::kOk) status = read(*stored, FoSource::kPersistent);
+  if (!IsGoodRead(status)) return ReportFailure(status, kStoreUnreadableText);
   for (FoLunDataEntry* entry : UsedEntries(*live)) {
     const TargetRecord* target = TargetOf(port, *entry);
     if (target) entry->target_id = static_cast<uint8_t>(target->target_id());
   }
-  const int status =
-      IZDFoSetLunData(port.handle, port.instance, identity, *live, FoSource::kPersistent);
-  return status == zdm::kOk ? kOk : -1;
+  return kOk;
 }
 
+// Deleting the port and putting its LUN data back are one change of the store.
 int RemovePortFromStore(const DeviceRecord& port) {
+  FoLunDataListPtr resave;
+  if (command.bSetFeatures) {
+    if (const int status = ReadLunDataToResave(port, resave)) return status;
+  }
+  StoreUpdateScope update;
   if (IZDFoDeletePersistentDeviceEntry(port.wwpn()) != zdm::kOk) return ReportNotDeleted(port);
-  ReportChanged(port);
-  return command.bSetFeatures ? ResaveLunData(port) : kOk;
+  if (resave && IZDFoSetLunData(port.handle, port.instance, FailoverIdentity(port), *resave,
+                                FoSource::kPersistent) != zdm::kOk) {
+    return ReportFailure(-1, "Unable to delete existing target persistent data on this HBA %u)!",
+                         port.instance);
+  }
+  update.Keep();
+  return ReportChanged(port);
 }
 
 }  // namespace
@@ -71,7 +85,11 @@ int RemovePortFromStore(const DeviceRecord& port) {
 int UnbindSingleTarget(const DeviceRecord* port, const Wwn& node_name) {
   if (!port) return ReportAdapterNotFound();
   const ScopeGuard release(FreeTargetItemList);
-  LoadBindings(*port, BindsByPortName(*port));
+  bool by_port_name = true;
+  if (ReadBindType(*port, by_port_name) != kOk ||
+      LoadBindings(*port, by_port_name) == kPersistentReadFailed) {
+    return ReportStoreUnreadable();
+  }
   const TargetRecord* target = FindTargetInTargetListByWWNN(*port, node_name);
   if (!target) {
     return ReportFailure(kNoBinding, "Configuration aborted. Target %s is not found!",
@@ -103,13 +121,19 @@ int UnbindAllTargetsSingleHBA(const DeviceRecord* port) {
   return stored ? RemovePortFromStore(*port) : ReportNoBindings(*port);
 }
 
-int UnbindAllTargetsAllHBAs() {
+int UnbindAllTargetsAllHBAs(int* failure) {
   xml::Document document(output.bXmlOutPut);
   document.OmitStatus();
+  if (failure) *failure = kOk;
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
   const PortWalk walk{
       .filter = IsNotFcoeFunction, .combine = Combine::kLast, .if_none = kAdapterNotFound};
-  return WalkPorts(walk, [](DeviceRecord& port) { return UnbindAllTargetsSpecificHBA(&port); })
+  return WalkPorts(walk,
+                   [&](DeviceRecord& port) {
+                     const int result = UnbindAllTargetsSpecificHBA(&port);
+                     if (failure && result != kOk && result != kNoBinding) *failure = result;
+                     return result;
+                   })
       .result;
 }
 

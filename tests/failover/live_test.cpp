@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <optional>
 
 #include "failover/driver_ioctl.h"
 #include "failover/load_balance.h"
@@ -155,13 +156,23 @@ INSTANTIATE_TEST_SUITE_P(Versions, StoreChoice,
                                          std::pair("06060008", false), std::pair("06060009", true),
                                          std::pair("06060105", true)));
 
+// Whether the store is the option text; nothing when the library cannot tell.
+std::optional<bool> UsesOptionText(zdm::Handle handle) {
+  StoreKind kind{};
+  if (cvapi_hba_support_new_cfg_store(handle, kind) != zdm::kOk) return std::nullopt;
+  return kind == StoreKind::kOptionText;
+}
+
 TEST_P(StoreChoice, FollowsTheDriverVersionAndRemembersAYes) {
   const auto& [version, option_text] = GetParam();
   Open(R"("version": ")" + version + '"');
-  EXPECT_EQ(cvapi_hba_support_new_cfg_store(handles_[0]), option_text);
-  InjectFault("cvapi_get_driver_specifics");
-  EXPECT_EQ(cvapi_hba_support_new_cfg_store(handles_[0]), option_text);
-  EXPECT_FALSE(cvapi_hba_support_new_cfg_store(handles_[1]));
+  EXPECT_EQ(UsesOptionText(handles_[0]), option_text);
+  InjectFault("cvapi_get_driver_specifics status=0x20000070");
+  EXPECT_EQ(UsesOptionText(handles_[0]), option_text ? std::optional(true) : std::nullopt);
+  // A failed question is no answer: guessing the old store would read and write the wrong one.
+  EXPECT_EQ(UsesOptionText(handles_[1]), std::nullopt);
+  InjectFault("cvapi_get_api_inst_by_handle");
+  EXPECT_EQ(UsesOptionText(handles_[0]), std::nullopt);
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 #include "persist/driver_settings.h"
 
 #include "cli/family.h"
+#include "failover/file_changes.h"
 #include "frame/console.h"
 #include "frame/numbers.h"
+#include "inventory/records.h"
 #include "persist/feature_table.h"
+#include "report/outcome.h"
 #include "xml/document.h"
 
 namespace kavu {
@@ -64,14 +67,24 @@ int Commit(const DeviceRecord& port) {
   xml::Document document(output.bXmlOutPut);
   document.OmitStatus();
 
-  const int by_port_id = GetFeatureConfig(&port, kFeatureBindByPortId);
+  // The present bind type decides whether every binding goes: it must have been read.
+  const FeatureResult present = GetFeatures(port.instance);
+  if (present.status != kOk) return ReportFailure(present.status, "%s", present.message.c_str());
+  const DriverFeatureEntry* entry = FindFeatureInFeatureGetList(present, kFeatureBindByPortId);
+  const int by_port_id = entry ? static_cast<int>(entry->current_value) : 0;
   Trace("BindByPortID=%d.", by_port_id);
   Trace("bNewDrvBindOpt %d.", command.bNewDrvBindOpt);
   const int requested = RetrieveSpecificUserFeatureConfigData("BP");
   Trace("ModBindByPortID %d.", requested);
-  if (requested != 0 && by_port_id == 0 && command.bNewDrvBindOpt) PrepareBindingByPortId(port);
+  // Removing the bindings and changing the settings are one change of the store.
+  StoreUpdateScope update;
+  if (requested != 0 && by_port_id == 0 && command.bNewDrvBindOpt) {
+    if (const int result = PrepareBindingByPortId(port)) return result;
+  }
   Trace("Calling SetHBAFeatureList()...");
-  return SetHBAFeatureList(&port);
+  const int result = SetHBAFeatureList(&port);
+  if (result == kOk) update.Keep();
+  return result;
 }
 
 constexpr Branch kBranches[] = {

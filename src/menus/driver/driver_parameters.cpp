@@ -1,6 +1,7 @@
 #include "menus/driver/driver_parameters.h"
 
 #include "command/state.h"
+#include "failover/file_changes.h"
 #include "menus/engine/prompts.h"
 #include "persist/driver_settings.h"
 #include "persist/feature_table.h"
@@ -93,14 +94,18 @@ int Commit(Editor& editor) {
     return EndDeclined(editor, answer);
   }
   if (!DiffersFromDriver(editor)) return EndUnchanged();
-  if (ChangesToPortIds(editor.port)) {
+  // Removing the bindings and changing the settings are one change of the store.
+  StoreUpdateScope update;
+  const bool to_port_ids = ChangesToPortIds(editor.port);
+  if (to_port_ids) {
     if (const int answer = GetConfirmation(kUnbindWarning); answer != kYes) {
       return EndDeclined(editor, answer);
     }
-    PrepareBindingByPortId(editor.port);
   }
   // A refused commit has said why, and leaves the choices to be committed again.
-  editor.changed = SetHBAFeatureList(&editor.port) != kOk;
+  editor.changed = (to_port_ids && PrepareBindingByPortId(editor.port) != kOk) ||
+                   SetHBAFeatureList(&editor.port) != kOk;
+  if (!editor.changed) update.Keep();
   PressEnter();
   return VUMO_RETURN_TO_CURR_MENU;
 }
