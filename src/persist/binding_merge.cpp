@@ -39,7 +39,8 @@ bool SearchTargetItemList(const TargetItem& target, bool by_port_name) {
 int updateTargetPersistentBindingList(const DeviceRecord* port) {
   if (!port) return kAdapterNotFound;
   bool by_port_name = true;
-  int result = isBindByPortName(*port, by_port_name);
+  int result = ReadBindType(*port, by_port_name);
+  if (result != kOk) return result;
   for (const PersistentDevice& device : bindings.g_GetDevicePersisListWWNList) {
     // A copy, since the search may change the device's id.
     const bool listed = SearchTargetItemList(TargetItem(device), by_port_name);
@@ -52,8 +53,11 @@ int updateTargetPersistentBindingList(const DeviceRecord* port) {
 
 int updateTargetPersistentList(const DeviceRecord* port) {
   if (!port) return kAdapterNotFound;
-  const bool by_port_name = BindsByPortName(*port);
-  for (const FoPortSummaryEntry& entry : ReadStoredTargets(*port).value_or(StoredTargets())) {
+  bool by_port_name = true;
+  if (const int result = ReadBindType(*port, by_port_name)) return result;
+  const auto stored = ReadStoredTargets(*port);
+  if (!stored) return kPersistentReadFailed;
+  for (const FoPortSummaryEntry& entry : *stored) {
     const TargetItem item{entry.node_name, entry.port_name, entry.port_id, entry.target_id};
     if (SearchTargetItemList(item, by_port_name)) continue;
     if (const int result = AddTargetItemToList(item, true)) return result;
@@ -65,8 +69,9 @@ int saveTargetDataOld(const DeviceRecord* port) {
   if (!port) return ReportAdapterNotFound();
   PrintPersistentDeviceList();
   PrintTargetItemList();
-  if (updateTargetPersistentBindingList(port) == kDuplicateTargetId) {
-    return Report(BindingsRefused(*port, kDuplicateTargetId));
+  const int merged = updateTargetPersistentBindingList(port);
+  if (merged == kDuplicateTargetId || merged == kPersistentReadFailed) {
+    return Report(BindingsRefused(*port, merged));
   }
   FreePersistentDeviceList();
   const int result = saveTargetPersistentData(*port);

@@ -14,8 +14,8 @@ bool FindTargetInTargetItemList(const TargetItem& target, bool by_port_name);
 // carried over to the persistent devices on the way.
 bool SearchTargetItemList(const TargetItem& target, bool by_port_name);
 
-// Add the persistent devices, or the port's stored entries, to the command line's list. 0, 8 or
-// 110.
+// Add the persistent devices, or the port's stored entries, to the command line's list. 0, 8, 110,
+// or 114 when the bind type or the store cannot be read, which a save must not follow.
 int updateTargetPersistentBindingList(const DeviceRecord* port);
 int updateTargetPersistentList(const DeviceRecord* port);
 
