@@ -67,11 +67,14 @@ constexpr CommandWord kWords[] = {
      .tail = ParseOperation},
 };
 
-int NeedsBindingByPortName(const DeviceRecord& port) {
-  if (BindsByPortName(port)) return 0;
+int RefuseBindingByPortId() {
   return ReportFailure(
       kBindsByPortId,
       "\nCurrent driver settings (bind by port ID) does not support selective\nLUN feature.");
+}
+
+int NeedsBindingByPortName(const DeviceRecord& port) {
+  return BindsByPortName(port) ? 0 : RefuseBindingByPortId();
 }
 
 int ShowOneLun(DeviceRecord& port) {
@@ -81,6 +84,12 @@ int ShowOneLun(DeviceRecord& port) {
 
 int Change(const DeviceRecord& port) {
   if (const int refusal = NeedsPlainStore()) return refusal;
+  // The guard takes a bind type that it could not read for binding by port name; a change may not.
+  bool by_port_name = true;
+  if (ReadBindType(port, by_port_name) != 0) {
+    return ReportFailure(kPersistentReadFailed, "Unable to get Target/LUN data!");
+  }
+  if (!by_port_name) return RefuseBindingByPortId();
   if (command.bSelectiveLUNByList) return saveLunDataSpecificTargetSpecificLun(&port);
   const uint8_t change =
       command.bSelectiveTargetLUN || command.bSelectiveAllLUN ? kEnableLuns : kDisableLuns;
