@@ -12,6 +12,7 @@
 #include "menus/select/ports.h"
 #include "persist/binding.h"
 #include "persist/binding_report.h"
+#include "persist/stored_data.h"
 #include "persist/target_ids.h"
 #include "persist/unbinding.h"
 
@@ -23,6 +24,16 @@ constexpr char kNoDevicesLine[] =
     "No devices found. Skipping target persistent binding configuration!\n";
 
 using Save = int (*)(const DeviceRecord* port);
+
+// A change starts from the bind type and the stored bindings; without them there is none.
+bool LoadsBindings(const DeviceRecord& port, bool& by_port_name) {
+  if (ReadBindType(port, by_port_name) == kOk &&
+      LoadBindings(port, by_port_name) != kPersistentReadFailed) {
+    return true;
+  }
+  SayAndPause("%s\n", kStoreUnreadableText);
+  return false;
+}
 
 int RunAndPause(Save operation, const DeviceRecord& port) {
   operation(&port);
@@ -94,8 +105,8 @@ int SetTargetPersistentBinding(DeviceRecord& port) {
   }
   if (RefusesStore()) return VUMO_RETURN_TO_PREV_MENU;
   const ScopeGuard release(FreeTargetItemList);
-  const bool by_port_name = BindsByPortName(port);
-  LoadBindings(port, by_port_name);
+  bool by_port_name = true;
+  if (!LoadsBindings(port, by_port_name)) return VUMO_RETURN_TO_PREV_MENU;
 
   int next = kSelectMore;
   while (next == kSelectMore) {
@@ -115,8 +126,8 @@ int SetTargetPersistentBinding(DeviceRecord& port) {
 int UnbindSingleTargetMenu(DeviceRecord& port) {
   if (RefusesStore()) return VUMO_RETURN_TO_PREV_MENU;
   const ScopeGuard release(FreeTargetItemList);
-  const bool by_port_name = BindsByPortName(port);
-  LoadBindings(port, by_port_name);
+  bool by_port_name = true;
+  if (!LoadsBindings(port, by_port_name)) return VUMO_RETURN_TO_PREV_MENU;
 
   int next = kSelectMore;
   while (next == kSelectMore) {
