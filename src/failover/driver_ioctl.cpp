@@ -40,6 +40,12 @@ int ResultOf(const zdm::ExtIoctl& block) {
 
 uint32_t NumberOf(const zdm::ApiInstance& entry) { return &entry - api_priv_data; }
 
+// The result of a question about the store that failed. The statuses with which a persistent read
+// says that nothing is stored would make its callers take the store for empty.
+int StoreQueryFailure(int status) {
+  return status == zdm::kNoData || status == zdm::kOldStoreFormat ? zdm::kFailed : status;
+}
+
 }  // namespace
 
 zdm::ApiInstance* FindApiInstance(uint32_t instance) {
@@ -79,7 +85,9 @@ int CvFailOverDeviceIoControl(zdm::Handle handle, zdm::FoCommand command, uint16
 
 int cvapi_hba_support_new_cfg_store(zdm::Handle handle, StoreKind& kind) {
   uint32_t instance = 0;
-  if (const int status = cvapi_get_api_inst_by_handle(handle, &instance)) return status;
+  if (const int status = cvapi_get_api_inst_by_handle(handle, &instance)) {
+    return StoreQueryFailure(status);
+  }
   zdm::ApiInstance* entry = FindApiInstance(instance);
   if (!entry) return zdm::kInvalidParameter;
   kind = StoreKind::kOptionText;
@@ -90,7 +98,7 @@ int cvapi_hba_support_new_cfg_store(zdm::Handle handle, StoreKind& kind) {
   uint32_t driver_status = 0;
   if (const int status =
           cvapi_get_driver_specifics(entry->descriptor, instance, &info, &driver_status)) {
-    return status;
+    return StoreQueryFailure(status);
   }
   if (driver_status != 0 ||
       (info.version < kFirstOptionTextBuild && info.version != kFirstOptionTextRelease)) {
@@ -112,7 +120,7 @@ int cvapi_drvr_support_new_cfg_store(std::string_view module, bool& loaded, Stor
     if (entry.open_handle != 0) return cvapi_hba_support_new_cfg_store(entry.open_handle, kind);
 
     zdm::Handle handle = 0;
-    status = ZDOpenDevice(NumberOf(entry), &handle);
+    status = StoreQueryFailure(ZDOpenDevice(NumberOf(entry), &handle));
     if (status != zdm::kOk) continue;  // another port of the module may answer
     status = cvapi_hba_support_new_cfg_store(handle, kind);
     ZDCloseDevice(handle);

@@ -173,6 +173,10 @@ TEST_P(StoreChoice, FollowsTheDriverVersionAndRemembersAYes) {
   EXPECT_EQ(UsesOptionText(handles_[1]), std::nullopt);
   InjectFault("cvapi_get_api_inst_by_handle");
   EXPECT_EQ(UsesOptionText(handles_[0]), std::nullopt);
+  // Not even as the status with which a read says that nothing is stored.
+  InjectFault("cvapi_get_api_inst_by_handle status=0x20000078");
+  FoPortSummaryList list{};
+  EXPECT_EQ(IZDFoGetTargetData(handles_[0], 0, {}, list, FoSource::kPersistent), zdm::kFailed);
 }
 
 }  // namespace
