@@ -1,4 +1,6 @@
 // The steps that every command word shares.
+#include <utility>
+
 #include "cli/family.h"
 #include "cli/parser.h"
 #include "frame/log.h"
@@ -38,8 +40,7 @@ int TakeAdapter(const CommandWord& row, const Words& words) {
   return 0;
 }
 
-ParseResult ParseCommand(const CommandWord& row, const Words& words) {
-  if (const auto end = PassGate(row)) return *end;
+ParseResult ParseOperands(const CommandWord& row, const Words& words) {
   if (row.help_shortcut && command.bHelp) return Unprinted(0);
   if (row.discovers_targets) CoreSetTargestLUNDiscoveryOption(1);
   if (!CountFits(row, words.count())) return Refuse(row.bad_count);
@@ -51,6 +52,16 @@ ParseResult ParseCommand(const CommandWord& row, const Words& words) {
     return Refuse(row.bad_sub_word);
   }
   return row.tail && !command.bParseErr ? row.tail(words) : code;
+}
+
+ParseResult ParseCommand(const CommandWord& row, const Words& words) {
+  if (const auto end = PassGate(row)) return *end;
+  // A word that is switched off is refused without a word of its own, but its operands are still
+  // read, and their refusals are the ones shown.
+  const bool switched_off = std::exchange(command.bParseErr, false);
+  const ParseResult result = ParseOperands(row, words);
+  command.bParseErr = command.bParseErr || switched_off;
+  return result;
 }
 
 }  // namespace

@@ -46,7 +46,10 @@ int Refuse(const Refusal& refusal) {
 }
 
 void ReportParseError() {
-  if (command.bParseErr) ReportFailure(kBadCommandLine, "%s", command.g_statusMsg.c_str());
+  if (!command.bParseErr) return;
+  // A line refused without a text prints no empty line, though its document still says it failed.
+  if (command.g_statusMsg.empty() && !output.bXmlOutPut) return;
+  ReportFailure(kBadCommandLine, "%s", command.g_statusMsg.c_str());
 }
 
 bool SelectOperation(std::span<const SubWord> rows, const Words& words, size_t index, int& code) {

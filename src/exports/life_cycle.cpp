@@ -116,7 +116,12 @@ int KAVU_Cleanup() {
 
 int KAVU_Refresh() { return DRELReinitializeDevices(); }
 
-int KAVU_FC_CommandLineParser(int argc, char** argv) { return ParseArg(argc, argv); }
+// Each line starts from a fresh command, as a line given to the processor does.
+int KAVU_FC_CommandLineParser(int argc, char** argv) {
+  InitializeParameters();
+  ReadMessageSwitches();
+  return ParseArg(argc, argv);
+}
 
 uint32_t KAVU_FC_CommandLineProcessor(int argc, char** argv) {
   if (szApplicationPath.empty()) SetDRELPath();

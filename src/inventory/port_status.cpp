@@ -82,8 +82,14 @@ const char* LinkDownText(const DeviceRecord& port) {
   }
 }
 
+// A down port carries its transceiver bits along with the down bit.
+constexpr uint32_t kPortSfpBits =
+    kPortNoSfp | kPortSfp4GMismatch | kPortSfp8GMismatch | kPortSfpInvalid;
+
+bool IsDownWord(uint32_t word) { return (word & ~kPortSfpBits) == kPortDown; }
+
 const char* PortStateText(const DeviceRecord& port) {
-  const bool known_down = port.DeviceStatus == kPortDown;
+  const bool known_down = IsDownWord(port.DeviceStatus);
   switch (port.DevicePortProperty.state) {
     case zdm::kPortOnline:
       if (known_down) return "Unknown";
@@ -98,6 +104,7 @@ const char* PortStateText(const DeviceRecord& port) {
 }
 
 const char* StatusText(const DeviceRecord& port) {
+  if (IsDownWord(port.DeviceStatus)) return PortStateText(port);
   switch (port.DeviceStatus) {
     case 0:
     case kPortDown:

@@ -181,6 +181,63 @@ TEST(Parser, AppliesEachKindOfGate) {
   EXPECT_TRUE(command.*kFlag && command.bOptionEnable);
 }
 
+// The export is called line after line by hosts that keep the library loaded.
+TEST(ParserExport, StartsEachLineFromAFreshCommand) {
+  SetDRELPath();
+  const Outcome refused = CallWithLine(KAVU_FC_CommandLineParser, "-zz");
+  EXPECT_EQ(refused.result, 135);
+  EXPECT_EQ(refused.out, "Unsupported command line option!\n");
+  const Outcome next = CallWithLine(KAVU_FC_CommandLineParser, "-i 0");
+  EXPECT_EQ(next.result, 0);
+  EXPECT_EQ(next.out, "");
+  EXPECT_FALSE(command.bParseErr);
+  EXPECT_TRUE(command.bSearchByDevNumber && !command.bAllHBA);
+}
+
+// The beacon list holds one entry fewer than the words after the adapter, and the state word is
+// offered to it last.
+TEST(ParserExport, AnswersTheTargetBeaconWithAFullList) {
+  SetDRELPath();
+  const Outcome one = CallWithLine(KAVU_FC_CommandLineParser, "-tb 0 500601603ba01234 on");
+  EXPECT_EQ(one.result, 132);
+  EXPECT_EQ(one.out, "");
+  EXPECT_FALSE(command.bParseErr);
+  EXPECT_EQ(CallWithLine(KAVU_FC_CommandLineParser, "-tb 0 500601603ba01234 zz on").result, 132);
+  EXPECT_EQ(CallWithLine(KAVU_FC_CommandLineParser, "-tb 0 500601603ba01234 off").result, 135);
+}
+
+TEST(Parser, RefusesEachSwitchedOffWordAsItsGateSays) {
+  const struct {
+    const char* key;
+    const char* line;
+    int code;
+    const char* said;
+    bool refused;
+  } cases[] = {
+      {"node.host.monitor.temperature.enable", "-tm 0", 0, "", true},
+      {"node.host.monitor.temperature.enable", "-tm all", 0, "", true},
+      {"node.host.monitor.temperature.enable", "-tm 0 x", 134,
+       "Option requires additional input(s)!\n", true},
+      {"node.agent.fabric.scanning.enable", "-tp", 0, "", false},
+      {"node.hba.utility.fwtable.enable", "-u 0 /version", 0, "", false},
+      {"node.hba.utility.edc.enable", "-sfp 0 --info version", 0, "", false},
+      {"node.hba.diagnostics.lcb.enable", "-lcb 0 -BC on -DR 30", 0, "", false},
+      {"node.hba.diagnostics.fcping.enable", "-fcp 0 500601603ba01234", 136, "", false},
+      {"node.hba.virtual.qos.enable", "-qos 0 info", 136, "", false},
+      {"node.hba.nvram.program.enable", "-pn 0 f.dat", 0, "Unsupported command line option!\n",
+       true},
+  };
+  for (const auto& [key, line, code, said, refused] : cases) {
+    SetSetting(key, "0");
+    const Outcome parsed = ParseLine(line);
+    SetSetting(key, "1");
+    EXPECT_EQ(parsed.result, code) << line;
+    EXPECT_EQ(parsed.out, said) << line;
+    EXPECT_EQ(command.bParseErr, refused) << line;
+    EXPECT_FALSE(command.bOptionEnable && !refused) << line;
+  }
+}
+
 TEST(Parser, SurvivesAnyWordsAndCallsNoDevice) {
   const std::vector<std::string> vocabulary = Split(
       "-i -t -l -pl -dm -ha -f -pr -x -h -s all 0 99999999999999999999 save --set --info %n "

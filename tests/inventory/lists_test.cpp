@@ -191,6 +191,13 @@ TEST(PortStatus, TextOfEachState) {
       {1, R"("state": 3, "state2": 6, "state3": 1)", "Unsupported SFP Vendor"},
       {1, R"("state": 3, "state2": 6, "state3": 2)", "Invalid SFP Speed"},
       {1, R"("state": 3, "state2": 6, "state3": 3)", "SFP Access Failure"},
+      // A port that went down keeps its transceiver bits beside the down bit.
+      {0x21, R"("state": 3, "state2": 1)", "SFP not present"},
+      {0x41, R"("state": 3, "state2": 4)", "SFP mismatched (4Gb)"},
+      {0x101, R"("state": 3, "state2": 6, "state3": 1)", "Unsupported SFP Vendor"},
+      {0x101, R"("state": 3, "state2": 6, "state3": 2)", "Invalid SFP Speed"},
+      {0x101, R"("state": 3, "state2": 6, "state3": 3)", "SFP Access Failure"},
+      {0x221, "", "Diag Port"},
       {8, "", "Link Up"},
       {0x201, "", "Diag Port"},
   };

@@ -8,9 +8,14 @@ namespace kavu {
 namespace {
 
 constexpr size_t kFirstTarget = 2;
+// The list holds one entry fewer than the words after the adapter, so the state word, which is
+// passed last, always finds it full.
+constexpr int kBeaconListFull = 132;
 
 // A target that is named twice is listed once.
-int ParseTargetBeaconParameters(const std::string& word, const std::string& mode, size_t number) {
+int ParseTargetBeaconParameters(const std::string& word, const std::string& mode, size_t capacity,
+                                size_t number) {
+  if (number + 1 >= capacity && !word.empty()) return kBeaconListFull;
   Wwn& target = command.targetWWPortName;
   if (const int code = TakeWwn(word, target, kInvalidWwpnText, kBadWwnWord)) return code;
   if (!FindTargetInBeaconList(target)) AddTargetToBeaconTargetList(nullptr, target, mode, number);
@@ -23,10 +28,11 @@ ParseResult ParseTargetBeacon(const Words& words) {
   const size_t last = words.count() - 1;
   if (last > kFirstTarget) ParseTargetId(words[kFirstTarget]);
   if (!words.Is(last, "on preset 0 1")) return Refuse(kRefuseOption);
-  for (size_t at = kFirstTarget; at < last; ++at) {
-    if (const int code = ParseTargetBeaconParameters(words[at], words[last], at - kFirstTarget)) {
-      return code;
-    }
+  const size_t capacity = words.count() - kFirstTarget;
+  for (size_t at = kFirstTarget; at <= last; ++at) {
+    const int code =
+        ParseTargetBeaconParameters(words[at], words[last], capacity, at - kFirstTarget);
+    if (code != 0) return code;
   }
   return 0;
 }
