@@ -20,19 +20,6 @@ bool HasLengthOf(std::string_view word) {
   return word.size() == PlainHexLength(kBytes) || word.size() == SeparatedHexLength(kBytes);
 }
 
-// The bytes of a bad name as far as they can be read, for the message about it.
-Wwn ReadablePart(std::string_view word) {
-  Wwn name{};
-  const size_t stride =
-      word.size() > PlainHexLength(name.size()) ? kSeparatedHexStride : kHexDigitsPerByte;
-  for (size_t index = 0; index < name.size() && index * stride < word.size(); ++index) {
-    const auto byte = ParseUnsigned(word.substr(index * stride, kHexDigitsPerByte), 16);
-    if (!byte) break;
-    name[index] = static_cast<uint8_t>(*byte);
-  }
-  return name;
-}
-
 template <typename Value, typename Field>
 int Take(const std::optional<Value>& converted, Field& field, const char* text, int code) {
   if (!converted) return Refuse(code, "%s", text);
@@ -92,13 +79,11 @@ int ParseOneHBAId(std::string_view word) {
   return 0;
 }
 
+// A word that is no name is refused as such, whichever command it was given to: no adapter is
+// looked up by the digits that could be read.
 void RetrieveAdapterWWN(std::string_view word) {
-  const auto name = WWNatoi(word);
-  command.deviceWWPortName = name ? *name : ReadablePart(word);
-  command.bSearchByDevWWPN = name.has_value();
-  if (name) return;
-  Refuse(kBadWwnWord, "Unable to find the specified HBA (WWPN %s)!",
-         ColonHex(command.deviceWWPortName).c_str());
+  command.bSearchByDevWWPN =
+      TakeWwn(word, command.deviceWWPortName, kInvalidWwpnText, kBadWwnWord) == 0;
 }
 
 void RetrieveAdapterNumber(std::string_view word) {
