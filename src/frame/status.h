@@ -31,4 +31,12 @@ inline constexpr int kFeatureUnavailable = 136;
 inline constexpr int kRebootRequired = 201;
 inline constexpr int kVirtualPortRefused = 286;
 
+// The device's own statuses lie above every result, and none of them is an exit code.
+inline constexpr int kFirstDeviceStatus = 0x20000000;
+
+// The result itself, or `failure` in place of a status that only the device speaks.
+constexpr int CommandResult(int result, int failure) {
+  return result >= kOk && result < kFirstDeviceStatus ? result : failure;
+}
+
 }  // namespace kavu

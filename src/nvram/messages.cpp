@@ -35,11 +35,13 @@ Outcome ParameterUpdateUnsupported(const DeviceRecord& port) {
 }
 
 Outcome ParameterUpdateFailed(const DeviceRecord& port, int result) {
-  return Failure(result, "Failed to update HBA parameters of selected HBA %u!", port.instance);
+  return Failure(CommandResult(result, kNvramWriteFailed),
+                 "Failed to update HBA parameters of selected HBA %u!", port.instance);
 }
 
 Outcome ProgrammingFailed(const DeviceRecord& port, int result) {
-  return Failure(result, "Failed to program HBA parameters (HBA %u)!", port.instance);
+  return Failure(CommandResult(result, kNvramWriteFailed),
+                 "Failed to program HBA parameters (HBA %u)!", port.instance);
 }
 
 Outcome OperationUnsupported(const DeviceRecord& port, const std::string& model, int result) {

@@ -224,9 +224,8 @@ void GetAdapterNVRAMSettings(const DeviceRecord& port, ByteView image, HBAParams
 
 int SaveAdapterNVRAMSettings(DeviceRecord& port, NvramCopy image, const HBAParamsRecord& record,
                              Preserve preserve) {
-  if (const zdm::Status status =
-          WriteFields(__func__, port, image, &ParameterField::image_write, record)) {
-    return status;
+  if (WriteFields(__func__, port, image, &ParameterField::image_write, record) != zdm::kOk) {
+    return kNvramWriteFailed;
   }
   return updateNVRam(port, image, preserve);
 }

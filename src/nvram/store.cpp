@@ -48,7 +48,8 @@ int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve, bool rel
   Trace("updateNVRam: Size=%u Option=%d DeviceID=0x%x", NvramSize(port), static_cast<int>(preserve),
         port.device_id());
   if (const zdm::Status status = PreserveNvramData(port, image, preserve)) return status;
-  if (const zdm::Status status = Store(__func__, port, image)) return status;
+  // The device's status is traced; a failed store is told as such.
+  if (Store(__func__, port, image) != zdm::kOk) return kNvramWriteFailed;
   if (!SwitchToNewCopy(__func__, port)) return kNvramWriteFailed;
   if (!reload) {
     SetNoRebootRequired(false);

@@ -9,6 +9,7 @@
 #include "nvram/boot/settings.h"
 #include "nvram_test.h"
 #include "support/menu.h"
+#include "support/xml.h"
 #include "zdm/regions.h"
 #include "zdm/status.h"
 
@@ -19,7 +20,6 @@ using namespace zdm::variable;
 using namespace zdm::region;
 
 constexpr size_t kSlot = 4096;
-constexpr int kFaultStatus = 0x20000075;
 const std::string kAbsent = "50:00:00:00:00:00:00:f1 50:00:00:00:00:00:00:f2";
 const std::string kRule(35, '-');
 const std::string kDriveRule = "-------------------------    ------";
@@ -129,11 +129,46 @@ TEST_F(Boot, AFailedReadWritesNothing) {
   InjectFault("ZDGetNVRam");
   ForgetDeviceCalls();
   for (const auto command : {KAVU_SetAutoBootDevices, KAVU_SetAdapterBootDevices}) {
-    EXPECT_EQ(Capture([&] { return command(MenuEntry(0)); }).result, kFaultStatus);
+    const Outcome run = Capture([&] { return command(MenuEntry(0)); });
+    EXPECT_EQ(run.result, 90);
+    EXPECT_EQ(run.out, "Unable to retrieve HBA parameters of HBA 0 (MXE2872)!\n");
   }
   const Outcome enable = Capture([] { return SetSelectableBootOption(MenuPort(0)); });
   EXPECT_EQ(enable.out, "Unable to retrieve HBA parameters of HBA 0 (MXE2872)!\n");
   EXPECT_TRUE(DeviceCalls("ZDUpdate").empty());
+}
+
+// A script learns of a failed write from the result and the document, never from the device's
+// own status.
+TEST_F(Boot, AFailedWriteIsSaidWithTheNvramResult) {
+  const std::string not_saved =
+      "Boot device settings failed. Changes has not been saved toHBA 0 (MXE2872)!";
+  const struct {
+    const char* fault;
+    std::string line;
+    int result;
+    std::string text;
+  } cases[] = {
+      {"ZDUpdateNVRam", "-e 0 5000000000000001 5000000000000000 10 drive0", 82, not_saved},
+      {"ZDUpdateNVRam", "-e 0 enable", 82, not_saved},
+      {"ZDUpdateNVRam", "-e 0 disable", 82, not_saved},
+      {"ZDUpdateNVRam", "-e 0 disable all", 82, not_saved},
+      {"ZDSetVariableValue", "-e 0 enable", 82, not_saved},
+      {"ZDGetNVRam", "-e 0 disable all", 90,
+       "Unable to retrieve HBA parameters of HBA 0 (MXE2872)!"},
+      {"ZDUpdateOptionRomEx2 partial", "-e 0 disable all --nvme", 82, not_saved},
+      {"ZDUpdateNVRam", "-n 4 CRVN", 82, "Failed to update HBA parameters of selected HBA 4!"},
+  };
+  for (const auto& [fault, line, result, text] : cases) {
+    InjectFault(fault);
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, result) << line << run;
+    EXPECT_TRUE(run.HasLine(text)) << line;
+    const Outcome xml = RunHost(line + " -x");
+    EXPECT_EQ(xml.result, result) << line;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ") << line << xml;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + text + " ") << line;
+  }
 }
 
 TEST_F(Boot, EveryRequestOfAListIsChecked) {
@@ -240,7 +275,7 @@ TEST_F(Boot, ZoltWritesTheInactiveCopyAndThenSwitches) {
 
   InjectFault("ZDUpdateOptionRomEx2 region=0x179 partial");
   ForgetDeviceCalls();
-  ExpectRun("-e 0 disable all --nvme", zdm::kMailboxError, "Changes has not been saved toHBA 0");
+  ExpectRun("-e 0 disable all --nvme", 82, "Changes has not been saved toHBA 0");
   EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty());
   InjectFault("ZDUpdateOptionRomEx2 from=2");
   ExpectRun("-e 0 disable all --nvme", 204);

@@ -46,7 +46,6 @@ TEST(NvramStore, AFailedWriteLeavesTheCurrentCopyAlone) {
 // Every road by which an edited image reaches the adapter: an edit that the API refuses fails the
 // command as a failed store would, and writes nothing.
 TEST(NvramStore, AFailedEditFailsTheCommandAndWritesNothing) {
-  constexpr int kApiFailure = 0x20000075;
   constexpr char kConverged[] = R"({"cards": [{"device": "0x8031", "ports": 1}]})";
   const struct {
     const char* machine;  // the boot machine when null
@@ -57,13 +56,14 @@ TEST(NvramStore, AFailedEditFailsTheCommandAndWritesNothing) {
       {nullptr, "-n 0 LR 16", 82, "Unable to update HBA Parameters of this HBA 0!"},
       {nullptr, "-n all LR 16 -x", 82, "Unable to update all HBA ports (0 out of 6)!"},
       {nullptr, "-n 4 default", 63, "Unable to restore defaults settings on this HBA 4 (MXE2560)!"},
-      {nullptr, "-n 4 CRVN", kApiFailure, "Failed to program HBA parameters (HBA 4)!"},
-      {nullptr, "-pn 4 SN RFD2041K12345 MP 1", kApiFailure,
-       "Failed to program HBA parameters (HBA 4)!"},
+      {nullptr, "-n 4 CRVN", 82, "Failed to program HBA parameters (HBA 4)!"},
+      {nullptr, "-pn 4 SN RFD2041K12345 MP 1", 82, "Failed to program HBA parameters (HBA 4)!"},
       {nullptr, "-r 4 port4.dat", 82, "Failed to update HBA parameters of selected HBA 4!"},
-      {nullptr, "-e 2 enable", kApiFailure, ""},
-      {nullptr, "-e 2 " + kDisk + " 5 prim", kApiFailure, ""},
-      {nullptr, "-e 0 " + kNvme + " 1 1 drive3 --nvme", kApiFailure,
+      {nullptr, "-e 2 enable", 82,
+       "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)!"},
+      {nullptr, "-e 2 " + kDisk + " 5 prim", 82,
+       "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)!"},
+      {nullptr, "-e 0 " + kNvme + " 1 1 drive3 --nvme", 82,
        "Boot device settings failed. Changes has not been saved toHBA 0 (MXE2872)!"},
       {nullptr, "-dport 0 --enable", 82, "Failed to update HBA parameters of selected HBA 0!"},
       {nullptr, "-scm 2 --enable -x", 82, "Failed to update HBA parameters of selected HBA 2!"},

@@ -24,11 +24,13 @@ int RefuseUnfitPort(const DeviceRecord& port, const std::string& model) {
   return isAdapterSupported(port) ? kOk : Report(BootAdapterUnsupported(port, model));
 }
 
-// The port's settings, with those of the user's switches that it takes. Returns the read's status.
+// The port's settings, with those of the user's switches that it takes. A failed read is
+// reported, and its result returned.
 int ReadWithUserSwitches(DeviceRecord& port, HBAParamsRecord& record) {
   const int status = GetBootDeviceInfo(port, record);
-  if (status == kOk) UpdateUserNVRAMConfig(port, record);
-  return status;
+  if (status != kOk) return Report(BootSettingsUnreadable(port, kBootSettingsUnreadable));
+  UpdateUserNVRAMConfig(port, record);
+  return kOk;
 }
 
 Outcome AlreadyConfigured(const DeviceRecord& port, int result) {
@@ -37,7 +39,8 @@ Outcome AlreadyConfigured(const DeviceRecord& port, int result) {
 }
 
 Outcome BootSettingsNotSaved(const DeviceRecord& port, int status) {
-  return Failure(status, "Boot device settings failed. Changes has not been saved toHBA %u (%s)!",
+  return Failure(CommandResult(status, kNvramWriteFailed),
+                 "Boot device settings failed. Changes has not been saved toHBA %u (%s)!",
                  port.instance, port.model().c_str());
 }
 
@@ -52,7 +55,7 @@ Outcome BootSettingsSaved(const DeviceRecord& port, bool reboot) {
 
 // Reads the NVRAM back after a write, and reports the end of the command.
 int VerifyAndReport(DeviceRecord& port, Outcome (*failure)(const DeviceRecord&, int status)) {
-  const int status = PostVerifyHBAParameter(port);
+  const int status = CommandResult(PostVerifyHBAParameter(port), kNvramReadFailed);
   return Report(status != kOk ? failure(port, status)
                               : BootSettingsSaved(port, !IsNoRebootRequired()));
 }
@@ -68,7 +71,9 @@ int SetAdapterBootDevices(DeviceRecord& port) {
   if (change == BootChange::kRepeat) return Report(AlreadyConfigured(port, kOk));
   const Outcome merge = UpdateBootDeviceEntryList(port, record, g_ZDMBootDeviceList);
   if (merge.failed) return Report(merge);
-  if (const int status = SetBootDeviceInfo(port, record)) return status;
+  if (const int status = SetBootDeviceInfo(port, record)) {
+    return Report(BootSettingsNotSaved(port, status));
+  }
   return VerifyAndReport(
       port, change == BootChange::kAdd ? BootSettingsNotSaved : BootSettingsUnreadable);
 }
@@ -79,7 +84,9 @@ int SetAdapterNVMeBootDevices(DeviceRecord& port) {
   if (const int status = ReadWithUserSwitches(port, record)) return status;
   FcNVMeBootParams block;
   const int read = GetNVMeBootDeviceEntries(port, block);
-  if (read != kOk && read != kNoBootConfiguration) return read;
+  if (read != kOk && read != kNoBootConfiguration) {
+    return CommandResult(read, kBootSettingsUnreadable);
+  }
 
   PrintNVMeBootDeviceList(g_ZDMBootDeviceList);
   if (SearchNVMeBootDeviceEntryList(record, block, g_ZDMBootDeviceList) == BootChange::kRepeat) {
@@ -102,8 +109,8 @@ int ClearBootDevices(DeviceRecord& port) {
 int SetAutoBootDevices(DeviceRecord& port) {
   if (const int refusal = RefuseUnfitPort(port, DisplayModel(port))) return refusal;
   HBAParamsRecord record;
-  if (const int status = GetBootDeviceInfo(port, record)) {
-    return Report(BootSettingsUnreadable(port, status));
+  if (GetBootDeviceInfo(port, record) != kOk) {
+    return Report(BootSettingsUnreadable(port, kBootSettingsUnreadable));
   }
   if (record.BootSlots[0].port_name == Wwn{} && record.DisableBIOS == 0 &&
       record.EnableSelectableBoot == 1) {
@@ -113,18 +120,21 @@ int SetAutoBootDevices(DeviceRecord& port) {
   ClearPrimaryBootDevice(record);
   SetBiosBoot(record, true);
   if (const int status = SetBootDeviceInfo(port, record)) {
-    return ReportFailure(status, "Unable to set the BIOS boot default on HBA %u!", port.instance);
+    return ReportFailure(CommandResult(status, kNvramWriteFailed),
+                         "Unable to set the BIOS boot default on HBA %u!", port.instance);
   }
   return VerifyAndReport(port, BootSettingsUnreadable);
 }
 
 int SetSelectableBootOption(DeviceRecord& port) {
   HBAParamsRecord record;
-  if (const int status = GetBootDeviceInfo(port, record)) {
-    return Report(BootSettingsUnreadable(port, status));
+  if (GetBootDeviceInfo(port, record) != kOk) {
+    return Report(BootSettingsUnreadable(port, kBootSettingsUnreadable));
   }
   if (const int refusal = UpdateUserNVRAMConfig(port, record)) return refusal;
-  if (const int status = SetBootDeviceInfo(port, record)) return status;
+  if (const int status = SetBootDeviceInfo(port, record)) {
+    return Report(BootSettingsNotSaved(port, status));
+  }
   return VerifyAndReport(port, BootSettingsNotSaved);
 }
 
