@@ -26,9 +26,6 @@ namespace region = zdm::region;
 constexpr ChipSet kDualImageChips = {kChipFenno, kChipZolt};
 constexpr ChipSet kKesraAndLater = kKesraBoards | kDualImageChips;
 
-// The success text goes out in an error status, which scripts have come to expect.
-constexpr WithoutReset kRebootAsXmlFailure = {.xml_failure = true};
-
 Outcome SayOnlyNoMemory(const DeviceRecord& port, int status) {
   return status == kNoMemory ? SayUnreadable(port, status) : Silent(status);
 }
@@ -124,11 +121,9 @@ int UpdateKesraFlashLayoutTableFromDatFile(const DeviceRecord& port, const std::
 }
 
 int UpdateR7NFlashLayoutTableFromDatFile(const DeviceRecord& port, const std::string& path) {
-  return UpdateFlashLayoutTable(port, path,
-                                {.chips = kR7NBoards,
-                                 .reading = {},
-                                 .names_invalid_data = false,
-                                 .without_reset = kRebootAsXmlFailure});
+  return UpdateFlashLayoutTable(
+      port, path,
+      {.chips = kR7NBoards, .reading = {}, .names_invalid_data = false, .without_reset = {}});
 }
 
 int UpdatePEPBrdCfgFromDatFile(const DeviceRecord& port, const std::string& path) {
@@ -145,7 +140,7 @@ int UpdatePEPBrdCfgFromDatFile(const DeviceRecord& port, const std::string& path
                                           .label = "PEP Board Config",
                                           .write_failure = kPepBoardConfigUpdateFailed,
                                           .success = kSuccessText,
-                                          .without_reset = kRebootAsXmlFailure}});
+                                          .without_reset = {}}});
 }
 
 }  // namespace kavu

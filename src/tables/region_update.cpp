@@ -26,9 +26,7 @@ Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteVi
     return WriteFailed(port, update.label, status, update.write_failure);
   }
   if (status == zdm::kOk) return WithReboot(Success(0, "%s", update.success));
-  const auto [result, xml_failure] = update.without_reset;
-  if (xml_failure) return Failure(result, "%s", update.success);
-  return WithReboot(Success(result, "%s", update.success));
+  return WithReboot(Success(update.without_reset.result, "%s", update.success));
 }
 
 std::optional<Outcome> MergeFailure(const DeviceRecord& port, const std::string& path, int status,

@@ -17,7 +17,6 @@ inline constexpr char kRebootToTakeEffectText[] =
 // How a write is reported that the adapter could not follow with a reset.
 struct WithoutReset {
   int result = kRebootRequired;
-  bool xml_failure = false;  // the success text goes out in an error status
 };
 
 struct RegionUpdate {

@@ -43,7 +43,7 @@ constexpr Generation kR7N = {.form = kR7NBoardForm,
                              .traces_enode = false,
                              .success = kRebootToTakeEffectText,
                              .write_failure = kMpiUpdateFailed,
-                             .without_reset = {.result = zdm::kRebootNeeded, .xml_failure = true}};
+                             .without_reset = {}};
 constexpr Generation kKesra = {.form = kKesraBoardForm,
                                .build = updateKesraBoardConfigBuffer,
                                .has_ddr_type = false,

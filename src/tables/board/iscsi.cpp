@@ -124,7 +124,7 @@ constexpr Generation kR7N = {
     .control_block = {kIscsiDefaultsCopy, kIscsiControlBlockSize, BlameFile, NoMemory},
     .announces_control_block = false,
     .control_block_failure = kIscsiDefaultsUpdateFailed,
-    .defaults_without_reset = {.xml_failure = true},
+    .defaults_without_reset = {},
     .parameters = {kIscsiParameters, kIscsiParametersSize, Nothing, Nothing},
     .bad_parameters_file = BlameFileOrItsSize,
     .parameters_without_reset = {},

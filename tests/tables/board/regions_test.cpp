@@ -7,6 +7,7 @@
 #include "frame/checksum.h"
 #include "frame/console.h"
 #include "frame/format.h"
+#include "support/xml.h"
 #include "tables/board/board_config.h"
 #include "tables/board/dcbx_update.h"
 #include "tables/board/iscsi.h"
@@ -81,7 +82,7 @@ TEST_F(BoardRegions, ABoardKeepsItsAddresses) {
     uint32_t instance;
     size_t size, macs, kept, checksum;
     int without_reset;
-  } boards[] = {{UpdateR7NAdapterBrdCfgFromDatFile, kR7N, 4096, 0x800, 64, 0xFFC, 0x20000100},
+  } boards[] = {{UpdateR7NAdapterBrdCfgFromDatFile, kR7N, 4096, 0x800, 64, 0xFFC, 201},
                 {UpdateKesraAdapterBrdCfgFromDatFile, kKesra, 20480, 0x400, 128, 0x1C, 0},
                 {UpdatePavonAdapterBrdCfgFromDatFile, kPavon, 20480, 0x400, 128, 0x1C, 0}};
   ChangeMachine(R"({"flash": {"write_status": "0x20000100"}})");
@@ -94,6 +95,29 @@ TEST_F(BoardRegions, ABoardKeepsItsAddresses) {
     const Bytes after = ReadFlash(board.instance, kBoardConfig, board.size);
     EXPECT_THAT(Differences(before, after, {board.checksum}), ElementsAre(board.macs + board.kept));
     EXPECT_EQ(Sum32(after), 0);
+  }
+}
+
+// A write that left the adapter unreset is a success that needs a reboot, in text and in XML.
+TEST_F(BoardRegions, AWriteWithoutAResetIsASuccessThatNeedsAReboot) {
+  ChangeMachine(R"({"flash": {"write_status": "0x20000100"}})");
+  const struct {
+    const char* line;
+    uint32_t region;
+    size_t size;
+  } cases[] = {{"-cna 1 --updatebrdcfg in.dat", kBoardConfig, 4096},
+               {"-cna 1 --updateiscsifd in.dat", kIscsiFactoryDefaults, kIscsiDefaultsSize}};
+  for (const auto& [line, region, size] : cases) {
+    WriteHexFile(ReadFlash(kR7N, region, size));
+    const Outcome text = RunHost(line);
+    EXPECT_EQ(text.result, 201) << line;
+    EXPECT_EQ(text.exit_status, 201) << line;
+    EXPECT_TRUE(text.HasLine(kWritten)) << text;
+    const Outcome xml = RunHost(std::string(line) + " -x");
+    EXPECT_EQ(xml.result, 201) << line;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 0 ") << xml;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/Reboot"), " 1 ") << xml;
+    EXPECT_EQ(XPath(xml.out, "count(/Corvane/ErrorMsg)"), "0") << xml;
   }
 }
 
