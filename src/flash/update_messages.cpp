@@ -65,6 +65,15 @@ Outcome WriteFailed(int result, const DeviceRecord& port, zdm::Status status) {
                  port.instance, status, ZDGetErrorString(status));
 }
 
+Outcome UpdateFailedWith(const DeviceRecord& port, int result) {
+  return Failure(result, "Flash update failed with %s. Error %d!", HbaName(port).c_str(), result);
+}
+
+Outcome SessionNotClosed(const DeviceRecord& port) {
+  return Failure(kSessionNotClosed, "Unable to close the flash update session of %s!",
+                 HbaName(port).c_str());
+}
+
 Outcome UpdateDisabledOn(int result, const DeviceRecord& port) {
   return Failure(result, "Flash update is unsupported or disabled with current %s!",
                  HbaName(port).c_str());

@@ -37,6 +37,10 @@ std::optional<Outcome> MeasureFile(const std::string& path);
 Outcome LayoutNotRetrieved(int result, const DeviceRecord& port, int error);
 Outcome LayoutNotValidated(const DeviceRecord& port);
 Outcome WriteFailed(int result, const DeviceRecord& port, zdm::Status status);
+// "Flash update failed with HBA 0 (model). Error 526!"
+Outcome UpdateFailedWith(const DeviceRecord& port, int result);
+// The end of an update whose regions are written but whose session stayed open.
+Outcome SessionNotClosed(const DeviceRecord& port);
 Outcome UpdateDisabledOn(int result, const DeviceRecord& port);
 Outcome NotAllUpdated(int result, unsigned updated, unsigned total);
 Outcome UnknownAdapterType(int result, const DeviceRecord& port, SubsystemIds ids);

@@ -22,6 +22,7 @@ inline constexpr int kUpdateFailed = 34;
 inline constexpr int kFlashNotSaved = 170;
 
 // Bookkeeping.
+// The regions are written, but the VPD does not name the new versions.
 inline constexpr int kVpdUpdateFailed = 39;
 inline constexpr int kImageStatusNotSwitched = 203;
 inline constexpr int kVpdRegionMissing = 454;
@@ -69,6 +70,8 @@ inline constexpr int kSoftRomNotWritten = 900;
 inline constexpr int kActivationNeedsReboot = 523;
 inline constexpr int kActivationFailed = 524;
 inline constexpr int kSessionInProgress = 525;
+// The regions are written, but the device API kept the session open, and refuses the next one.
+inline constexpr int kSessionNotClosed = 534;
 
 // Whether the device API stored what it was given, with or without a reset.
 constexpr bool IsStored(zdm::Status status) {

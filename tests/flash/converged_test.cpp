@@ -202,13 +202,13 @@ TEST(ConvergedUpdate, SaysWhenTheVpdKeepsItsOldVersion) {
   UseMachine(R"({"cards": [{"device": "0x8044", "flash": {"regions": {"0x81": {"fill": 255}}}},
                            {"device": "0x8021"}]})");
   const Outcome blank = Update(0, BuildImage("pavon"));
-  EXPECT_THAT(blank, EndsAs(0, "(Unable to update VPD version)."));
+  EXPECT_THAT(blank, EndsAs(39, "(Unable to update VPD version)."));
   EXPECT_TRUE(blank.HasLine("Updating Adapter NIC/CNA VPD... N/A"));
 
   InjectFault("ZDGetOptionRomEx region=0x81 times=12");
   EXPECT_THAT(Update(1, BuildImage("r7n")), EndsAs(0, "Updating Adapter VPD... Success"));
   InjectFault("ZDUpdateOptionRomEx2 region=0x81 corrupt");
-  EXPECT_THAT(Update(1, BuildImage("r7n")), EndsAs(0, "Updating Adapter VPD... Unsuccessful"));
+  EXPECT_THAT(Update(1, BuildImage("r7n")), EndsAs(39, "Updating Adapter VPD... Unsuccessful"));
 }
 
 }  // namespace

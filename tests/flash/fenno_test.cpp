@@ -135,6 +135,21 @@ TEST(FennoUpdate, WritesNothingFromADamagedFileOnlineOrOffline) {
   }
 }
 
+// A VPD that cannot be read keeps its old versions, and the update says so, however the VPD after
+// it fares.
+TEST(FennoUpdate, SaysAVpdThatItCouldNotRead) {
+  for (const bool online : {true, false}) {
+    UseFenno("");
+    if (!online) GoOffline();
+    InjectFault("ZDGetOptionRomEx region=0x14 times=18 status=0x2000006F");
+    const Outcome update = Update(0, BuildImage("fenno"));
+    EXPECT_THAT(update,
+                EndsAs(39, "Flash update complete with errors (Unable to update VPD version)."));
+    EXPECT_TRUE(update.HasLine("Updating Adapter FC VPD 0... Unsuccessful")) << update;
+    EXPECT_TRUE(update.HasLine("Updating Adapter FC VPD 1... Success")) << update;
+  }
+}
+
 TEST(FennoRecords, GetTheirMarksAndGenerations) {
   using Pair = std::pair<int, int>;
   struct Case {

@@ -209,7 +209,8 @@ TEST(ZoltUpdate, TellsHowTheActivationWent) {
       {"ZDOnlineActivate* status=0x20000067", 524, "Error 524!", 30},
       {"ZDOnlineActivate* status=0x20000063", 523, kReboot, 1},
       {"ZDOnlineActivate* status=0x20000100", 201, kReboot, 1},
-      {"ZDEndFlashUpdate after status=0x20000075", 201, kReboot, 0},
+      {"ZDEndFlashUpdate after status=0x20000075", 534,
+       "Unable to close the flash update session of HBA 0 (MXE2872)!", 0},
   };
   for (const auto& [fault, result, text, tries] : cases) {
     InjectFault(fault);

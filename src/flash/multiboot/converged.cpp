@@ -166,23 +166,33 @@ int RunVpdStep(const UpdateRun& run, const VpdStep& step) {
   return kVpdUpdateFailed;
 }
 
-// The status of the VPD, which chooses the final message and nothing else.
-int RecordVersions(const Driver& driver, const UpdateRun& run) {
-  if (driver.has_memo_block) UpdateFlashMemoBlockRegion(run.port, &run.versions);
+struct Recorded {
+  int memo = kOk;
+  int vpd = kOk;  // chooses the final line
+};
+
+// Every step that said "Unsuccessful" counts, and so does the status of a deciding one. The first
+// failure stays.
+Recorded RecordVersions(const Driver& driver, const UpdateRun& run) {
+  if (driver.has_memo_block && UpdateFlashMemoBlockRegion(run.port, &run.versions) != kOk) {
+    UpdateVpdRetCode(kVpdUpdateFailed);
+    return {kMemoBlockNotWritten, kVpdUpdateFailed};
+  }
   int vpd_status = kOk;
   for (const VpdStep& step : driver.vpd_steps) {
     const int status = RunVpdStep(run, step);
-    if (step.decides) vpd_status = status;
+    if (vpd_status == kOk && (step.decides || status == kVpdUpdateFailed)) vpd_status = status;
     if (step.pause != 0) OSSSleep(step.pause);
   }
   if (driver.has_memo_block) UpdateVpdRetCode(vpd_status);
-  return vpd_status;
+  return {.vpd = vpd_status};
 }
 
 Outcome Completion(const DeviceRecord& port, bool several_ports, int vpd_status, bool reboot) {
-  if (vpd_status != kOk && several_ports) return Success(kOk, kStaleVpdText);
+  if (vpd_status != kOk && several_ports) return Failure(kVpdUpdateFailed, "%s", kStaleVpdText);
   if (vpd_status != kOk) {
-    return Success(kOk, "Flash update complete on HBA %u - %s (Unable to update VPD version).",
+    return Failure(kVpdUpdateFailed,
+                   "Flash update complete on HBA %u - %s (Unable to update VPD version).",
                    port.instance, DisplayModel(port).c_str());
   }
   if (reboot) return Success(kOk, kRebootText);
@@ -202,7 +212,9 @@ Outcome CheckAndWrite(const Driver& driver, UpdateRun& run, int& vpd_status) {
   OSSSleep(driver.pause_after_walk);
   if (auto failure = driver.judge(run, end)) return *failure;
 
-  vpd_status = RecordVersions(driver, run);
+  const Recorded recorded = RecordVersions(driver, run);
+  vpd_status = recorded.vpd;
+  if (recorded.memo != kOk) return UpdateFailedWith(run.port, recorded.memo);
   return Completion(run.port, several_ports, vpd_status,
                     reset_disabled || (driver.heeds_reported_reboot && run.reboot));
 }

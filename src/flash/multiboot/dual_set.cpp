@@ -99,7 +99,7 @@ int ValidateForRun(UpdateRun& run) {
 }
 
 int SayUpdateFailed(const UpdateRun& run, int status) {
-  Say(Format("Flash update failed with %s. Error %d!", HbaName(run.port).c_str(), status));
+  Say(UpdateFailedWith(run.port, status).message);
   return status;
 }
 
@@ -114,15 +114,20 @@ int OpenSession(const UpdateRun& run, uint32_t& session) {
   return kOk;
 }
 
-bool CloseSession(const UpdateRun& run, uint32_t session) {
-  const zdm::Status status = ZDEndFlashUpdate(run.port.handle, 0, session);
-  Trace("%s: ZDEndFlashUpdate return 0x%x (%s)", run.name, status, ZDGetErrorString(status));
-  if (status == zdm::kOk) UpdateFlashAccessAdapterEntry(run.port, 0);
-  return status == zdm::kOk;
+int CloseSession(const UpdateRun& run, uint32_t session, int status) {
+  const zdm::Status ended = ZDEndFlashUpdate(run.port.handle, 0, session);
+  Trace("%s: ZDEndFlashUpdate return 0x%x (%s)", run.name, ended, ZDGetErrorString(ended));
+  if (ended == zdm::kOk) {
+    UpdateFlashAccessAdapterEntry(run.port, 0);
+    return status;
+  }
+  const Outcome open = SessionNotClosed(run.port);
+  Say(open.message);
+  return status != kOk ? status : open.result;
 }
 
-Activation ActivateNewSet(const UpdateRun& run, bool session_closed) {
-  if (run.reboot || !session_closed) return {kRebootRequired};
+Activation ActivateNewSet(const UpdateRun& run) {
+  if (run.reboot) return {kRebootRequired};
   const zdm::Status answer = AppActivateOnlineFlashUpdate(run.port);
   if (answer == zdm::kOk) return {kOk};
   if (answer == zdm::kRebootNeeded) return {kRebootRequired, answer};

@@ -23,14 +23,16 @@ int SayUpdateFailed(const UpdateRun& run, int status);
 
 // An online update session. Opening fails, with 525, only while another one is open.
 int OpenSession(const UpdateRun& run, uint32_t& session);
-bool CloseSession(const UpdateRun& run, uint32_t session);
+// Ends the session. One that the device API keeps open is said, and gives 534 unless the update
+// had already failed with `status`.
+int CloseSession(const UpdateRun& run, uint32_t session, int status);
 
 struct Activation {
   int result;  // 0, 201, 523 or 524
   zdm::Status answer = 0;
 };
-// Has the adapter run the new set, unless it takes a reboot for that or the session stayed open.
-Activation ActivateNewSet(const UpdateRun& run, bool session_closed);
+// Has the adapter run the new set, unless it takes a reboot for that.
+Activation ActivateNewSet(const UpdateRun& run);
 // Asks for up to ten minutes while the adapter resets.
 zdm::Status AppActivateOnlineFlashUpdate(const DeviceRecord& port);
 

@@ -235,14 +235,29 @@ bool UpdateVpd(const UpdateRun& run, size_t number) {
   return updated;
 }
 
-// These two return the status of the VPD, which chooses the final message and nothing else.
-int RecordVersionsOnline(const UpdateRun& run) {
-  UpdateFlashMemoBlockRegion(run.port, &run.versions);
+// What the update could record of the versions it wrote. The VPD status chooses the final line.
+struct Recorded {
+  int memo = kOk;
+  int vpd = kVpdNotExamined;
+};
+
+// A VPD that could not be read is said, and stays a failure whatever the regions after it hold.
+bool IsUnreadable(std::optional<int> check, size_t number) {
+  if (!check || *check == kOk || *check == kVpdBlank) return false;
+  Announce(Format("Updating Adapter FC VPD %zu... ", number));
+  Say("Unsuccessful");
+  return true;
+}
+
+Recorded RecordVersionsOnline(const UpdateRun& run) {
+  if (UpdateFlashMemoBlockRegion(run.port, &run.versions) != kOk) return {kMemoBlockNotWritten};
   int vpd_status = kVpdNotExamined;
+  bool unreadable = false;
   std::vector<size_t> usable;
   for (size_t number = 0; number < kVpdRegions.size(); ++number) {
     const std::optional<int> check = CheckVpd(run, number);
     if (check) vpd_status = *check;
+    unreadable |= IsUnreadable(check, number);
     if (check == kOk) usable.push_back(number);
   }
   for (const size_t number : usable) {
@@ -254,25 +269,34 @@ int RecordVersionsOnline(const UpdateRun& run) {
     OSSSleep(kSecondsToVerifyVpd);
     Conclude(true);
   }
-  return vpd_status;
+  return {.vpd = unreadable ? kVpdUpdateFailed : vpd_status};
 }
 
-int RecordVersionsOffline(const UpdateRun& run) {
-  UpdateFlashMemoBlockRegion(run.port, &run.versions);
+Recorded RecordVersionsOffline(const UpdateRun& run) {
+  if (UpdateFlashMemoBlockRegion(run.port, &run.versions) != kOk) {
+    return {kMemoBlockNotWritten, kVpdUpdateFailed};
+  }
   int vpd_status = kVpdNotExamined;
+  bool failed = false;
   for (size_t number = 0; number < kVpdRegions.size(); ++number) {
     const std::optional<int> check = CheckVpd(run, number);
     if (check) vpd_status = check == kVpdBlank ? kOk : *check;
+    failed |= IsUnreadable(check, number);
     if (check != kOk) continue;
-    if (!UpdateVpd(run, number)) vpd_status = kVpdUpdateFailed;
+    failed |= !UpdateVpd(run, number);
     OSSSleep(kSecondsAfterOfflineVpd);
   }
-  return vpd_status;
+  return {.vpd = failed ? kVpdUpdateFailed : vpd_status};
 }
 
-void SayComplete(int vpd_status, bool reboot) {
-  if (vpd_status != kOk) return Say(kStaleVpdText);
+// The final line of an update whose regions are all written; a stale VPD makes it a failure.
+int SayComplete(int result, int vpd_status, bool reboot) {
+  if (vpd_status != kOk) {
+    Say(kStaleVpdText);
+    return kVpdUpdateFailed;
+  }
   Say(reboot ? kRebootText : kSavedText);
+  return result;
 }
 
 int PrepareOnline(UpdateRun& run, FennoRecords& records, int& set) {
@@ -317,18 +341,20 @@ int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
   if (const int refusal = OpenSession(run, session)) return refusal;
   if (status == kOk) status = WriteNewSet(run, records, set);
   const bool whole = status == kOk && run.written <= kMostRegions;
-  const int vpd_status = whole ? RecordVersionsOnline(run) : kVpdNotExamined;
+  const Recorded recorded = whole ? RecordVersionsOnline(run) : Recorded{};
+  if (status == kOk) status = recorded.memo;
   UpdateVpdRetCode(kVpdUpdateFailed);
-  const bool closed = CloseSession(run, session);
+  status = CloseSession(run, session, status);
+  // The other failures have been said by the step that failed.
+  if (status == kMemoBlockNotWritten) return SayUpdateFailed(run, status);
   if (status != kOk) return status;
 
-  const auto [result, answer] = ActivateNewSet(run, closed);
+  const auto [result, answer] = ActivateNewSet(run);
   if (result == kActivationFailed) {
     Say(WriteFailed(result, port, answer).message);
-  } else {
-    SayComplete(vpd_status, result != kOk);
+    return result;
   }
-  return result;
+  return SayComplete(result, recorded.vpd, result != kOk);
 }
 
 int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t disable_reset) {
@@ -350,11 +376,11 @@ int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t
   const int status = WritePlannedRegions(run).status;
   if (status == kOk) OSSSleep(kSecondsAfterOfflineRegions);
   const bool whole = status == kOk && run.written <= kMostRegions;
-  const int vpd_status = whole ? RecordVersionsOffline(run) : kVpdUpdateFailed;
-  UpdateVpdRetCode(vpd_status);
+  const Recorded recorded = whole ? RecordVersionsOffline(run) : Recorded{.vpd = kVpdUpdateFailed};
+  UpdateVpdRetCode(recorded.vpd);
   if (status != kOk) return SayUpdateFailed(run, status);
-  SayComplete(vpd_status, disable_reset != 0 || run.reboot);
-  return kOk;
+  if (recorded.memo != kOk) return SayUpdateFailed(run, recorded.memo);
+  return SayComplete(kOk, recorded.vpd, disable_reset != 0 || run.reboot);
 }
 
 }  // namespace kavu

@@ -242,9 +242,9 @@ int Update(UpdateRun& run) {
   if (const int refusal = OpenSession(run, session)) return refusal;
   if (status == kOk) status = WriteNewSet(run, active);
   Trace("ZoltOnlineFlashUpdate: Status=%d, updated %d of %zu regions", status, run.written, kSlots);
-  const bool closed = CloseSession(run, session);
+  status = CloseSession(run, session, status);
 
-  if (status == kOk) status = ActivateNewSet(run, closed).result;
+  if (status == kOk) status = ActivateNewSet(run).result;
   if (!IsWritten(status) && status != kActivationNeedsReboot) return SayUpdateFailed(run, status);
   Say(status == kOk ? kSavedText : kRebootText);
   return status;

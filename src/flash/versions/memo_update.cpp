@@ -163,7 +163,7 @@ int UpdateZoltFlashMemoBlockRegion(const DeviceRecord& port,
                                    const FlashComponentsVersionRecord& image) {
   if (port.chip_type() < kChipFenno) return kAdapterNotFound;
   uint32_t region = 0;
-  if (const int status = FindIdleMemoBlock(port, region)) return status;
+  if (FindIdleMemoBlock(port, region) != kOk) return kMemoBlockNotWritten;
 
   FlashImageVersionRecord versions{};
   StoreVersion(versions.Multiboot.New, image.multiboot);
@@ -174,9 +174,11 @@ int UpdateZoltFlashMemoBlockRegion(const DeviceRecord& port,
     versions.ActivationLevel = image.activation_level;
 
   Buffer contents;
-  if (const int status = ReadAndRefresh(port, region, &versions, contents)) return status;
+  if (ReadAndRefresh(port, region, &versions, contents) != kOk) return kMemoBlockNotWritten;
   Announce(kUpdatingText);
-  return WriteAndVerify(__func__, port, region, contents, "Verifying Flash Memo Block data... ");
+  const int status =
+      WriteAndVerify(__func__, port, region, contents, "Verifying Flash Memo Block data... ");
+  return status == kOk ? kOk : kMemoBlockNotWritten;
 }
 
 }  // namespace kavu

@@ -11,9 +11,9 @@ struct DeviceRecord;
 // and the time change. False when the region is too small for a block.
 bool UpdateFlashMemoBlockData(ByteWriter region, const FlashImageVersionRecord* image);
 
-// These write and verify the region, and show the progress. 0 or 526.
+// These write and verify the region, and show the progress. 0 or 526, whichever step failed.
 int UpdateFlashMemoBlockRegion(const DeviceRecord& port, const FlashImageVersionRecord* image);
-// The block of the set that is not running; a failed read or comparison gives its own status.
+// The block of the set that is not running.
 int UpdateZoltFlashMemoBlockRegion(const DeviceRecord& port,
                                    const FlashComponentsVersionRecord& image);
 
