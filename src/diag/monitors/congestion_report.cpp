@@ -71,8 +71,8 @@ constexpr Names kNames[] = {
      "Peer Congestion Device Specific Count"},
     {nullptr, nullptr, "PUNClearCount"},
     {"PUN Count", "PUNCnt", "PUNCount"},
-    // The port's log has no name for this column, and that of the targets has this one.
-    {"Link Uncorrectable FEC Count", nullptr, nullptr, "PUNClearCnt"},
+    // The log of the targets names this column after the counter that it once held.
+    {"Link Uncorrectable FEC Count", "LinkUncorrectableFECCnt", nullptr, "PUNClearCnt"},
 };
 static_assert(std::size(kNames) == kCongestionCounters);
 

@@ -1,4 +1,6 @@
 // The congestion monitors and the congestion profile.
+#include <algorithm>
+
 #include "diag/monitors/congestion_statistics.h"
 #include "diag/monitors/fixture.h"
 
@@ -54,8 +56,16 @@ TEST(CongestionStatistics, LogsThroughTheExports) {
   KAVU_AddUserDataForHBAStatistics("LF", "stats");
   RunMenuScript(KAVU_SANCongMgmtStatistics, 0, "");
   RunMenuScript(KAVU_SANCongMgmtTargetStatistics, 0, "");
+  const auto columns = [](const std::string& line) {
+    return std::count(line.begin(), line.end(), ',');
+  };
+  for (const char* log : {"/var/log/stats.csv", "/var/log/zefn_initiator_stats.csv"}) {
+    const auto lines = LogLines(log);
+    ASSERT_EQ(lines.size(), 2U) << log;
+    EXPECT_EQ(columns(lines[0]), columns(lines[1])) << log << ": the header names every column";
+  }
   EXPECT_THAT(LogLines("/var/log/stats.csv"),
-              ElementsAre(EndsWith(R"("CongestionOversubscription","CongestionDeviceSpecificCnt")"),
+              ElementsAre(EndsWith(R"("CongestionDeviceSpecificCnt","LinkUncorrectableFECCnt")"),
                           EndsWith("aa,100,101,102,104,103,106,105,107,108,109,110,114,111,112,113,"
                                    "115,116,117,118,119,120,121,122,123,126")));
   EXPECT_THAT(LogLines("/var/log/zefn_initiator_stats.csv"),
