@@ -219,8 +219,10 @@ int KAVU_RestoreNVRAMDefaultAllHBAs(void);
 int KAVU_LoadHBAParametersFromTemplateFile(const AdapterEntry* entry, uint32_t oem);
 int KAVU_LoadHBAParametersFromTemplateFileAllHBAs(uint32_t oem);
 int KAVU_SaveSingleAdapterNVRAMToFile(const AdapterEntry* entry, const char* path);
-/* Saves each port to "<instance>_<serial number>_<name>". */
-int KAVU_SaveAllHBAsNVRAMToFile(const char* name);
+/* Saves each port to "<instance>_<serial number>_<name>", and writes the name of each file in turn
+ * into `name`, a buffer of KAVU_FILE_NAME_SIZE bytes. It ends holding the last port's file name. */
+#define KAVU_FILE_NAME_SIZE 256
+int KAVU_SaveAllHBAsNVRAMToFile(char* name);
 /* Turns the D_Port option off (0) or on (1). */
 int KAVU_ConfigureDPortDiagnosticTest(const AdapterEntry* entry, uint8_t value, int all_ports);
 

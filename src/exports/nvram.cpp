@@ -53,8 +53,11 @@ int KAVU_SaveSingleAdapterNVRAMToFile(const AdapterEntry* entry, const char* pat
   return ForPort(entry, SaveSingleAdapterNVRAMToFile, TextFromHost(path));
 }
 
-int KAVU_SaveAllHBAsNVRAMToFile(const char* name) {
-  return SaveAllHBAsNVRAMToFile(TextFromHost(name));
+int KAVU_SaveAllHBAsNVRAMToFile(char* name) {
+  std::string written;
+  const int result = SaveAllHBAsNVRAMToFile(TextFromHost(name), &written);
+  if (!written.empty()) CopyToHost(written, name, KAVU_FILE_NAME_SIZE);
+  return result;
 }
 
 // A port that is not there is refused: nothing was configured.

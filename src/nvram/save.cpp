@@ -145,7 +145,7 @@ int SaveSingleAdapterNVRAMToBinaryFile(DeviceRecord& port, const std::string& pa
   return Report(PlainSaveOutcome(port, path, SaveNVRAMToBinaryFile(port, path)));
 }
 
-int SaveAllHBAsNVRAMToFile(const std::string& name) {
+int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written) {
   return InOneDocument([&](xml::Document& document) {
     document.SetStatus({});
     LastResult total;
@@ -153,6 +153,7 @@ int SaveAllHBAsNVRAMToFile(const std::string& name) {
       const std::string serial_number = AsFileNameText(GetAdapterSerialNoFromAPIs(port));
       const std::string path =
           Format("%u_%s_%s", port.instance, serial_number.c_str(), name.c_str());
+      if (written) *written = path;
       const int result = SaveNVRAMToFile(port, path);
       total.Add(result, result == kAdapterUnsupported);
       if (result != kOk) document.Fail("Error");

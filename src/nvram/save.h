@@ -12,8 +12,9 @@ struct DeviceRecord;
 // The commands. They report, and give 8 without a port and 286 for a virtual one.
 int SaveSingleAdapterNVRAMToFile(const DeviceRecord* port, const std::string& path);
 int SaveSingleAdapterNVRAMToBinaryFile(DeviceRecord& port, const std::string& path);
-// Into "<instance>_<serial number>_<name>" for each port.
-int SaveAllHBAsNVRAMToFile(const std::string& name);
+// Into "<instance>_<serial number>_<name>" for each port; `written` ends as the last port's file
+// name.
+int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written = nullptr);
 
 // Saves the current copy. 0, 7, or a result of updateNvramBuffer or DumpNVRAMtoFile.
 int SaveNVRAMToFile(const DeviceRecord& port, const std::string& path);

@@ -1,5 +1,6 @@
 #include "frame/checksum.h"
 #include "nvram_test.h"
+#include "support/menu.h"
 #include "zdm/regions.h"
 
 namespace kavu::test {
@@ -81,6 +82,22 @@ TEST(NvramSave, ASerialNumberCannotChooseTheFolder) {
   UseMachine(R"({"cards": [{"device": "0x2532", "serial": "../A/B"}]})");
   ExpectRun("-r all dump x", 0);
   EXPECT_TRUE(Exists("0_.._A_B_x.bin"));
+}
+
+// The host learns each port's file name through its own buffer, which is never overrun.
+TEST(NvramSave, TheExportHandsBackTheFileNamesInTheHostsBuffer) {
+  UseMachine(
+      R"({"cards": [{"device": "0x2532", "serial": "S1"}, {"device": "0x2532", "serial": "S2"}]})");
+  StartMenus();
+  char name[KAVU_FILE_NAME_SIZE] = "keep.dat";
+  EXPECT_EQ(Capture([&] { return KAVU_SaveAllHBAsNVRAMToFile(name); }).result, 0);
+  EXPECT_STREQ(name, "1_S2_keep.dat");
+  EXPECT_TRUE(Exists("0_S1_keep.dat") && Exists("1_S2_keep.dat"));
+
+  const std::string longest(KAVU_FILE_NAME_SIZE - 1, 'n');
+  longest.copy(name, sizeof name);
+  Capture([&] { return KAVU_SaveAllHBAsNVRAMToFile(name); });
+  EXPECT_EQ(name, ("1_S2_" + longest).substr(0, KAVU_FILE_NAME_SIZE - 1));
 }
 
 TEST(NvramLoad, DamagedFilesLeaveThePortAlone) {
