@@ -195,7 +195,7 @@ OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
     <target id> Target ID, 0-254
     <lun>       LUN number, 0-65534
-    <name>      Letters, digits and the characters @ _ # %, up to 80 of them
+    <name>      Letters, digits and the characters @ _ # %, up to 79 of them
 
 EXAMPLE:
     trevix -pl 0 --set 0 1 payroll_db)",

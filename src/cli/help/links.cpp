@@ -137,7 +137,8 @@ OPTIONS:
     --stats     Shows the credit counters at intervals
     AP          (AutoPoll) Number of readings, 0-256; 0 runs until stopped
     SR          (SetRate) Seconds between readings, 1 or 5-300
-    LF          (LogToFile) Also writes the readings to this CSV file
+    LF          (LogToFile) Writes the host information into this CSV file; the readings
+                are shown only
 
 EXAMPLE:
     trevix -bbcr 0 --enable 8)",

@@ -113,7 +113,7 @@ OPTIONS:
     AC          (Activation) 0 monitor only, 1 conservative, 2 moderate, 3 aggressive
     --Period    (-P) Length of the monitoring in seconds, 1 or more
     --Interval  (-I) Seconds between readings, 1-86400
-    --File      (-F) 0 or 1; accepted, without effect
+    --File      0 or 1; accepted, without effect. -F is the input file switch
 
 EXAMPLE:
     trevix -scm 0 --hba)",
