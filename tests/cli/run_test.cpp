@@ -81,6 +81,21 @@ TEST(Help, ShowsASectionOnlyWhileItIsSwitchedOn) {
   EXPECT_TRUE(help().HasLine("   FCoE Reset:"));
 }
 
+// What a command's help offers, its parser takes.
+TEST(Help, OffersWhatTheParserTakes) {
+  EXPECT_TRUE(RunHost("-pl -h").HasLine(
+      "    <name>      Letters, digits and the characters @ _ # %, up to 79 of them"));
+  EXPECT_EQ(ParseLine("-pl 0 --set 0 1 " + std::string(79, 'n')).result, 0);
+  EXPECT_FALSE(command.bParseErr);
+  EXPECT_TRUE(ParseLine("-pl 0 --set 0 1 " + std::string(80, 'n')).Says("can not exceed 80"));
+
+  // -F is the input file switch wherever it stands, so the monitor can only take --File.
+  EXPECT_FALSE(RunHost("-scm -h").Says("(-F)"));
+  EXPECT_EQ(ParseLine("-scm all --mon --File 1").result, 0);
+  EXPECT_FALSE(command.bParseErr);
+  EXPECT_TRUE(ParseLine("-scm all --mon -F 1").Says("Unable to open file '1' for reading!"));
+}
+
 TEST(ExitCodes, AreReadAlikeForTextAndXml) {
   WriteText(
       InstalledFile("fcdrel-exitcodes.txt"),
