@@ -33,7 +33,8 @@ std::string AliasKey(const DeviceRecord& port, AliasKind kind) {
     const auto dashed = [](const Wwn& name) { return HexText(name, "-", HexCase::kUpper); };
     return "adapter.wwnn." + dashed(port.wwnn()) + ".wwpn." + dashed(port.wwpn()) + ".name";
   }
-  return "host." + Cut(GetAdapterSerialNo(port), kMaxSerialNumberLength) + ".hba.alias";
+  return "host." + Cut(PrintableDeviceText(GetAdapterSerialNo(port)), kMaxSerialNumberLength) +
+         ".hba.alias";
 }
 
 int GetAdapterAlias(const DeviceRecord& port, std::string& alias, AliasKind kind) {

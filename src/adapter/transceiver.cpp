@@ -67,7 +67,7 @@ void TraceFields(const char* caller, std::span<const Field> fields, ByteView byt
   for (const Field& field : fields) {
     const ByteView value = field.In(bytes);
     CoreTrace("%s: %s=%s", caller, field.label,
-              (field.is_text ? DeviceText(value) : HexText(value, " ")).c_str());
+              (field.is_text ? ShownText(DeviceText(value)) : HexText(value, " ")).c_str());
   }
 }
 

@@ -116,7 +116,8 @@ int VFABSaveAdapterFlashRegionToFile(const DeviceRecord& port, uint32_t region,
 int VFABSaveAllAdaptersFlashRegionToFile(uint32_t region, const std::string& name) {
   if (name.empty()) return SayInvalidParameter();
   return ForEachAdapter(kEveryChip, [&](const DeviceRecord& port) {
-    const std::string adapter = AsFileNameText(DisplayModel(port) + "_" + SerialNumberOf(port));
+    const std::string adapter =
+        AsFileNameText(DisplayModel(port) + "_" + PrintableDeviceText(SerialNumberOf(port)));
     return VFABSaveAdapterFlashRegionToFile(port, region,
                                             Cut(adapter + "_" + name, kMaxSavedNameLength));
   });

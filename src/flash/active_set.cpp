@@ -62,7 +62,7 @@ void EmitActiveRegions(const DeviceRecord& port, const FlashActiveRegionInfo& in
   const int set = info.active.ActiveGlobalRegions;
   const bool has_aux = port.chip_type() >= kChipZolt;
   const xml::Tag tag("Info");
-  xml::Leaf(xml::kTwoTabs, "Model", port.model());
+  xml::Leaf(xml::kTwoTabs, "Model", port.exact_model());
   xml::Leaf(xml::kTwoTabs, "ActiveRegion", SetName(set));
   xml::Line("\t\t<GenerationNo>%d</GenerationNo>", info.generation);
   xml::Line("\t\t<ActiveFw>%d%s</ActiveFw>", set, IsSet(set) ? "" : " (Invalid)");

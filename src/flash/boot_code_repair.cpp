@@ -53,7 +53,7 @@ int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
 
   if (const int status =
           UpdateAllPciHeaders(*fitted, NvramSubsystemIds(port).vendor, port.device_id(),
-                              Cut(port.model(), kFittedModelLength))) {
+                              Cut(port.printable_model(), kFittedModelLength))) {
     return status;
   }
   if (CorePreserveKTRDefaults(port, current, *fitted) != kOk) {

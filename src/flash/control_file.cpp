@@ -128,7 +128,7 @@ FlashCtrVersionEntry BuildFlashCtrListFromHBA(const DeviceRecord& port) {
   FlashCtrVersionEntry entry = {
       .ssdid = IdText(ids.device),
       .ssvid = IdText(ids.vendor),
-      .model = port.model(),
+      .model = port.printable_model(),
       .bios = ParseVersion(CleanStr(port.bios_version()), kBootCodeParts)};
   if (port.chip_type() < kChip5422) {
     entry.firmware = ParseVersion(port.firmware_version());

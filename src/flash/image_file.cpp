@@ -32,7 +32,7 @@ SubSystemInfo DescribeAdapter(const DeviceRecord& port, uint32_t requested_regio
           .requested_region = requested_region,
           .fc_device_id = port.device_id(),
           .chip_revision = GetAdapterChipRevision(port),
-          .model = port.model()};
+          .model = port.printable_model()};
 }
 
 SubSystemInfo DescribeAdapterByNvram(const DeviceRecord& port, uint32_t requested_region) {

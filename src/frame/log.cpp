@@ -7,6 +7,7 @@
 #include "frame/files.h"
 #include "frame/printer.h"
 #include "frame/properties.h"
+#include "frame/text.h"
 
 namespace kavu {
 namespace {
@@ -53,12 +54,16 @@ const char* DRELTranslateMessageTypeToString(LogType type) {
   }
 }
 
+// Without a trace file, trace lines go to standard error: standard output holds only what the
+// command prints, and an XML document there stays whole even before the -x switch is read.
 void DRELOSSLogMessage(LogType type, std::string_view text) {
   if (output.bXmlOutPut) return;
-  const File file = OpenTraceFile();
-  WriteText(
-      file ? file.get() : ConsoleFor(type), text,
-      {.time = true, .type_word = file ? nullptr : TypeWordUnlessPlain(type), .line_end = true});
+  if (const File file = OpenTraceFile()) {
+    WriteText(file.get(), text, {.time = true, .line_end = true});
+    return;
+  }
+  WriteText(stderr, ShownText(text),
+            {.time = true, .type_word = TypeWordUnlessPlain(type), .line_end = true});
 }
 
 void DRELLogMessage(LogType type, const char* format, ...) {
@@ -73,10 +78,11 @@ void Trace(const char* format, ...) {
   DRELOSSLogMessage(kLogDebug, text);
 }
 
+// The core's messages are trace of the services below the reports. Like all console trace they
+// go to standard error, so that standard output holds only what the command prints.
 void OSSLogMessage(LogType type, std::string_view text) {
   if (state.core_logger_quiet) return;
-  WriteText(ConsoleFor(type), text,
-            {.type_word = DRELTranslateMessageTypeToString(type), .line_end = true});
+  WriteText(stderr, text, {.type_word = DRELTranslateMessageTypeToString(type), .line_end = true});
 }
 
 void CoreLogMessage(LogType type, const char* format, ...) {
@@ -91,16 +97,17 @@ void CoreTrace(const char* format, ...) {
   OSSLogMessage(kLogDebug, text);
 }
 
+// The Debug lines are trace, and like all console trace go to standard error, out of the screen.
 void DRELMenuLogMessage(LogType type, const char* format, ...) {
   if (type == kLogDebug && !state.tracing) return;
   KAVU_FORMAT_ARGUMENTS(LongText, text, format);
-  WriteText(stdout, text, {.type_word = TypeWordUnlessPlain(type)});
+  WriteText(type == kLogDebug ? stderr : stdout, text, {.type_word = TypeWordUnlessPlain(type)});
 }
 
 void MenuTrace(const char* format, ...) {
   if (!state.tracing) return;
   KAVU_FORMAT_ARGUMENTS(LongText, text, format);
-  WriteText(stdout, text, {.type_word = TypeWordUnlessPlain(kLogDebug)});
+  WriteText(stderr, text, {.type_word = TypeWordUnlessPlain(kLogDebug)});
 }
 
 int SetCoreEnableDebugMessage(int value) { return state.tracing = value; }

@@ -80,6 +80,13 @@ std::string LTrimBuf(std::string_view text, char c) {
 
 std::string TrimBuf(std::string_view text, char c) { return LTrimBuf(text, c); }
 
+std::string ShownText(std::string_view device_text) {
+  std::string shown(device_text);
+  std::replace_if(
+      shown.begin(), shown.end(), [](char c) { return c != '\0' && IsControl(c); }, '?');
+  return shown;
+}
+
 std::string CleanStr(std::string_view text) {
   return Filtered(text, [](char c) { return IsPrintable(c) || IsSpace(c); });
 }

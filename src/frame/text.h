@@ -21,6 +21,11 @@ constexpr char ToLower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' +
 constexpr char ToUpper(char c) { return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr bool IsHexDigit(char c) { return IsDigit(c) || (ToLower(c) >= 'a' && ToLower(c) <= 'f'); }
 
+// A text that came from a device, as text output shows it: each control byte (0x01 to 0x1F and
+// 0x7F) as "?", so that it can neither move the cursor nor start a line; the rest, bytes above
+// 0x7F included, as it came. The length is kept.
+[[nodiscard]] std::string ShownText(std::string_view device_text);
+
 // Whether every character passes `test`. True of an empty text.
 bool AllOf(std::string_view text, bool (*test)(char));
 

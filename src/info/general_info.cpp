@@ -109,7 +109,8 @@ int PrintHBAGenInfos(DeviceRecord& port) {
   CoreTrace("PrintHBAGenInfos: HBA %d Port %d (%s) %s", port.instance, GetPortIndex(port),
             port.model().c_str(), ColonHex(port.wwpn()).c_str());
   CoreTrace("PrintHBAGenInfos: Running FW version: %s Flash FW version: %d.%02d.%02d",
-            port.firmware_version().c_str(), in_flash.major, in_flash.minor, in_flash.sub);
+            ShownText(port.firmware_version()).c_str(), in_flash.major, in_flash.minor,
+            in_flash.sub);
   RefreshProperties(port);
 
   const Rows rows = GeneralRows(port, ReportForm::kText);

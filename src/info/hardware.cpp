@@ -5,6 +5,7 @@
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/status.h"
+#include "frame/text.h"
 #include "inventory/board_type.h"
 #include "inventory/port_status.h"
 #include "report/adapter_header.h"
@@ -95,7 +96,7 @@ int XML_EmitAllAdaptersPCIFunction() {
 int DisplayAdapterSerdesParams(const DeviceRecord& port) {
   if (output.bXmlOutPut) return XML_EmitReadAdaptersSerdesParams(port);
   const SerdesReply reply = ReadSerdes(port);
-  if (reply.status == zdm::kOk) return ReportSuccess(kOk, "%s", reply.text.c_str());
+  if (reply.status == zdm::kOk) return ReportSuccess(kOk, "%s", ShownText(reply.text).c_str());
 
   CoreTrace("DisplayAdapterSerdesParams: ZDReadSerdesParams return 0x%lx (%s)",
             static_cast<unsigned long>(static_cast<uint32_t>(reply.status)),

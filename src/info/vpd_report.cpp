@@ -101,10 +101,12 @@ std::optional<std::string> PrintItem(const VpdItem& item, bool skip_versions) {
   const VpdField* const field = FieldOf(item);
   if (field == nullptr || (skip_versions && field->skipped != Skipped::kNever)) return std::nullopt;
   const std::string value = ValueText(*field, item.value);
-  if (field->attribute == nullptr) {
-    return Format("%-*s: %s", kLabelWidth, field->label, value.c_str());
-  }
-  PrintField(field->label, value);
+  // Digits keep no byte of the device but the line feed of the report's own.
+  const std::string line = field->shown == Shown::kDigits
+                               ? Format("%-*s: %s", kLabelWidth, field->label, value.c_str())
+                               : LabelledLine(field->label, value);
+  if (field->attribute == nullptr) return line;
+  vumoPrint("%s", line.c_str());
   return std::nullopt;
 }
 

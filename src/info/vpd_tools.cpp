@@ -8,6 +8,7 @@
 #include "frame/log.h"
 #include "frame/numbers.h"
 #include "frame/status.h"
+#include "frame/text.h"
 #include "info/vpd_report.h"
 #include "inventory/record_list.h"
 
@@ -66,15 +67,15 @@ void printVdp2(ByteView image) {
 
 void printField(const VpdItem& item) {
   const auto tag = static_cast<unsigned>(item.tag);
-  const std::string keyword(item.keyword);
+  const std::string keyword = ShownText(item.keyword);
   if (item.tag == VpdTag::kIdentifier) {
-    std::printf(" 0x%02x  \"%s\"\n", tag, item.value.Text().c_str());
+    std::printf(" 0x%02x  \"%s\"\n", tag, ShownText(item.value.Text()).c_str());
   } else if (item.tag != VpdTag::kKeyword) {
     std::printf(" 0x%02x\n", tag);
   } else if (keyword == "RV" || keyword == "RW") {
     std::printf(" \"%s\"  %s\n", keyword.c_str(), HexText(item.value.Clip(0, 1)).c_str());
   } else {
-    std::printf(" \"%s\"  \"%s\"\n", keyword.c_str(), item.value.Text().c_str());
+    std::printf(" \"%s\"  \"%s\"\n", keyword.c_str(), ShownText(item.value.Text()).c_str());
   }
 }
 

@@ -130,7 +130,7 @@ void FillIdentity(const DeviceRecord& port, AdapterEntry& entry) {
   SetFieldText(entry.WwnnText, GetStringWWN(port.wwnn()));
   SetFieldText(entry.WwpnText, GetStringWWN(port.wwpn()));
   SetFieldText(entry.SerialNumber, GetSerialNo(port));
-  SetFieldText(entry.Model, WithPlvSuffix(port, port.model()));
+  SetFieldText(entry.Model, WithPlvSuffix(port, port.printable_model()));
 }
 
 void FillVirtualPort(const DeviceRecord& port, AdapterEntry& entry) {

@@ -207,7 +207,7 @@ std::string WithPlvSuffix(const DeviceRecord& port, std::string model) {
 }
 
 std::string DisplayModel(const DeviceRecord& port) {
-  return WithPlvSuffix(port, StripEndWhiteSpace(port.model()));
+  return WithPlvSuffix(port, StripEndWhiteSpace(port.exact_model()));
 }
 
 bool updateModelStrForSingleBIOSHBA(DeviceRecord& port) {

@@ -73,7 +73,7 @@ void ReadProperties(DeviceRecord& port) {
 
   // Only the 23xx models are sure to have a beacon.
   const zdm::Status beacon = ZDGetBeaconControl(handle, &port.BeaconControl);
-  if (Contains(port.model(), "23")) Succeeded("ZDGetBeaconControl", beacon);
+  if (Contains(port.printable_model(), "23")) Succeeded("ZDGetBeaconControl", beacon);
   Succeeded("ZDGetStatistics", ZDGetStatistics(handle, 0, &port.DeviceStatistics));
   if (!Succeeded("ZDGetNVMeHostInfo", ZDGetNVMeHostInfo(handle, 0, &port.NvmeHostInfo))) {
     port.NvmeHostInfo = {};

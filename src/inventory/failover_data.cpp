@@ -49,7 +49,7 @@ void ApplyTargetData(const DeviceRecord& port, TargetRecord& target,
 
 FoAdapterIdentity FailoverIdentity(const DeviceRecord& port) {
   FoAdapterIdentity identity{.node_name = port.wwnn(), .port_name = port.wwpn()};
-  SetFieldText(identity.model, port.model());
+  SetFieldText(identity.model, port.printable_model());
   return identity;
 }
 

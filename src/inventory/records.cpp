@@ -4,10 +4,14 @@
 
 namespace kavu {
 
-std::string DeviceText(ByteView field) {
-  std::string text = field.Text();
-  std::erase_if(text, [](char c) { return !IsPrintable(c); });
-  return text;
+std::string DeviceText(ByteView field) { return field.Text(); }
+
+std::string PrintableDeviceText(std::string_view text) {
+  std::string printable(text);
+  std::erase_if(printable, [](char c) { return !IsPrintable(c); });
+  return printable;
 }
+
+std::string DeviceRecord::model() const { return ShownText(exact_model()); }
 
 }  // namespace kavu

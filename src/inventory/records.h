@@ -1,6 +1,7 @@
 // What discovery knows about adapter ports, their targets and the targets' LUNs.
 // The device API's records are kept as delivered. Read their texts through the accessors or
-// DeviceText: a device need not terminate a text, and may put anything in it.
+// DeviceText: a device need not terminate a text, and may put anything in it. Texts reach text
+// output through ShownText (the report rows and fields do it) and XML through its writer.
 #pragma once
 
 #include <array>
@@ -21,8 +22,11 @@
 
 namespace kavu {
 
-// The printable ASCII characters of a device's text, up to its terminator or the field's end.
+// A device's text as it gave it: its bytes up to its first NUL or the field's end.
 std::string DeviceText(ByteView field);
+// Only the printable ASCII characters of a device text. Stored files that name a device by such
+// a text (the option store, the flash control file, alias files) were written with this form.
+std::string PrintableDeviceText(std::string_view text);
 template <size_t N>
 std::string DeviceText(const zdm::Text<N>& field) {
   return DeviceText(ByteView::OfRecord(field));
@@ -201,8 +205,12 @@ struct DeviceRecord {
   const Wwn& wwpn() const { return DevicePortProperty.port_name; }
   const PortId& port_id() const { return DevicePortProperty.port_id; }
 
-  // The model as the driver gives it. Reports and messages show DisplayModel instead.
-  std::string model() const { return DeviceText(DeviceNodeProperty.model); }
+  // The model for messages, each control byte as "?". Reports show DisplayModel instead, and
+  // XML takes the exact bytes.
+  std::string model() const;
+  std::string exact_model() const { return DeviceText(DeviceNodeProperty.model); }
+  // As the host's entries, stored files and the flash keep it: printable ASCII only.
+  std::string printable_model() const { return PrintableDeviceText(exact_model()); }
   std::string vendor() const { return DeviceText(DeviceNodeProperty.vendor); }
   std::string driver_version() const { return DeviceText(DeviceNodeProperty.driver_version); }
   std::string firmware_version() const { return DeviceText(DeviceNodeProperty.firmware_version); }

@@ -60,7 +60,7 @@ int ShowDPortOption(const DeviceRecord& chosen, DeviceRecord& port) {
   if (output.bXmlOutPut) return kOk;
   const bool enabled = GetNvramVariable(port, port.CurrentNvram, zdm::variable::kEnableDport) != 0;
   PrintRule(kCardRuleWidth);
-  vumoPrint("%s (SN %s) ", chosen.model().c_str(), GetAdapterSerialNo(chosen).c_str());
+  vumoPrint("%s (SN %s) ", chosen.model().c_str(), ShownText(GetAdapterSerialNo(chosen)).c_str());
   PrintRule(kCardRuleWidth);
   vumoPrint(kPortRule);
   vumoPrint("Port %d: ", GetPortIndex(port));

@@ -150,7 +150,8 @@ int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written) {
     document.SetStatus({});
     LastResult total;
     for (const DeviceRecord& port : GetMyDeviceList()) {
-      const std::string serial_number = AsFileNameText(GetAdapterSerialNoFromAPIs(port));
+      const std::string serial_number =
+          AsFileNameText(PrintableDeviceText(GetAdapterSerialNoFromAPIs(port)));
       const std::string path =
           Format("%u_%s_%s", port.instance, serial_number.c_str(), name.c_str());
       if (written) *written = path;

@@ -4,6 +4,7 @@
 #include "frame/format.h"
 #include "frame/os.h"
 #include "frame/status.h"
+#include "frame/text.h"
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
 #include "inventory/port_status.h"
@@ -63,7 +64,7 @@ int DisplayAdapterHostInfo(const DeviceRecord& port, std::FILE* stream) {
   if (stream == nullptr) stream = stdout;
   std::fprintf(stream, "#Host Name: %s\n", OSSGetHostName().c_str());
   std::fprintf(stream, "#HBA Model: %s\n", port.model().c_str());
-  std::fprintf(stream, "#HBA Serial Number: %s\n", SerialNumberOf(port).c_str());
+  std::fprintf(stream, "#HBA Serial Number: %s\n", ShownText(SerialNumberOf(port)).c_str());
   std::fprintf(stream, "#HBA Port: %d\n", GetPortIndex(port));
   std::fprintf(stream, "#HBA WWPN: %s\n", ColonHex(port.wwpn()).c_str());
   return kOk;
@@ -77,7 +78,8 @@ int DisplayNVMeHostInfo(const DeviceRecord& port, unsigned lines) {
 
   const bool read = status == zdm::kOk;
   if (lines & kShowHostNqn) {
-    vumoPrint("Host NQN       : %s", read ? DeviceText(info.host_nqn).c_str() : kNotAvailable);
+    vumoPrint("Host NQN       : %s",
+              read ? ShownText(DeviceText(info.host_nqn)).c_str() : kNotAvailable);
   }
   if (lines & kShowHostId) vumoPrint("Host ID        : %s", HexText(info.host_id).c_str());
   return read ? kOk : kAdapterNotFound;

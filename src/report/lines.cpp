@@ -5,6 +5,7 @@
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/input.h"
+#include "frame/text.h"
 #include "report/pager.h"
 
 namespace kavu {
@@ -19,8 +20,12 @@ bool IsInXml(const Row& row) {
 
 void PrintRule(size_t width) { vumoPrint("%s", std::string(width, '-').c_str()); }
 
+std::string LabelledLine(std::string_view label, std::string_view value, int label_width) {
+  return Format("%-*s: %s", label_width, std::string(label).c_str(), ShownText(value).c_str());
+}
+
 void PrintField(const char* label, std::string_view value, int label_width) {
-  vumoPrint("%-*s: %s", label_width, label, std::string(value).c_str());
+  vumoPrint("%s", LabelledLine(label, value, label_width).c_str());
 }
 
 void PrintFormattedField(const char* label, const char* format, ...) {

@@ -18,7 +18,11 @@ inline constexpr size_t kRuleWidth = 80;
 // A line of hyphens.
 void PrintRule(size_t width = kRuleWidth);
 
-// "Label                          : value".
+// "Label                          : value". The value may be a device's text: it is shown with
+// ShownText, so that it cannot control the terminal or break the report's lines.
+std::string LabelledLine(std::string_view label, std::string_view value,
+                         int label_width = kLabelWidth);
+// LabelledLine, cut at 255 characters.
 void PrintField(const char* label, std::string_view value, int label_width = kLabelWidth);
 [[gnu::format(printf, 2, 3)]] void PrintFormattedField(const char* label, const char* format, ...);
 

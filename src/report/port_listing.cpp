@@ -39,7 +39,7 @@ int DisplayCorvaneDevices() {
     const std::string serial = GetAdapterSerialNo(port);
     if (!SameWord(serial, previous_serial)) {
       ++cards;
-      vumoPrint("HBA Model %s (SN %s):", DisplayModel(port).c_str(), serial.c_str());
+      vumoPrint("HBA Model %s (SN %s):", DisplayModel(port).c_str(), ShownText(serial).c_str());
     }
     previous_serial = serial;
     PrintPortLine(port);

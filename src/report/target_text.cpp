@@ -20,9 +20,9 @@ void PrintTargetHeader(DeviceRecord* port, const TargetRecord* target) {
   if (output.bXmlOutPut) return;
   if (port != nullptr) PrintHBAHeader(*port);
   if (target != nullptr) {
-    vumoPrint("   Device Vendor ID : %s", Trim(target->vendor()).c_str());
-    vumoPrint("   Device Product ID: %s", Trim(target->product()).c_str());
-    vumoPrint("   Serial Number    : %s", Trim(target->serial_number()).c_str());
+    vumoPrint("   Device Vendor ID : %s", ShownText(Trim(target->vendor())).c_str());
+    vumoPrint("   Device Product ID: %s", ShownText(Trim(target->product())).c_str());
+    vumoPrint("   Serial Number    : %s", ShownText(Trim(target->serial_number())).c_str());
     vumoPrint("   Device Port Name : %s ", ColonHex(target->wwpn()).c_str());
     vumoPrint("   Device Port ID   : %s", ColonHex(target->port_id()).c_str());
   }

@@ -190,7 +190,7 @@ void Tolva_PrintRawData(const TolvaFieldEntry& entry, ByteView block) {
 void Tolva_PrintAsciiData(const TolvaFieldEntry& entry, ByteView block) {
   const std::string text = Cut(Tolva_GetAsciiData(entry, block), kLongestText);
   BeginRow(entry);
-  vumoPrint("%s ", (output.bXmlOutPut ? xml::Escape(text) : text).c_str());
+  vumoPrint("%s ", (output.bXmlOutPut ? xml::Escape(text) : ShownText(text)).c_str());
   EndRow(entry);
 }
 

@@ -141,7 +141,7 @@ int ListTolvaLogEntryLayOut(const DeviceRecord* port) {
 int PrintSpecificLogData(const TolvaLogTable& table, ByteView data, int id) {
   if (const int status = CheckLog(table, data, id)) return status;
   const TolvaLogTableEntry& log = *FindLogEntryInTolvaLogTableList(table, id);
-  PrintEngineHeading(Format("LogID=%d LogName=%s", id, log.name.c_str()), kLogRuleWidth);
+  PrintEngineHeading(Format("LogID=%d LogName=%s", id, ShownText(log.name).c_str()), kLogRuleWidth);
   const Ring ring = {log.entry_count, log.entry_size, data.U16(0).value_or(0)};
   if (!PrintRing(data.Clip(kHeaderSize), ring)) vumoPrint("No data");
   return kOk;

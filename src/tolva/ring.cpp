@@ -26,7 +26,7 @@ bool PrintRing(ByteView entries, const Ring& ring) {
   bool printed = false;
   for (const std::string& text : RingEntries(entries, ring)) {
     if (text.empty()) continue;
-    vumoPrint("%s", text.c_str());
+    vumoPrint("%s", ShownText(text).c_str());
     printed = true;
   }
   return printed;

@@ -11,7 +11,7 @@ constexpr char kSpacedIndent[] = "        ";
 
 void WriteIdentity(const char* indent, const DeviceRecord& port, bool format2,
                    bool as_virtual_port) {
-  const std::string model = format2 ? DisplayModel(port) : port.model();
+  const std::string model = format2 ? DisplayModel(port) : port.exact_model();
   xml::Line("%s<HBA Instance=\"%u\" HBAModel=\"%s\" %s=\"%d\" WWNN=\"%s\" WWPN=\"%s\" />", indent,
             port.instance, model.c_str(), as_virtual_port ? "VirtualPort" : "HBAPort",
             as_virtual_port ? GetVirtualPortID(port) : GetPortIndex(port),

@@ -18,7 +18,7 @@ void EmitInfo(const char* subject_tag, std::string_view subject, const char* ver
 int EmitPortVersion(const DeviceRecord& port, const char* tag, std::string_view version,
                     xml::Framing framing) {
   const xml::PortDocument document(&port, framing);
-  EmitInfo("Model", port.model(), tag, version);
+  EmitInfo("Model", port.exact_model(), tag, version);
   return 0;
 }
 

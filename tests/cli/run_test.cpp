@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/help/help.h"
+#include "frame/text.h"
 #include "support/box.h"
 #include "support/xml.h"
 
@@ -59,6 +60,32 @@ TEST(CommandLine, GivesTheVersionInXml) {
   for (const char* line : {"-v -x", "-v -x2"}) {
     EXPECT_EQ(XPath(RunHost(line).out, "//VersionInfo/Version"), "v2.7.0 Build 6 ");
   }
+}
+
+// Trace on the console goes to standard error, also before the -x switch is read, so that
+// standard output holds one whole document.
+TEST(CommandLine, TracesOutsideTheDocument) {
+  const std::string settings = ReadText(InstalledFile("vospi.properties"));
+  const auto expect_whole_documents = [](const std::string& why) {
+    for (const char* line : {"-g -x", "-i 0 -x", "-i 0 -x2"}) {
+      const Outcome run = RunHost(line);
+      EXPECT_TRUE(run.out.starts_with("<?xml")) << why << ": " << line << "\n" << run;
+      EXPECT_EQ(XmlError(run.out), "") << why << ": " << line;
+    }
+  };
+  SetSetting("node.app.messages.trace.enable", "1");
+  expect_whole_documents("tracing");
+  EXPECT_TRUE(Contains(RunHost("-g -x").err, "Debug: "));
+  const Outcome text = RunHost("-g");
+  EXPECT_FALSE(Contains(text.out, "Debug: ")) << text;
+  EXPECT_TRUE(Contains(text.err, "Debug: "));
+
+  // Without their switches, the core's messages are on.
+  for (const char* damaged : {"", "\x01\xff=\n==\nnode.app.core.messages.disable=\x7f\n"}) {
+    WriteText(InstalledFile("vospi.properties"), damaged);
+    expect_whole_documents("damaged settings");
+  }
+  WriteText(InstalledFile("vospi.properties"), settings);
 }
 
 TEST(Help, PrintsItsFileAsDataOrSaysThatItIsMissing) {

@@ -118,7 +118,9 @@ TEST(Transceiver, DetailsShowEachTypeOfField) {
 
 TEST(Transceiver, TextsOfTheModuleCannotBreakXml) {
   ChangeMachine(R"({"sfp": {"vendor": "</Vendor>&%n\u0001", "bytes": {"3": "10", "13": "01"}}})");
-  EXPECT_EQ(XPath(RunHost("-dm 0 gen -x").out, "//Vendor"), "</Vendor>&%n");
+  // The control byte keeps its place, as the XML rule writes it.
+  EXPECT_EQ(XPath(RunHost("-dm 0 gen -x").out, "//Vendor"), "</Vendor>&%n?");
+  EXPECT_TRUE(RunHost("-dm 0 gen").Says("Vendor: </Vendor>&%n?\n"));
   ExpectRun("-dm all det -x2", 0, {"Rate_Select &amp; AS0", "&lt;Speed10GBitsPerSec&gt;"});
   ExpectRun("-dm 0 det -x -s -o quiet.xml", 0);
   EXPECT_EQ(XPath(ReadText("quiet.xml"), "count(//Address_A2/LSNControl/*)"), "8");

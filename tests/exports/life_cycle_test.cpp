@@ -95,6 +95,7 @@ TEST(Signals, StopTheTestAndCloseThePortsAndTheOutputFile) {
     close(STDIN_FILENO);
     WriteText(InstalledFile("vospi.properties"), "node.app.messages.trace.enable=1\n");
     std::ignore = std::freopen("console", "w", stdout);
+    std::ignore = std::freopen("trace", "w", stderr);
     KAVU_Initialize(kDefaultInstallationDir);
     SetLogFileName("out");
     DRELInitializeLogFile("a+");
@@ -106,8 +107,9 @@ TEST(Signals, StopTheTestAndCloseThePortsAndTheOutputFile) {
   EXPECT_EQ(status, W_EXITCODE(255, 0)) << "there is no terminal to restore";
   EXPECT_EQ(Closes(), kLabPorts);
   EXPECT_EQ(ReadText("out"), "so far\n");
-  EXPECT_TRUE(Contains(ReadText("console"), "termination_handler: g_DiagState=3"));
-  EXPECT_TRUE(ReadText("console").ends_with("\n\n"));
+  EXPECT_TRUE(Contains(ReadText("trace"), "termination_handler: g_DiagState=3"));
+  EXPECT_TRUE(ReadText("trace").ends_with("termination_handler: exit -1.\n"));
+  EXPECT_EQ(ReadText("console"), "\n");
 }
 
 TEST(Signals, EndWithZeroAtATerminalEvenWhileTheConsoleIsLocked) {

@@ -45,7 +45,7 @@ inline Outcome Flash(const std::string& words, const Bytes& image) {
 // The region codes that an update traced under `label`, slot by slot.
 inline Regions TracedSequence(const Outcome& run, const std::string& label) {
   Regions codes;
-  for (const std::string& line : Lines(run.out)) {
+  for (const std::string& line : Lines(run.err)) {
     const size_t at = line.find(": " + label + "[");
     if (at == std::string::npos) continue;
     codes.push_back(std::stoul(line.substr(line.find('=', at) + 1), nullptr, 16));

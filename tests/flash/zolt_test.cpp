@@ -266,8 +266,8 @@ TEST(ZoltUpdate, TracesThePrimaryCodesAndTheSetThatItWrites) {
   EXPECT_EQ(TracedSequence(first, "Region to be updated"), secondary);
   // The header check lists the regions of its own list that the image holds for the adapter.
   Regions found;
-  for (const std::string& line :
-       LinesWith(first, "ValidateZoltILTImageHeader: Region to update ")) {
+  for (const std::string& line : Lines(first.err)) {
+    if (line.find("ValidateZoltILTImageHeader: Region to update ") == std::string::npos) continue;
     found.push_back(std::stoul(line.substr(line.rfind("0x")), nullptr, 16));
   }
   EXPECT_EQ(found, (Regions{0x9E, 0x07, 0xD3, 0xD1, 0x01}));

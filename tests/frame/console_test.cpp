@@ -87,18 +87,23 @@ TEST_F(Loggers, TheCoreLoggerObeysOnlyTheQuietMode) {
   EXPECT_EQ(Capture(log).err, "");
   SetQuiet(false);
   output = {.bSilent = true, .bXmlOutPut = true};
-  EXPECT_EQ(Capture(log).out, "Unknown: a\n");
-  EXPECT_EQ(Capture(log).err, "Error: b\n");
+  const Printed logged = Capture(log);
+  EXPECT_EQ(logged.out, "");
+  EXPECT_EQ(logged.err, "Unknown: a\nError: b\n");
 }
 
-TEST_F(Loggers, TheMenuLoggerHidesOnlyDebugLines) {
+TEST_F(Loggers, TheMenuLoggerHidesOnlyDebugLinesAndTracesOutOfTheScreen) {
   const auto log = [] {
     MenuTrace("a\n");
+    DRELMenuLogMessage(kLogDebug, "c\n");
     DRELMenuLogMessage(kLogError, "b\n");
   };
   EXPECT_EQ(Capture(log).out, "Error: b\n");
+  EXPECT_EQ(Capture(log).err, "");
   SetCoreEnableDebugMessage(1);
-  EXPECT_EQ(Capture(log).out, "Debug: a\nError: b\n");
+  const Printed traced = Capture(log);
+  EXPECT_EQ(traced.out, "Error: b\n");
+  EXPECT_EQ(traced.err, "Debug: a\nDebug: c\n");
 }
 
 TEST_F(Loggers, TheTraceFileIsNamedAfterTheTimeAndHasNoTypeWords) {
@@ -143,9 +148,11 @@ TEST_F(Loggers, TheTraceFileIsSharedAndNeverWrittenThroughALink) {
 TEST_F(Loggers, TheTraceFallsBackToTheConsoleForGood) {
   Write("vospi.properties", "node.app.messages.trace.file=" + Path("no/" + std::string(400, 't')));
   ASSERT_EQ(SetAppTraceFileName(), 0);
-  EXPECT_EQ(Capture([] { Trace("off"); }).out, "");
+  EXPECT_EQ(Capture([] { Trace("off"); }).err, "");
   SetCoreEnableDebugMessage(1);
-  EXPECT_THAT(Capture([] { Trace("a"); }).out, MatchesRegex(kStamp + "Debug: a\n"));
+  const Printed traced = Capture([] { Trace("a"); });
+  EXPECT_EQ(traced.out, "");
+  EXPECT_THAT(traced.err, MatchesRegex(kStamp + "Debug: a\n"));
   CreateNewDir(Path("no"));
   EXPECT_THAT(Capture([] { DRELLogMessage(kLogError, "b"); }).err,
               MatchesRegex(kStamp + "Error: b\n"));

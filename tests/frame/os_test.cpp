@@ -215,8 +215,8 @@ TEST_F(Installer, EachOperationNamesTheArchiveThatItWants) {
   };
   SetQuiet(false);
   for (const auto& test : kCases) {
-    EXPECT_EQ(Capture([&] { EXPECT_EQ(test.operation(dir_, test.archive), std::nullopt); }).err,
-              std::string("Error: ") + test.error + "\n");
+    EXPECT_THAT(Capture([&] { EXPECT_EQ(test.operation(dir_, test.archive), std::nullopt); }).err,
+                testing::EndsWith(std::string("Error: ") + test.error + "\n"));
   }
   Write("driver/bad.tgz", "not an archive");
   EXPECT_THAT(Capture([&] { EXPECT_EQ(OSSGetDriverVersion(dir_, "bad.tgz"), std::nullopt); }).err,

@@ -83,7 +83,8 @@ TEST(FailoverData, BindingByPortIdListsStoredTargetsThatAreGone) {
   ChangeMachine(R"({"sees": ["stays"]})");
 
   const Outcome outcome = Discover();
-  EXPECT_TRUE(outcome.HasLine("Info: Adding Target (1) [Port ID=(02:01:00)]")) << outcome;
+  EXPECT_THAT(Lines(outcome.err),
+              testing::Contains("Info: Adding Target (1) [Port ID=(02:01:00)]"));
   ASSERT_EQ(Port(0).targets().size(), 2U);
   EXPECT_FALSE(Target(1).online());
   EXPECT_EQ(FindTargetByWWNNAndWWPNOrPortIdInTargetList(Port(0), {}, {}, {2, 1, 0}), &Target(1));

@@ -2,8 +2,12 @@
 #include <set>
 #include <thread>
 
+#include "flash/control_file.h"
 #include "frame/os.h"
+#include "frame/text.h"
+#include "inventory/board_type.h"
 #include "inventory/discovery.h"
+#include "inventory/failover_data.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/lifecycle.h"
 #include "support/device.h"
@@ -26,21 +30,23 @@ TEST(PortDiscovery, UnsupportedAdaptersShareTheirRetriesUntilOneOpens) {
   EXPECT_EQ(DeviceCalls("ZDOpenDevice port=0").size(), 7U);
   EXPECT_EQ(DeviceCalls("ZDOpenDevice port=1").size(), 1U);
   EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(2, 3));
-  EXPECT_TRUE(outcome.Says("Info: Found *UNSUPPORTED* Corvane HBA - instance (1) -- ")) << outcome;
+  EXPECT_TRUE(Contains(outcome.err, "Info: Found *UNSUPPORTED* Corvane HBA - instance (1) -- "))
+      << outcome;
 }
 
 TEST(PortDiscovery, ADuplicateIsClosed) {
   const Outcome outcome = Discover(R"({"cards": [{"device": "0x2532", "count": 2, "ports":
       [{"wwnn": "2000000000000001", "wwpn": "2100000000000001", "port_id": "010100"}]}]})");
   EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(0));
-  EXPECT_TRUE(outcome.HasLine("Warning: Duplicate device found: Instance = (1)")) << outcome;
+  EXPECT_THAT(Lines(outcome.err),
+              testing::Contains("Warning: Duplicate device found: Instance = (1)"));
   EXPECT_EQ(DeviceCalls("ZDCloseDevice").size(), 1U);
 }
 
 TEST(PortDiscovery, AFailedReadCostsOnlyItsOwnData) {
   InjectFault("ZDGetStatistics port=0; ZDGetNVRam port=0; ZDEnableAen port=0");
   const Outcome outcome = Discover();
-  EXPECT_TRUE(outcome.Says("Info: ZDGetNVRam failed (0x20000075) (")) << outcome;
+  EXPECT_TRUE(Contains(outcome.err, "Info: ZDGetNVRam failed (0x20000075) (")) << outcome;
   EXPECT_TRUE(ByteView(Port(0).CurrentNvram).IsAll(0));
   EXPECT_EQ(ByteView(Port(1).CurrentNvram), ByteView(StoredNvram(1)));
   EXPECT_EQ(Port(0).targets().size(), 4U);
@@ -59,11 +65,21 @@ TEST(PortDiscovery, TargetsCanBeLeftOut) {
   EXPECT_EQ(DeviceCalls("ZDGetRemotePortInfo").size(), 2U);  // the two Zolt ports
 }
 
-TEST(PortDiscovery, HostileTextsAreBoundedAndCleaned) {
+TEST(PortDiscovery, HostileTextsAreBoundedAndKeptExactly) {
   Discover("hostile");
-  EXPECT_EQ(Port(0).model(), "../<M&>%s%n\"../<M&>%s%n\"../<");
-  EXPECT_EQ(Target(0).revision(), "%n<");
-  EXPECT_EQ(Target(0).luns[0].OsDeviceName, "/dev/<sd&>%s%n");
+  EXPECT_EQ(Port(0).exact_model(), "../<M&>%s%n\"\x01\xff../<M&>%s%n\"\x01\xff../<");
+  EXPECT_EQ(Target(0).vendor(), "<&>%n\"\x01\xff");
+  EXPECT_EQ(Target(0).revision(), "%n<\x07");
+  EXPECT_EQ(Target(0).luns[0].OsDeviceName, "/dev/<sd&>%s%n\x1b\xff");
+  EXPECT_EQ(GetSerialNo(Port(0)), "../<S1&>%s%n\"\x01\xff../<S1&>%s%n\"\x01\xff.");
+  // Messages show the model safely; the host's entries, the option store and the flash control
+  // file keep the printable text that they always had.
+  EXPECT_EQ(Port(0).model(), "../<M&>%s%n\"?\xff../<M&>%s%n\"?\xff../<");
+  EXPECT_EQ(Port(0).printable_model(), "../<M&>%s%n\"../<M&>%s%n\"../<");
+  EXPECT_EQ(FieldText(Entry(0).Model), Port(0).printable_model());
+  EXPECT_EQ(FieldText(FailoverIdentity(Port(0)).model), Port(0).printable_model());
+  EXPECT_EQ(BuildFlashCtrListFromHBA(Port(0)).model, Port(0).printable_model());
+  EXPECT_EQ(DisplayModel(Port(0)), "../<M&>%s%n\"../<M&>%s%n\"../<");
   EXPECT_TRUE(IsSameCard(Port(0), Port(1)));
   EXPECT_FALSE(IsSameCard(Port(0), Port(2)));
 }

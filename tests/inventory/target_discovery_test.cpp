@@ -1,3 +1,4 @@
+#include "frame/text.h"
 #include "inventory/discovery.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/probe/readiness.h"
@@ -134,7 +135,8 @@ TEST(PortDatabase, AddsWhatTheDriverHasNotDiscovered) {
          "loop": ["near"]})");
   ASSERT_EQ(Port(0).targets().size(), 4U);
   EXPECT_FALSE(Target(0).unconfigured());
-  EXPECT_TRUE(outcome.Says("Unable to query port (50:06:01:68:b0:00:00:02) for")) << outcome;
+  EXPECT_TRUE(Contains(outcome.err, "Unable to query port (50:06:01:68:b0:00:00:02) for"))
+      << outcome;
   EXPECT_EQ(Target(1).target_id(), 0x81);
   EXPECT_FALSE(Target(1).online());
   EXPECT_TRUE(Target(2).unconfigured());

@@ -80,7 +80,7 @@ BandwidthEntry GetHBABandwidth(DeviceRecord& port) {
   BandwidthEntry entry = {.time = CoreGetTimestamp(Timestamp::kDate),
                           .wwnn = port.wwnn(),
                           .wwpn = port.wwpn(),
-                          .serial_number = SerialNumberOf(port),
+                          .serial_number = ShownText(SerialNumberOf(port)),
                           .model = port.model()};
   if (!ReadPortStatistics(port)) return entry;
   const Traffic traffic = MeasureTraffic(port);

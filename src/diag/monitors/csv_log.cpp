@@ -53,7 +53,7 @@ std::optional<std::string> StemOf(std::string_view path) {
 }
 
 std::string AdapterPart(const DeviceRecord& port) {
-  return AsFileNameText(port.model() + "_" + SerialNumberOf(port));
+  return AsFileNameText(port.printable_model() + "_" + PrintableDeviceText(SerialNumberOf(port)));
 }
 
 std::string Finished(const std::string& start, const std::string& time) {

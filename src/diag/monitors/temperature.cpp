@@ -127,7 +127,7 @@ BoardTemperatureEntry GetAdapterOnChipThermalTemperature(const DeviceRecord& por
       .high_alarm = static_cast<uint16_t>(UserHBAStatTable.Number(kHiAlarm)),
       .time = ClockTimeText(),
       .model = port.model(),
-      .serial_number = SerialNumberOf(port),
+      .serial_number = ShownText(SerialNumberOf(port)),
       .wwpn = port.wwpn()};
   if (HasMonitorReading(port)) ReadTemperatureSensor(port, entry.reading);
   entry.reading.state = Judge(entry);

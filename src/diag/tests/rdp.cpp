@@ -198,7 +198,7 @@ constexpr size_t kProductWords = 15;
 void DecodeOpticalProductDataDescriptor(const Values& values) {
   PrintFurtherWords(values, kProductWords, "Optical Product Data Descriptor");
   for (const ProductField& field : kProductFields) {
-    vumoPrint("%s: %s", field.label, field.Of(values).c_str());
+    vumoPrint("%s: %s", field.label, ShownText(field.Of(values)).c_str());
   }
 }
 

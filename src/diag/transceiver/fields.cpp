@@ -60,7 +60,7 @@ std::string TextValue(const FieldIndxEntry& field, ByteView image) {
     case kHex:
       return "0x" + HexText(BytesOf(field, image));
     case kAscii:
-      return GetAsciiData(field, image) + " ";
+      return ShownText(GetAsciiData(field, image)) + " ";
     default:
       return RawText(BytesOf(field, image));
   }
@@ -77,7 +77,7 @@ std::string XmlContent(const FieldIndxEntry& field, ByteView image) {
         return Format("<%s> 0x%x </%s>", bit.xml, set, bit.xml);
       });
     case kAscii:
-      return xml::Escape(TextValue(field, image)) + "\n";
+      return xml::Escape(GetAsciiData(field, image) + " ") + "\n";
     case kRaw:
       return " " + TextValue(field, image) + "\n";
     default:

@@ -80,7 +80,7 @@ const char* MakersOwnText(ByteView image) {
 }
 
 void PrintLine(const char* label, const std::string& value) {
-  vumoPrint("%32s%s", label, value.c_str());
+  vumoPrint("%32s%s", label, ShownText(value).c_str());
 }
 
 std::string Wrapped(const char* name, const std::string& markup) {

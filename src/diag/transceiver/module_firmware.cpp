@@ -84,10 +84,12 @@ std::optional<Outcome> RefusalOfPort(DeviceRecord& port) {
 }
 
 std::optional<Outcome> RefusalOfFile(const std::string& path, SfpVendor vendor, ByteView page) {
-  const int status = CoreValidateSFPFirmwareFile(path, static_cast<uint32_t>(vendor),
-                                                 GetAsciiData(GetFieldEntry("Vendor PN"), page));
+  const int status = CoreValidateSFPFirmwareFile(
+      path, static_cast<uint32_t>(vendor),
+      PrintableDeviceText(GetAsciiData(GetFieldEntry("Vendor PN"), page)));
   if (status == kOk) return std::nullopt;
-  const bool is_wtd = Contains(GetAsciiData(GetFieldEntry("Vendor name"), page), "WTD");
+  const bool is_wtd =
+      Contains(PrintableDeviceText(GetAsciiData(GetFieldEntry("Vendor name"), page)), "WTD");
   if (status != kCoreFailure && vendor == (is_wtd ? SfpVendor::kWtd : SfpVendor::kAvago)) {
     return Failure(kSfpFileUnsupported, kUnsupportedFileText);
   }

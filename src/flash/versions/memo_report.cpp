@@ -81,7 +81,7 @@ Rows MemoRows(const SFlashMemoBlock& block, MemoView view) {
 
 void PrintMemoHeader(const DeviceRecord& port) {
   PrintRule(kMemoRuleWidth);
-  vumoPrint("%s (SN %s) ", port.model().c_str(), GetAdapterSerialNo(port).c_str());
+  vumoPrint("%s (SN %s) ", port.model().c_str(), ShownText(GetAdapterSerialNo(port)).c_str());
   vumoPrint("Port %d Instance %u", GetPortIndex(port), port.instance);
   PrintRule(kMemoRuleWidth);
 }

@@ -329,7 +329,7 @@ Rows CongestedTargetEvents(const DeviceRecord& port, const TargetRecord& target)
 void PrintTargetBlock(const Rows& lines) {
   for (const Row& row : lines) {
     // Not through PrintRows, which would cut off the end of a long NQN.
-    if (row.shown) PrintWholeLine(Format("%-*s: %s", kLabelWidth, row.label, row.value.c_str()));
+    if (row.shown) PrintWholeLine(LabelledLine(row.label, row.value));
   }
   PrintRule(kBlockRuleWidth);
 }

@@ -125,13 +125,13 @@ int PrintNameTable(DeviceRecord& port) {
   for (const TargetRecord& target : port.targets()) {
     if (IsNvmeTarget(target)) continue;
     if (target.luns.empty()) ReportTargetWithoutLuns(target);
-    const std::string product = Trim(Trim(target.vendor()) + ' ' + target.product());
+    const std::string product = ShownText(Trim(Trim(target.vendor()) + ' ' + target.product()));
     for (const LunRecord& lun : target.luns) {
       std::string names;
       status = QueryNames(port, target.target_id(), lun.LunID, names);
       std::string line = Format("%24s %s %3d %3d", product.c_str(), ColonHex(target.wwpn()).c_str(),
                                 target.target_id(), lun.LunID);
-      if (status == zdm::kOk) line += ' ' + names;
+      if (status == zdm::kOk) line += ' ' + ShownText(names);
       PrintWholeLine(line);
       pager.ItemDone(++lines != target.luns.size() && status == zdm::kOk);
     }
@@ -216,7 +216,7 @@ int BuildUDevNameList(uint16_t target_id, uint16_t lun_id, std::string_view name
 void PrintUdevNameList() {
   unsigned number = 0;
   for (const UdevNameEntry& entry : g_udevnamelist) {
-    vumoPrint("Persistent LUN Name %3u       : %s", number++, entry.name.c_str());
+    vumoPrint("Persistent LUN Name %3u       : %s", number++, ShownText(entry.name).c_str());
   }
 }
 

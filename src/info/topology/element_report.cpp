@@ -22,7 +22,8 @@ void PrintBanner(const char* rule, const char* title) {
 
 void PrintIndented(const char* indent, const Rows& rows, int width = kIndentedLabels) {
   for (const Row& row : rows) {
-    if (row.label != nullptr) vumoPrint("%s%-*s: %s", indent, width, row.label, row.value.c_str());
+    if (row.label != nullptr)
+      vumoPrint("%s%s", indent, LabelledLine(row.label, row.value, width).c_str());
   }
 }
 

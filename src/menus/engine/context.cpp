@@ -1,6 +1,7 @@
 #include "menus/engine/context.h"
 
 #include "frame/format.h"
+#include "frame/text.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
@@ -25,7 +26,7 @@ std::string PortBlock(DeviceRecord& port) {
 
   std::string block = rule;
   const auto add = [&](const std::string& label, const std::string& value) {
-    block += Format("%-15s: %s\n", label.c_str(), value.c_str());
+    block += Format("%-15s: %s\n", label.c_str(), ShownText(value).c_str());
   };
   add(kind, Format("%u Port: %d", port.instance, GetPortIndex(port)));
   add("SN", GetAdapterSerialNo(port));
@@ -78,7 +79,7 @@ const char* DeviceTypeLine(const TargetRecord& target) {
 std::string TargetBlock(const DeviceRecord* port, const TargetRecord& target) {
   std::string block = Format("    %s\n", DeviceTypeLine(target));
   const auto add = [&](const char* label, const std::string& value) {
-    block += Format("        %-14s: %s\n", label, value.c_str());
+    block += Format("        %-14s: %s\n", label, ShownText(value).c_str());
   };
   add("Product Vendor", target.vendor());
   add("Product ID", target.product());
@@ -140,7 +141,9 @@ MenuContext WithFCoE(DeviceRecord* port, int engine_port) {
 MenuContext WithAdapterEntry(const AdapterEntry* entry) {
   return [=] {
     if (!entry) return Paragraph(kAllPorts);
-    const auto text = [](const auto& field) { return DeviceText(ByteView::OfRecord(field)); };
+    const auto text = [](const auto& field) {
+      return ShownText(DeviceText(ByteView::OfRecord(field)));
+    };
     const std::string model = text(entry->Model);
     if (entry->Interface == zdm::kInterfaceFcoe) {
       return Summary(Format("FCoE Engine (%s)", model.c_str()), std::nullopt,

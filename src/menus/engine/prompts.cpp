@@ -51,7 +51,7 @@ void SayNoChanges() { MenuPrint("Save configuration aborted (No changes)!\n"); }
 void SayAborted() { MenuPrint("\nCommand aborted by user!\n"); }
 
 std::string CleanModel(const DeviceRecord& port) {
-  return StripEndWhiteSpace(port.model(), kModelSize);
+  return StripEndWhiteSpace(port.exact_model(), kModelSize);
 }
 
 int GetConfirmation(const std::string& title) {

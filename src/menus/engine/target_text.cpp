@@ -1,6 +1,7 @@
 #include "menus/engine/target_text.h"
 
 #include "frame/format.h"
+#include "frame/text.h"
 #include "inventory/capabilities.h"
 #include "inventory/remote_ports.h"
 #include "report/value_text.h"
@@ -50,7 +51,7 @@ std::string RevisionText(const TargetRecord& target) {
 }
 
 std::string DetailLine(const char* label, const std::string& value) {
-  return Format("\n\t   %-29s: %s", label, value.c_str());
+  return Format("\n\t   %-29s: %s", label, ShownText(value).c_str());
 }
 
 std::string ProductLines(const InquiryData& inquiry) {

@@ -3,6 +3,7 @@
 #include "frame/format.h"
 #include "frame/input.h"
 #include "frame/log.h"
+#include "frame/text.h"
 #include "menus/engine/context.h"
 #include "menus/engine/prompts.h"
 #include "menus/engine/target_text.h"
@@ -38,7 +39,8 @@ std::string DriveLines(uint32_t slot, const Wwn& name, uint16_t lun) {
 
 std::string StorageLines(uint32_t storage, const Wwn& name, const zdm::NvmeTargetInfo& info) {
   return Format("\n\t  Storage %d WWPN         : %s", storage, ColonHex(name).c_str()) +
-         Format("\n\t  Storage %d NQN          : %s", storage, DeviceText(info.nqn).c_str()) +
+         Format("\n\t  Storage %d NQN          : %s", storage,
+                ShownText(DeviceText(info.nqn)).c_str()) +
          Format("\n\t  Storage %d Controller ID: %x", storage, info.controller_id);
 }
 

@@ -102,7 +102,7 @@ int SetBootDevicesOfMode(DeviceRecord& port) {
 }
 
 int ClearBootDevices(DeviceRecord& port) {
-  const int refusal = RefuseUnfitPort(port, StripEndWhiteSpace(port.model(), kModelSize));
+  const int refusal = RefuseUnfitPort(port, StripEndWhiteSpace(port.exact_model(), kModelSize));
   return refusal != kOk ? refusal : SetBootDevicesOfMode(port);
 }
 

@@ -44,8 +44,8 @@ int ReadCopy(const DeviceRecord& port, uint32_t region, int wrong_size, Buffer& 
 PortIdentity IdentityOf(const DeviceRecord& port) {
   const AdapterEntry* entry = FindAdapterInAdapterListByZDMDevice(port);
   if (entry == nullptr) return {static_cast<uint8_t>(GetPortIndex(port)), port.model(), ""};
-  return {static_cast<uint8_t>(entry->PhysicalPort), FieldText(entry->Model),
-          FieldText(entry->SerialNumber)};
+  return {static_cast<uint8_t>(entry->PhysicalPort), ShownText(FieldText(entry->Model)),
+          ShownText(FieldText(entry->SerialNumber))};
 }
 
 std::optional<size_t> BoardSlot(int number) {

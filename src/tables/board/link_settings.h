@@ -26,7 +26,7 @@ bool IsPhysicalPortOf(const DeviceRecord& port) {
   return !isVirtualPortHBA(port) && chips.Has(port);
 }
 
-// How the reports name a port: as its entry does, if it has one.
+// How the reports name a port: as its entry does, if it has one, with its texts shown safely.
 struct PortIdentity {
   uint8_t number;
   std::string model;
