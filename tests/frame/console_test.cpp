@@ -140,8 +140,11 @@ TEST_F(Loggers, TheTraceFileIsSharedAndNeverWrittenThroughALink) {
   std::filesystem::remove(file);
   std::filesystem::create_symlink(Write("victim", "secret"), file);
   const Printed printed = Capture([] { Trace("second"); });
-  EXPECT_THAT(printed.out, MatchesRegex(kStamp + "Debug: second\n"));
-  EXPECT_EQ(printed.err, "Error: " + file + " is a symbolic link and is not written through.\n");
+  EXPECT_EQ(printed.out, "");
+  EXPECT_THAT(
+      printed.err,
+      testing::StartsWith("Error: " + file + " is a symbolic link and is not written through.\n"));
+  EXPECT_THAT(printed.err, testing::EndsWith(" : Debug: second\n"));
   EXPECT_EQ(Read("victim"), "secret");
 }
 
