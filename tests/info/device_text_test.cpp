@@ -12,10 +12,26 @@ constexpr char kSohVendor[] = R"({"vendor": "AB\u0001CDEFG", "product": "P\u007f
 
 // Reports that show texts of the adapter, its card, its VPD, its targets or their LUNs.
 constexpr const char* kReports[] = {
-    "-g",          "-i 0",        "-i all",         "-i 0 vpd",     "-z all",
-    "-c 0",        "-t all",      "-t 0",           "-l 0",         "-tp",
-    "-pl 0 --info", "-dm 0 general", "-fec 0 --info", "-dport 0 --info", "-ss 0 --info",
-    "-sfp 0 --info version", "-rdp 0 --info", "-u 0 /version", "-sd 0", "-mbiv 0 --info",
+    "-g",
+    "-i 0",
+    "-i all",
+    "-i 0 vpd",
+    "-z all",
+    "-c 0",
+    "-t all",
+    "-t 0",
+    "-l 0",
+    "-tp",
+    "-pl 0 --info",
+    "-dm 0 general",
+    "-fec 0 --info",
+    "-dport 0 --info",
+    "-ss 0 --info",
+    "-sfp 0 --info version",
+    "-rdp 0 --info",
+    "-u 0 /version",
+    "-sd 0",
+    "-mbiv 0 --info",
     "-tm 0 AP 10 SR 5 HI 90",
 };
 
@@ -64,7 +80,9 @@ TEST(DeviceTexts, KeepTheirLengthInTextAndXml) {
   const Outcome text = RunHost("-t 0");
   EXPECT_EQ(Field(text, "Product Vendor"), "AB?CDEFG");
   EXPECT_EQ(Field(text, "Product ID").substr(0, 6), "P??[2J");
-  EXPECT_EQ(Field(text, "Product Revision"), "R?\xff" "1");
+  EXPECT_EQ(Field(text, "Product Revision"),
+            "R?\xff"
+            "1");
   for (const char* format : {" -x", " -x2"}) {
     const Outcome xml = RunHost(std::string("-t 0") + format);
     EXPECT_EQ(XPath(xml.out, "string(//Info/@Vendor)"), "AB?CDEFG") << format;
@@ -81,15 +99,18 @@ TEST(DeviceTexts, ShowOneSerialNumberInEveryReportOfACard) {
   EXPECT_EQ(Field(RunHost("-i 0"), "Serial Number"), shown);
   EXPECT_TRUE(RunHost("-i 0 vpd").Says("Serial Number                  : " + shown));
   EXPECT_TRUE(RunHost("-g").Says("(SN " + shown));
+  // The model fills its 32 bytes; format 1 names the port with all of them.
+  EXPECT_EQ(XPath(RunHost("-t 0 -x").out, "string-length(//HBA/@HBAModel)"), "32");
+  EXPECT_EQ(XPath(RunHost("-i 0 vpd -x").out, "string-length(//@SerialNumber)"), "32");
 }
 
 TEST(DeviceTexts, NameTheAliasFileAsBefore) {
   UseMachine("hostile");
   EXPECT_EQ(RunHost("-ha 0 rack7").result, 0);
   // Named after the serial number's printable characters, as the file always was.
-  EXPECT_NE(ReadText("/etc/agent.properties")
-                .find("host.../<S1&>%s%n\"../<S1&>%s%n\"..hba.alias=rack7"),
-            std::string::npos)
+  EXPECT_NE(
+      ReadText("/etc/agent.properties").find("host.../<S1&>%s%n\"../<S1&>%s%n\"..hba.alias=rack7"),
+      std::string::npos)
       << ReadText("/etc/agent.properties");
   EXPECT_TRUE(RunHost("-i 0").Says("rack7"));
 }
