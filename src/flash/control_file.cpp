@@ -123,15 +123,16 @@ const FlashCtrVersionEntry* GetVersionFromFlashCtrFile(const FlashCtrVersionList
   });
 }
 
+// The file's rows are matched with the printable characters of the adapter's texts, as always.
 FlashCtrVersionEntry BuildFlashCtrListFromHBA(const DeviceRecord& port) {
   const SubsystemIds ids = NvramSubsystemIds(port);
   FlashCtrVersionEntry entry = {
       .ssdid = IdText(ids.device),
       .ssvid = IdText(ids.vendor),
       .model = port.printable_model(),
-      .bios = ParseVersion(CleanStr(port.bios_version()), kBootCodeParts)};
+      .bios = ParseVersion(CleanStr(PrintableDeviceText(port.bios_version())), kBootCodeParts)};
   if (port.chip_type() < kChip5422) {
-    entry.firmware = ParseVersion(port.firmware_version());
+    entry.firmware = ParseVersion(PrintableDeviceText(port.firmware_version()));
     return entry;
   }
 

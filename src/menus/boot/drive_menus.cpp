@@ -1,6 +1,7 @@
 #include "menus/boot/drive_menus.h"
 
 #include "frame/format.h"
+#include "frame/text.h"
 #include "inventory/targets.h"
 #include "menus/boot/boot_edit.h"
 #include "menus/engine/context.h"
@@ -106,7 +107,7 @@ std::string StorageText(uint32_t storage, const NvmeBootDrive& drive) {
   return Format("Storage %u              : %s", storage, EnabledText(drive.flags)) +
          Format("\n\tStorage %u WWPN         : %s", storage, ColonHex(drive.port_name).c_str()) +
          Format("\n\tStorage %u WWNN         : %s", storage, ColonHex(drive.node_name).c_str()) +
-         Format("\n\tStorage %u NQN          : %s", storage, drive.nqn_text().c_str()) +
+         Format("\n\tStorage %u NQN          : %s", storage, ShownText(drive.nqn_text()).c_str()) +
          Format("\n\tStorage %u Controller ID: %x", storage, drive.controller_id) +
          Format("\n\tStorage %u Namespace ID : %u\n", storage, drive.namespace_id);
 }

@@ -3,6 +3,7 @@
 #include "adapter/abilities.h"
 #include "frame/console.h"
 #include "frame/host_type.h"
+#include "frame/text.h"
 #include "inventory/board_type.h"
 #include "nvram/boot/boot_mode.h"
 #include "nvram/boot/boot_status.h"
@@ -104,7 +105,7 @@ void PrintNvmeBlock(const FcNVMeBootParams& block) {
     vumoPrint("Storage %d               : %s", index, EnabledText(drive.flags));
     vumoPrint("Storage %d WWPN          : %s", index, ColonHex(drive.port_name).c_str());
     vumoPrint("Storage %d WWNN          : %s", index, ColonHex(drive.node_name).c_str());
-    vumoPrint("Storage %d NQN           : %s", index, drive.nqn_text().c_str());
+    vumoPrint("Storage %d NQN           : %s", index, ShownText(drive.nqn_text()).c_str());
     vumoPrint("Storage %d Controller ID : %x", index, drive.controller_id);
     vumoPrint("Storage %d Namespace ID  : %u", index, drive.namespace_id);
     PrintRule(kNvmeRuleWidth);
