@@ -55,7 +55,7 @@ TEST(FabricQueries, LogWhyThereIsNoAnswer) {
     InjectFault(fault);
     const Outcome outcome = CaptureCoreLog(ask);
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_TRUE(outcome.Says(message)) << outcome;
+    EXPECT_THAT(outcome.err, testing::HasSubstr(message));
   }
 }
 
@@ -68,7 +68,7 @@ TEST(NameServer, FindsPortsAndLetsOneBeChosen) {
            target.port_id();
   });
   EXPECT_EQ(lookup.result, 1);
-  EXPECT_TRUE(lookup.Says("\t01 00 00 00\tFC 02 00 00")) << lookup;
+  EXPECT_THAT(lookup.err, testing::HasSubstr("\t01 00 00 00\tFC 02 00 00"));
 
   EXPECT_EQ(GetFC_4_Types(adapter.handle()), hba::kOk);
   EXPECT_EQ(Requests("HBA_SendCT").back(),
@@ -77,7 +77,7 @@ TEST(NameServer, FindsPortsAndLetsOneBeChosen) {
   // The host's four ports come first, and the NVMe target is not listed.
   Wwn chosen{};
   const auto choose = [&] { return static_cast<int>(GetPortNames(adapter.handle(), &chosen)); };
-  EXPECT_TRUE(CaptureCoreLog(choose, "8\n").Says("Invalid Selection "));
+  EXPECT_THAT(CaptureCoreLog(choose, "8\n").err, testing::HasSubstr("Invalid Selection "));
   EXPECT_EQ(chosen, Wwn{});
   CaptureCoreLog(choose, "5\n");
   EXPECT_EQ(chosen, target.wwpn());

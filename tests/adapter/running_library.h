@@ -30,7 +30,7 @@ inline DeviceRecord& StartOnLab(const std::string& changes = "") {
 // The core record of an instance.
 inline DeviceRecord& CorePort(uint32_t instance) { return *FindZDMDeviceInZDMDeviceList(instance); }
 
-// Capture, with the core's messages.
+// Capture, with the core's messages, which go to standard error.
 inline Outcome CaptureCoreLog(const std::function<int()>& call, std::string_view input = "") {
   const auto set_quiet = [](int mode) {
     CoreSetQuietMode(mode);
