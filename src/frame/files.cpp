@@ -121,8 +121,8 @@ std::optional<std::string> ReadRest(std::FILE* file) {
   // A stream opened to be written as well may be a pipe or a device, which never end.
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  auto content = ReadBeyond(file, kMaxWholeFileSize);
-  if (content && content->size() > kMaxWholeFileSize) content.reset();
+  std::optional<std::string> content = ReadBeyond(file, kMaxWholeFileSize);
+  if (!content || content->size() > kMaxWholeFileSize) return std::nullopt;
   return content;
 }
 
