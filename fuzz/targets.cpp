@@ -1,7 +1,5 @@
 // One fuzz target for each reader of outside bytes. KAVU_FUZZ_TARGET names the one to run.
 #include <kavu/kavu.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,19 +26,12 @@
 #include "frame/text.h"
 #include "info/vpd_tools.h"
 #include "inventory/vpd.h"
-#include "replies.h"
+#include "target.h"
 #include "vport/edif/reader.h"
 #include "vport/edif/writer.h"
 
 namespace kavu::fuzz {
 namespace {
-
-// The path of a file in memory that holds `bytes` until the next call.
-std::string FileWith(ByteView bytes) {
-  static const int file = memfd_create("input", 0);
-  if (ftruncate(file, 0) != 0 || pwrite(file, bytes.data(), bytes.size(), 0) < 0) std::abort();
-  return "/proc/self/fd/" + std::to_string(file);
-}
 
 // Calls `call` with the argument vector of a host that was given `words`.
 template <typename Call>
@@ -50,14 +41,6 @@ void WithArguments(std::vector<std::string> words, Call call) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   call(static_cast<int>(words.size()), argv.data());
-}
-
-// The first byte picks one of the command lines, and the rest spoils its replies.
-void RunWithSpoiledReplies(std::span<const char* const> lines, ByteView input) {
-  SpoilReplies(input.Clip(1));
-  const char* line = lines[input.U8(0).value_or(0) % lines.size()];
-  WithArguments(Split(line, " "), KAVU_FC_CommandLineProcessor);
-  SpoilReplies({});
 }
 
 void MultibootImage(ByteView image) {
@@ -215,21 +198,6 @@ void RdpReply(ByteView reply) {
   ParseRDPDataBuffer(reply, named_vendor);
 }
 
-void CtReplies(ByteView input) {
-  static constexpr const char* kLines[] = {"-tp", "-tp -x", "-i 0", "-ftr 0", "-ctp 0"};
-  RunWithSpoiledReplies(kLines, input);
-}
-
-void TolvaReplies(ByteView input) {
-  static constexpr const char* kLines[] = {
-      "-fcoe 4 --log --list",          "-fcoe 4 --log --id 1",       "-fcoe 4 --log --id 1 -x",
-      "-fcoe 4 --log --panic",         "-fcoe 4 --log --panic -x",   "-fcoe 4 --getparam --port0",
-      "-fcoe 4 --mon --asic",          "-fcoe 4 --mon --cpu",        "-fcoe 4 --mon --nsl --port0",
-      "-fcoe 4 --mon --eth --lif0 -x", "-fcoe 4 --mon --fc --port1",
-  };
-  RunWithSpoiledReplies(kLines, input);
-}
-
 void Arguments(ByteView line) {
   std::vector<std::string> words = Split(line.Text(), " \n");
   // The sandbox covers only some folders, and these words name files to write and to read.
@@ -241,30 +209,31 @@ void Arguments(ByteView line) {
   WithArguments(words, ParseArg);
 }
 
-struct Target {
-  std::string_view name;
-  void (*run)(ByteView input);
-  const char* machine = nullptr;  // for a target that talks to the simulator
-};
-
 constexpr Target kTargets[] = {
-    {"arguments", Arguments},    {"boot_code", BootCodeAndFirmware},
-    {"ct", CtReplies, "lab"},    {"encryption", EncryptionConfiguration},
-    {"intel_hex", IntelHex},     {"multiboot", MultibootImage},
-    {"option_text", OptionText}, {"properties", Properties},
-    {"rdp", RdpReply},           {"tolva", TolvaReplies, "converged"},
-    {"typed_lines", TypedLines}, {"vpd", Vpd},
+    {"arguments", Arguments},
+    {"boot_code", BootCodeAndFirmware},
+    {"encryption", EncryptionConfiguration},
+    {"intel_hex", IntelHex},
+    {"multiboot", MultibootImage},
+    {"option_text", OptionText},
+    {"properties", Properties},
+    {"rdp", RdpReply},
+    {"typed_lines", TypedLines},
+    {"vpd", Vpd},
 };
 
 const Target& ChooseTarget() {
   const char* name = std::getenv("KAVU_FUZZ_TARGET");
   const char* machines = std::getenv("KAVU_MACHINES");
-  for (const Target& target : kTargets) {
-    if (name == nullptr || machines == nullptr || target.name != name) continue;
-    if (target.machine) {
-      setenv("KAVU_MACHINE", (std::string(machines) + "/" + target.machine + ".json").c_str(), 1);
+  const Target* target = name ? RegisteredTarget(name) : nullptr;
+  for (const Target& listed : kTargets) {
+    if (name != nullptr && listed.name == name) target = &listed;
+  }
+  if (target && machines) {
+    if (target->machine) {
+      setenv("KAVU_MACHINE", (std::string(machines) + "/" + target->machine + ".json").c_str(), 1);
     }
-    return target;
+    return *target;
   }
   std::fputs("fuzzer: run it in the sandbox, with a target in KAVU_FUZZ_TARGET\n", stderr);
   std::exit(EXIT_FAILURE);

@@ -1,0 +1,211 @@
+#include "device.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "hbaapi/ct.h"
+#include "hbaapi/hbaapi.h"
+#include "zdm/ct.h"
+#include "zdm/els.h"
+#include "zdm/lun_qos.h"
+#include "zdm/port_database.h"
+#include "zdm/scsi.h"
+#include "zdm/status.h"
+
+namespace kavu::fuzz {
+namespace {
+
+bool answering = false;
+ByteView replies;
+
+// The next reply copied into `room`, or nothing when the input is used up.
+std::optional<size_t> Reply(void* room, size_t size) {
+  const std::optional<uint16_t> length = replies.U16(0);
+  if (!length) return std::nullopt;
+  const ByteView reply = replies.Clip(sizeof *length, *length);
+  replies = replies.Clip(sizeof *length + reply.size());
+  const ByteWriter out(static_cast<uint8_t*>(room), room ? size : 0);
+  out.Fill(0);
+  out.Put(0, reply.Clip(0, out.size()));
+  return std::min(reply.size(), out.size());
+}
+
+zdm::Status ZdmReply(void* room, size_t size) {
+  return Reply(room, size) ? zdm::kOk : zdm::kFailed;
+}
+
+hba::Status HbaReply(void* room, size_t size) { return Reply(room, size) ? hba::kOk : hba::kError; }
+
+// The simulator's function that `ours` stands before.
+template <typename Function>
+Function* Simulated(Function& /*ours*/, const char* name) {
+  return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+Answering::Answering(ByteView input) {
+  answering = true;
+  replies = input;
+}
+
+Answering::~Answering() {
+  answering = false;
+  replies = {};
+}
+
+}  // namespace kavu::fuzz
+
+using kavu::fuzz::answering;
+using kavu::fuzz::HbaReply;
+using kavu::fuzz::kStandInHandle;
+using kavu::fuzz::Reply;
+using kavu::fuzz::Simulated;
+using kavu::fuzz::ZdmReply;
+
+extern "C" {
+
+zdm::Status ZDSendCTPassThru(zdm::Handle handle, const void* request, uint32_t request_size,
+                             void* response, uint32_t response_size) {
+  if (!answering) {
+    return Simulated(ZDSendCTPassThru, __func__)(handle, request, request_size, response,
+                                                 response_size);
+  }
+  return ZdmReply(response, response_size);
+}
+
+hba::Status HBA_SendCTPassThruV2(hba::Handle handle, hba::Wwn port_name, const void* request,
+                                 uint32_t request_size, void* response, uint32_t* response_size) {
+  if (!answering) {
+    return Simulated(HBA_SendCTPassThruV2, __func__)(handle, port_name, request, request_size,
+                                                     response, response_size);
+  }
+  const std::optional<size_t> size = Reply(response, *response_size);
+  if (size) *response_size = *size;
+  return size ? hba::kOk : hba::kError;
+}
+
+uint32_t HBA_GetNumberOfAdapters() {
+  if (!answering) return Simulated(HBA_GetNumberOfAdapters, __func__)();
+  return 1;
+}
+
+hba::Status HBA_GetAdapterName(uint32_t index, char* name) {
+  if (!answering) return Simulated(HBA_GetAdapterName, __func__)(index, name);
+  constexpr char kName[] = "fuzz-0";  // the room is that of the API, which is far larger
+  std::memcpy(name, kName, sizeof kName);
+  return index == 0 ? hba::kOk : hba::kError;
+}
+
+hba::Handle HBA_OpenAdapter(const char* name) {
+  if (!answering) return Simulated(HBA_OpenAdapter, __func__)(name);
+  return kStandInHandle;
+}
+
+void HBA_CloseAdapter(hba::Handle handle) {
+  if (!answering) Simulated(HBA_CloseAdapter, __func__)(handle);
+}
+
+hba::Status HBA_GetAdapterAttributes(hba::Handle handle, hba::AdapterAttributes* attributes) {
+  if (!answering) return Simulated(HBA_GetAdapterAttributes, __func__)(handle, attributes);
+  return HbaReply(attributes, sizeof *attributes);
+}
+
+hba::Status HBA_GetAdapterPortAttributes(hba::Handle handle, uint32_t port,
+                                         hba::PortAttributes* attributes) {
+  if (!answering) {
+    return Simulated(HBA_GetAdapterPortAttributes, __func__)(handle, port, attributes);
+  }
+  // The sending port is ours, and not worth the fuzzer's bytes.
+  *attributes = {.node_name = {0x20, 0, 0, 0x0E, 0x1E, 0, 0, 1},
+                 .port_name = {0x21, 0, 0, 0x0E, 0x1E, 0, 0, 1},
+                 .port_id = 0x010100,
+                 .port_type = hba::kPortTypeN,
+                 .discovered_port_count = 2};
+  return hba::kOk;
+}
+
+hba::Status HBA_GetDiscoveredPortAttributes(hba::Handle handle, uint32_t port, uint32_t index,
+                                            hba::PortAttributes* attributes) {
+  if (!answering) {
+    return Simulated(HBA_GetDiscoveredPortAttributes, __func__)(handle, port, index, attributes);
+  }
+  return HbaReply(attributes, sizeof *attributes);
+}
+
+hba::Status HBA_GetPortAttributesByWWN(hba::Handle handle, hba::Wwn port_name,
+                                       hba::PortAttributes* attributes) {
+  if (!answering) {
+    return Simulated(HBA_GetPortAttributesByWWN, __func__)(handle, port_name, attributes);
+  }
+  return HbaReply(attributes, sizeof *attributes);
+}
+
+hba::Status HBA_SendScsiInquiry(hba::Handle handle, hba::Wwn port_name, uint64_t lun, uint8_t evpd,
+                                uint32_t page, void* data, uint32_t size, void* sense,
+                                uint32_t sense_size) {
+  if (!answering) {
+    return Simulated(HBA_SendScsiInquiry, __func__)(handle, port_name, lun, evpd, page, data, size,
+                                                    sense, sense_size);
+  }
+  return HbaReply(data, size);
+}
+
+zdm::Status ZDSendScsiPassThruFC(zdm::Handle handle, const zdm::PortAddress* address,
+                                 const void* cdb, uint32_t cdb_size, const void* out,
+                                 uint32_t out_size, void* in, uint32_t in_size, void* sense,
+                                 uint32_t sense_size) {
+  if (!answering) {
+    return Simulated(ZDSendScsiPassThruFC, __func__)(handle, address, cdb, cdb_size, out, out_size,
+                                                     in, in_size, sense, sense_size);
+  }
+  return ZdmReply(in, in_size);
+}
+
+zdm::Status ZDGetPortDatabase(zdm::Handle handle, uint32_t mode, void* buffer, uint32_t size) {
+  if (!answering) return Simulated(ZDGetPortDatabase, __func__)(handle, mode, buffer, size);
+  return ZdmReply(buffer, size);
+}
+
+zdm::Status ZDGetLunQosEnable(zdm::Handle handle, uint32_t port, uint8_t* enabled) {
+  if (!answering) return Simulated(ZDGetLunQosEnable, __func__)(handle, port, enabled);
+  *enabled = 1;
+  return zdm::kOk;
+}
+
+zdm::Status ZDGetLunQos(zdm::Handle handle, uint32_t port, zdm::LunQos* record) {
+  if (!answering) return Simulated(ZDGetLunQos, __func__)(handle, port, record);
+  const zdm::LunQos asked = *record;
+  const zdm::Status status = ZdmReply(record, sizeof *record);
+  record->target = asked.target;  // the caller's part of the record
+  return status;
+}
+
+zdm::Status ZDSendElsPassThru(zdm::Handle handle, uint32_t port, const zdm::PortAddress* address,
+                              const void* request, uint32_t request_size, void* response,
+                              uint32_t* response_size, uint32_t command) {
+  if (!answering) {
+    return Simulated(ZDSendElsPassThru, __func__)(handle, port, address, request, request_size,
+                                                  response, response_size, command);
+  }
+  const std::optional<size_t> size = Reply(response, *response_size);
+  if (size) *response_size = *size;
+  return size ? zdm::kOk : zdm::kFailed;
+}
+
+zdm::Status ZDSendElsEcho(zdm::Handle handle, uint32_t port, const zdm::PortAddress* address,
+                          const void* request, uint32_t request_size, void* response,
+                          uint32_t* response_size) {
+  if (!answering) {
+    return Simulated(ZDSendElsEcho, __func__)(handle, port, address, request, request_size,
+                                              response, response_size);
+  }
+  const std::optional<size_t> size = Reply(response, *response_size);
+  if (size) *response_size = *size;
+  return size ? zdm::kOk : zdm::kFailed;
+}
+
+}  // extern "C"

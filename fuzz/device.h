@@ -1,0 +1,23 @@
+// A stand-in for the device API and the HBA API that answers from a fuzzer's input, so that a
+// reader of device replies is fed bytes directly, with no simulated machine behind it.
+#pragma once
+
+#include "frame/bytes.h"
+
+namespace kavu::fuzz {
+
+// The handle of the one port and of the one adapter that the stand-in has.
+inline constexpr uint32_t kStandInHandle = 0x5EED;
+
+// For its lifetime, the calls of device.cpp answer from `input`: each reply takes the next piece,
+// a 16-bit length and that many bytes, cut to the room offered and zero after it. When the input
+// is used up, calls fail. Outside such a scope every call goes on to the simulator.
+class Answering {
+ public:
+  explicit Answering(ByteView input);
+  ~Answering();
+  Answering(const Answering&) = delete;
+  Answering& operator=(const Answering&) = delete;
+};
+
+}  // namespace kavu::fuzz

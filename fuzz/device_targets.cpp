@@ -1,0 +1,96 @@
+// Targets for what a port's driver and its targets answer, fed to their readers directly.
+#include "adapter/fabric/els.h"
+#include "adapter/lun_qos.h"
+#include "device.h"
+#include "diag/tests/cable_beacon.h"
+#include "diag/transceiver/dmi.h"
+#include "diag/transceiver/fields.h"
+#include "diag/transceiver/media.h"
+#include "inventory/probe/lun_probe.h"
+#include "inventory/probe/port_database.h"
+#include "inventory/probe/scsi_commands.h"
+#include "inventory/records.h"
+#include "target.h"
+#include "zdm/port_database.h"
+#include "zdm/sfp.h"
+
+namespace kavu::fuzz {
+namespace {
+
+DeviceRecord StandInPort() {
+  DeviceRecord port;
+  port.handle = kStandInHandle;
+  return port;
+}
+
+// INQUIRY, its pages, REPORT LUNS and READ CAPACITY of one target, in the order discovery asks.
+void ScsiReplies(ByteView input) {
+  const Answering answering(input);
+  const DeviceRecord port = StandInPort();
+  TargetRecord target;
+  RetrieveLunsForTarget(port, target);
+  for (LunRecord& lun : target.luns) {
+    RetrieveWWULunNumberForLun(port, target, lun);
+    RetrieveSerialNumberForTarget(port, target, lun);
+  }
+  const ScsiNexus nexus(port, target, 0);
+  InquiryData inquiry;
+  SendInquiry(nexus, inquiry);
+  DeviceTypeOf(inquiry);
+  ReadCapacity(nexus);
+}
+const Registration kScsi({"scsi", ScsiReplies, "empty"});
+
+void PortDatabase(ByteView input) {
+  const Answering answering(input);
+  const DeviceRecord port = StandInPort();
+  RetrievePortSummaryForDevice(port);
+  // Each entry of the database is one target, so there are never more than fit in the replies.
+  if (port.targets().size() * sizeof(zdm::PortDatabaseEntry) > input.size())
+    Broken("more targets than the database held");
+}
+const Registration kPortDatabase({"port_database", PortDatabase, "empty"});
+
+void LunQos(ByteView input) {
+  const Answering answering(input);
+  const DeviceRecord port = StandInPort();
+  LunQosData data{};
+  data.target = {0x50, 0x06, 0x01, 0x60, 0x3B, 0xA0, 0x00, 0x01};
+  const LunQosData asked = data;
+  CoreGetTargetLunQoSData(port, data);
+  if (data.target != asked.target) Broken("the levels of another target were taken");
+}
+const Registration kLunQos({"lun_qos", LunQos, "empty"});
+
+// The replies to LCB, then to an echo by each of the two calls.
+void ElsReplies(ByteView input) {
+  const Answering answering(input);
+  const DeviceRecord port = StandInPort();
+  Bytes response;
+  CoreELSendLCB(port, {.command = 1, .duration = 5}, response);
+  CheckSwitchPortBeaconRetBuffer(port, response);
+  const zdm::PortAddress destination{};
+  const Bytes request(252, 0xA5);
+  Bytes echo(252);
+  uint32_t size = 0;
+  CoreSendElsEcho(port.handle, 0, destination, request, echo, size);
+  CoreGetElsEchoPath(port.handle, 0, destination, request, echo, size);
+}
+const Registration kEls({"els", ElsReplies, "empty"});
+
+// Pages A0h and A2h of a transceiver, as the reports read them.
+void TransceiverPages(ByteView pages) {
+  Bytes image(zdm::kSfpDataSize);
+  ByteWriter(image).Put(0, pages.Clip(0, image.size()));
+  for (const ByteView view : {ByteView(image), pages}) {
+    PrintSFP(view);
+    PrintSFPDMI(view, true);
+    CalculateDMIData(view);
+    PrintMediaInformation(view, true);
+    XML_PrintMediaInformation(view, false);
+  }
+}
+const Registration kTransceiver({"transceiver", TransceiverPages});
+
+}  // namespace
+}  // namespace kavu::fuzz

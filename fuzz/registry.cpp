@@ -1,0 +1,46 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "target.h"
+
+namespace kavu::fuzz {
+namespace {
+
+std::vector<Target>& Registered() {
+  static std::vector<Target> targets;
+  return targets;
+}
+
+}  // namespace
+
+Registration::Registration(Target target) { Registered().push_back(target); }
+
+const Target* RegisteredTarget(std::string_view name) {
+  for (const Target& target : Registered()) {
+    if (target.name == name) return &target;
+  }
+  return nullptr;
+}
+
+void Broken(const char* promise) {
+  std::fprintf(stderr, "fuzzer: broken promise: %s\n", promise);
+  std::abort();
+}
+
+std::string FileWith(ByteView bytes, int slot) {
+  static std::array<int, 4> files = {-1, -1, -1, -1};
+  int& file = files.at(slot);
+  if (file < 0) file = memfd_create("input", 0);
+  if (file < 0 || ftruncate(file, 0) != 0 ||
+      pwrite(file, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+    std::abort();
+  }
+  return "/proc/self/fd/" + std::to_string(file);
+}
+
+}  // namespace kavu::fuzz

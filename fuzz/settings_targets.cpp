@@ -1,0 +1,117 @@
+// Targets for the installation's settings files and lists, and the command file of -f.
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include "cli/parser.h"
+#include "command/state.h"
+#include "flash/control_file.h"
+#include "frame/blowfish.h"
+#include "frame/files.h"
+#include "frame/menu_options.h"
+#include "frame/properties.h"
+#include "frame/text.h"
+#include "inventory/supported_adapters.h"
+#include "target.h"
+
+namespace kavu::fuzz {
+namespace {
+
+constexpr char kListKey[] = "fuzz-list-key";
+
+// A row keeps the line end that closed it, and holds no other.
+bool OnOneLine(const SubSystemIdEntry& row) {
+  for (const std::string* field : {&row.ssdid, &row.ssvid, &row.chip, &row.description,
+                                   &row.supported, &row.sixth, &row.seventh}) {
+    const size_t end = field->find('\n');
+    if (end != std::string::npos && end + 1 != field->size()) return false;
+  }
+  return true;
+}
+
+// The plain list, and the same bytes encrypted as the installation's tool does it.
+void SupportedAdapters(ByteView text) {
+  const auto plain = BuildSubSystemListFromFile(FileWith(text));
+  for (const SubSystemIdEntry& row : plain.value_or(SubSystemList())) {
+    if (!OnOneLine(row)) Broken("a row of the list spans lines");
+    FindSubSystemInSubSystemList(*plain, 0x02E2, 0x1077);
+  }
+  Bytes encrypted((text.size() + 7) / 8 * 8);
+  ByteWriter(encrypted).Put(0, text);
+  BlowfishEncryptBuffer(BlowfishInit(ByteView::OfText(kListKey)), encrypted, encrypted);
+  const auto decrypted = BuildSubSystemListFromEncryptedFile(FileWith(encrypted), kListKey);
+  for (const SubSystemIdEntry& row : decrypted.value_or(SubSystemList())) {
+    if (!OnOneLine(row)) Broken("a row of the encrypted list spans lines");
+  }
+  // Bytes that were never encrypted decrypt to noise, which must be refused as safely.
+  BuildSubSystemListFromEncryptedFile(FileWith(text), kListKey);
+}
+const Registration kSupportedAdapters({"supported_adapters", SupportedAdapters});
+
+void FlashControl(ByteView text) {
+  const auto list = BuildFlashCtrListFromFile(FileWith(text));
+  for (const FlashCtrVersionEntry& entry : list.value_or(FlashCtrVersionList())) {
+    if (entry.image_file.find('\n') != std::string::npos) Broken("an image name spans lines");
+  }
+}
+const Registration kFlashControl({"flash_control", FlashControl});
+
+void MenuOptions(ByteView text) {
+  constexpr int kMostOptionLines = 61;
+  const int count = BuildAndParseMenuConfigFile(FileWith(text));
+  if (count > kMostOptionLines) Broken("more option lines than the table holds");
+  GetCommandLineOptionStatus("DISPLAY_WARNINGS", count);
+  PrintCommandLineOptionStatus(count);
+}
+const Registration kMenuOptions({"menu_options", MenuOptions});
+
+// A private folder for files that are replaced whole, which a memory file cannot be.
+const std::string& Folder() {
+  static const std::string folder = [] {
+    std::string pattern = "/tmp/kavu-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  return folder;
+}
+
+// The alias file: what is set is read back, and what was there stays.
+void Aliases(ByteView text) {
+  constexpr char kKey[] = "host.FUZZ0001.hba.alias";
+  constexpr char kAlias[] = "fuzzed alias";
+  constexpr char kOther[] = "adapter.wwnn.20-00.wwpn.21-00.name";
+  const std::string path = Folder() + "/agent.properties";
+  if (ReplaceFile(path, text) != FileError::kNone) std::abort();
+  std::optional<std::string> other;
+  {
+    const PropertyFile file = DRELOpenPreferenceFile(path, PreferenceMode::kUpdate);
+    if (!file) return;
+    PrefGetProperty(file, kKey);
+    other = PrefGetProperty(file, kOther);
+  }
+  if (DRELPrefSetProperty(path, kKey, kAlias) != 0) return;
+  const PropertyFile file = DRELOpenPreferenceFile(path, PreferenceMode::kUpdate);
+  if (!file) Broken("the alias file was lost by a change");
+  if (PrefGetProperty(file, kKey) != kAlias) Broken("the alias set is not read back");
+  if (PrefGetProperty(file, kOther) != other) Broken("setting one alias changed another");
+}
+const Registration kAliases({"aliases", Aliases});
+
+// The words of a -f file. Words that name files to write or read outside it are left out, since
+// a fuzzer must not scatter files.
+void CommandFile(ByteView text) {
+  std::vector<std::string> words = Split(text.Text(), " \t\r\n");
+  std::erase_if(words, [](const std::string& word) {
+    return word.find('/', 1) != std::string::npos || SameWord(word.substr(1), "o") ||
+           SameWord(word.substr(1), "f");
+  });
+  std::string kept;
+  for (const std::string& word : words) kept += word + "\n";
+  InitializeParameters();
+  command.FileName = FileWith(ByteView::OfText(kept));
+  ParseArgumentsFromFile();
+}
+const Registration kCommandFile({"command_file", CommandFile});
+
+}  // namespace
+}  // namespace kavu::fuzz

@@ -1,0 +1,32 @@
+// Registration of fuzz targets: each file of targets adds its own rows, so no shared table grows.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/bytes.h"
+
+namespace kavu::fuzz {
+
+struct Target {
+  std::string_view name;
+  void (*run)(ByteView input);
+  const char* machine = nullptr;  // for a target that talks to the simulator
+};
+
+// The registered target of that name, or null.
+const Target* RegisteredTarget(std::string_view name);
+
+// A static one of these registers a target before main.
+struct Registration {
+  explicit Registration(Target target);
+};
+
+// Stops the process at once, so that libFuzzer keeps the input: what a reader promised did not
+// hold.
+[[noreturn]] void Broken(const char* promise);
+
+// The path of a file in memory that holds `bytes` until the next call with the same `slot`.
+std::string FileWith(ByteView bytes, int slot = 0);
+
+}  // namespace kavu::fuzz
