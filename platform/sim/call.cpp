@@ -49,11 +49,12 @@ zdm::Status Run(const Request& request, Body body) {
   if (!fault) return answer(body(Call(*machine, port, "")));
 
   if (fault->effect == "die") die();
-  if (fault->effect.empty()) {
-    return answer(fault->status.value_or(api == Api::kHba ? hba::kError : zdm::kFailed));
-  }
+  const zdm::Status failure = api == Api::kHba ? zdm::Status{hba::kError} : zdm::kFailed;
+  if (fault->effect.empty()) return answer(fault->status.value_or(failure));
   const zdm::Status status = body(Call(*machine, port, fault->effect));
   if (fault->effect == "die-after") die();
+  // "after" is a failure once the work is done, so it fails like a rule without a word.
+  if (fault->effect == "after") return answer(fault->status.value_or(failure));
   return answer(fault->status.value_or(status));
 }
 

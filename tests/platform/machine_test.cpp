@@ -9,6 +9,7 @@
 #include "zdm/beacon.h"
 #include "zdm/device.h"
 #include "zdm/events.h"
+#include "zdm/sfp.h"
 #include "zdm/statistics.h"
 #include "zdm/status.h"
 #include "zdm/vport_info.h"
@@ -87,6 +88,13 @@ TEST(SimMachine, ABadDescriptionNamesItsFileAndKey) {
     UseMachine(json);
     EXPECT_EXIT(OpenPort(0), testing::ExitedWithCode(78), std::string("machine.json: ") + error);
   }
+}
+
+TEST(SimMachine, AMalformedKeyOfAnAreaEndsTheProcess) {
+  UseMachine(R"({"base": "lab", "cards": {"0": {"sfp": {"bytes": {"twenty": "00"}}}}})");
+  std::array<uint8_t, zdm::kSfpDataSize> pages{};
+  EXPECT_EXIT(ZDGetSFPData(OpenPort(0), 0, pages.data(), pages.size()), testing::ExitedWithCode(78),
+              "machine.json: cards.0.sfp.bytes.twenty: expected an offset");
 }
 
 TEST(SimMachine, AClosedHandleIsNeverValidAgain) {
@@ -178,6 +186,20 @@ TEST(SimFaults, RulesSelectByNamePortArgumentAndOccurrence) {
     for (const zdm::Handle handle : handles)
       statuses.push_back(ZDUpdateBeaconControl(handle, zdm::kBeaconOn));
     EXPECT_EQ(statuses, expected) << rule;
+  }
+}
+
+TEST(SimFaults, AfterDoesTheWorkAndThenFails) {
+  const std::pair<const char*, zdm::Status> cases[] = {
+      {"ZDUpdateBeaconControl after", zdm::kFailed},
+      {"ZDUpdateBeaconControl after status=0x20000067", 0x20000067},
+  };
+  for (const auto& [rule, status] : cases) {
+    ZDUpdateBeaconControl(OpenPort(0), zdm::kBeaconOff);
+    InjectFault(rule);
+    EXPECT_EQ(ZDUpdateBeaconControl(OpenPort(0), zdm::kBeaconOn), status) << rule;
+    InjectFault("");
+    EXPECT_EQ(Beacon(0), zdm::kBeaconOn) << rule;
   }
 }
 

@@ -53,7 +53,9 @@ Bytes FactoryPages(const Port& port) {
   PutWords(pages, kDiagnostics + 96, {0x2300, 33000, 3500, 6000, 5000});
 
   for (const std::string& offset : spec["bytes"].Keys()) {
-    Put(pages, ParseNumber(offset).value_or(0), spec["bytes"][offset].Hex());
+    const std::optional<uint64_t> position = ParseNumber(offset);
+    if (!position) spec["bytes"][offset].Reject("expected an offset as the key");
+    Put(pages, *position, spec["bytes"][offset].Hex());
   }
   PutCheckCode(pages, 0, 63);
   PutCheckCode(pages, 64, 95);
