@@ -2,6 +2,10 @@
 
 set(CMAKE_CXX_FLAGS_RELEASE "-O2")
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1")
+# A fuzzer is judged by its inputs a second, and still keeps every check of the sanitizers.
+if(KAVU_FUZZ)
+  set(CMAKE_CXX_FLAGS_DEBUG "-O1 -g1")
+endif()
 
 add_compile_options(-Wall -Wextra -Wformat=2 -fno-semantic-interposition)
 # Clang builds only the fuzzer.

@@ -9,11 +9,15 @@
 #include "hbaapi/ct.h"
 #include "hbaapi/hbaapi.h"
 #include "zdm/ct.h"
+#include "zdm/device.h"
+#include "zdm/dumps.h"
 #include "zdm/els.h"
+#include "zdm/failover.h"
 #include "zdm/lun_qos.h"
 #include "zdm/port_database.h"
 #include "zdm/scsi.h"
 #include "zdm/status.h"
+#include "zdm/targets.h"
 
 namespace kavu::fuzz {
 namespace {
@@ -21,16 +25,37 @@ namespace {
 bool answering = false;
 ByteView replies;
 
-// The next reply copied into `room`, or nothing when the input is used up.
-std::optional<size_t> Reply(void* room, size_t size) {
-  const std::optional<uint16_t> length = replies.U16(0);
-  if (!length) return std::nullopt;
-  const ByteView reply = replies.Clip(sizeof *length, *length);
-  replies = replies.Clip(sizeof *length + reply.size());
+// A piece of the input: a 16-bit length, whose top bit marks a SCSI reply as a CHECK CONDITION
+// with these bytes as its sense, and then that many bytes.
+constexpr uint16_t kSenseFlag = 0x8000;
+
+struct Piece {
+  ByteView bytes;
+  bool sense = false;
+};
+
+std::optional<Piece> NextPiece() {
+  const std::optional<uint16_t> header = replies.U16(0);
+  if (!header) return std::nullopt;
+  const Piece piece = {replies.Clip(sizeof *header, *header & ~kSenseFlag),
+                       (*header & kSenseFlag) != 0};
+  replies = replies.Clip(sizeof *header + piece.bytes.size());
+  return piece;
+}
+
+// What fits of `bytes`, and zero after it. The count copied.
+size_t CopyInto(void* room, size_t size, ByteView bytes) {
   const ByteWriter out(static_cast<uint8_t*>(room), room ? size : 0);
   out.Fill(0);
-  out.Put(0, reply.Clip(0, out.size()));
-  return std::min(reply.size(), out.size());
+  out.Put(0, bytes.Clip(0, out.size()));
+  return std::min(bytes.size(), out.size());
+}
+
+// The next reply copied into `room`, or nothing when the input is used up.
+std::optional<size_t> Reply(void* room, size_t size) {
+  const std::optional<Piece> piece = NextPiece();
+  if (!piece) return std::nullopt;
+  return CopyInto(room, size, piece->bytes);
 }
 
 zdm::Status ZdmReply(void* room, size_t size) {
@@ -38,6 +63,28 @@ zdm::Status ZdmReply(void* room, size_t size) {
 }
 
 hba::Status HbaReply(void* room, size_t size) { return Reply(room, size) ? hba::kOk : hba::kError; }
+
+// A dump's reply: a byte that picks the status, the size that the driver reports, and the dump.
+// A dump in a file is not offered, since its name would be the fuzzer's to choose.
+zdm::Status DumpReply(void* buffer, uint32_t* size) {
+  constexpr zdm::Status kStatuses[] = {zdm::kOk, zdm::kBufferTooSmall, zdm::kNoDump,
+                                       zdm::kNoMpiDump, zdm::kFailed};
+  const std::optional<Piece> piece = NextPiece();
+  if (!piece) return zdm::kFailed;
+  const zdm::Status status = kStatuses[piece->bytes.U8(0).value_or(0) % std::size(kStatuses)];
+  const ByteView dump = piece->bytes.Clip(1 + sizeof(uint32_t));
+  const size_t copied = CopyInto(buffer, *size, dump);
+  *size = piece->bytes.U32(1).value_or(copied);
+  return status;
+}
+
+zdm::Status ScsiReply(void* data, size_t size, void* sense, size_t sense_size) {
+  const std::optional<Piece> piece = NextPiece();
+  if (!piece) return zdm::kFailed;
+  CopyInto(data, size, piece->sense ? ByteView() : piece->bytes);
+  CopyInto(sense, sense_size, piece->sense ? piece->bytes : ByteView());
+  return piece->sense ? zdm::kCheckCondition : zdm::kOk;
+}
 
 // The simulator's function that `ours` stands before.
 template <typename Function>
@@ -60,9 +107,11 @@ Answering::~Answering() {
 }  // namespace kavu::fuzz
 
 using kavu::fuzz::answering;
+using kavu::fuzz::DumpReply;
 using kavu::fuzz::HbaReply;
 using kavu::fuzz::kStandInHandle;
 using kavu::fuzz::Reply;
+using kavu::fuzz::ScsiReply;
 using kavu::fuzz::Simulated;
 using kavu::fuzz::ZdmReply;
 
@@ -162,7 +211,35 @@ zdm::Status ZDSendScsiPassThruFC(zdm::Handle handle, const zdm::PortAddress* add
     return Simulated(ZDSendScsiPassThruFC, __func__)(handle, address, cdb, cdb_size, out, out_size,
                                                      in, in_size, sense, sense_size);
   }
-  return ZdmReply(in, in_size);
+  return ScsiReply(in, in_size, sense, sense_size);
+}
+
+zdm::Status ZDSendScsiInquiryCmdFC(zdm::Handle handle, const zdm::PortAddress* address, void* data,
+                                   uint32_t size, void* sense, uint32_t sense_size) {
+  if (!answering) {
+    return Simulated(ZDSendScsiInquiryCmdFC, __func__)(handle, address, data, size, sense,
+                                                       sense_size);
+  }
+  return ScsiReply(data, size, sense, sense_size);
+}
+
+zdm::Status ZDSendScsiReportLunsCmdFC(zdm::Handle handle, const zdm::PortAddress* address,
+                                      void* data, uint32_t size, void* sense, uint32_t sense_size) {
+  if (!answering) {
+    return Simulated(ZDSendScsiReportLunsCmdFC, __func__)(handle, address, data, size, sense,
+                                                          sense_size);
+  }
+  return ScsiReply(data, size, sense, sense_size);
+}
+
+zdm::Status ZDSendScsiReadCapacityCmdFC(zdm::Handle handle, const zdm::PortAddress* address,
+                                        void* data, uint32_t size, void* sense,
+                                        uint32_t sense_size) {
+  if (!answering) {
+    return Simulated(ZDSendScsiReadCapacityCmdFC, __func__)(handle, address, data, size, sense,
+                                                            sense_size);
+  }
+  return ScsiReply(data, size, sense, sense_size);
 }
 
 zdm::Status ZDGetPortDatabase(zdm::Handle handle, uint32_t mode, void* buffer, uint32_t size) {
@@ -206,6 +283,33 @@ zdm::Status ZDSendElsEcho(zdm::Handle handle, uint32_t port, const zdm::PortAddr
   const std::optional<size_t> size = Reply(response, *response_size);
   if (size) *response_size = *size;
   return size ? zdm::kOk : zdm::kFailed;
+}
+
+zdm::Status ZDGetFwDump(zdm::Handle handle, uint32_t port, void* buffer, uint32_t* size) {
+  if (!answering) return Simulated(ZDGetFwDump, __func__)(handle, port, buffer, size);
+  return DumpReply(buffer, size);
+}
+
+zdm::Status ZDGetMPIFwDump(zdm::Handle handle, uint32_t port, void* buffer, uint32_t* size) {
+  if (!answering) return Simulated(ZDGetMPIFwDump, __func__)(handle, port, buffer, size);
+  return DumpReply(buffer, size);
+}
+
+zdm::Status ZDGetNVMeHostInfo(zdm::Handle handle, uint32_t port, zdm::NvmeHostInfo* info) {
+  if (!answering) return Simulated(ZDGetNVMeHostInfo, __func__)(handle, port, info);
+  return ZdmReply(info, sizeof *info);
+}
+
+zdm::Status ZDGetNVMeTargetInfo(zdm::Handle handle, const zdm::PortAddress* address,
+                                zdm::NvmeTargetInfo* info) {
+  if (!answering) return Simulated(ZDGetNVMeTargetInfo, __func__)(handle, address, info);
+  return ZdmReply(info, sizeof *info);
+}
+
+int cvapi_get_api_inst_by_handle(zdm::Handle handle, uint32_t* instance) {
+  if (!answering) return Simulated(cvapi_get_api_inst_by_handle, __func__)(handle, instance);
+  *instance = 0;
+  return 0;
 }
 
 }  // extern "C"

@@ -10,8 +10,9 @@ namespace kavu::fuzz {
 inline constexpr uint32_t kStandInHandle = 0x5EED;
 
 // For its lifetime, the calls of device.cpp answer from `input`: each reply takes the next piece,
-// a 16-bit length and that many bytes, cut to the room offered and zero after it. When the input
-// is used up, calls fail. Outside such a scope every call goes on to the simulator.
+// a 16-bit length and that many bytes, cut to the room offered and zero after it. The length's top
+// bit makes a SCSI reply a CHECK CONDITION with the bytes as its sense. When the input is used up,
+// calls fail. Outside such a scope every call goes on to the simulator.
 class Answering {
  public:
   explicit Answering(ByteView input);

@@ -1,4 +1,5 @@
 // Targets for what a port's driver and its targets answer, fed to their readers directly.
+#include "adapter/dumps.h"
 #include "adapter/fabric/els.h"
 #include "adapter/lun_qos.h"
 #include "device.h"
@@ -9,7 +10,9 @@
 #include "inventory/probe/lun_probe.h"
 #include "inventory/probe/port_database.h"
 #include "inventory/probe/scsi_commands.h"
+#include "inventory/probe/target_probe.h"
 #include "inventory/records.h"
+#include "report/adapter_header.h"
 #include "target.h"
 #include "zdm/port_database.h"
 #include "zdm/sfp.h"
@@ -78,19 +81,50 @@ void ElsReplies(ByteView input) {
 }
 const Registration kEls({"els", ElsReplies, "empty"});
 
-// Pages A0h and A2h of a transceiver, as the reports read them.
+// Pages A0h and A2h of a transceiver, as the reports read them: whole, as the device API gives
+// them, or when the first byte is odd, as short as the input.
 void TransceiverPages(ByteView pages) {
   Bytes image(zdm::kSfpDataSize);
   ByteWriter(image).Put(0, pages.Clip(0, image.size()));
-  for (const ByteView view : {ByteView(image), pages}) {
-    PrintSFP(view);
-    PrintSFPDMI(view, true);
-    CalculateDMIData(view);
-    PrintMediaInformation(view, true);
-    XML_PrintMediaInformation(view, false);
-  }
+  const ByteView view = pages.U8(0).value_or(0) & 1 ? pages : ByteView(image);
+  PrintSFP(view);
+  PrintSFPDMI(view, true);
+  CalculateDMIData(view);
+  PrintMediaInformation(view, true);
+  XML_PrintMediaInformation(view, false);
 }
 const Registration kTransceiver({"transceiver", TransceiverPages});
+
+// A target's NVMe record, and the host's.
+void NvmeRecords(ByteView input) {
+  const Answering answering(input);
+  const DeviceRecord port = StandInPort();
+  TargetRecord target;
+  ReadNvmeTargetInfo(port, target);
+  DisplayNVMeHostInfo(port, kShowHostNqn | kShowHostId);
+}
+const Registration kNvme({"nvme", NvmeRecords, "empty"});
+
+// The sizes that the driver reports for its dumps, the dumps, and an MPI dump saved as a file.
+void Dumps(ByteView input) {
+  const Answering answering(input);
+  const DeviceRecord port = StandInPort();
+  Bytes probe(kDumpProbeSize);
+  for (const auto ask : {CoreGetDumpDataSize, CoreGetMpiFwDumpSize}) {
+    int32_t size = 0;
+    const int status = ask(port, probe, size);
+    // A dump in hand is never said to be longer than the room it was given.
+    if (status == zdm::kOk && (size < 0 || static_cast<size_t>(size) > probe.size()))
+      Broken("a dump larger than its buffer");
+  }
+  Bytes dump(4096);
+  CoreGetFirmwareDumpData(port, dump, 0);
+  CoreGetFirmwareDumpData(port, dump, kMpiDumpKind);
+  const std::string path = ScratchFolder() + "/mpi.dump";
+  std::remove(path.c_str());
+  CoreGetMpiFwDump(port, path);
+}
+const Registration kDumps({"dumps", Dumps, "empty"});
 
 }  // namespace
 }  // namespace kavu::fuzz

@@ -1,7 +1,13 @@
-// Targets for image files and option ROM files, as the update and the ROM tools read them.
+// Targets for image files, option ROM files and the driver's configuration module.
+#include <filesystem>
+
+#include "failover/config_module.h"
+#include "failover/file_changes.h"
 #include "flash/image_file.h"
 #include "flash/legacy/rom_tools.h"
 #include "frame/buffer.h"
+#include "frame/files.h"
+#include "frame/os.h"
 #include "target.h"
 
 namespace kavu::fuzz {
@@ -29,6 +35,30 @@ void RomTools(ByteView chain) {
   scanOptionROMFile(FileWith(chain));
 }
 const Registration kRomTools({"rom_tools", RomTools});
+
+// The module is found where the driver's is, by the kernel release. Its table takes the options
+// exactly, or it is refused and the module is left as it was.
+void ConfigModule(ByteView module) {
+  static const std::string path =
+      "/lib/modules/" + ReadHostFacts().os_version + "/kernel/drivers/scsi/fuzz_conf.o";
+  static const std::string options = [] {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::string conf = ScratchFolder() + "/fuzz.conf";
+    if (ReplaceFile(conf, std::string_view("ql2xfailover=1 ql2xmaxqdepth=32")) != FileError::kNone)
+      std::abort();
+    return conf;
+  }();
+  if (ReplaceFile(path, module) != FileError::kNone) std::abort();
+  cvapi_get_opt_vals("fuzz");
+  FileChanges changes;
+  if (!cvapi_set_opt_vals("fuzz", options, changes)) {
+    if (ReadWholeFile(path).bytes.view() != module) Broken("a refused module was changed");
+    return;
+  }
+  if (cvapi_get_opt_vals("fuzz") != "ql2xfailover=1 ql2xmaxqdepth=32")
+    Broken("the options written are not read back");
+}
+const Registration kConfigModule({"config_module", ConfigModule});
 
 }  // namespace
 }  // namespace kavu::fuzz

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "target.h"
@@ -30,6 +31,19 @@ const Target* RegisteredTarget(std::string_view name) {
 void Broken(const char* promise) {
   std::fprintf(stderr, "fuzzer: broken promise: %s\n", promise);
   std::abort();
+}
+
+const std::string& ScratchFolder() {
+  static const std::string folder = [] {
+    std::string pattern =
+        access("/dev/shm", W_OK) == 0 ? "/dev/shm/kavu-fuzz-XXXXXX" : "/tmp/kavu-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  static const bool removed_at_exit =
+      std::atexit([] { std::filesystem::remove_all(ScratchFolder()); }) == 0;
+  (void)removed_at_exit;
+  return folder;
 }
 
 std::string FileWith(ByteView bytes, int slot) {

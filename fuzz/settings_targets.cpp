@@ -1,10 +1,9 @@
 // Targets for the installation's settings files and lists, and the command file of -f.
-#include <stdlib.h>
-
 #include <algorithm>
 
 #include "cli/parser.h"
 #include "command/state.h"
+#include "failover/options_line.h"
 #include "flash/control_file.h"
 #include "frame/blowfish.h"
 #include "frame/files.h"
@@ -29,22 +28,28 @@ bool OnOneLine(const SubSystemIdEntry& row) {
   return true;
 }
 
-// The plain list, and the same bytes encrypted as the installation's tool does it.
+// The plain list, and then either the same bytes encrypted as the installation's tool does it, or,
+// when the first byte is odd, the bytes themselves as if they were encrypted: noise, which must be
+// refused as safely. A key schedule is slow, so each input gets one decryption.
 void SupportedAdapters(ByteView text) {
   const auto plain = BuildSubSystemListFromFile(FileWith(text));
   for (const SubSystemIdEntry& row : plain.value_or(SubSystemList())) {
     if (!OnOneLine(row)) Broken("a row of the list spans lines");
-    FindSubSystemInSubSystemList(*plain, 0x02E2, 0x1077);
   }
-  Bytes encrypted((text.size() + 7) / 8 * 8);
-  ByteWriter(encrypted).Put(0, text);
-  BlowfishEncryptBuffer(BlowfishInit(ByteView::OfText(kListKey)), encrypted, encrypted);
-  const auto decrypted = BuildSubSystemListFromEncryptedFile(FileWith(encrypted), kListKey);
+  if (plain) FindSubSystemInSubSystemList(*plain, 0x02E2, 0x1077);
+  std::optional<SubSystemList> decrypted;
+  if (text.U8(0).value_or(0) & 1) {
+    decrypted = BuildSubSystemListFromEncryptedFile(FileWith(text), kListKey);
+  } else {
+    static const BlowfishContext context = BlowfishInit(ByteView::OfText(kListKey));
+    Bytes encrypted((text.size() + 7) / 8 * 8);
+    ByteWriter(encrypted).Put(0, text);
+    BlowfishEncryptBuffer(context, encrypted, encrypted);
+    decrypted = BuildSubSystemListFromEncryptedFile(FileWith(encrypted), kListKey);
+  }
   for (const SubSystemIdEntry& row : decrypted.value_or(SubSystemList())) {
     if (!OnOneLine(row)) Broken("a row of the encrypted list spans lines");
   }
-  // Bytes that were never encrypted decrypt to noise, which must be refused as safely.
-  BuildSubSystemListFromEncryptedFile(FileWith(text), kListKey);
 }
 const Registration kSupportedAdapters({"supported_adapters", SupportedAdapters});
 
@@ -65,22 +70,12 @@ void MenuOptions(ByteView text) {
 }
 const Registration kMenuOptions({"menu_options", MenuOptions});
 
-// A private folder for files that are replaced whole, which a memory file cannot be.
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern = "/tmp/kavu-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return folder;
-}
-
 // The alias file: what is set is read back, and what was there stays.
 void Aliases(ByteView text) {
   constexpr char kKey[] = "host.FUZZ0001.hba.alias";
   constexpr char kAlias[] = "fuzzed alias";
   constexpr char kOther[] = "adapter.wwnn.20-00.wwpn.21-00.name";
-  const std::string path = Folder() + "/agent.properties";
+  const std::string path = ScratchFolder() + "/agent.properties";
   if (ReplaceFile(path, text) != FileError::kNone) std::abort();
   std::optional<std::string> other;
   {
@@ -112,6 +107,33 @@ void CommandFile(ByteView text) {
   ParseArgumentsFromFile();
 }
 const Registration kCommandFile({"command_file", CommandFile});
+
+// The system's module options file: the driver's line is read, and a new one replaces it exactly
+// and leaves every other line as it was.
+void OptionsFile(ByteView text) {
+  constexpr char kModule[] = "mxa2xxx";
+  constexpr std::string_view kLine = "options mxa2xxx ql2xfailover=1\n";
+  constexpr char kPath[] = "/etc/conf.modules";  // the first that is looked for
+  if (ReplaceFile(kPath, text) != FileError::kNone) std::abort();
+  const std::optional<std::string> line = cvapi_get_drv_param_optline(kModule);
+  if (line) HoldsNumericStore(*line);
+  std::optional<kavu::OptionsFile> before = ReadOptionsFile(OptionsSearch::kCurrent);
+  if (!before || text.U8(0).value_or(0) & 1) return;  // a replacement is slow, so only now and then
+  if (cvapi_set_drv_param_optline(kModule, kLine) != 0) {
+    if (ReadWholeFile(kPath).bytes.view() != text)
+      Broken("a refused options line changed the file");
+    return;
+  }
+  const std::optional<std::string> written = cvapi_get_drv_param_optline(kModule);
+  if (!written || WithoutNewline(*written) != WithoutNewline(kLine))
+    Broken("the options line written is not read back");
+  const std::optional<kavu::OptionsFile> after = ReadOptionsFile(OptionsSearch::kCurrent);
+  const std::vector<std::string*> old_lines = ModuleLines(*before, kModule);
+  if (!old_lines.empty()) *old_lines.front() = kLine;
+  if (!after || (!old_lines.empty() && after->lines != before->lines))
+    Broken("lines other than the driver's were changed");
+}
+const Registration kOptionsFile({"options_file", OptionsFile});
 
 }  // namespace
 }  // namespace kavu::fuzz

@@ -26,6 +26,10 @@ struct Registration {
 // hold.
 [[noreturn]] void Broken(const char* promise);
 
+// A private folder for files that are replaced whole, which a memory file cannot be. It is in
+// memory where it can be, since a replacement is synced, and it goes at exit.
+const std::string& ScratchFolder();
+
 // The path of a file in memory that holds `bytes` until the next call with the same `slot`.
 std::string FileWith(ByteView bytes, int slot = 0);
 
