@@ -143,6 +143,13 @@ void AddPort(Machine& machine, Card& card, const Member& member) {
       .state = card.state.Below(Format("port%u", position)),
   };
   if (port.instance < NextInstance(machine)) own["instance"].Reject("instances must rise");
+  if (const Value index = own["hba_index"]) {
+    constexpr uint64_t kMostAdapters = 256;
+    port.hba_index = static_cast<uint32_t>(index.Number());
+    if (*port.hba_index >= kMostAdapters) index.Reject("expected a number below 256");
+    if (std::ranges::find(machine.ports, port.hba_index, &Port::hba_index) != machine.ports.end())
+      index.Reject("another port has this adapter number");
+  }
   if (port.online) port.targets = TargetsSeen(machine, spec["sees"], true);
   port.virtual_ports = ReadVirtualPorts(port, spec["vports"]);
   card.ports.push_back(&machine.ports.emplace_back(std::move(port)));
@@ -178,6 +185,7 @@ void AddVirtualPort(Machine& machine, const Port& parent, const VirtualPort& vpo
   port.targets.clear();
   if (port.online) port.targets = TargetsSeen(machine, parent.spec["vports_see"], false);
   port.virtual_ports.clear();
+  port.hba_index.reset();
   port.parent = &parent;
   port.vport = vport;
   port.state = parent.state.Below(Format("vport%u", vport.id));

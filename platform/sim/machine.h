@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,10 @@ struct Port {
   bool online;
   std::vector<const Target*> targets;  // those the driver has discovered; none while offline
   std::vector<VirtualPort> virtual_ports;
-  const Port* parent = nullptr;  // of a virtual port
-  VirtualPort vport{};           // likewise
-  Value spec;                    // falls back on the card's, then on the machine's
+  std::optional<uint32_t> hba_index;  // its adapter number in the HBA API, where one is described
+  const Port* parent = nullptr;       // of a virtual port
+  VirtualPort vport{};                // likewise
+  Value spec;                         // falls back on the card's, then on the machine's
   Store state;
   // A position in `targets`. Commands come in long runs to one target, which then cost no search.
   mutable size_t last_addressed = 0;

@@ -83,6 +83,10 @@ TEST(SimMachine, ABadDescriptionNamesItsFileAndKey) {
       {R"({"targets": [{"wwpn": "50:06"}]})", "targets.0.wwpn: expected 8 bytes"},
       {R"({"base": "nowhere"})", "base: cannot read"},
       {R"({"cards": )", ".*parse error"},
+      {R"({"cards": [{"device": "0x2281", "ports": [{"hba_index": 1}, {"hba_index": 1}]}]})",
+       "cards.0.ports.1.hba_index: another port has this adapter number"},
+      {R"({"cards": [{"device": "0x2281", "ports": [{"hba_index": 256}]}]})",
+       "cards.0.ports.0.hba_index: expected a number below 256"},
   };
   for (const auto& [json, error] : cases) {
     UseMachine(json);
@@ -147,6 +151,20 @@ TEST(SimMachine, CountersAdvanceWithEachReadUntilTheyAreReset) {
   EXPECT_EQ(io_count(), 1'225'000U);
   ZDResetStatistics(handle, 0);
   EXPECT_EQ(io_count(), 0U);
+}
+
+TEST(SimMachine, APortCanHaveAnAdapterNumberOfItsOwn) {
+  UseMachine(R"({"base": "lab", "cards": {"0": {"ports": [{"hba_index": 40}, {}]}}})");
+  HBA_LoadLibrary();
+  EXPECT_EQ(HBA_GetNumberOfAdapters(), 41U);
+  const auto name_of = [](uint32_t index) {
+    char name[hba::kAdapterNameSize] = "";
+    return HBA_GetAdapterName(index, name) == hba::kOk ? std::string(name) : "none";
+  };
+  // The others keep their order, backwards, in the numbers that are left.
+  EXPECT_THAT(
+      (std::vector{name_of(0), name_of(1), name_of(2), name_of(3), name_of(39), name_of(40)}),
+      ElementsAre("corvane-fc-3", "corvane-fc-2", "corvane-fc-1", "none", "none", "corvane-fc-0"));
 }
 
 TEST(SimMachine, TheHbaApiListsThePortsBackwardsOnceLoaded) {

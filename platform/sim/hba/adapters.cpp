@@ -1,6 +1,8 @@
 // The adapters of the HBA API are the machine's ports, listed backwards, so that mixing up an
-// adapter index and an instance shows.
+// adapter index and an instance shows. A port's "hba_index" gives it a number of its own.
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "hbaapi/hbaapi.h"
 #include "sim/scsi.h"
@@ -12,6 +14,25 @@ namespace {
 bool loaded = false;
 
 std::string AdapterName(const Port& port) { return Format("corvane-fc-%u", port.instance); }
+
+// By adapter number: the ports that have one at theirs, the others backwards in the numbers left.
+// A number that no port fills stays empty.
+std::vector<const Port*> Adapters(const Machine& machine) {
+  std::vector<const Port*> adapters;
+  for (const Port& port : machine.ports) {
+    if (!port.hba_index) continue;
+    adapters.resize(std::max<size_t>(adapters.size(), *port.hba_index + 1));
+    adapters[*port.hba_index] = &port;
+  }
+  size_t free = 0;
+  for (auto port = machine.ports.rbegin(); port != machine.ports.rend(); ++port) {
+    if (port->hba_index) continue;
+    while (free < adapters.size() && adapters[free]) ++free;
+    if (free == adapters.size()) adapters.push_back(nullptr);
+    adapters[free] = &*port;
+  }
+  return adapters;
+}
 
 hba::PortAttributes AttributesOf(const Port& port) {
   return {.node_name = port.node_name,
@@ -45,7 +66,7 @@ extern "C" hba::Status HBA_FreeLibrary() {
 extern "C" uint32_t HBA_GetNumberOfAdapters() {
   uint32_t count = 0;
   Serve(__func__, {}, [&](const Call& call) {
-    if (loaded) count = call.machine().ports.size();
+    if (loaded) count = Adapters(call.machine()).size();
     return hba::kOk;
   });
   return count;
@@ -53,10 +74,9 @@ extern "C" uint32_t HBA_GetNumberOfAdapters() {
 
 extern "C" hba::Status HBA_GetAdapterName(uint32_t index, char* name) {
   return Serve(__func__, {{"index", index}}, [&](const Call& call) {
-    const auto& ports = call.machine().ports;
-    if (!loaded || index >= ports.size()) return hba::kIllegalIndex;
-    name[CopyOut(BytesOf(AdapterName(ports.rbegin()[index])), name, hba::kAdapterNameSize - 1)] =
-        '\0';
+    const std::vector<const Port*> adapters = Adapters(call.machine());
+    if (!loaded || index >= adapters.size() || !adapters[index]) return hba::kIllegalIndex;
+    name[CopyOut(BytesOf(AdapterName(*adapters[index])), name, hba::kAdapterNameSize - 1)] = '\0';
     return hba::kOk;
   });
 }
