@@ -112,6 +112,17 @@ TEST(Erasures, OfTheIscsiDriverRegion) {
   EXPECT_THAT(Factory("all --dre -r7n"), EndsAs(144, "Unable to update iSCSI driver region"));
 }
 
+TEST(BootCodeRepair, FitsTheBootCodeThatCardsLeaveTheFactoryWith) {
+  UseMachine(kEveryFamily);
+  for (const uint32_t instance : {kR7N, kKesraCna, kKesraFc, kL8, kFenno, kZolt}) {
+    EXPECT_THAT(Factory(Format("%u --brc", instance)), EndsAs(0, "Success")) << instance;
+    // The fitted image still has its PCI data structure where its pointer says.
+    const Bytes chain = ReadFlash(instance, kBootCode, 0x800);
+    const uint16_t pcir = ByteView(chain).U16(0x18).value_or(0);
+    EXPECT_TRUE(ByteView(chain).Matches(pcir, "PCIR")) << instance;
+  }
+}
+
 TEST(BootCodeRepair, FailsOnAllAdaptersAsOnOne) {
   UseCard("0x2532");
   InjectFault("ZDGetOptionRom* status=0x20000064");
