@@ -2,6 +2,7 @@
 #include "zdm/flash.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <numeric>
 
@@ -133,6 +134,29 @@ TEST(SimFlash, NewFirmwareRunsOnlyAfterItsActivation) {
   EXPECT_STREQ(NodeOf(1).firmware_version.data(), "9.12.01");
   ZDOnlineActivateFlashUpdate(handle, 0);
   EXPECT_STREQ(NodeOf(1).firmware_version.data(), "9.14.01");
+}
+
+// Port 0 leaves `session` open, and port 1 can start one only when that has expired.
+void ExpectExpiryOf(uint32_t session) {
+  uint32_t second = 0;
+  EXPECT_EQ(ZDStartFlashUpdate(OpenPort(1), 0, &second), zdm::kUpdateInProgress);
+  sleep(14 * 60);
+  EXPECT_EQ(ZDStartFlashUpdate(OpenPort(1), 0, &second), zdm::kUpdateInProgress);
+  sleep(60);
+  EXPECT_EQ(ZDEndFlashUpdate(OpenPort(0), 0, session), zdm::kInvalidParameter);
+  EXPECT_EQ(ZDStartFlashUpdate(OpenPort(1), 0, &second), zdm::kOk);
+  EXPECT_EQ(ZDEndFlashUpdate(OpenPort(1), 0, second), zdm::kOk);
+}
+
+TEST(SimFlash, AnAbandonedUpdateSessionExpiresAfterFifteenMinutes) {
+  uint32_t session = 0;
+  ASSERT_EQ(ZDStartFlashUpdate(OpenPort(0), 0, &session), zdm::kOk);
+  ExpectExpiryOf(session);
+}
+
+TEST(SimFlash, ADescribedSessionExpiresFifteenMinutesAfterItIsFirstSeen) {
+  UseMachine(R"({"base": "lab", "cards": {"0": {"flash": {"session": 5}}}})");
+  ExpectExpiryOf(5);
 }
 
 TEST(SimNvram, EveryFamilyStartsWithASealedImageOfItsOwnIdentity) {

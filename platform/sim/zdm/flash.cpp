@@ -1,5 +1,7 @@
 #include "zdm/flash.h"
 
+#include <ctime>
+
 #include "sim/call.h"
 #include "sim/firmware.h"
 #include "sim/lockdown.h"
@@ -9,6 +11,16 @@ namespace {
 
 constexpr uint64_t kFlashSize = 16 << 20;
 constexpr char kSessionFile[] = "session";
+constexpr char kSessionStartFile[] = "session_start";  // in seconds of the clock
+// The adapter drops an update session that nobody ends after about this many seconds.
+constexpr uint64_t kSessionLifetime = 15 * 60;
+
+// The clock that a fast clock moves on.
+uint64_t Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
 
 // The bytes that reach the other side: the effects "corrupt" and "partial" spoil them.
 Bytes Transferred(const Call& call, ByteSpan given) {
@@ -51,8 +63,24 @@ zdm::Status WriteRegion(const char* name, zdm::Handle handle, uint32_t options, 
   });
 }
 
+void CloseSession(const Store& state) {
+  state.SaveNumber(kSessionFile, 0);
+  state.Remove(kSessionStartFile);
+}
+
+// The session that is open, or 0. A described one counts from when it is first seen.
 uint32_t OpenSession(const Port& port) {
-  return Flash(port).state().Number(kSessionFile, port.spec["flash"]["session"].Number());
+  const Store state = Flash(port).state();
+  const uint32_t session = state.Number(kSessionFile, port.spec["flash"]["session"].Number());
+  if (session == 0) return 0;
+  const uint64_t start = state.Number(kSessionStartFile, 0);
+  if (start == 0) {
+    state.SaveNumber(kSessionStartFile, Now());
+  } else if (Now() - start >= kSessionLifetime) {
+    CloseSession(state);
+    return 0;
+  }
+  return session;
 }
 
 // Serve for the calls that only Pavon and later chips know.
@@ -141,6 +169,7 @@ extern "C" zdm::Status ZDStartFlashUpdate(zdm::Handle handle, uint32_t, uint32_t
     if (OpenSession(call.port()) != 0) return zdm::kUpdateInProgress;
     *session = handle;
     Flash(call.port()).state().SaveNumber(kSessionFile, *session);
+    Flash(call.port()).state().SaveNumber(kSessionStartFile, Now());
     return zdm::kOk;
   });
 }
@@ -148,7 +177,7 @@ extern "C" zdm::Status ZDStartFlashUpdate(zdm::Handle handle, uint32_t, uint32_t
 extern "C" zdm::Status ZDEndFlashUpdate(zdm::Handle handle, uint32_t, uint32_t session) {
   return ServeRecentChip(__func__, handle, {Hex("session", session)}, [&](const Call& call) {
     if (session == 0 || session != OpenSession(call.port())) return zdm::kInvalidParameter;
-    Flash(call.port()).state().SaveNumber(kSessionFile, 0);
+    CloseSession(Flash(call.port()).state());
     return zdm::kOk;
   });
 }
