@@ -13,6 +13,7 @@
 #include "zdm/dumps.h"
 #include "zdm/els.h"
 #include "zdm/failover.h"
+#include "zdm/flash.h"
 #include "zdm/lun_qos.h"
 #include "zdm/port_database.h"
 #include "zdm/scsi.h"
@@ -24,6 +25,13 @@ namespace {
 
 bool answering = false;
 ByteView replies;
+Bytes flash;
+
+// The stand-in flash's region, or nothing for any other or for more than it holds.
+std::optional<ByteWriter> Region(uint32_t region, size_t size) {
+  if (region != kStandInRegion) return std::nullopt;
+  return ByteWriter(flash).Slice(0, size);
+}
 
 // A piece of the input: a 16-bit length, whose top bit marks a SCSI reply as a CHECK CONDITION
 // with these bytes as its sense, and then that many bytes.
@@ -97,7 +105,10 @@ Function* Simulated(Function& /*ours*/, const char* name) {
 Answering::Answering(ByteView input) {
   answering = true;
   replies = input;
+  flash.assign(kStandInRegionSize, 0xFF);
 }
+
+ByteView StandInFlash() { return flash; }
 
 Answering::~Answering() {
   answering = false;
@@ -110,6 +121,9 @@ using kavu::fuzz::answering;
 using kavu::fuzz::DumpReply;
 using kavu::fuzz::HbaReply;
 using kavu::fuzz::kStandInHandle;
+using kavu::fuzz::kStandInRegion;
+using kavu::fuzz::kStandInRegionSize;
+using kavu::fuzz::Region;
 using kavu::fuzz::Reply;
 using kavu::fuzz::ScsiReply;
 using kavu::fuzz::Simulated;
@@ -310,6 +324,35 @@ int cvapi_get_api_inst_by_handle(zdm::Handle handle, uint32_t* instance) {
   if (!answering) return Simulated(cvapi_get_api_inst_by_handle, __func__)(handle, instance);
   *instance = 0;
   return 0;
+}
+
+zdm::Status ZDGetOptionRomLayout(zdm::Handle handle, uint32_t options, void* table) {
+  if (!answering) return Simulated(ZDGetOptionRomLayout, __func__)(handle, options, table);
+  const zdm::RegionTable layout = {.count = 1, .first = {kStandInRegion, kStandInRegionSize}};
+  std::memcpy(table, &layout, sizeof layout);  // the room for one entry is always there
+  return zdm::kOk;
+}
+
+zdm::Status ZDGetOptionRomEx(zdm::Handle handle, uint32_t options, void* buffer, uint32_t size,
+                             uint32_t region) {
+  if (!answering) {
+    return Simulated(ZDGetOptionRomEx, __func__)(handle, options, buffer, size, region);
+  }
+  const auto contents = Region(region, size);
+  if (!contents) return zdm::kInvalidParameter;
+  std::memcpy(buffer, contents->data(), size);
+  return zdm::kOk;
+}
+
+zdm::Status ZDUpdateOptionRomEx2(zdm::Handle handle, uint32_t options, const void* buffer,
+                                 uint32_t size, uint32_t region) {
+  if (!answering) {
+    return Simulated(ZDUpdateOptionRomEx2, __func__)(handle, options, buffer, size, region);
+  }
+  const auto contents = Region(region, size);
+  if (!contents) return zdm::kInvalidParameter;
+  std::memcpy(contents->data(), buffer, size);
+  return zdm::kOk;
 }
 
 }  // extern "C"

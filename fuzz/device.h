@@ -9,6 +9,11 @@ namespace kavu::fuzz {
 // The handle of the one port and of the one adapter that the stand-in has.
 inline constexpr uint32_t kStandInHandle = 0x5EED;
 
+// While answering, the flash has one region, erased at the start of each input.
+inline constexpr uint32_t kStandInRegion = 0x70;
+inline constexpr size_t kStandInRegionSize = 4096;
+ByteView StandInFlash();
+
 // For its lifetime, the calls of device.cpp answer from `input`: each reply takes the next piece,
 // a 16-bit length and that many bytes, cut to the room offered and zero after it. The length's top
 // bit makes a SCSI reply a CHECK CONDITION with the bytes as its sense. When the input is used up,

@@ -1,6 +1,8 @@
 // Targets for image files, option ROM files and the driver's configuration module.
 #include <filesystem>
 
+#include "device.h"
+#include "factory/raw_regions.h"
 #include "failover/config_module.h"
 #include "failover/file_changes.h"
 #include "flash/image_file.h"
@@ -8,6 +10,7 @@
 #include "frame/buffer.h"
 #include "frame/files.h"
 #include "frame/os.h"
+#include "inventory/records.h"
 #include "target.h"
 
 namespace kavu::fuzz {
@@ -59,6 +62,25 @@ void ConfigModule(ByteView module) {
     Broken("the options written are not read back");
 }
 const Registration kConfigModule({"config_module", ConfigModule});
+
+// A file of manufacturing that is written over the start of a region: it is placed exactly, and
+// the rest of the region kept, or it is refused and the flash stays as it was.
+void RawRegionFile(ByteView file) {
+  const Answering answering({});
+  DeviceRecord port;
+  port.handle = kStandInHandle;
+  const Bytes before = StandInFlash().Copy();
+  const int status = VFABUpdateAdapterFlashRegionFromBinFile(port, kStandInRegion, FileWith(file));
+  const ByteView after = StandInFlash();
+  if (status != 0) {
+    if (after != before) Broken("a refused file was written");
+    return;
+  }
+  if (after.Clip(0, file.size()) != file ||
+      after.Clip(file.size()) != ByteView(before).Clip(file.size()))
+    Broken("a file was not placed exactly at the start of its region");
+}
+const Registration kRawRegion({"raw_region", RawRegionFile, "empty"});
 
 }  // namespace
 }  // namespace kavu::fuzz
