@@ -51,10 +51,10 @@ std::optional<Piece> NextPiece() {
   return piece;
 }
 
-// What fits of `bytes`, and zero after it. The count copied.
+// What fits of `bytes`; the rest of the room stays as the caller left it, as with a driver. The
+// count copied.
 size_t CopyInto(void* room, size_t size, ByteView bytes) {
   const ByteWriter out(static_cast<uint8_t*>(room), room ? size : 0);
-  out.Fill(0);
   out.Put(0, bytes.Clip(0, out.size()));
   return std::min(bytes.size(), out.size());
 }
@@ -73,7 +73,10 @@ zdm::Status ZdmReply(void* room, size_t size) {
 hba::Status HbaReply(void* room, size_t size) { return Reply(room, size) ? hba::kOk : hba::kError; }
 
 // A dump's reply: a byte that picks the status, the size that the driver reports, and the dump.
-// A dump in a file is not offered, since its name would be the fuzzer's to choose.
+// A dump in a file is not offered, since its name would be the fuzzer's to choose. The library
+// allocates and logs as much as a driver claims, as it must to read the dump, so a claim is cut:
+// more would only try the machine's memory and the speed of the log.
+constexpr uint32_t kLargestDump = 64 << 10;
 zdm::Status DumpReply(void* buffer, uint32_t* size) {
   constexpr zdm::Status kStatuses[] = {zdm::kOk, zdm::kBufferTooSmall, zdm::kNoDump,
                                        zdm::kNoMpiDump, zdm::kFailed};
@@ -82,7 +85,7 @@ zdm::Status DumpReply(void* buffer, uint32_t* size) {
   const zdm::Status status = kStatuses[piece->bytes.U8(0).value_or(0) % std::size(kStatuses)];
   const ByteView dump = piece->bytes.Clip(1 + sizeof(uint32_t));
   const size_t copied = CopyInto(buffer, *size, dump);
-  *size = piece->bytes.U32(1).value_or(copied);
+  *size = std::min(piece->bytes.U32(1).value_or(copied), kLargestDump);
   return status;
 }
 
@@ -258,7 +261,15 @@ zdm::Status ZDSendScsiReadCapacityCmdFC(zdm::Handle handle, const zdm::PortAddre
 
 zdm::Status ZDGetPortDatabase(zdm::Handle handle, uint32_t mode, void* buffer, uint32_t size) {
   if (!answering) return Simulated(ZDGetPortDatabase, __func__)(handle, mode, buffer, size);
-  return ZdmReply(buffer, size);
+  // The stand-in knows few devices. The library sets aside room for as many as a driver claims,
+  // and probes each, so a larger claim would only cost time.
+  constexpr uint32_t kMostDevices = 64;
+  const zdm::Status status = ZdmReply(buffer, size);
+  const kavu::ByteWriter header(static_cast<uint8_t*>(buffer), size);
+  header.PutU32(
+      offsetof(zdm::PortDatabaseHeader, available),
+      std::min(header.U32(offsetof(zdm::PortDatabaseHeader, available)).value_or(0), kMostDevices));
+  return status;
 }
 
 zdm::Status ZDGetLunQosEnable(zdm::Handle handle, uint32_t port, uint8_t* enabled) {

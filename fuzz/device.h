@@ -15,7 +15,8 @@ inline constexpr size_t kStandInRegionSize = 4096;
 ByteView StandInFlash();
 
 // For its lifetime, the calls of device.cpp answer from `input`: each reply takes the next piece,
-// a 16-bit length and that many bytes, cut to the room offered and zero after it. The length's top
+// a 16-bit length and that many bytes, cut to the room offered; the rest of the room is left
+// as it was. The length's top
 // bit makes a SCSI reply a CHECK CONDITION with the bytes as its sense. When the input is used up,
 // calls fail. Outside such a scope every call goes on to the simulator.
 class Answering {

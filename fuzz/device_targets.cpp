@@ -1,4 +1,7 @@
 // Targets for what a port's driver and its targets answer, fed to their readers directly.
+#include <set>
+#include <tuple>
+
 #include "adapter/dumps.h"
 #include "adapter/fabric/els.h"
 #include "adapter/lun_qos.h"
@@ -20,9 +23,12 @@
 namespace kavu::fuzz {
 namespace {
 
+// Its driver takes few LUNs, so that a list that claims many costs no more than a list of 16, and
+// the cut at the driver's limit is still tried.
 DeviceRecord StandInPort() {
   DeviceRecord port;
   port.handle = kStandInHandle;
+  port.DeviceDriverProperty.max_luns_per_target = 16;
   return port;
 }
 
@@ -48,9 +54,12 @@ void PortDatabase(ByteView input) {
   const Answering answering(input);
   const DeviceRecord port = StandInPort();
   RetrievePortSummaryForDevice(port);
-  // Each entry of the database is one target, so there are never more than fit in the replies.
-  if (port.targets().size() * sizeof(zdm::PortDatabaseEntry) > input.size())
-    Broken("more targets than the database held");
+  // A target is listed once, however often the database names it.
+  std::set<std::tuple<Wwn, Wwn, PortId>> seen;
+  for (const TargetRecord& target : port.targets()) {
+    if (!seen.emplace(target.wwnn(), target.wwpn(), target.port_id()).second)
+      Broken("a target listed twice");
+  }
 }
 const Registration kPortDatabase({"port_database", PortDatabase, "empty"});
 
