@@ -37,6 +37,7 @@ void ScsiReplies(ByteView input) {
   const Answering answering(input);
   const DeviceRecord port = StandInPort();
   TargetRecord target;
+  target.TargetAbilityFlags = kTargetHasLunNames;  // so that page 0x83 is asked for too
   RetrieveLunsForTarget(port, target);
   for (LunRecord& lun : target.luns) {
     RetrieveWWULunNumberForLun(port, target, lun);
