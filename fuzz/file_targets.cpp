@@ -47,11 +47,10 @@ void ConfigModule(ByteView module) {
   static const std::string options = [] {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     const std::string conf = ScratchFolder() + "/fuzz.conf";
-    if (ReplaceFile(conf, std::string_view("ql2xfailover=1 ql2xmaxqdepth=32")) != FileError::kNone)
-      std::abort();
+    PutFile(conf, ByteView::OfText("ql2xfailover=1 ql2xmaxqdepth=32"));
     return conf;
   }();
-  if (ReplaceFile(path, module) != FileError::kNone) std::abort();
+  PutFile(path, module);
   cvapi_get_opt_vals("fuzz");
   FileChanges changes;
   if (!cvapi_set_opt_vals("fuzz", options, changes)) {

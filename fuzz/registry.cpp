@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -44,6 +45,14 @@ const std::string& ScratchFolder() {
       std::atexit([] { std::filesystem::remove_all(ScratchFolder()); }) == 0;
   (void)removed_at_exit;
   return folder;
+}
+
+void PutFile(const std::string& path, ByteView bytes) {
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0 || write(file, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+      close(file) != 0) {
+    std::abort();
+  }
 }
 
 std::string FileWith(ByteView bytes, int slot) {

@@ -76,7 +76,7 @@ void Aliases(ByteView text) {
   constexpr char kAlias[] = "fuzzed alias";
   constexpr char kOther[] = "adapter.wwnn.20-00.wwpn.21-00.name";
   const std::string path = ScratchFolder() + "/agent.properties";
-  if (ReplaceFile(path, text) != FileError::kNone) std::abort();
+  PutFile(path, text);
   std::optional<std::string> other;
   {
     const PropertyFile file = DRELOpenPreferenceFile(path, PreferenceMode::kUpdate);
@@ -114,11 +114,12 @@ void OptionsFile(ByteView text) {
   constexpr char kModule[] = "mxa2xxx";
   constexpr std::string_view kLine = "options mxa2xxx ql2xfailover=1\n";
   constexpr char kPath[] = "/etc/conf.modules";  // the first that is looked for
-  if (ReplaceFile(kPath, text) != FileError::kNone) std::abort();
+  PutFile(kPath, text);
   const std::optional<std::string> line = cvapi_get_drv_param_optline(kModule);
   if (line) HoldsNumericStore(*line);
   std::optional<kavu::OptionsFile> before = ReadOptionsFile(OptionsSearch::kCurrent);
-  if (!before || text.U8(0).value_or(0) & 1) return;  // a replacement is slow, so only now and then
+  // A replacement is synced and slow, so only a file that begins with an empty line is changed.
+  if (!before || text.U8(0) != '\n') return;
   if (cvapi_set_drv_param_optline(kModule, kLine) != 0) {
     if (ReadWholeFile(kPath).bytes.view() != text)
       Broken("a refused options line changed the file");

@@ -30,6 +30,9 @@ struct Registration {
 // memory where it can be, since a replacement is synced, and it goes at exit.
 const std::string& ScratchFolder();
 
+// Writes `bytes` to the file at `path` as they are, without the sync of a replacement.
+void PutFile(const std::string& path, ByteView bytes);
+
 // The path of a file in memory that holds `bytes` until the next call with the same `slot`.
 std::string FileWith(ByteView bytes, int slot = 0);
 
