@@ -145,8 +145,8 @@ void AddPort(Machine& machine, Card& card, const Member& member) {
   if (port.instance < NextInstance(machine)) own["instance"].Reject("instances must rise");
   if (const Value index = own["hba_index"]) {
     constexpr uint64_t kMostAdapters = 256;
+    if (index.Number() >= kMostAdapters) index.Reject("expected a number below 256");
     port.hba_index = static_cast<uint32_t>(index.Number());
-    if (*port.hba_index >= kMostAdapters) index.Reject("expected a number below 256");
     if (std::ranges::find(machine.ports, port.hba_index, &Port::hba_index) != machine.ports.end())
       index.Reject("another port has this adapter number");
   }
