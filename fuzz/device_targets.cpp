@@ -70,8 +70,10 @@ void LunQos(ByteView input) {
   LunQosData data{};
   data.target = {0x50, 0x06, 0x01, 0x60, 0x3B, 0xA0, 0x00, 0x01};
   const LunQosData asked = data;
-  CoreGetTargetLunQoSData(port, data);
-  if (data.target != asked.target) Broken("the levels of another target were taken");
+  // A failure leaves the record as it was.
+  if (CoreGetTargetLunQoSData(port, data) != 0 &&
+      ByteView::OfRecord(data) != ByteView::OfRecord(asked))
+    Broken("a failed read changed the levels");
 }
 const Registration kLunQos({"lun_qos", LunQos, "empty"});
 
