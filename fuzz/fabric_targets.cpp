@@ -21,14 +21,19 @@ constexpr Wwn kDestination = {0x50, 0x06, 0x01, 0x60, 0x3B, 0xA0, 0x00, 0x01};
 
 // The input is the row of CT replies: a topology scan, and then each name and route query.
 void CtReplies(ByteView input) {
+  const bool xml = input.U8(0).value_or(0) & 1;  // the low byte of the first reply's length
   const Answering answering(input);
   OSSUpdateCoreFabricDevices();
   for (const std::optional<Topology>& topology : g_topoArray) {
     for (const InterConnectElement& element : topology.value_or(Topology())) {
       // A list is never longer than the fabric claims, whatever room the reply had.
       if (element.ports.size() > element.port_count) Broken("more ports than the element has");
-      PrintElement(element);
-      XML_PrintElement(element, true);
+      // Either report form prints every device text of a large fabric, so each input gets one.
+      if (xml) {
+        XML_PrintElement(element, true);
+      } else {
+        PrintElement(element);
+      }
     }
   }
   OSSCleanupTopo();
