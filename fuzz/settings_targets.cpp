@@ -54,8 +54,9 @@ void SupportedAdapters(ByteView text) {
 const Registration kSupportedAdapters({"supported_adapters", SupportedAdapters});
 
 void FlashControl(ByteView text) {
-  const auto list = BuildFlashCtrListFromFile(FileWith(text));
-  for (const FlashCtrVersionEntry& entry : list.value_or(FlashCtrVersionList())) {
+  FlashCtrVersionList list;
+  if (BuildFlashCtrListFromFile(FileWith(text), list) != 0) return;
+  for (const FlashCtrVersionEntry& entry : list) {
     if (entry.image_file.find('\n') != std::string::npos) Broken("an image name spans lines");
   }
 }
