@@ -10,6 +10,7 @@
 #include "flash/update_status.h"
 #include "frame/text.h"
 #include "inventory/device_list.h"
+#include "nvram/messages.h"
 #include "report/port_walk.h"
 #include "zdm/regions.h"
 
@@ -51,9 +52,10 @@ int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
   auto fitted = Buffer::CopyOf(current);
   if (!fitted) return PrintAlways(Failure(kNoMemory, kNoReadBufferText));
 
-  if (const int status =
-          UpdateAllPciHeaders(*fitted, NvramSubsystemIds(port).vendor, port.device_id(),
-                              Cut(port.printable_model(), kFittedModelLength))) {
+  const std::optional<SubsystemIds> ids = NvramSubsystemIdsAsRead(port);
+  if (!ids) return PrintAlways(NvramUnreadable(port));
+  if (const int status = UpdateAllPciHeaders(*fitted, ids->vendor, port.device_id(),
+                                             Cut(port.printable_model(), kFittedModelLength))) {
     return status;
   }
   if (CorePreserveKTRDefaults(port, current, *fitted) != kOk) {

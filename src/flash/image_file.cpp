@@ -35,11 +35,13 @@ SubSystemInfo DescribeAdapter(const DeviceRecord& port, uint32_t requested_regio
           .model = port.printable_model()};
 }
 
-SubSystemInfo DescribeAdapterByNvram(const DeviceRecord& port, uint32_t requested_region) {
+std::optional<SubSystemInfo> DescribeAdapterByNvram(const DeviceRecord& port,
+                                                    uint32_t requested_region) {
+  const std::optional<SubsystemIds> ids = NvramSubsystemIdsAsRead(port);
+  if (!ids) return std::nullopt;
   SubSystemInfo adapter = DescribeAdapter(port, requested_region);
-  const SubsystemIds ids = NvramSubsystemIds(port);
-  adapter.ssvid = ids.vendor;
-  adapter.ssdid = ids.device;
+  adapter.ssvid = ids->vendor;
+  adapter.ssdid = ids->device;
   return adapter;
 }
 

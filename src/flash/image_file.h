@@ -23,7 +23,8 @@ std::optional<ByteView> ImageInPackage(ByteView file);
 
 // With the port's PCI ids.
 SubSystemInfo DescribeAdapter(const DeviceRecord& port, uint32_t requested_region);
-// With the subsystem ids of its NVRAM.
-SubSystemInfo DescribeAdapterByNvram(const DeviceRecord& port, uint32_t requested_region);
+// With the subsystem ids of its NVRAM; nothing when the NVRAM cannot be read.
+std::optional<SubSystemInfo> DescribeAdapterByNvram(const DeviceRecord& port,
+                                                    uint32_t requested_region);
 
 }  // namespace kavu

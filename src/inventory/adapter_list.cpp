@@ -264,6 +264,7 @@ bool DetectSupportedAdapter() {
 }
 
 bool isAdapterSupported(const DeviceRecord& port) {
+  if (!port.chip_property_read && !isVirtualPortHBA(port)) return false;
   const AdapterEntry* entry = FindAdapterInAdapterListByZDMDevice(port);
   return entry && entry->EnableStatus != 0;
 }

@@ -1,5 +1,6 @@
 #include "inventory/discovery.h"
 
+#include <functional>
 #include <map>
 
 #include "command/hooks.h"
@@ -58,16 +59,32 @@ void ReadFailoverLevel(DeviceRecord& port) {
                  level ? level->text : "**Unknown**");
 }
 
+// The chip and the port's names decide what every command does and where its settings are kept,
+// so a failed read of them is tried once more; after a second failure the record stays zero.
+template <typename Record>
+bool ReadIdentity(const char* call, const std::function<zdm::Status(Record*)>& read,
+                  Record& record) {
+  if (Succeeded(call, read(&record)) || Succeeded(call, read(&record))) return true;
+  record = {};
+  return false;
+}
+
 void ReadProperties(DeviceRecord& port) {
   const zdm::Handle handle = port.handle;
-  Succeeded("ZDGetHbaDeviceChipProperty",
-            ZDGetHbaDeviceChipProperty(handle, &port.DeviceChipProperty));
+  port.chip_property_read = ReadIdentity<zdm::ChipProperty>(
+      "ZDGetHbaDeviceChipProperty",
+      [&](zdm::ChipProperty* record) { return ZDGetHbaDeviceChipProperty(handle, record); },
+      port.DeviceChipProperty);
   Succeeded("ZDGetHbaDeviceDriverProperty",
             ZDGetHbaDeviceDriverProperty(handle, &port.DeviceDriverProperty));
-  Succeeded("ZDGetHbaDeviceNodeProperty",
-            ZDGetHbaDeviceNodeProperty(handle, &port.DeviceNodeProperty));
-  Succeeded("ZDGetHbaDevicePortProperty",
-            ZDGetHbaDevicePortProperty(handle, 0, &port.DevicePortProperty));
+  ReadIdentity<zdm::NodeProperty>(
+      "ZDGetHbaDeviceNodeProperty",
+      [&](zdm::NodeProperty* record) { return ZDGetHbaDeviceNodeProperty(handle, record); },
+      port.DeviceNodeProperty);
+  ReadIdentity<zdm::PortProperty>(
+      "ZDGetHbaDevicePortProperty",
+      [&](zdm::PortProperty* record) { return ZDGetHbaDevicePortProperty(handle, 0, record); },
+      port.DevicePortProperty);
   CoreTrace("CreateNewZDMDevice WWPN: %s PortID: %s", ColonHex(port.wwpn()).c_str(),
             ColonHex(port.port_id()).c_str());
 
@@ -78,10 +95,15 @@ void ReadProperties(DeviceRecord& port) {
   if (!Succeeded("ZDGetNVMeHostInfo", ZDGetNVMeHostInfo(handle, 0, &port.NvmeHostInfo))) {
     port.NvmeHostInfo = {};
   }
-  Succeeded("ZDGetNVRam",
-            ZDGetNVRam(handle, 0, zdm::kNvramSaved, port.SavedNvram.data(), zdm::kNvramSize));
-  Succeeded("ZDGetNVRam",
-            ZDGetNVRam(handle, 0, zdm::kNvramCurrent, port.CurrentNvram.data(), zdm::kNvramSize));
+  // A copy that fails stays marked unread, and whatever needs it reads it again.
+  port.nvram_read.saved =
+      Succeeded("ZDGetNVRam",
+                ZDGetNVRam(handle, 0, zdm::kNvramSaved, port.SavedNvram.data(), zdm::kNvramSize));
+  port.nvram_read.current = Succeeded(
+      "ZDGetNVRam",
+      ZDGetNVRam(handle, 0, zdm::kNvramCurrent, port.CurrentNvram.data(), zdm::kNvramSize));
+  if (!port.nvram_read.saved) port.SavedNvram = {};
+  if (!port.nvram_read.current) port.CurrentNvram = {};
 }
 
 void DiscoverTargets(const DeviceRecord& port) {

@@ -178,12 +178,22 @@ inline constexpr uint32_t kPortEventsEnabled = 1U << 31;
 // A port's NVRAM.
 using NvramCopy = std::array<uint8_t, zdm::kNvramSize>;
 
+// Which NVRAM copies of a record hold what this run read. A copy that is not marked is never
+// written to an adapter or a file, nor is anything taken from it.
+struct NvramReads {
+  bool saved = false;
+  bool current = false;
+};
+
 // A physical port, a virtual port or an FCoE function. A copy shares the handle and the targets.
 struct DeviceRecord {
   uint32_t DeviceStatus = 0;
   zdm::Handle handle = 0;
   uint32_t instance = 0;  // the number by which users name the port
   zdm::ChipProperty DeviceChipProperty{};
+  // Whether the chip property was read: without it the chip is unknown, and the port supports
+  // nothing that writes.
+  bool chip_property_read = false;
   zdm::DriverProperty DeviceDriverProperty{};
   zdm::NodeProperty DeviceNodeProperty{};
   zdm::PortProperty DevicePortProperty{};
@@ -193,6 +203,7 @@ struct DeviceRecord {
   uint32_t LastPollTime = 0;
   NvramCopy SavedNvram{};
   NvramCopy CurrentNvram{};
+  NvramReads nvram_read{};
   uint32_t PortControlFlags = 0;
   zdm::BeaconControl BeaconControl{};  // also holds a virtual port's QoS
   zdm::NvmeHostInfo NvmeHostInfo{};

@@ -94,6 +94,7 @@ NvramIds IdsOfDefaultImage(const DeviceRecord& port, ByteView image) {
 }
 
 int RestoreFromOptionRom(DeviceRecord& port) {
+  if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   Buffer rom;
   if (const int status = ReadOptionRom(port, rom)) return status;
   const auto found = FindDefaultImage(rom, NvramSize(port));

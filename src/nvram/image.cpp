@@ -72,8 +72,44 @@ zdm::Status RefreshNvram(const char* caller, DeviceRecord& port) {
   const zdm::Status status = ReadNvram(port, port.CurrentNvram);
   if (status != zdm::kOk) {
     Trace("%s: Unable to read NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
+  } else {
+    port.nvram_read.current = true;
   }
   return status;
+}
+
+void MarkNvramRead(DeviceRecord& port, const NvramCopy& image) {
+  if (&image == &port.SavedNvram) port.nvram_read.saved = true;
+  if (&image == &port.CurrentNvram) port.nvram_read.current = true;
+}
+
+zdm::Status RequireNvram(const char* caller, DeviceRecord& port) {
+  struct Copy {
+    bool NvramReads::*read;
+    NvramCopy DeviceRecord::*image;
+    uint32_t selector;
+  };
+  static constexpr Copy kCopies[] = {
+      {&NvramReads::saved, &DeviceRecord::SavedNvram, zdm::kNvramSaved},
+      {&NvramReads::current, &DeviceRecord::CurrentNvram, zdm::kNvramCurrent},
+  };
+  for (const auto [read, image, selector] : kCopies) {
+    if (port.nvram_read.*read) continue;
+    const zdm::Status status = ReadNvram(port, port.*image, selector);
+    if (status != zdm::kOk) {
+      Trace("%s: Unable to read NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
+      return status;
+    }
+    port.nvram_read.*read = true;
+  }
+  return zdm::kOk;
+}
+
+std::optional<NvramCopy> CurrentNvramAsRead(const DeviceRecord& port) {
+  if (port.nvram_read.current) return port.CurrentNvram;
+  NvramCopy fresh{};
+  if (ReadNvram(port, fresh) != zdm::kOk) return std::nullopt;
+  return fresh;
 }
 
 int ValidateNvramData(const DeviceRecord& port, ByteView image) {
@@ -93,6 +129,7 @@ int ValidateNvramData(const DeviceRecord& port, ByteView image) {
 
 zdm::Status UpdateNVRAMPortNameAndNodeName(const DeviceRecord& port, ByteWriter image,
                                            const Wwn& node_name, const Wwn& port_name) {
+  if (!port.nvram_read.saved) return zdm::kInvalidParameter;
   if (const zdm::Status status = SetNvramName(port, image, variable::kPortName, port_name))
     return status;
   const uint8_t has_node_name = port.SavedNvram[kFlagsByte] & kHasNodeName;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "frame/bytes.h"
@@ -44,6 +45,15 @@ zdm::Status ReadNvram(const DeviceRecord& port, NvramCopy& image,
                       uint32_t selector = zdm::kNvramCurrent);
 // The same into the port's current copy, with a failure traced in the name of `caller`.
 zdm::Status RefreshNvram(const char* caller, DeviceRecord& port);
+// Marks the port's copy `image` as read in this run, once a read into it has succeeded.
+void MarkNvramRead(DeviceRecord& port, const NvramCopy& image);
+
+// Reads again, once, each copy of the port's NVRAM that this run could not read. 0, or the status
+// of the read that failed again: then nothing may be taken from the port's NVRAM.
+zdm::Status RequireNvram(const char* caller, DeviceRecord& port);
+// The port's current copy as this run read it, or read afresh when it was not; nothing when that
+// read fails too.
+std::optional<NvramCopy> CurrentNvramAsRead(const DeviceRecord& port);
 
 // Traces the ids and names in an image. 0 when its signature and checksum hold, else 35.
 int ValidateNvramData(const DeviceRecord& port, ByteView image);

@@ -48,6 +48,7 @@ struct LoadTally {
 
 Outcome LoadNvram(DeviceRecord& port, const std::string& path, const BuildOptions& options,
                   PortScope scope) {
+  if (RequireNvram(__func__, port) != zdm::kOk) return ParametersUnreadable(port);
   NvramCopy image{};
   if (const int status = updateNvramBuffer(port, path, UsedPart(port, image), options)) {
     return NvramFileRefused(port, path, status, scope);
@@ -225,6 +226,7 @@ int DoGlobalNVRAMUpdateAll(const std::string& path) {
 
 int LoadNVRAMDefaultToSpecificHBA(DeviceRecord& port) {
   if (!isAdapterSupported(port)) return kAdapterUnsupported;
+  if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   const auto [path, is_default] = FindNVRAMDir(port, GetNvramIds(port));
   NvramCopy image{};
   if (const int status = BuildFromInstalledFile(port, path, image, {.skip_id_check = is_default})) {
@@ -236,6 +238,7 @@ int LoadNVRAMDefaultToSpecificHBA(DeviceRecord& port) {
 
 int loadModifiedNVRAMToHBA(DeviceRecord& port) {
   if (!isAdapterSupported(port)) return kAdapterNotFound;
+  if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   const NvramIds ids = GetNvramIds(port);
   const auto [path, is_default] = FindNVRAMDir(port, ids);
   if (is_default) {

@@ -194,6 +194,7 @@ int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record, NvramSet which
     CoreTrace("GetHBAParamsInfo: Error=0x%x (%s)", status, ZDGetErrorString(status));
     return status;
   }
+  MarkNvramRead(port, image);
   // Only for the log: a damaged image is still shown, so that it can be repaired.
   CoreIsValidNvram(UsedPart(port, image));
 

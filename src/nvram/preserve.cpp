@@ -104,6 +104,7 @@ void PreserveAreas(const DeviceRecord& port, ByteWriter image, ByteView source, 
 }  // namespace
 
 zdm::Status PreserveNvramData(const DeviceRecord& port, ByteWriter image, Preserve preserve) {
+  if (!port.nvram_read.saved || !port.nvram_read.current) return zdm::kNoData;
   if (const zdm::Status status = PreserveNames(port, image, port.SavedNvram)) return status;
   if (preserve == Preserve::kIdentityAndBoot) {
     if (const zdm::Status status = PreserveBootSettings(port, image, port.CurrentNvram))

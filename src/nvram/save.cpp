@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapter/flash_regions.h"
+#include "adapter/nvram_write.h"
 #include "frame/file_name_text.h"
 #include "frame/format.h"
 #include "inventory/adapter_list.h"
@@ -111,10 +112,21 @@ Outcome SaveRegion(const DeviceRecord& port, const std::string& path, NvramKind 
 
 }  // namespace
 
-int SaveNVRAMToFile(const DeviceRecord& port, const std::string& path) {
-  Trace("SaveNVRAMToFile: Serial Number=%s", GetAdapterSerialNoFromAPIs(port).c_str());
-  if (!isAdapterSupported(port)) return kAdapterUnsupported;
-  const NvramIds ids = GetNvramIds(port);
+int SaveNVRAMToFile(const DeviceRecord& unread, const std::string& path) {
+  Trace("SaveNVRAMToFile: Serial Number=%s", GetAdapterSerialNoFromAPIs(unread).c_str());
+  if (!isAdapterSupported(unread)) return kAdapterUnsupported;
+  // Only an image read in this run that a load would take is saved.
+  const std::optional<NvramCopy> current = CurrentNvramAsRead(unread);
+  if (!current) return kNvramReadFailed;
+  DeviceRecord port = unread;
+  port.CurrentNvram = *current;
+  port.nvram_read.current = true;
+  const ByteView image = ByteView(port.CurrentNvram).Clip(0, NvramSize(port));
+  if (!CoreIsValidNvramSignature(image)) {
+    Trace("SaveNVRAMToFile: The NVRAM of the port has no valid signature!");
+    return kNvramImageInvalid;
+  }
+  const NvramIds ids = GetNvramIds(port, image);
   const auto [definitions, is_default] = FindNVRAMDir(port, ids);
 
   // A file that could not be loaded again is not begun.
@@ -123,8 +135,7 @@ int SaveNVRAMToFile(const DeviceRecord& port, const std::string& path) {
                                            {.skip_id_check = is_default})) {
     return status;
   }
-  return DumpNVRAMtoFile(ByteView(port.CurrentNvram).Clip(0, NvramSize(port)), definitions, path,
-                         is_default ? std::nullopt : std::optional(ids));
+  return DumpNVRAMtoFile(image, definitions, path, is_default ? std::nullopt : std::optional(ids));
 }
 
 int SaveNVRAMToBinaryFile(DeviceRecord& port, const std::string& path) {

@@ -47,6 +47,11 @@ zdm::Status Reload(const char* caller, const DeviceRecord& port) {
 int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve, bool reload) {
   Trace("updateNVRam: Size=%u Option=%d DeviceID=0x%x", NvramSize(port), static_cast<int>(preserve),
         port.device_id());
+  // The names and settings that are kept come from both copies, and so must the image.
+  if (!port.nvram_read.saved || !port.nvram_read.current) {
+    Trace("updateNVRam: The NVRAM of the port was not read!");
+    return kNvramReadFailed;
+  }
   if (const zdm::Status status = PreserveNvramData(port, image, preserve)) return status;
   // The device's status is traced; a failed store is told as such.
   if (Store(__func__, port, image) != zdm::kOk) return kNvramWriteFailed;
@@ -62,6 +67,7 @@ int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve, bool rel
 }
 
 int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image) {
+  if (!port.nvram_read.current) return kNvramReadFailed;
   if (Store(__func__, port, image) != zdm::kOk || !SwitchToNewCopy(__func__, port)) {
     return kNvramWriteFailed;
   }
@@ -70,7 +76,8 @@ int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image) {
 
 int ChangeNvram(const char* caller, DeviceRecord& port,
                 const std::function<int(ByteWriter image)>& edit) {
-  if (RefreshNvram(caller, port) != zdm::kOk) return kNvramReadFailed;
+  if (RequireNvram(caller, port) != zdm::kOk || RefreshNvram(caller, port) != zdm::kOk)
+    return kNvramReadFailed;
   NvramCopy image = port.CurrentNvram;
   if (const int refusal = edit(UsedPart(port, image))) return refusal;
   const int status = updateNVRam(port, image);

@@ -15,6 +15,7 @@
 #include "nvram/messages.h"
 #include "nvram/nvram_status.h"
 #include "nvram/store.h"
+#include "zdm/status.h"
 
 namespace kavu {
 namespace {
@@ -200,6 +201,7 @@ int updateRawNvramTemplateBufferFor4GbHBA(const DeviceRecord& port, const std::s
 }
 
 int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, OemTemplate oem) {
+  if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   const NvramIds ids = GetNvramIds(port);
   Trace("UpdateHBAParametersFromTemplateFile: OEM=%u SSDID=0x%04x SSVID=0x%04x",
         static_cast<uint32_t>(oem), ids.ssdid, ids.ssvid);

@@ -5,6 +5,7 @@
 #include "datfile/source.h"
 #include "frame/checksum.h"
 #include "frame/log.h"
+#include "nvram/image.h"
 #include "tables/tables_status.h"
 #include "zdm/nvram.h"
 
@@ -136,11 +137,23 @@ int Seal(ByteWriter image, size_t field, size_t start, size_t end, Word (&sum)(B
 
 }  // namespace
 
-SubsystemIds NvramSubsystemIds(const DeviceRecord& port) {
+namespace {
+
+SubsystemIds IdsIn(const DeviceRecord& port, const NvramCopy& image) {
   const auto variable = [&](uint32_t index) {
-    return static_cast<uint16_t>(ZDGetVariableValue(port.handle, port.CurrentNvram.data(), index));
+    return static_cast<uint16_t>(ZDGetVariableValue(port.handle, image.data(), index));
   };
   return {variable(zdm::variable::kSubsystemVendorId), variable(zdm::variable::kSubsystemDeviceId)};
+}
+
+}  // namespace
+
+SubsystemIds NvramSubsystemIds(const DeviceRecord& port) { return IdsIn(port, port.CurrentNvram); }
+
+std::optional<SubsystemIds> NvramSubsystemIdsAsRead(const DeviceRecord& port) {
+  const std::optional<NvramCopy> image = CurrentNvramAsRead(port);
+  if (!image) return std::nullopt;
+  return IdsIn(port, *image);
 }
 
 Build MergeFile(const DeviceRecord& port, const std::string& path, ByteWriter image,

@@ -16,6 +16,7 @@
 #include "flash/update_status.h"
 #include "frame/log.h"
 #include "inventory/device_list.h"
+#include "nvram/messages.h"
 #include "zdm/pci_ids.h"
 
 namespace kavu {
@@ -202,8 +203,9 @@ int Run(const Form& form, const DeviceRecord& port, const std::string& path) {
   if (isVirtualPortHBA(port)) {
     return ReportUpdate(&port, NotOnVirtualPort(port), XmlPlace::kInAdapterWithReboot);
   }
-  Update update = {
-      .port = port, .path = path, .adapter = DescribeAdapterByNvram(port, RequestedRegion())};
+  const std::optional<SubSystemInfo> adapter = DescribeAdapterByNvram(port, RequestedRegion());
+  if (!adapter) return ReportUpdate(&port, NvramUnreadable(port), XmlPlace::kAfterAdapter);
+  Update update = {.port = port, .path = path, .adapter = *adapter};
   if (const auto failure = Prepare(form, update)) {
     return ReportUpdate(&port, *failure, XmlPlace::kAfterAdapter);
   }

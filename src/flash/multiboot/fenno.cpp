@@ -19,6 +19,7 @@
 #include "frame/log.h"
 #include "inventory/device_list.h"
 #include "inventory/vpd.h"
+#include "nvram/messages.h"
 
 namespace kavu {
 namespace {
@@ -358,11 +359,13 @@ int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
 }
 
 int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t disable_reset) {
+  const std::optional<SubSystemInfo> adapter = DescribeAdapterByNvram(port, RequestedRegion());
+  if (!adapter) return ReportUpdate(&port, NvramUnreadable(port), XmlPlace::kAfterAdapter);
   UpdateRun run = {.name = __func__,
                    .generation = kOffline,
                    .port = port,
                    .path = path,
-                   .adapter = DescribeAdapterByNvram(port, RequestedRegion()),
+                   .adapter = *adapter,
                    .option = disable_reset};
   if (const int status = BeginRun(run)) return status;
   FennoRecords records;

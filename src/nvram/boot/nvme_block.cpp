@@ -73,7 +73,14 @@ FcNVMeBootParams DecodeBlock(ByteView slot) {
   return block;
 }
 
-void EncodeBlock(const DeviceRecord& port, ByteWriter slot, const FcNVMeBootParams& block) {
+// The host identity comes from this run's read of it, or the block is not written.
+zdm::Status EncodeBlock(const DeviceRecord& port, ByteWriter slot, const FcNVMeBootParams& block) {
+  zdm::NvmeHostInfo host{};
+  if (const zdm::Status status = ZDGetNVMeHostInfo(port.handle, 0, &host)) {
+    Trace("SetNVMeBootDeviceEntries: Unable to read the NVMe host identity (0x%x - %s)", status,
+          ZDGetErrorString(status));
+    return status;
+  }
   if (CheckNVMeBootParametersAndDriveMapping(slot) != kOk) {
     slot.PutU32(kSignatureAt, kSignature);
     slot.PutU32(kVersionAt, kVersion);
@@ -82,11 +89,10 @@ void EncodeBlock(const DeviceRecord& port, ByteWriter slot, const FcNVMeBootPara
   for (size_t drive = 0; drive < kBootSlotCount; ++drive) {
     EncodeDrive(slot.Clip(DriveAt(drive)), block.drives[drive]);
   }
-  if (zdm::NvmeHostInfo host{}; ZDGetNVMeHostInfo(port.handle, 0, &host) == zdm::kOk) {
-    slot.Put(kHostNqnAt, ByteView::OfRecord(host.host_nqn));
-    slot.Put(kHostIdAt, host.host_id);
-  }
+  slot.Put(kHostNqnAt, ByteView::OfRecord(host.host_nqn));
+  slot.Put(kHostIdAt, host.host_id);
   CoreCalculateChecksum32(slot.Clip(0, kBlockSize), kChecksumAt);
+  return zdm::kOk;
 }
 
 void TraceBlock(ByteView slot) {
@@ -181,7 +187,7 @@ int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& b
   }
   const std::optional<ByteWriter> slot = SlotOf(port, data);
   if (!slot) return kAdapterNotFound;
-  EncodeBlock(port, *slot, block);
+  if (const zdm::Status status = EncodeBlock(port, *slot, block)) return status;
   if (const int status = CheckNVMeBootParametersAndDriveMapping(*slot)) return status;
   return WriteAndActivate(port, data, copy);
 }

@@ -1,11 +1,13 @@
 #include "nvram/boot/nvme_devices.h"
 
 #include "frame/log.h"
+#include "frame/status.h"
 #include "frame/text.h"
 #include "inventory/targets.h"
 #include "nvram/boot/boot_mode.h"
 #include "nvram/boot/boot_status.h"
 #include "nvram/boot/settings.h"
+#include "nvram/image.h"
 #include "nvram/store.h"
 #include "zdm/status.h"
 
@@ -73,6 +75,7 @@ Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams
 int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& record,
                                      const FcNVMeBootParams& block) {
   // The switches are edited first, so that a failed edit leaves the adapter as it was.
+  if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   NvramCopy image;
   if (const zdm::Status status = WithNVMeBootSwitches(port, record, image)) return status;
   if (const int status = SetNVMeBootDeviceEntries(port, block)) return status;

@@ -113,6 +113,7 @@ int GetBootDeviceInfo(DeviceRecord& port, HBAParamsRecord& record, NvramSet whic
   const bool saved = which == NvramSet::kSaved;
   NvramCopy& image = saved ? port.SavedNvram : port.CurrentNvram;
   const int status = ReadNvram(port, image, saved ? zdm::kNvramSaved : zdm::kNvramCurrent);
+  if (status == zdm::kOk) MarkNvramRead(port, image);
   for (const BootSwitch& field : kSwitches) {
     if (field.read(port)) record.*field.member = GetNvramVariable(port, image, field.variable);
   }
@@ -140,6 +141,7 @@ void PrintStructBootParamsInfo(const DeviceRecord& port, const HBAParamsRecord& 
 }
 
 int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record) {
+  if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   NvramCopy image;
   if (const zdm::Status status = WithSwitches(port, record, &BootSwitch::write, image))
     return status;

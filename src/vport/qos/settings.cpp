@@ -46,7 +46,10 @@ constexpr StoredState kEnable = {.name = "QoSEnableState",
                                  .vport_failure = kVportEnableNotStored,
                                  .port_failure = kPortEnableNotStored};
 
-std::string KeyPrefix(const AdapterEntry& port) {
+// Nothing for a port whose names could not be read, which are never all zero.
+std::optional<std::string> KeyPrefix(const AdapterEntry& port) {
+  const auto unread = [](ByteView name) { return name == ByteView(Wwn{}); };
+  if (unread(port.WWNN) || unread(port.WWPN)) return std::nullopt;
   return Format("adapter.wwnn.%s.wwpn.%s", HexText(port.WWNN, "-", HexCase::kUpper).c_str(),
                 HexText(port.WWPN, "-", HexCase::kUpper).c_str());
 }
@@ -54,10 +57,13 @@ std::string KeyPrefix(const AdapterEntry& port) {
 // Nothing for a virtual port without a physical one.
 std::optional<std::string> KeyOf(const StoredState& state, const AdapterEntry& entry,
                                  QoSOwner owner) {
-  if (owner == QoSOwner::kPhysicalPort) return KeyPrefix(entry) + ".vpp." + state.port_suffix;
-  const AdapterEntry* physical = FindPhysicalAdapterEntryByVirtualPortInAdapterList(entry);
-  if (!physical) return std::nullopt;
-  return KeyPrefix(*physical) + Format(".vp%d.%s", entry.VPortId, state.vport_suffix);
+  const AdapterEntry* physical = owner == QoSOwner::kPhysicalPort
+                                     ? &entry
+                                     : FindPhysicalAdapterEntryByVirtualPortInAdapterList(entry);
+  const std::optional<std::string> prefix = physical ? KeyPrefix(*physical) : std::nullopt;
+  if (!prefix) return std::nullopt;
+  if (owner == QoSOwner::kPhysicalPort) return *prefix + ".vpp." + state.port_suffix;
+  return *prefix + Format(".vp%d.%s", entry.VPortId, state.vport_suffix);
 }
 
 PropertyFile OpenStateFile() {
