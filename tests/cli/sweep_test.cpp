@@ -1,5 +1,7 @@
 // Every command in every form on every machine, and then with each device call failing in turn.
 // RunHost fails a run that crashes, hangs, trips a sanitizer or writes XML that does not parse.
+#include "support/sweep.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,18 +141,6 @@ TEST_P(EveryCommandOnALargeMachine, RunsTheReportSoundly) {
 
 // The name of the call that a line of the call log records.
 std::string CallName(const std::string& logged) { return logged.substr(0, logged.find(' ')); }
-
-// The calls that change an adapter or what it keeps: an API's prefix, then one of these verbs.
-bool Writes(std::string_view call) {
-  for (const std::string_view api : {"ZD", "IZDFo", "HBA_"}) {
-    if (!call.starts_with(api)) continue;
-    for (const char* verb : {"Set", "Update", "Write", "Erase", "Program", "Create", "Delete",
-                             "Reset", "Restore", "Save", "Commit", "Activate", "Reload", "Swap"}) {
-      if (call.substr(api.size()).starts_with(verb)) return true;
-    }
-  }
-  return false;
-}
 
 // Which lines, in text form, make each call.
 std::map<std::string, std::vector<const char*>> CallsOfEachLine() {

@@ -1,0 +1,98 @@
+// Each command that writes, with each of its device calls failing in turn: what a run could not
+// read reaches no adapter, no file and no success, and no run changes a port's names.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/boot.h"
+#include "support/box.h"
+#include "support/images/description.h"
+#include "support/run.h"
+#include "support/sweep.h"
+
+namespace kavu::test {
+namespace {
+
+// A 0x2081 card in place of the first card of lab.
+constexpr char kLumaspan[] = R"({"base": "lab", "cards": {"0": {"device": "0x2081"}}})";
+
+const std::string kFcpDrive = "50060160b0000001 50060168b0000001 5 prim";
+const std::string kNvmeDrive = kNvme + " 1 1 drive0 --nvme";
+
+void SavedParameters() { RunHost("-r 0 save port0.dat"); }
+void BootCode() { WriteBytes("new.bin", BuildImage("boot")); }
+void ZoltImage() { WriteBytes("new.bin", BuildImage("zolt")); }
+void FennoImage() { WriteBytes("new.bin", BuildImage("fenno")); }
+void KesraImage() { WriteBytes("new.bin", BuildImage("kesra")); }
+
+struct SweptLine {
+  const char* machine;
+  std::string line;
+  // The instances whose calls fail.
+  std::vector<std::string> ports = {"0"};
+  // What the line needs beforehand, such as a file in the working folder.
+  void (*prepare)() = nullptr;
+  // The queries whose failure leads to another documented way; see SweepOptions.
+  std::vector<std::string> fallbacks = {};
+};
+
+std::ostream& operator<<(std::ostream& stream, const SweptLine& swept) {
+  return stream << swept.machine << ": " << swept.line;
+}
+
+// The lines that once wrote what they had not read, and the other writers of each kind.
+const SweptLine kLines[] = {
+    {"lab", "-e 0 " + kFcpDrive},
+    {"lab", "-e 0 " + kNvmeDrive},
+    {"lab", "-r 0 port0.dat", {"0"}, SavedParameters},
+    {"lab", "-r 0 save port0.dat"},
+    {"lab", "-r 0 dump port0.bin"},
+    {"lab", "-n 0 LR 16"},
+    {"lab", "-n 0 default"},
+    {"lab", "-n 3 CRVN", {"3"}},
+    {"lab", "-b 3 -rg boot new.bin", {"3"}, BootCode},
+    {"lab", "-b 0 new.bin", {"0"}, ZoltImage},
+    {"lab", "-b 2 new.bin", {"2"}, FennoImage, {"ZDGetVersion", "ZDGetFlashUpdateCapabilities"}},
+    {"lab", "-sp 0 /version"},
+    {"lab", "-u 0 /version"},
+    {"lab", "-vp 0 create auto"},
+    {"lab", "-p 3 bind all", {"3"}},
+    {"lab", "-m 0 select all"},
+    {"lab", "-fs 0 PN 1"},
+    {kLumaspan, "-e 0 " + kFcpDrive},
+    {kLumaspan, "-e 0 " + kNvmeDrive},
+    {kLumaspan, "-r 0 port0.dat", {"0"}, SavedParameters},
+    {kLumaspan, "-r 0 save port0.dat"},
+    {kLumaspan, "-n 0 LR 16"},
+    {"converged", "-e 0 " + kFcpDrive},
+    {"converged", "-r 0 port0.dat", {"0"}, SavedParameters},
+    {"converged", "-r 0 save port0.dat"},
+    {"converged", "-n 0 LR 16"},
+    {"converged", "-b 0 new.bin", {"0"}, KesraImage},
+};
+
+// Flash updates, and NVMe boot drives, which live in flash blocks of their own, are not rolled
+// back once their first region is written.
+bool UpdatesFlash(const std::string& line) {
+  return line.starts_with("-b ") || line.ends_with("--nvme");
+}
+
+class EachWriterWithEachCallFailing : public testing::TestWithParam<SweptLine> {};
+
+INSTANTIATE_TEST_SUITE_P(Lines, EachWriterWithEachCallFailing, testing::ValuesIn(kLines));
+
+TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
+  const SweptLine& swept = GetParam();
+  UseMachine(swept.machine);
+  if (swept.prepare) swept.prepare();
+  for (const Finding& finding : SweepLine(swept.line, {.ports = swept.ports,
+                                                      .updates_flash = UpdatesFlash(swept.line),
+                                                      .fallbacks = swept.fallbacks})) {
+    ADD_FAILURE() << finding;
+  }
+}
+
+}  // namespace
+}  // namespace kavu::test

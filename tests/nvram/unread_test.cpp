@@ -1,0 +1,100 @@
+// What a command does with a port's NVRAM that it could not read: it reads it again, or it writes
+// nothing, and the port keeps its names either way.
+#include <optional>
+#include <tuple>
+
+#include "nvram_test.h"
+#include "support/boot.h"
+#include "support/images/description.h"
+
+namespace kavu::test {
+namespace {
+
+using zdm::variable::kPortName;
+
+constexpr char kAllReadsOfPort0Fail[] = "ZDGetNVRam port=0 status=0x20000070";
+constexpr char kFirstReadFails[] = "ZDGetNVRam port=0 nth=1 status=0x20000070";
+constexpr char kPort0[] = "HBA 0 (MXE2872)";
+const std::string kFcpDrive = "-e 0 50060160b0000001 50060168b0000001 5 prim";
+const std::string kNvmeDrive = "-e 0 " + kNvme + " 1 1 drive0 --nvme";
+
+std::string PortNameInNvram(uint32_t instance) {
+  Wwn name{};
+  for (size_t byte = 0; byte < name.size(); ++byte)
+    name[byte] = static_cast<uint8_t>(StoredVariable(instance, kPortName + byte));
+  return ColonHex(name);
+}
+
+// Runs a line with the fault, and returns what it wrote to adapters as the calls that did it.
+Outcome RunWithFault(const std::string& fault, const std::string& line) {
+  InjectFault(fault);
+  ForgetDeviceCalls();
+  const Outcome run = RunHost(line);
+  InjectFault("");
+  return run;
+}
+
+TEST(UnreadNvram, RefusesEveryWriteBeforeItBegins) {
+  RunHost("-r 0 save port0.dat");
+  WriteBytes("new.bin", BuildImage("boot"));
+  // The fault, the line, and its result and message; no result for a failure without a message.
+  const std::tuple<const char*, std::string, std::optional<int>, std::string> cases[] = {
+      {kAllReadsOfPort0Fail, "-n 0 LR 16", 81,
+       "Unable to retrieve HBA parameters of " + std::string(kPort0) + "!"},
+      {kAllReadsOfPort0Fail, "-r 0 port0.dat", 81,
+       "Unable to retrieve HBA parameters of " + std::string(kPort0) + "!"},
+      {kAllReadsOfPort0Fail, "-r 0 save fresh.dat", 81,
+       "Unable to save current HBA Parameters of this HBA 0 to fresh.dat!"},
+      {kAllReadsOfPort0Fail, kFcpDrive, std::nullopt, ""},
+      {kAllReadsOfPort0Fail, kNvmeDrive, std::nullopt, ""},
+      {"ZDGetNVRam port=3 status=0x20000070", "-b 3 -rg boot new.bin", 81,
+       "Unable to read NVRAM of HBA 3 (MXE2560)!"},
+      {"ZDGetNVMeHostInfo port=0 status=0x20000070", kNvmeDrive, std::nullopt,
+       "Boot device settings failed. Changes has not been saved toHBA 0"},
+  };
+  for (const auto& [fault, line, result, text] : cases) {
+    const Outcome run = RunWithFault(fault, line);
+    if (result) {
+      EXPECT_EQ(run.result, *result) << line << "\n" << run;
+    }
+    EXPECT_NE(run.result, 0) << line << "\n" << run;
+    EXPECT_TRUE(run.Says(text)) << line << "\n" << run;
+    EXPECT_EQ(DeviceCalls("ZDUpdate"), std::vector<std::string>()) << line;
+  }
+  EXPECT_FALSE(Exists("fresh.dat"));
+}
+
+// The first read of the process is that of port 0's saved copy, from which the names come.
+TEST(UnreadNvram, ReadsItAgainAndKeepsThePortsNames) {
+  RunHost("-r 0 save port0.dat");
+  const std::string name = PortNameInNvram(0);
+  ASSERT_EQ(name, "21:00:00:24:ff:00:01:00");
+  for (const std::string& line : {kFcpDrive, kNvmeDrive, std::string("-r 0 port0.dat")}) {
+    const Outcome run = RunWithFault(kFirstReadFails, line);
+    EXPECT_EQ(run.result, 0) << line << "\n" << run;
+    EXPECT_EQ(PortNameInNvram(0), name) << line;
+    EXPECT_EQ(CallsWith("ZDGetNVRam", "port=0 selector=2"), 2U) << line;
+  }
+}
+
+TEST(UnreadChip, IsReadAgainAndWithoutItNothingIsWritten) {
+  const Outcome again = RunWithFault("ZDGetHbaDeviceChipProperty port=0 nth=1", "-n 0 LR 16");
+  EXPECT_EQ(again.result, 0) << again;
+  EXPECT_EQ(StoredVariable(0, zdm::variable::kLoginRetryCount), 16U);
+
+  const Outcome never = RunWithFault("ZDGetHbaDeviceChipProperty port=0", "-n 0 LR 20");
+  EXPECT_EQ(never.result, 7) << never;
+  EXPECT_TRUE(never.Says("HBA Parameters update is not supported with selected HBA 0!")) << never;
+  EXPECT_EQ(DeviceCalls("ZDUpdate"), std::vector<std::string>());
+}
+
+TEST(UnreadNvram, SavesNoImageWithoutItsSignature) {
+  UseMachine(
+      R"({"base": "lab", "cards": {"0": {"flash": {"regions": {"0x15": {"bytes": {"0": "00000000"}}}}}}})");
+  ExpectRun("-r 0 save port0.dat", 35,
+            "Unable to save current HBA Parameters of this HBA 0 to port0.dat!");
+  EXPECT_FALSE(Exists("port0.dat"));
+}
+
+}  // namespace
+}  // namespace kavu::test

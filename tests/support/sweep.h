@@ -1,0 +1,77 @@
+// The judge of the fault sweep: a command line is run once cleanly, then again with each of its
+// device calls failing in turn, and what every run left is held against the clean one.
+//
+// A faulty run passes when it left what the clean run left, or failed and left each file as it was
+// or as the clean run left it, or failed and left only the adapters changed after a write that the
+// simulator damaged or died in, or in an update of the flash, which is not rolled back (as
+// docs/flash-update.md says). No run may change the world wide names in a port's NVRAM.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/run.h"
+
+namespace kavu::test {
+
+// What one run changed: each file that it wrote or removed, by the path at which the run saw it,
+// with the bytes that it left there.
+using Changes = std::map<std::string, std::string>;
+
+// Runs a line on a layer of its own over the box and the system's folders, and hands back what
+// it changed there; the box itself stays as it was. `after` looks at the run's world before the
+// layer goes, and may check through the device API what the adapters keep.
+Changes RunOnALayer(const std::string& line, Outcome& outcome,
+                    const std::function<void()>& after = {});
+
+// Whether a call changes an adapter or what it keeps: an API's prefix, then a verb such as Set.
+bool Writes(std::string_view call);
+
+// A device call of a clean run, and one way to make it fail.
+struct InjectedFault {
+  std::string call;  // the name, as the call log has it
+  std::string port;  // the instance that it was made on, if any
+  int occurrence;    // 1 for the first call of that name on that port in the run
+  std::string words;
+
+  std::string Rule() const;
+};
+
+// How a call is failed: the statuses for every call, and for those that write, also the deaths
+// and damaged transfers of the simulator.
+std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls);
+
+// A faulty run that broke one of the rules.
+struct Finding {
+  std::string line;
+  std::string fault;
+  std::string rule;
+  Outcome run;
+};
+std::ostream& operator<<(std::ostream& stream, const Finding& finding);
+
+struct SweepOptions {
+  // The instances whose calls are failed, with the calls made on none; all when empty.
+  std::vector<std::string> ports;
+  // At most this many occurrences of one call on one port are failed; the rest run as in the
+  // clean run.
+  int occurrences = 4;
+  // The line updates flash, which is not rolled back once written (docs/flash-update.md): a
+  // failed run may leave the adapters' flash part written.
+  bool updates_flash = false;
+  // Queries whose failure the documents answer with another way to the same end, such as an
+  // update of Fenno made offline when the adapter or the device library cannot say that it may
+  // be made online: after one of them fails, a run may also succeed with the adapters left
+  // otherwise than by the clean run.
+  std::vector<std::string> fallbacks;
+};
+
+// Sweeps one line on the present machine and returns what broke the rules. The box is left as
+// it was before.
+std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& options = {});
+
+}  // namespace kavu::test
