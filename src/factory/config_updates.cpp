@@ -128,7 +128,7 @@ void UpdateOneOfAll(const DeviceRecord& port, bool new_adapter, const std::strin
   if (image.empty()) return;
   if (!AreasOf(run.family).empty()) {
     Trace("DoConfigUpdatesAllHBAs: Flashing Multiboot Image to HBA (SSDID=0x%04x)..",
-          NvramSubsystemIds(port).device);
+          NvramSubsystemIds(port).value_or(SubsystemIds{}).device);
   } else if (new_adapter) {
     Trace("DoConfigUpdatesAllHBAs: Flashing Multiboot Image to all HBAs..");
   } else {

@@ -122,8 +122,12 @@ int UpdateAllPorts(const AllPorts& run, const std::string& name, AdapterFamily f
 }  // namespace
 
 std::optional<std::string> FindPayload(const DeviceRecord& port, const std::string& name) {
-  const SubsystemIds ids = NvramSubsystemIds(port);
-  auto path = FindMatchingPayloadFile(name, ids.device, ids.vendor);
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) {
+    Trace("FindPayload: the NVRAM of HBA %u cannot be read", port.instance);
+    return std::nullopt;
+  }
+  auto path = FindMatchingPayloadFile(name, ids->device, ids->vendor);
   if (!path) Trace("FindPayload: No %s for HBA %u", name.c_str(), port.instance);
   return path;
 }

@@ -52,7 +52,7 @@ int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
   auto fitted = Buffer::CopyOf(current);
   if (!fitted) return PrintAlways(Failure(kNoMemory, kNoReadBufferText));
 
-  const std::optional<SubsystemIds> ids = NvramSubsystemIdsAsRead(port);
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
   if (!ids) return PrintAlways(NvramUnreadable(port));
   if (const int status = UpdateAllPciHeaders(*fitted, ids->vendor, port.device_id(),
                                              Cut(port.printable_model(), kFittedModelLength))) {

@@ -117,15 +117,16 @@ int BuildFlashCtrListFromFile(const std::string& path, FlashCtrVersionList& list
 
 const FlashCtrVersionEntry* GetVersionFromFlashCtrFile(const FlashCtrVersionList& list,
                                                        const DeviceRecord& port) {
-  const SubsystemIds ids = NvramSubsystemIds(port);
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) return nullptr;  // no row can be told to be the adapter's
   return FindFirst(list, [&](const FlashCtrVersionEntry& entry) {
-    return SameWord(entry.ssdid, IdText(ids.device)) && SameWord(entry.ssvid, IdText(ids.vendor));
+    return SameWord(entry.ssdid, IdText(ids->device)) && SameWord(entry.ssvid, IdText(ids->vendor));
   });
 }
 
 // The file's rows are matched with the printable characters of the adapter's texts, as always.
 FlashCtrVersionEntry BuildFlashCtrListFromHBA(const DeviceRecord& port) {
-  const SubsystemIds ids = NvramSubsystemIds(port);
+  const SubsystemIds ids = NvramSubsystemIds(port).value_or(SubsystemIds{});
   FlashCtrVersionEntry entry = {
       .ssdid = IdText(ids.device),
       .ssvid = IdText(ids.vendor),

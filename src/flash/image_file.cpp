@@ -37,7 +37,7 @@ SubSystemInfo DescribeAdapter(const DeviceRecord& port, uint32_t requested_regio
 
 std::optional<SubSystemInfo> DescribeAdapterByNvram(const DeviceRecord& port,
                                                     uint32_t requested_region) {
-  const std::optional<SubsystemIds> ids = NvramSubsystemIdsAsRead(port);
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
   if (!ids) return std::nullopt;
   SubSystemInfo adapter = DescribeAdapter(port, requested_region);
   adapter.ssvid = ids->vendor;

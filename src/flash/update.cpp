@@ -229,7 +229,8 @@ Outcome RunPath(Job& job) {
   if (code == UpdatePath::kBarred) return Failure(kUpdateBarred, kUnsupportedHostText);
   if (code == UpdatePath::kUnsupported) return NotSupported(job.port);
   if (code == UpdatePath::kUnknownChip) {
-    return UnknownAdapterType(kUnknownAdapterType, job.port, NvramSubsystemIds(job.port));
+    return UnknownAdapterType(kUnknownAdapterType, job.port,
+                              NvramSubsystemIds(job.port).value_or(SubsystemIds{}));
   }
   const Path* path = FindFirst(kPaths, [&](const Path& row) { return row.code == code; });
   if (!path) return NeitherUpdateNorSave(job.port);

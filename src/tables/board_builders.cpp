@@ -1,6 +1,7 @@
 #include "tables/board_builders.h"
 
 #include "frame/log.h"
+#include "frame/status.h"
 #include "tables/block_fitters.h"
 #include "tables/layouts.h"
 
@@ -45,7 +46,9 @@ int updatePEPBoardConfigBuffer(const DeviceRecord& port, const std::string& path
       MergePepConfig("updatePEPBoardConfigBuffer", "serdes input file", port, path, image);
   if (build.status != 0 || port.chip_type() != kChipZolt) return build.status;
   // The length that the table states may cover bytes of the adapter's that the file left alone.
-  return UpdatePEPBrdCfgBuffer(image, NvramSubsystemIds(port));
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) return kNvramReadFailed;
+  return UpdatePEPBrdCfgBuffer(image, *ids);
 }
 
 int GetPEPBoardConfigBufferFromFile(const DeviceRecord& port, const std::string& path,

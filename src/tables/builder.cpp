@@ -5,6 +5,7 @@
 #include "datfile/source.h"
 #include "frame/checksum.h"
 #include "frame/log.h"
+#include "frame/status.h"
 #include "nvram/image.h"
 #include "tables/tables_status.h"
 #include "zdm/nvram.h"
@@ -26,10 +27,8 @@ bool IsWildcard(uint16_t id, Wildcards wildcards) {
 // Holds the fields of one file against the rules.
 class Checker {
  public:
-  Checker(const DeviceRecord& port, const BuildRules& rules, Build& build)
-      : port_(port), rules_(rules), build_(build) {
-    if (rules.vendor || rules.device) ids_ = NvramSubsystemIds(port);
-  }
+  Checker(const DeviceRecord& port, SubsystemIds ids, const BuildRules& rules, Build& build)
+      : port_(port), rules_(rules), build_(build), ids_(ids) {}
 
   int Check(Field& field) {
     if (field.kind != datfile::Kind::kNumber) return 0;
@@ -111,8 +110,12 @@ Build Run(Walk walk, const DeviceRecord& port, const std::string& path, Image im
   const datfile::Source source = LoadTraced(path, rules);
   if (source.status != 0) return {.status = source.status};
 
+  // Files are matched against ids that this run read, never against those of an unread copy.
+  std::optional<SubsystemIds> ids = SubsystemIds{};
+  if (rules.vendor || rules.device) ids = NvramSubsystemIds(port);
+  if (!ids) return {.status = kNvramReadFailed};
   Build build;
-  Checker checker(port, rules, build);
+  Checker checker(port, *ids, rules, build);
   const datfile::WalkResult result = walk(source.text(), rules.dialect, image, [&](Field& field) {
     if (field.key != Key::kNone) {
       Trace("%s: field at 0x%zx is 0x%x", rules.name, field.offset, field.U32());
@@ -148,9 +151,7 @@ SubsystemIds IdsIn(const DeviceRecord& port, const NvramCopy& image) {
 
 }  // namespace
 
-SubsystemIds NvramSubsystemIds(const DeviceRecord& port) { return IdsIn(port, port.CurrentNvram); }
-
-std::optional<SubsystemIds> NvramSubsystemIdsAsRead(const DeviceRecord& port) {
+std::optional<SubsystemIds> NvramSubsystemIds(const DeviceRecord& port) {
   const std::optional<NvramCopy> image = CurrentNvramAsRead(port);
   if (!image) return std::nullopt;
   return IdsIn(port, *image);

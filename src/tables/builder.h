@@ -17,11 +17,9 @@ struct SubsystemIds {
   uint16_t vendor = 0;
   uint16_t device = 0;
 };
-// The ids in the port's NVRAM, by which files are matched to it.
-SubsystemIds NvramSubsystemIds(const DeviceRecord& port);
-// The same for what is written to the adapter: from a copy read in this run, or read afresh when
-// there is none; nothing when that read fails too.
-std::optional<SubsystemIds> NvramSubsystemIdsAsRead(const DeviceRecord& port);
+// The ids in the port's NVRAM, by which files are matched to it and which saved files carry: from a
+// copy read in this run, or read afresh when there is none; nothing when that read fails too.
+std::optional<SubsystemIds> NvramSubsystemIds(const DeviceRecord& port);
 
 // The values that stand for any board.
 enum class Wildcards { kNone, kZero, kAllOnes, kBoth };

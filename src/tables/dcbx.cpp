@@ -4,6 +4,7 @@
 #include "command/user_parameters.h"
 #include "frame/console.h"
 #include "frame/settings.h"
+#include "frame/status.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "tables/messages.h"
@@ -146,8 +147,9 @@ int UpdateMpiConfigTableParamsOfHBA(const DeviceRecord& port, const NicMpiParams
           UpdateDataCenterBridgingParamsFromCNA(port, table.template_path, table.image, params)) {
     return status;
   }
-  WriteMpiBufferToFile(table.image, table.template_path, kChangedTableFileName,
-                       NvramSubsystemIds(port));
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) return kNvramReadFailed;
+  WriteMpiBufferToFile(table.image, table.template_path, kChangedTableFileName, *ids);
   const zdm::Status status = AppUpdateOptionRomEx2(port, table.image, zdm::region::kMpiConfig, 0);
   return status == zdm::kRebootNeeded ? kRebootRequired : status;
 }

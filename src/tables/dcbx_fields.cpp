@@ -148,7 +148,9 @@ enum class Direction { kRead, kWrite };
 int WalkMpiTable(const char* name, Direction direction, const DeviceRecord& port,
                  const std::string& template_path, ByteWriter image, Params& params) {
   const bool write = direction == Direction::kWrite;
-  const SubsystemIds ids = NvramSubsystemIds(port);
+  const std::optional<SubsystemIds> read = NvramSubsystemIds(port);
+  if (!read) return kNvramReadFailed;
+  const SubsystemIds ids = *read;
   const BuildRules rules = DcbxRules(name, signature::kMpiConfig);
   bool in_section = false;
   const auto visit = [&](Field& field, const Parameter* parameter) {

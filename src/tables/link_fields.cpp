@@ -4,6 +4,7 @@
 
 #include "adapter/flash_regions.h"
 #include "frame/log.h"
+#include "frame/status.h"
 #include "tables/fw_builders.h"
 #include "tables/layouts.h"
 #include "tables/tables_status.h"
@@ -58,7 +59,9 @@ int WalkBoardConfig(const char* name, const DeviceRecord& port, ByteWriter image
                     const std::function<void(const Field&)>& visit) {
   const BoardConfigLayout* layout = FindBoardConfigLayout(port.chip_type());
   if (layout == nullptr) layout = FindBoardConfigLayout(kChip2031);
-  const auto path = FindFWAreaTemplateDir(NvramSubsystemIds(port), layout->template_name);
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) return kNvramReadFailed;
+  const auto path = FindFWAreaTemplateDir(*ids, layout->template_name);
   if (!path) return kTemplateMissing;
 
   BoardConfigParts parts(port.chip_type());
@@ -96,7 +99,7 @@ int AccessAdapterFECSettings(const DeviceRecord& port, FECSettingsRequest& reque
 
 int AccessAdapterBBCRSettings(const DeviceRecord& port, BBCRSettingsRequest& request,
                               ByteWriter image) {
-  const uint16_t vendor = NvramSubsystemIds(port).vendor;
+  const uint16_t vendor = NvramSubsystemIds(port).value_or(SubsystemIds{}).vendor;  // traced only
   const auto visit = [&](const Field& field) {
     if (field.key == Key::kVendorId && field.U16() != 0 && field.U16() != vendor) {
       Trace("AccessAdapterBBCRSettings: ssvid of HBA does not match ssvid of input file!");

@@ -2,7 +2,9 @@
 
 #include "frame/console.h"
 #include "frame/files.h"
+#include "frame/status.h"
 #include "inventory/board_type.h"
+#include "nvram/messages.h"
 #include "tables/tables_status.h"
 #include "xml/adapter_element.h"
 #include "zdm/status.h"
@@ -55,7 +57,7 @@ std::optional<Outcome> RefuseUnreadableFile(const std::string& path) {
 bool IsFileFailure(int status) {
   return status == kCannotOpenFile || status == kReadError || status == kWrongFile ||
          status == kFileCorrupted || status == kInvalidData || status == kBadSignature ||
-         status == kNoMemory;
+         status == kNoMemory || status == kNvramReadFailed;
 }
 
 Outcome FileFailure(const DeviceRecord& port, const std::string& path, int status,
@@ -76,6 +78,8 @@ Outcome FileFailure(const DeviceRecord& port, const std::string& path, int statu
                      model.c_str());
     case kNoMemory:
       return Failure(status, kNoMemoryText);
+    case kNvramReadFailed:  // the file's ids could not be held against the adapter's
+      return NvramUnreadable(port);
     default:
       return FileReadError(path, status);
   }

@@ -64,10 +64,11 @@ int ValidateMpiBufferForSaveToFileOperation(const DeviceRecord& port,
                                             const std::string& template_path, ByteWriter image) {
   const BuildRules rules =
       MpiRules("ValidateMpiBufferForSaveToFileOperation", signature::kMpiConfig);
-  const SubsystemIds ids = NvramSubsystemIds(port);
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) return kNvramReadFailed;
   const Build build = WalkTemplate(port, template_path, image.size(), rules, [&](Field& field) {
     if (field.Is(Key::kVendorId) || field.Is(Key::kDeviceId)) {
-      const uint16_t own = field.key == Key::kVendorId ? ids.vendor : ids.device;
+      const uint16_t own = field.key == Key::kVendorId ? ids->vendor : ids->device;
       if (field.U16() != own) field.ReplaceId(own);
       field.StoreIn(image);
     }

@@ -3,6 +3,7 @@
 #include "adapter/flash_regions.h"
 #include "datfile/source.h"
 #include "frame/console.h"
+#include "frame/status.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "nvram/messages.h"
@@ -49,14 +50,15 @@ const char* SerdesTemplateName(const DeviceRecord& port, ByteView image) {
 
 int FitAndSave(const DeviceRecord& port, const char* template_name, uint32_t region,
                ByteWriter image, const char* action, const std::string& path) {
-  const SubsystemIds ids = NvramSubsystemIds(port);
-  const auto template_path = FindFWAreaTemplateDir(ids, template_name);
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) return kNvramReadFailed;
+  const auto template_path = FindFWAreaTemplateDir(*ids, template_name);
   if (!template_path) return kTemplateMissing;
   const int status =
       ValidateFwAreaBufferForSaveToFileOperation(port, *template_path, image, region);
   if (status != 0) return status;
   PrintSaving(action, port, path);
-  return WriteFwAreaBufferToFile(image, *template_path, path, ids);
+  return WriteFwAreaBufferToFile(image, *template_path, path, *ids);
 }
 
 int ReadSerdesFromRawFlash(const DeviceRecord& port, Buffer& image) {
@@ -226,7 +228,9 @@ int SaveMpiDataToFile(const DeviceRecord& port, const std::string& path) {
       ValidateMpiBufferForSaveToFileOperation(port, table.template_path, table.image);
   if (status != 0) return status;
   PrintSaving("Saving current MPI config table of HBA", port, path);
-  return WriteMpiBufferToFile(table.image, table.template_path, path, NvramSubsystemIds(port));
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) return kNvramReadFailed;
+  return WriteMpiBufferToFile(table.image, table.template_path, path, *ids);
 }
 
 int SaveDbgFwAreaDataToFile(const DeviceRecord& port, uint32_t region, const std::string& dump_path,
@@ -239,11 +243,12 @@ int SaveDbgFwAreaDataToFile(const DeviceRecord& port, uint32_t region, const std
   const auto image = dump.bytes.view().Slice(0, kind->size);
   if (!image) return kWrongFileSize;
 
-  const SubsystemIds ids = NvramSubsystemIds(port);
-  const auto template_path = FindFWAreaTemplateDir(ids, kind->template_name);
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) return kNvramReadFailed;
+  const auto template_path = FindFWAreaTemplateDir(*ids, kind->template_name);
   if (!template_path) return kTemplateMissing;
   PrintSaving(kSavingPreload, port, path);
-  return WriteFwAreaBufferToFile(*image, *template_path, path, ids);
+  return WriteFwAreaBufferToFile(*image, *template_path, path, *ids);
 }
 
 }  // namespace kavu

@@ -7,6 +7,7 @@
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
 #include "inventory/flash_position.h"
+#include "nvram/messages.h"
 #include "tables/builder.h"
 #include "tables/layouts.h"
 #include "tables/tables_status.h"
@@ -193,8 +194,9 @@ int UpdateFWPreloadTableToAllHBAs(const std::string& name, AdapterFamily family,
       Trace("UpdateFWPreloadTableToAllHBAs: Skipping HBA 0x%4X 0x%4X", port.ssdid(), ssdid);
       continue;
     }
-    const SubsystemIds ids = NvramSubsystemIds(port);
-    const auto path = FindMatchingPayloadFile(name, ids.device, ids.vendor);
+    const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+    if (!ids) return Report(NvramUnreadable(port));
+    const auto path = FindMatchingPayloadFile(name, ids->device, ids->vendor);
     if (!path) {
       Trace("UpdateFWPreloadTableToAllHBAs: No %s for HBA %u", name.c_str(), port.instance);
     } else if (const auto refusal = RefuseUnreadableFile(*path)) {

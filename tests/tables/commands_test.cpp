@@ -65,6 +65,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Table{"0x2261", "", "-sp", kFcBoardConfig, 4704},
                     Table{"0x2281", "", "-sp", kFcBoardConfig, 4704, kFcBoardConfigSecondary}));
 
+TEST(Tables, AreNeitherSavedNorMatchedWithIdsThatCouldNotBeRead) {
+  UseCard("0x2281");
+  ASSERT_EQ(RunHost("-u 0 save t").result, 0);
+  InjectFault("ZDGetNVRam");
+  for (const char* line : {"-u 0 save s", "-sp 0 save s"}) {
+    const Outcome saved = RunHost(line);
+    EXPECT_EQ(saved.result, 81) << saved;
+    EXPECT_FALSE(Exists("s.dat")) << line;
+  }
+  ForgetDeviceCalls();
+  const Outcome updated = RunHost("-u 0 t.dat");
+  EXPECT_EQ(updated.result, 81);
+  EXPECT_TRUE(updated.Says("Unable to read NVRAM of HBA 0 (")) << updated;
+  EXPECT_TRUE(DeviceCalls("ZDUpdateOptionRom").empty());
+}
+
 TEST(Tables, ShowTheirVersions) {
   EXPECT_EQ(RunHost("-u 2 /version").out,
             "Fw preload area version of HBA instance 2 (MXE2740) is 3.05.02 (3.5.2)\n");

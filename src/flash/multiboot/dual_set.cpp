@@ -12,6 +12,7 @@
 #include "frame/format.h"
 #include "frame/log.h"
 #include "inventory/adapter_list.h"
+#include "nvram/messages.h"
 
 namespace kavu {
 namespace {
@@ -26,7 +27,9 @@ int Refuse(const UpdateRun& run, const Outcome& refusal) {
 
 int CheckOnlineAbility(const UpdateRun& run) {
   const DeviceRecord& port = run.port;
-  const SubsystemIds nvram = NvramSubsystemIds(port);
+  const std::optional<SubsystemIds> read = NvramSubsystemIds(port);
+  if (!read) return Refuse(run, NvramUnreadable(port));
+  const SubsystemIds nvram = *read;
   if (nvram.vendor != port.ssvid()) {
     return Refuse(
         run, Failure(kWrongFile,

@@ -177,10 +177,12 @@ Outcome SaveKesraRegion(const DeviceRecord& port, const std::string& path, uint3
   Buffer image;
   if (auto failure = ReadBoardRegion(port, region, {}, image)) return *failure;
 
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) return NvramUnreadable(port);
   PrintSaving("Saving current Board Config parameters of HBA", port, path);
   const std::string name = region == kBoardConfig ? "bcf_cna_kesra.dat" : "serdes_table_kesra.dat";
-  const int status = WriteMpiBufferToFile(image, InstallationFile("nvramdefs/default/" + name),
-                                          path, NvramSubsystemIds(port));
+  const int status =
+      WriteMpiBufferToFile(image, InstallationFile("nvramdefs/default/" + name), path, *ids);
   if (status == 0) return WithReboot(BoardConfigSaved(port, path));
   if (status == kCannotOpenFile) return TemplateMissing(port, status);
   return Failure(status, "Unable to save current board config of HBA %u (%s) to the specific file!",
