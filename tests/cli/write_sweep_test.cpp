@@ -22,6 +22,8 @@ const std::string kFcpDrive = "50060160b0000001 50060168b0000001 5 prim";
 const std::string kNvmeDrive = kNvme + " 1 1 drive0 --nvme";
 
 void SavedParameters() { RunHost("-r 0 save port0.dat"); }
+// Selective LUNs are stored for bound targets only.
+void BoundTargets() { RunHost("-p 0 bind all"); }
 void BootCode() { WriteBytes("new.bin", BuildImage("boot")); }
 void ZoltImage() { WriteBytes("new.bin", BuildImage("zolt")); }
 void FennoImage() { WriteBytes("new.bin", BuildImage("fenno")); }
@@ -36,6 +38,9 @@ struct SweptLine {
   void (*prepare)() = nullptr;
   // The queries whose failure leads to another documented way; see SweepOptions.
   std::vector<std::string> fallbacks = {};
+  // A store update reads the store and the driver's lists again after discovery, and then writes
+  // twice: its failures lie beyond the usual count of each call.
+  int occurrences = SweepOptions{}.occurrences;
 };
 
 std::ostream& operator<<(std::ostream& stream, const SweptLine& swept) {
@@ -58,8 +63,8 @@ const SweptLine kLines[] = {
     {"lab", "-sp 0 /version"},
     {"lab", "-u 0 /version"},
     {"lab", "-vp 0 create auto"},
-    {"lab", "-p 3 bind all", {"3"}},
-    {"lab", "-m 0 select all"},
+    {"lab", "-p 3 bind all", {"3"}, nullptr, {}, 10},
+    {"lab", "-m 0 select all", {"0"}, BoundTargets, {}, 9},
     {"lab", "-fs 0 PN 1"},
     {kLumaspan, "-e 0 " + kFcpDrive},
     {kLumaspan, "-e 0 " + kNvmeDrive},
@@ -88,6 +93,7 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
   UseMachine(swept.machine);
   if (swept.prepare) swept.prepare();
   for (const Finding& finding : SweepLine(swept.line, {.ports = swept.ports,
+                                                      .occurrences = swept.occurrences,
                                                       .updates_flash = UpdatesFlash(swept.line),
                                                       .fallbacks = swept.fallbacks})) {
     ADD_FAILURE() << finding;

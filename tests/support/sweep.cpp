@@ -120,6 +120,14 @@ Names NamesInNvram() {
   return names;
 }
 
+// The simulated machine lays out the files of an installed driver, its options file and its
+// configuration modules, when it is first used. That is the machine as a line finds it: were it
+// left to the runs, a run that fails before its first write would seem to have written them.
+void SettleMachine() {
+  zdm::Handle handle = 0;
+  if (ZDOpenDevice(0, &handle) == zdm::kOk) ZDCloseDevice(handle);
+}
+
 // What a path holds after a run: what the run left there, or else what it held before.
 std::string Left(const Changes& changes, const std::string& path) {
   const auto found = changes.find(path);
@@ -254,6 +262,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
   Names names;
   std::vector<std::string> calls;
   Outcome clean_run;
+  SettleMachine();
   ForgetDeviceCalls();
   const Changes clean = RunOnALayer(line, clean_run, [&] {
     calls = DeviceCalls();

@@ -70,8 +70,9 @@ struct SweepOptions {
   std::vector<std::string> fallbacks;
 };
 
-// Sweeps one line on the present machine and returns what broke the rules. The box is left as
-// it was before.
+// Sweeps one line on the present machine and returns what broke the rules. The machine is started
+// once before, so that the files it lays out on its first use are what the line finds. The box is
+// left as it was then.
 std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& options = {});
 
 }  // namespace kavu::test
