@@ -108,7 +108,6 @@ struct Switch {
   const char* name;
   const StatusPairPlace& place;
   bool to_secondary;
-  bool read_back = true;
   // What a record that does not seal is called in the trace.
   const char* marked_error = "Checksum error!";
   const char* cleared_error = "Checksum error!";
@@ -140,7 +139,8 @@ int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair) {
   uint16_t option = 0;
   for (const StatusBlock* block : {&marked, &cleared}) {
     int status = CoreUpdateOptionRomEx(port, block->bytes, block->region, option);
-    if (status == 0 && how.read_back) {
+    // Each record is read back: a damaged mark must not pass for a switch.
+    if (status == 0) {
       status = CoreCheckOptionRomData(port, block->region, block->bytes.size(), block->bytes);
     }
     if (status != 0) return status;
@@ -265,7 +265,6 @@ int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& acti
   return MoveMark({.name = kName,
                    .place = place,
                    .to_secondary = to_secondary,
-                   .read_back = to_secondary,
                    .marked_error = to_secondary ? "Checksum error!" : kPrimaryError,
                    .cleared_error = to_secondary ? kPrimaryError : kSecondaryError},
                   port, pair);

@@ -254,6 +254,23 @@ int CoreCheckOptionRomData(const DeviceRecord& port, uint32_t region, size_t siz
   return kCoreMiscompare;
 }
 
+zdm::Status WriteAndCheckRegion(const DeviceRecord& port, ByteView data, uint32_t region,
+                                const std::function<zdm::Status()>& write) {
+  const auto sent = Buffer::CopyOf(data);
+  if (!sent) return zdm::kNoMemory;
+  const zdm::Status status = write();
+  if (status != zdm::kOk && status != zdm::kRebootNeeded) return status;
+  switch (CoreCheckOptionRomData(port, region, sent->size(), *sent)) {
+    case 0:
+      return status;
+    case kCoreNoMemory:
+      return zdm::kNoMemory;
+    default:
+      Trace("WriteAndCheckRegion: Region 0x%x does not hold what was written!", region);
+      return zdm::kCopyError;
+  }
+}
+
 int CheckFlashUpdateCapabilities(const DeviceRecord& port, uint64_t& capability) {
   capability = 0;
   const bool online =

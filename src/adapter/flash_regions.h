@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,13 @@ int CoreUpdateOptionRomEx(const DeviceRecord& port, ByteView data, uint32_t regi
 // kCoreReadFailed (also when `expected` has another size) or kCoreMiscompare.
 int CoreCheckOptionRomData(const DeviceRecord& port, uint32_t region, size_t size,
                            ByteView expected);
+
+// Runs `write`, which hands `data` to the API for `region`, then reads the region back and
+// compares it with a copy of `data` made before the call. The write's status when it did not
+// store (zdm::kRebootNeeded counts as stored); zdm::kNoMemory; zdm::kCopyError when the flash
+// cannot be read back or holds other bytes; else the write's status.
+zdm::Status WriteAndCheckRegion(const DeviceRecord& port, ByteView data, uint32_t region,
+                                const std::function<zdm::Status()>& write);
 
 // What CheckFlashUpdateCapabilities answers for an adapter that takes no online update.
 inline constexpr int kOnlineUpdateUnsupported = 1203;

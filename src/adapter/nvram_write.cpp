@@ -1,7 +1,10 @@
 #include "adapter/nvram_write.h"
 
+#include <algorithm>
+
 #include "adapter/active_regions.h"
 #include "adapter/word_sums.h"
+#include "frame/checksum.h"
 #include "frame/log.h"
 #include "frame/wwn.h"
 #include "inventory/chip_type.h"
@@ -15,6 +18,9 @@ namespace {
 constexpr size_t kVersionField = 4;
 constexpr size_t kPortNameField = 20;
 constexpr size_t kNodeNameField = 28;
+
+// The adapter seals a 256-byte image with one byte, a larger one with a word.
+size_t SealWidth(size_t size) { return size == zdm::kSmallNvramSize ? 1 : sizeof(uint32_t); }
 
 bool HasSignature(const char* caller, ByteView image) {
   CoreTrace("%s: Version=0x%x WWPN=%s WWNN=%s", caller, image.U16(kVersionField).value_or(0),
@@ -47,6 +53,32 @@ bool CoreIsValidNvram(ByteView image) {
   return false;
 }
 
+bool CoreIsSealedNvram(ByteView image) {
+  if (!HasSignature("CoreIsSealedNvram", image)) return false;
+  const bool sealed =
+      image.size() == zdm::kSmallNvramSize ? Sum8(image) == 0 : CoreValidateChecksum32(image) == 0;
+  if (!sealed) CoreTrace("CoreIsSealedNvram: NVRAM data checksum failure");
+  return sealed;
+}
+
+int CoreVerifyNVRamWrite(const DeviceRecord& port, ByteView meant) {
+  NvramCopy stored{};
+  const size_t size = meant.size();
+  if (size < SealWidth(size) || size > stored.size()) return kCoreFailure;
+  const zdm::Status status =
+      ZDGetNVRam(port.handle, 0, zdm::kNvramCurrent, stored.data(), static_cast<uint32_t>(size));
+  if (status != zdm::kOk) {
+    CoreTrace("CoreVerifyNVRamWrite: ZDGetNVRam() return 0x%x (%s)", status,
+              ZDGetErrorString(status));
+    return status;
+  }
+  const ByteView back(stored.data(), size);
+  const size_t unsealed = size - SealWidth(size);
+  if (CoreIsSealedNvram(back) && back.Clip(0, unsealed) == meant.Clip(0, unsealed)) return 0;
+  CoreTrace("CoreVerifyNVRamWrite: NVRAM read back differs from the image written!");
+  return kCoreFailure;
+}
+
 int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate) {
   const ChipType chip = CoreGetKTRType(port);
   CoreTrace("CoreUpdateNVRam: Activate=%d", activate);
@@ -61,6 +93,10 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate) {
     if (const int status = CoreGetActiveRegions(port, active)) return status;
   }
 
+  // The API seals the image in place; what was meant is compared with what the adapter holds.
+  NvramCopy meant{};
+  if (image.size() > meant.size()) return kCoreFailure;
+  std::copy(image.begin(), image.end(), meant.begin());
   const zdm::Status written = ZDUpdateNVRam(port.handle, zdm::kNvramUpdateOption,
                                             zdm::kNvramCurrentAndSaved, image.data(), image.size());
   if (written != zdm::kOk) {
@@ -73,6 +109,7 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate) {
     CoreTrace("CoreUpdateNVRam: NVRAM data checksum failure");
     return kCoreFailure;
   }
+  if (CoreVerifyNVRamWrite(port, ByteView(meant.data(), image.size())) != 0) return kCoreFailure;
   if (has_two_copies && CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxVpdNvram) != 0) {
     CoreTrace("CoreUpdateNVRam: Failed to update aux image status region!");
     return kCoreFailure;

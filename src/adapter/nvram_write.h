@@ -11,6 +11,13 @@ struct DeviceRecord;
 bool CoreIsValidNvramSignature(ByteView image);
 // Whether it does, and its words sum to 0.
 bool CoreIsValidNvram(ByteView image);
+// Whether it does, and the checksum that the adapter seals at its end holds: the bytes of a
+// 256-byte image sum to 0, the 32-bit words of a larger one do.
+bool CoreIsSealedNvram(ByteView image);
+
+// Reads the image back after a write. 0 when it is sealed and holds `meant` outside the checksum
+// that the adapter sealed in; else the API's status of the read, or -1 for an image that differs.
+int CoreVerifyNVRamWrite(const DeviceRecord& port, ByteView meant);
 
 // The two ways in which CoreUpdateNVRam succeeds.
 inline constexpr int kNvramWrittenNeedsReboot = 50;

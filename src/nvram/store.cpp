@@ -1,6 +1,7 @@
 #include "nvram/store.h"
 
 #include "adapter/active_regions.h"
+#include "adapter/nvram_write.h"
 #include "frame/log.h"
 #include "frame/os.h"
 #include "frame/status.h"
@@ -10,15 +11,23 @@
 namespace kavu {
 namespace {
 
+// A store whose image does not read back as it was meant fails as a write: the adapter's copy is
+// then not known, and is read again before anything is taken from it.
 zdm::Status Store(const char* caller, DeviceRecord& port, NvramCopy& image) {
+  const NvramCopy meant = image;  // the API seals `image` in place
   const zdm::Status status =
       ZDUpdateNVRam(port.handle, zdm::kNvramUpdateOption, zdm::kNvramCurrentAndSaved, image.data(),
                     NvramSize(port));
-  if (status == zdm::kOk) {
-    port.CurrentNvram = image;
-  } else {
+  if (status != zdm::kOk) {
     Trace("%s: Unable to write NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
+    return status;
   }
+  if (CoreVerifyNVRamWrite(port, ByteView(meant.data(), NvramSize(port))) != 0) {
+    Trace("%s: NVRAM did not read back as written!", caller);
+    port.nvram_read.current = false;
+    return zdm::kFailed;
+  }
+  port.CurrentNvram = image;
   return status;
 }
 

@@ -95,12 +95,16 @@ zdm::Status Perform(Update& update, const Write& write) {
   const ByteWriter bytes = update.image.writer().Clip(write.offset, write.size);
   Trace("OptionROMRegionUpdate: Updating region 0x%x %s", write.region, write.api_name);
   if (write.region != region::kFirmwareExpansion) {
-    return ZDUpdateOptionRomEx(handle, 0, bytes.data(), bytes.size(), write.region);
+    return WriteAndCheckRegion(update.port, bytes, write.region, [&] {
+      return ZDUpdateOptionRomEx(handle, 0, bytes.data(), bytes.size(), write.region);
+    });
   }
   const zdm::Status status = ZDGetOptionRomEx(handle, 0, bytes.data(), bytes.size(), write.region);
   if (status != zdm::kOk) return status;
   bytes.Put(0, update.file.view().Clip(kEdcInWholeImage, std::min(kEdcSize, bytes.size())));
-  return ZDUpdateOptionRomEx2(handle, 0, bytes.data(), bytes.size(), write.region);
+  return WriteAndCheckRegion(update.port, bytes, write.region, [&] {
+    return ZDUpdateOptionRomEx2(handle, 0, bytes.data(), bytes.size(), write.region);
+  });
 }
 
 Outcome MergeAndWrite(Update& update) {
@@ -140,7 +144,9 @@ Outcome PadAndWrite(Update& update) {
     }
     PreserveOptionROMUnusedData(image, *current);
   }
-  return Completion(update, ZDUpdateOptionRomEx(handle, 0, image.data(), image.size(), target));
+  return Completion(update, WriteAndCheckRegion(update.port, image, target, [&] {
+                      return ZDUpdateOptionRomEx(handle, 0, image.data(), image.size(), target);
+                    }));
 }
 
 std::optional<uint32_t> RegionSize(const Update& update) {

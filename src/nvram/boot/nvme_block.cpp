@@ -145,8 +145,9 @@ int WriteAndActivate(const DeviceRecord& port, ByteView data, ActiveCopy copy) {
   // A switch away from a copy that was only guessed might go to the one not written.
   if (copy.guessed) return kAuxImageStatusNotSwitched;
   uint16_t option = 0;
-  const zdm::Status status =
-      AppUpdateOptionRomEx3(port, data, CoreGetAlternateRegion(copy.region, copy.active), option);
+  const uint32_t target = CoreGetAlternateRegion(copy.region, copy.active);
+  const zdm::Status status = WriteAndCheckRegion(
+      port, data, target, [&] { return AppUpdateOptionRomEx3(port, data, target, option); });
   if (status != zdm::kOk && status != zdm::kRebootNeeded) return status;
   if (port.chip_type() < kChipZolt) return kOk;
   const int switched = CoreUpdateAuxImageStatus(port, copy.active, Fetch::kNo, kAuxNvmeParameters);
