@@ -110,6 +110,21 @@ TEST(OptionRomUpdate, KeepsTheFlashWhenItCannotBeRead) {
   EXPECT_EQ(WrittenRegions(), Regions{kBootCode});
 }
 
+// The adapter takes the write, but holds other bytes than it was sent.
+TEST(OptionRomUpdate, FailsAWriteThatDoesNotReadBack) {
+  InjectFault("ZDUpdateOptionRomEx corrupt");
+  EXPECT_THAT(Flash("3 -rg boot new.bin", BuildImage("boot")),
+              EndsAs(34, "Flash update failed on this HBA 3 with error (0x2000006e)"));
+
+  UseMachine("legacy");
+  WriteBytes("new.bin", BuildImage("flash"));
+  const DeviceRecord& port = StartedPort(2);
+  InjectFault("ZDUpdateOptionRomEx corrupt");
+  const Outcome older = Capture([&] { return doOptionROMUpdate(port, "new.bin"); });
+  EXPECT_EQ(older.result, 34) << older;
+  EXPECT_FALSE(older.Says("complete")) << older;
+}
+
 TEST(OptionRomUpdate, RefusesALayoutThatItsWritesWouldNotFit) {
   UseMachine(
       R"({"cards": [{"device": "0x2322", "flash": {"regions": {"0xFF": {"size": "0x90000"}}}},
