@@ -90,8 +90,9 @@ int WriteGlobalRegion(const DeviceRecord& port, ByteView image) {
     return status;
 
   region->writer().Put(0, image);
-  const zdm::Status status =
-      ZDUpdateOptionRomEx2(port.handle, 0, region->data(), size, zdm::region::kGlobalNvram);
+  const zdm::Status status = WriteAndCheckRegion(port, *region, zdm::region::kGlobalNvram, [&] {
+    return ZDUpdateOptionRomEx2(port.handle, 0, region->data(), size, zdm::region::kGlobalNvram);
+  });
   if (status == zdm::kOk || status == zdm::kRebootNeeded) return kOk;
   Trace("WriteGlobalRegion: %s (0x%x - %s)",
         status == zdm::kUnsupportedFeature ? "The driver cannot write the region" : "Write failed",

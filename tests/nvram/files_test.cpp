@@ -206,6 +206,9 @@ TEST(GlobalNvram, IsWrittenToThe8GbCardOnly) {
   InjectFault("ZDUpdateOptionRomEx2");
   ExpectRun("-gnvl all global.dat -x", 0x20000075,
             "Failed to update Global Nvram of selected HBA 3!");
+  // Taken, but held damaged.
+  InjectFault("ZDUpdateOptionRomEx2 corrupt");
+  ExpectRun("-gnvl 3 global.dat", 0x2000006E, "Failed to update Global Nvram of selected HBA 3!");
 }
 
 TEST(GlobalNvram, ASmallRegionIsNotWritten) {
