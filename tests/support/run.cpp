@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iomanip>
 #include <sstream>
@@ -61,17 +62,39 @@ std::vector<std::string> Words(std::string_view command_line) {
 
 std::string ResultFile() { return std::getenv("KAVU_BOX") + std::string("/result"); }
 
-[[noreturn]] void BecomeHost(std::vector<std::string> words) {
-  alarm(kHostTimeoutSeconds);
-  unlink(ResultFile().c_str());
-  setenv("KAVU_RESULT", ResultFile().c_str(), 1);
-  std::string host = sandbox::RuntimeFolder() + "/bin/trevix";
-  std::vector<char*> arguments = {host.data()};
-  for (std::string& word : words) arguments.push_back(word.data());
-  arguments.push_back(nullptr);
-  execv(host.c_str(), arguments.data());
-  std::abort();
-}
+// All that the host's process needs, made before the fork: the test's process has threads, and
+// one of them may hold a lock of the allocator or of the environment when it forks, so the child
+// only calls what is safe then.
+class HostStart {
+ public:
+  explicit HostStart(const std::vector<std::string>& words)
+      : result_(ResultFile()), program_(sandbox::RuntimeFolder() + "/bin/trevix"), words_(words) {
+    words_.insert(words_.begin(), program_);
+    for (std::string& word : words_) arguments_.push_back(word.data());
+    arguments_.push_back(nullptr);
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (!std::string_view(*variable).starts_with("KAVU_RESULT=")) variables_.push_back(*variable);
+    }
+    variables_.push_back("KAVU_RESULT=" + result_);
+    for (std::string& variable : variables_) environment_.push_back(variable.data());
+    environment_.push_back(nullptr);
+  }
+
+  [[noreturn]] void Become() const {
+    alarm(kHostTimeoutSeconds);
+    unlink(result_.c_str());
+    execve(program_.c_str(), arguments_.data(), environment_.data());
+    _exit(EXIT_FAILURE);
+  }
+
+ private:
+  std::string result_;
+  std::string program_;
+  std::vector<std::string> words_;
+  std::vector<std::string> variables_;
+  std::vector<char*> arguments_;
+  std::vector<char*> environment_;
+};
 
 Outcome AwaitHost(pid_t host) {
   int status = 0;
@@ -124,10 +147,11 @@ Outcome RunHost(std::string_view command_line, std::string_view input) {
 
 Outcome RunHostWords(const std::vector<std::string>& words, std::string_view input) {
   const Streams streams = {.in = MemoryFile(input), .out = MemoryFile(), .err = MemoryFile()};
+  const HostStart start(words);
   const pid_t host = fork();
   if (host == 0) {
     streams.Install();
-    BecomeHost(words);
+    start.Become();
   }
   if (host < 0) {
     ADD_FAILURE() << "Cannot start the host: " << std::strerror(errno);
@@ -166,8 +190,9 @@ Outcome Capture(const std::function<int()>& call, std::string_view input) {
 }
 
 Terminal::Terminal(std::string_view command_line) {
+  const HostStart start(Words(command_line));
   host_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
-  if (host_ == 0) BecomeHost(Words(command_line));
+  if (host_ == 0) start.Become();
   if (host_ < 0) ADD_FAILURE() << "Cannot start the host: " << std::strerror(errno);
 }
 
