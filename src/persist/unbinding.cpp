@@ -77,7 +77,9 @@ int RemovePortFromStore(const DeviceRecord& port) {
                          port.instance);
   }
   update.Keep();
-  return ReportChanged(port);
+  // Under -fs the unbinding is a step of the settings' commit, whose outcome tells the whole
+  // change: it may yet be put back.
+  return command.bSetFeatures ? kOk : ReportChanged(port);
 }
 
 }  // namespace

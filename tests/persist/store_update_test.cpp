@@ -115,6 +115,8 @@ TEST_P(StoreUpdates, FailWholeOrSucceedWhole) {
     } else {
       EXPECT_EQ(after, start) << fault << run;
       EXPECT_FALSE(run.Says(success)) << fault << run;
+      // Nor does any step of it claim to have saved what was put back.
+      EXPECT_FALSE(run.Says("have been saved")) << fault << run;
     }
   }
 }
