@@ -21,7 +21,10 @@ Outcome UpdateRegion(const DeviceRecord& port, const RegionUpdate& update) {
 
 Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteView image) {
   if (update.progress != nullptr) PrintProgress(update.progress, port);
-  const zdm::Status status = AppUpdateOptionRomEx2(port, image, update.region, 0);
+  // A region that the adapter holds otherwise than it was sent is a failed write.
+  const zdm::Status status = WriteAndCheckRegion(port, image, update.region, [&] {
+    return AppUpdateOptionRomEx2(port, image, update.region, 0);
+  });
   if (status != zdm::kOk && status != zdm::kRebootNeeded) {
     return WriteFailed(port, update.label, status, update.write_failure);
   }

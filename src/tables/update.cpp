@@ -158,7 +158,10 @@ int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region,
   Buffer image;
   if (const int status = ReadTableRegion(port, region, image)) return status;
   if (const int status = MergeTable(port, path, image, target)) return status;
-  const zdm::Status status = AppUpdateOptionRomEx2(port, image, target, zdm::kWriteWithoutReset);
+  // A table that the adapter holds otherwise than it was sent is a failed update.
+  const zdm::Status status = WriteAndCheckRegion(port, image, target, [&] {
+    return AppUpdateOptionRomEx2(port, image, target, zdm::kWriteWithoutReset);
+  });
   if (status != zdm::kOk && status != zdm::kRebootNeeded) return kSerdesUpdateFailed;
   return two_copies ? CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig) : 0;
 }

@@ -28,6 +28,9 @@ void BootCode() { WriteBytes("new.bin", BuildImage("boot")); }
 void ZoltImage() { WriteBytes("new.bin", BuildImage("zolt")); }
 void FennoImage() { WriteBytes("new.bin", BuildImage("fenno")); }
 void KesraImage() { WriteBytes("new.bin", BuildImage("kesra")); }
+// The tables as the adapter has them, to be written back.
+void SavedPreload() { RunHost("-u 0 save table"); }
+void SavedBoardConfig() { RunHost("-sp 0 save table"); }
 
 struct SweptLine {
   const char* machine;
@@ -62,6 +65,8 @@ const SweptLine kLines[] = {
     {"lab", "-b 2 new.bin", {"2"}, FennoImage, {"ZDGetVersion", "ZDGetFlashUpdateCapabilities"}},
     {"lab", "-sp 0 /version"},
     {"lab", "-u 0 /version"},
+    {"lab", "-u 0 table.dat", {"0"}, SavedPreload},
+    {"lab", "-sp 0 table.dat", {"0"}, SavedBoardConfig},
     {"lab", "-vp 0 create auto"},
     {"lab", "-p 3 bind all", {"3"}, nullptr, {}, 10},
     {"lab", "-m 0 select all", {"0"}, BoundTargets, {}, 9},
