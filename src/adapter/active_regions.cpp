@@ -138,12 +138,9 @@ int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair) {
   // In this order an interruption leaves two marks, and the new generation wins.
   uint16_t option = 0;
   for (const StatusBlock* block : {&marked, &cleared}) {
-    int status = CoreUpdateOptionRomEx(port, block->bytes, block->region, option);
     // Each record is read back: a damaged mark must not pass for a switch.
-    if (status == 0) {
-      status = CoreCheckOptionRomData(port, block->region, block->bytes.size(), block->bytes);
-    }
-    if (status != 0) return status;
+    if (const int status = CoreUpdateAndCheckOptionRom(port, block->bytes, block->region, option))
+      return status;
   }
   return 0;
 }

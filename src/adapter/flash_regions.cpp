@@ -255,19 +255,36 @@ int CoreCheckOptionRomData(const DeviceRecord& port, uint32_t region, size_t siz
 }
 
 zdm::Status WriteAndCheckRegion(const DeviceRecord& port, ByteView data, uint32_t region,
-                                const std::function<zdm::Status()>& write) {
-  const auto sent = Buffer::CopyOf(data);
-  if (!sent) return zdm::kNoMemory;
-  const zdm::Status status = write();
-  if (status != zdm::kOk && status != zdm::kRebootNeeded) return status;
-  switch (CoreCheckOptionRomData(port, region, sent->size(), *sent)) {
-    case 0:
-      return status;
-    case kCoreNoMemory:
-      return zdm::kNoMemory;
+                                const WriteStep& write) {
+  return VerifiedWrite(data, write, [&](ByteView meant) {
+    switch (CoreCheckOptionRomData(port, region, meant.size(), meant)) {
+      case 0:
+        return ReadBack::kSame;
+      case kCoreMiscompare:
+        Trace("WriteAndCheckRegion: Region 0x%x does not hold what was written!", region);
+        return ReadBack::kDiffers;
+      default:
+        return ReadBack::kUnreadable;
+    }
+  });
+}
+
+int CoreUpdateAndCheckOptionRom(const DeviceRecord& port, ByteView data, uint32_t region,
+                                uint16_t& option) {
+  const zdm::Status status = WriteAndCheckRegion(port, data, region, [&] {
+    return CoreUpdateOptionRomEx(port, data, region, option) == 0 ? zdm::kOk : zdm::kFailed;
+  });
+  switch (status) {
+    case zdm::kOk:
+      return 0;
+    case zdm::kNoMemory:
+      return kCoreNoMemory;
+    case zdm::kCopyError:
+      return kCoreMiscompare;
+    case kWrittenNotVerified:
+      return kCoreReadFailed;
     default:
-      Trace("WriteAndCheckRegion: Region 0x%x does not hold what was written!", region);
-      return zdm::kCopyError;
+      return kCoreFailure;
   }
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "adapter/flash_status.h"
+#include "adapter/verified_write.h"
 #include "frame/buffer.h"
 #include "frame/bytes.h"
 #include "zdm/flash.h"
@@ -67,12 +67,17 @@ int CoreUpdateOptionRomEx(const DeviceRecord& port, ByteView data, uint32_t regi
 int CoreCheckOptionRomData(const DeviceRecord& port, uint32_t region, size_t size,
                            ByteView expected);
 
-// Runs `write`, which hands `data` to the API for `region`, then reads the region back and
-// compares it with a copy of `data` made before the call. The write's status when it did not
-// store (zdm::kRebootNeeded counts as stored); zdm::kNoMemory; zdm::kCopyError when the flash
-// cannot be read back or holds other bytes; else the write's status.
+// The verified region write (adapter/verified_write.h): copies `data`, runs `write`, which hands
+// it to the API for `region`, and reads the region back with CoreCheckOptionRomData. Answers as
+// VerifiedWrite: the write's status when it was refused or reads back the same, zdm::kNoMemory
+// when nothing was written, zdm::kCopyError when the region holds other bytes, and
+// kWrittenNotVerified when it could not be read back.
 zdm::Status WriteAndCheckRegion(const DeviceRecord& port, ByteView data, uint32_t region,
-                                const std::function<zdm::Status()>& write);
+                                const WriteStep& write);
+// The same with CoreUpdateOptionRomEx as the write, in the core's results: 0; kCoreFailure when it
+// was not written; kCoreNoMemory; kCoreMiscompare; kCoreReadFailed when written, not verified.
+int CoreUpdateAndCheckOptionRom(const DeviceRecord& port, ByteView data, uint32_t region,
+                                uint16_t& option);
 
 // What CheckFlashUpdateCapabilities answers for an adapter that takes no online update.
 inline constexpr int kOnlineUpdateUnsupported = 1203;

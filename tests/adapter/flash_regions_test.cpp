@@ -97,6 +97,48 @@ TEST_F(FlashRegions, ReadingBackFindsAChangedBit) {
   EXPECT_EQ(CoreCheckOptionRomData(Port(kZolt), kEdcFirmware, 16, written), -18);
 }
 
+// The one verified write: each way of failing has its own answer, in both forms.
+TEST_F(FlashRegions, AVerifiedWriteTellsWhatTheAdapterHolds) {
+  struct Case {
+    const char* faults;
+    zdm::Status answer;
+    int core;
+  };
+  const Case cases[] = {
+      {"", zdm::kOk, 0},
+      {"ZDUpdateOptionRomEx2 region=0xd2 corrupt", zdm::kCopyError, -21},
+      {"ZDUpdateOptionRomEx2 region=0xd2 partial", zdm::kMailboxError, -1},
+      {"ZDUpdateOptionRomEx2 region=0xd2 status=0x20000064", zdm::kInvalidParameter, -1},
+      {"ZDGetOptionRomEx region=0xd2 status=0x20000070", kWrittenNotVerified, -18},
+      {"ZDGetOptionRomEx region=0xd2 partial", kWrittenNotVerified, -18},
+  };
+  const ByteView written = ByteView(contents).Clip(0, 16);
+  for (const Case& c : cases) {
+    InjectFault(c.faults);
+    Bytes sent(written.begin(), written.end());
+    // The writer may change what it was handed; only the copy made before says what was meant.
+    EXPECT_EQ(WriteAndCheckRegion(Port(kZolt), sent, kPepSoftRom,
+                                  [&] {
+                                    const auto status =
+                                        AppUpdateOptionRomEx2(Port(kZolt), sent, kPepSoftRom, 0);
+                                    sent[0] ^= 1;
+                                    return status;
+                                  }),
+              c.answer)
+        << c.faults;
+    InjectFault(c.faults);
+    uint16_t option = 0;
+    EXPECT_EQ(CoreUpdateAndCheckOptionRom(Port(kZolt), written, kPepSoftRom, option), c.core)
+        << c.faults;
+  }
+  ChangeMachine(R"({"flash": {"write_status": "0x20000100"}})");
+  InjectFault("");
+  EXPECT_EQ(WriteAndCheckRegion(
+                Port(kZolt), written, kPepSoftRom,
+                [&] { return AppUpdateOptionRomEx2(Port(kZolt), written, kPepSoftRom, 0); }),
+            zdm::kRebootNeeded);
+}
+
 TEST_F(FlashRegions, OnlineUpdatesNeedAKnownCapability) {
   uint64_t capability = 0;
   EXPECT_EQ(CheckFlashUpdateCapabilities(Port(kFenno), capability), 0);

@@ -93,8 +93,10 @@ TEST(SimFlash, WritesFailAsDescribedOrInjected) {
   EXPECT_EQ(Write(0, region::kSignature, {4, 4, 4, 4}), zdm::kMailboxError);
   EXPECT_THAT(ReadFlash(0, region::kSignature, 4), ElementsAre(4, 4, 0, 9));
   InjectFault("ZDUpdateOptionRomEx2 region=0x9e corrupt");
-  EXPECT_EQ(Write(0, region::kSignature, {6, 6, 6, 6}), zdm::kOk);
+  const Bytes sent = {6, 6, 6, 6};
+  EXPECT_EQ(Write(0, region::kSignature, sent), zdm::kOk);
   EXPECT_THAT(ReadFlash(0, region::kSignature, 4), ElementsAre(7, 6, 6, 6));
+  EXPECT_THAT(sent, ElementsAre(6, 6, 6, 6));
 }
 
 TEST(SimFlash, TheStatusRecordsDecideTheActiveCopies) {
@@ -198,6 +200,19 @@ TEST(SimNvram, AnUpdateIsSealedAndSurvivesTheFlipToTheOtherCopy) {
   ChangeMachine(R"({"flash": {"aux_status": {"primary": {"components": 2}}}})");
   EXPECT_EQ(StoredNvram(1), image);
   EXPECT_EQ(StoredVariable(0, variable::kFrameSize), 2048U);
+}
+
+// A writer that compares the adapter's bytes with its own buffer must see the damage.
+TEST(SimNvram, ACorruptedUpdateDamagesOnlyWhatTheAdapterKeeps) {
+  const zdm::Handle handle = OpenPort(1);
+  Bytes image = StoredNvram(1);
+  ZDSetVariableValue(handle, image.data(), variable::kFrameSize, 1024);
+  InjectFault("ZDUpdateNVRam corrupt");
+  ASSERT_EQ(ZDUpdateNVRam(handle, 1, 3, image.data(), image.size()), zdm::kOk);
+  EXPECT_EQ(WordSum(image), 0U);
+  Bytes damaged = image;
+  damaged.back() ^= 1;
+  EXPECT_EQ(ReadFlash(1, region::kNvram1, image.size()), damaged);
 }
 
 TEST(SimVpd, TheImageHoldsTheDescribedKeywordsAndAddsUp) {

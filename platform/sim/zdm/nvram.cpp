@@ -214,8 +214,9 @@ extern "C" zdm::Status ZDUpdateNVRam(zdm::Handle handle, uint32_t, uint32_t, voi
     if (CopyOut(BytesAt(image, size), bytes.data(), bytes.size()) < bytes.size())
       return zdm::kInvalidParameter;
     SealImage(bytes);
-    if (call.effect() == "corrupt") bytes.back() ^= 1;
+    // The caller gets the sealed image back; "corrupt" spoils only what the adapter keeps.
     CopyOut(bytes, image, size);
+    if (call.effect() == "corrupt") bytes.back() ^= 1;
     const Flash flash(call.port());
     flash.Write(flash.ActiveCopy(RegionOf(call.port())), bytes);
     if (call.card().chip.family == Family::kZolt) MirrorPortData(flash, call.card());

@@ -21,7 +21,8 @@ Bytes LoadPage(const Card& card, const std::string& name) {
   return page;
 }
 
-zdm::Status Transfer(const Card& card, Manage& request) {
+// "corrupt" changes a bit of the first byte that a write stores, never the caller's buffer.
+zdm::Status Transfer(const Card& card, Manage& request, bool corrupt) {
   const bool write = request.operation == zdm::TolvaAccess::kWriteMemory;
   if (!write) {
     request.size =
@@ -35,6 +36,7 @@ zdm::Status Transfer(const Card& card, Manage& request) {
     Bytes page = LoadPage(card, name);
     if (write) {
       Put(page, offset, BytesAt(request.data + done, count));
+      if (corrupt && done == 0 && count > 0) page[offset] ^= 1;
       card.state.Save(name, page);
     } else {
       CopyOut(ByteSpan(page).subspan(offset), request.data + done, count);
@@ -60,7 +62,8 @@ zdm::Status Inform(const Port& port, Manage& request) {
   return zdm::kOk;
 }
 
-zdm::Status ServeManage(const Port& port, Manage& request) {
+zdm::Status ServeManage(const Call& call, Manage& request) {
+  const Port& port = call.port();
   const auto [subject, first, second] = request.parameters;
   const bool ethernet_counters = request.operation == zdm::TolvaAccess::kGetInfo &&
                                  subject == zdm::kTolvaPortStatistics &&
@@ -69,7 +72,7 @@ zdm::Status ServeManage(const Port& port, Manage& request) {
   switch (request.operation) {
     case zdm::TolvaAccess::kReadMemory:
     case zdm::TolvaAccess::kWriteMemory:
-      return Transfer(*port.card, request);
+      return Transfer(*port.card, request, call.effect() == "corrupt");
     case zdm::TolvaAccess::kConfigure:
       return ConfigureTolva(port, subject, first, second) ? zdm::kOk : zdm::kInvalidParameter;
     case zdm::TolvaAccess::kGetInfo:
@@ -129,7 +132,7 @@ extern "C" zdm::Status ZDTolvaMgt(zdm::Handle handle, zdm::TolvaCommand command,
                 Hex("p1", manage.parameters[1]),
                 Hex("p2", manage.parameters[2]),
                 {"size", manage.size}},
-               [&](const Call& call) { return ServeManage(call.port(), manage); });
+               [&](const Call& call) { return ServeManage(call, manage); });
 }
 
 }  // namespace sim
