@@ -181,16 +181,20 @@ TEST(Parser, AppliesEachKindOfGate) {
   EXPECT_TRUE(command.*kFlag && command.bOptionEnable);
 }
 
+// What the parser export makes of one line: its result, what it said and whether it refused it.
+void ExpectExportParses(const std::string& line, int result, const std::string& said,
+                        bool refused) {
+  const Outcome parsed = CallWithLine(KAVU_FC_CommandLineParser, line);
+  EXPECT_EQ(parsed.result, result) << line;
+  EXPECT_EQ(parsed.out, said) << line;
+  EXPECT_EQ(command.bParseErr, refused) << line;
+}
+
 // The export is called line after line by hosts that keep the library loaded.
 TEST(ParserExport, StartsEachLineFromAFreshCommand) {
   SetDRELPath();
-  const Outcome refused = CallWithLine(KAVU_FC_CommandLineParser, "-zz");
-  EXPECT_EQ(refused.result, 135);
-  EXPECT_EQ(refused.out, "Unsupported command line option!\n");
-  const Outcome next = CallWithLine(KAVU_FC_CommandLineParser, "-i 0");
-  EXPECT_EQ(next.result, 0);
-  EXPECT_EQ(next.out, "");
-  EXPECT_FALSE(command.bParseErr);
+  ExpectExportParses("-zz", 135, "Unsupported command line option!\n", true);
+  ExpectExportParses("-i 0", 0, "", false);
   EXPECT_TRUE(command.bSearchByDevNumber && !command.bAllHBA);
 }
 
@@ -198,12 +202,9 @@ TEST(ParserExport, StartsEachLineFromAFreshCommand) {
 // offered to it last.
 TEST(ParserExport, AnswersTheTargetBeaconWithAFullList) {
   SetDRELPath();
-  const Outcome one = CallWithLine(KAVU_FC_CommandLineParser, "-tb 0 500601603ba01234 on");
-  EXPECT_EQ(one.result, 132);
-  EXPECT_EQ(one.out, "");
-  EXPECT_FALSE(command.bParseErr);
-  EXPECT_EQ(CallWithLine(KAVU_FC_CommandLineParser, "-tb 0 500601603ba01234 zz on").result, 132);
-  EXPECT_EQ(CallWithLine(KAVU_FC_CommandLineParser, "-tb 0 500601603ba01234 off").result, 135);
+  ExpectExportParses("-tb 0 500601603ba01234 on", 132, "", false);
+  ExpectExportParses("-tb 0 500601603ba01234 zz on", 132, "Invalid World Wide Port Name!\n", true);
+  ExpectExportParses("-tb 0 500601603ba01234 off", 135, "Unsupported command line option!\n", true);
 }
 
 TEST(Parser, RefusesEachSwitchedOffWordAsItsGateSays) {

@@ -15,12 +15,6 @@
 namespace kavu::test {
 namespace {
 
-// A 0x2081 card in place of the first card of lab.
-constexpr char kLumaspan[] = R"({"base": "lab", "cards": {"0": {"device": "0x2081"}}})";
-
-const std::string kFcpDrive = "50060160b0000001 50060168b0000001 5 prim";
-const std::string kNvmeDrive = kNvme + " 1 1 drive0 --nvme";
-
 void SavedParameters() { RunHost("-r 0 save port0.dat"); }
 // Selective LUNs are stored for bound targets only.
 void BoundTargets() { RunHost("-p 0 bind all"); }
@@ -52,8 +46,8 @@ std::ostream& operator<<(std::ostream& stream, const SweptLine& swept) {
 
 // The lines that once wrote what they had not read, and the other writers of each kind.
 const SweptLine kLines[] = {
-    {"lab", "-e 0 " + kFcpDrive},
-    {"lab", "-e 0 " + kNvmeDrive},
+    {"lab", kFcpDrive},
+    {"lab", kNvmeDrive},
     {"lab", "-r 0 port0.dat", {"0"}, SavedParameters},
     {"lab", "-r 0 save port0.dat"},
     {"lab", "-r 0 dump port0.bin"},
@@ -71,12 +65,12 @@ const SweptLine kLines[] = {
     {"lab", "-p 3 bind all", {"3"}, nullptr, {}, 10},
     {"lab", "-m 0 select all", {"0"}, BoundTargets, {}, 9},
     {"lab", "-fs 0 PN 1"},
-    {kLumaspan, "-e 0 " + kFcpDrive},
-    {kLumaspan, "-e 0 " + kNvmeDrive},
+    {kLumaspan, kFcpDrive},
+    {kLumaspan, kNvmeDrive},
     {kLumaspan, "-r 0 port0.dat", {"0"}, SavedParameters},
     {kLumaspan, "-r 0 save port0.dat"},
     {kLumaspan, "-n 0 LR 16"},
-    {"converged", "-e 0 " + kFcpDrive},
+    {"converged", kFcpDrive},
     {"converged", "-r 0 port0.dat", {"0"}, SavedParameters},
     {"converged", "-r 0 save port0.dat"},
     {"converged", "-n 0 LR 16"},

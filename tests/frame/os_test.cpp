@@ -61,10 +61,17 @@ TEST_F(Os, ProgramsRunFromTheirPlacesWithAnEnvironmentOfTheirOwn) {
                 (getenv("TERM") ? "TERM=" + std::string(getenv("TERM")) + "\n" : ""));
   EXPECT_FALSE(test::Exists(Path("planted")));
 
-  for (const ProgramPlace& place : kProgramPlaces) {
-    EXPECT_TRUE(place.path[0] == '/') << place.name;
-    EXPECT_EQ(FindProgram(place.name), &place);
-    EXPECT_EQ(FindProgram(place.path), &place);
+  // Each program where Debian installs it, on a merged /usr.
+  const std::pair<const char*, const char*> kDebianPlaces[] = {
+      {"depmod", "/usr/sbin/depmod"}, {"tar", "/usr/bin/tar"},          {"clear", "/usr/bin/clear"},
+      {"stty", "/usr/bin/stty"},      {"swanctl", "/usr/sbin/swanctl"},
+  };
+  ASSERT_EQ(std::size(kDebianPlaces), std::size(kProgramPlaces));
+  for (const auto& [name, path] : kDebianPlaces) {
+    const ProgramPlace* place = FindProgram(name);
+    ASSERT_NE(place, nullptr) << name;
+    EXPECT_STREQ(place->path, path) << name;
+    EXPECT_EQ(FindProgram(path), place) << name;
   }
   EXPECT_EQ(FindProgram("/tmp/depmod"), nullptr);
 }

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "menus/encryption/editors.h"
 
@@ -158,10 +162,21 @@ class SecretPrompt {
     host_.Type(keys);
   }
 
-  // Types `keys` at the secret prompt, each followed by what the prompt shows for it.
-  void Enter(std::initializer_list<std::pair<const char*, const char*>> keys, const char* reply) {
+  // Keys, each with what the prompt shows for it.
+  using Keys = std::vector<std::pair<std::string, std::string>>;
+
+  // Each character of `secret`, shown as a star, and the Enter that ends it.
+  static Keys Typing(std::string_view secret) {
+    Keys keys;
+    for (const char key : secret) keys.emplace_back(std::string(1, key), "*");
+    keys.emplace_back("\n", "\n");
+    return keys;
+  }
+
+  // Types `keys` at the secret prompt, which shows the stored secret as `mask`.
+  void Enter(const Keys& keys, const char* reply, const char* mask = "]: ") {
     Answer("Please Enter Selection: ", "5\n");
-    ASSERT_TRUE(host_.Await("]: "));
+    ASSERT_TRUE(host_.Await(mask)) << mask;
     for (const auto& [key, shown] : keys) {
       host_.Type(key);
       ASSERT_TRUE(host_.Await(shown)) << shown;
@@ -201,29 +216,13 @@ TEST(EncryptionMenu, TakesTheSecretUnseenAtATerminal) {
   SetSetting("node.agent.edif.config.path", kEDifDirectory);
   const std::string item = HostItem();
   Terminal host("");
-  const auto answer = [&](const char* question, const std::string& keys) {
-    ASSERT_TRUE(host.Await(question)) << question;
-    host.Type(keys);
-  };
-  const auto enter_secret = [&](const char* mask, std::string_view secret, const char* reply) {
-    answer("Please Enter Selection: ", "5\n");
-    ASSERT_TRUE(host.Await(mask));
-    for (const char key : secret) {
-      host.Type({&key, 1});
-      ASSERT_TRUE(host.Await("*"));
-    }
-    host.Type("\n");
-    ASSERT_TRUE(host.Await(reply));
-    answer("Press <Enter>", "\n");
-  };
-  answer("Please Enter Selection: ", "1\n");
-  answer("Please Enter Selection: ", item + "\n");
-  enter_secret("[**********]: ", "qz #1", "reboot not required");
+  SecretPrompt prompt(host, item);
+  prompt.Enter(SecretPrompt::Typing("qz #1"), "reboot not required", "[**********]: ");
   EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("qz #1"));
-  enter_secret("[*****]: ", "", "Config change not detected.");
-  enter_secret("[*****]: ", "qz2", "reboot not required");
+  prompt.Enter(SecretPrompt::Typing(""), "Config change not detected.", "[*****]: ");
+  prompt.Enter(SecretPrompt::Typing("qz2"), "reboot not required", "[*****]: ");
   EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("qz2"));
-  answer("Please Enter Selection: ", "99\n");
+  prompt.Answer("Please Enter Selection: ", "99\n");
   EXPECT_FALSE(host.Finish().Says("qz"));
 }
 

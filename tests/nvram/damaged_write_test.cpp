@@ -9,10 +9,6 @@
 namespace kavu::test {
 namespace {
 
-// A 0x2081 card in place of the first card of lab.
-constexpr char kLumaspan[] = R"({"base": "lab", "cards": {"0": {"device": "0x2081"}}})";
-const std::string kFcpDrive = "-e 0 50060160b0000001 50060168b0000001 5 prim";
-const std::string kNvmeDrive = "-e 0 " + kNvme + " 1 1 drive0 --nvme";
 const std::string kBootNotSaved = "Boot device settings failed. Changes has not been saved toHBA 0";
 const std::string kNotUpdated = "Unable to update HBA Parameters of this HBA 0!";
 

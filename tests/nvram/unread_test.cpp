@@ -15,8 +15,6 @@ using zdm::variable::kPortName;
 constexpr char kAllReadsOfPort0Fail[] = "ZDGetNVRam port=0 status=0x20000070";
 constexpr char kFirstReadFails[] = "ZDGetNVRam port=0 nth=1 status=0x20000070";
 constexpr char kPort0[] = "HBA 0 (MXE2872)";
-const std::string kFcpDrive = "-e 0 50060160b0000001 50060168b0000001 5 prim";
-const std::string kNvmeDrive = "-e 0 " + kNvme + " 1 1 drive0 --nvme";
 
 std::string PortNameInNvram(uint32_t instance) {
   Wwn name{};

@@ -18,6 +18,12 @@ inline const std::string kNvmeName = "50:00:00:00:00:00:00:e2";
 inline const std::string kNvme = "50:00:00:00:00:00:00:e1 " + kNvmeName;
 inline const std::string kNoName = "00:00:00:00:00:00:00:00";
 
+// A 0x2081 card in place of the first card of lab.
+inline constexpr char kLumaspan[] = R"({"base": "lab", "cards": {"0": {"device": "0x2081"}}})";
+// A boot drive for port 0 on lab: a disk, or NVMe storage.
+inline const std::string kFcpDrive = "-e 0 50060160b0000001 50060168b0000001 5 prim";
+inline const std::string kNvmeDrive = "-e 0 " + kNvme + " 1 1 drive0 --nvme";
+
 // Instances 0 and 1 are a Zolt card, 2 and 3 a Fenno card, 4 is a 0x2532 and 5 a 0x2312. They see
 // a disk with the LUNs 0 and 5, and NVMe storage with the namespaces 1 and 10.
 inline void UseBootMachine() {
