@@ -6,6 +6,7 @@
 #include "adapter/nvram_write.h"
 #include "frame/log.h"
 #include "inventory/capabilities.h"
+#include "inventory/nvram_copies.h"
 #include "inventory/port_property.h"
 #include "zdm/congestion_control.h"
 #include "zdm/status.h"
@@ -13,9 +14,9 @@
 namespace kavu {
 namespace {
 
-bool RefreshNvram(DeviceRecord& port) {
-  return ZDGetNVRam(port.handle, 0, zdm::kNvramCurrent, port.CurrentNvram.data(),
-                    zdm::kNvramSize) == zdm::kOk;
+// Each question reads the NVRAM afresh, through the one read of the port's copies.
+bool Refresh(const char* caller, DeviceRecord& port) {
+  return RefreshNvram(caller, port) == zdm::kOk;
 }
 
 uint8_t Variable(const DeviceRecord& port, uint32_t variable) {
@@ -42,13 +43,14 @@ bool CoreIsZEFNFeatureEnabled(DeviceRecord& port) {
     return false;
   }
   const bool enabled =
-      RefreshNvram(port) && Variable(port, zdm::variable::kDisableCongestionManagement) == 0;
+      Refresh(__func__, port) && Variable(port, zdm::variable::kDisableCongestionManagement) == 0;
   CoreTrace("CoreIsZEFNFeatureEnabled: ZEFN Enabled=%d", enabled);
   return enabled;
 }
 
 uint8_t CoreIsAdapterVirtualLaneEnabled(DeviceRecord& port) {
-  if (port.chip_type() < kChipZolt || !RefreshNvram(port) || !CoreIsValidNvram(port.CurrentNvram)) {
+  if (port.chip_type() < kChipZolt || !Refresh(__func__, port) ||
+      !CoreIsValidNvram(port.CurrentNvram)) {
     return 0;
   }
   return Variable(port, zdm::variable::kEnableVirtualLane);
@@ -56,7 +58,7 @@ uint8_t CoreIsAdapterVirtualLaneEnabled(DeviceRecord& port) {
 
 int CoreGetSCMRProfile(DeviceRecord& port, ScmrProfileSetting& setting) {
   if (port.chip_type() < kChipFenno) return kCoreAdapterLacksFeature;
-  if (!RefreshNvram(port)) return kCoreFailure;
+  if (!Refresh(__func__, port)) return kCoreFailure;
   setting.disabled = Variable(port, zdm::variable::kDisableCongestionManagement);
   if (!CoreIsDriverWithSanCongMgmtProfileSupport(port)) {
     const bool manages_congestion =
@@ -76,7 +78,7 @@ int CoreGetSCMRProfile(DeviceRecord& port, ScmrProfileSetting& setting) {
 
 int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting) {
   if (port.chip_type() < kChipFenno) return kCoreAdapterLacksFeature;
-  if (!RefreshNvram(port)) return kCoreDriverLacksFeature;
+  if (!Refresh(__func__, port)) return kCoreDriverLacksFeature;
   if (!CoreIsDriverWithSanCongMgmtProfileSupport(port)) return kCoreFailure;
   // Edited apart and first, so that a failed edit reaches neither the driver nor the adapter.
   NvramCopy nvram = port.CurrentNvram;

@@ -7,6 +7,7 @@
 #include "frame/log.h"
 #include "inventory/board_type.h"
 #include "inventory/capabilities.h"
+#include "inventory/nvram_copies.h"
 #include "inventory/records.h"
 #include "zdm/status.h"
 
@@ -116,11 +117,11 @@ int GetAdapterMaxSupportedSpeed(const DeviceRecord& port) {
 }
 
 int GetAdapterMinSupportedSpeed(DeviceRecord& port) {
-  const uint32_t size = port.chip_type() < kChip5422 ? zdm::kSmallNvramSize : zdm::kNvramSize;
-  uint8_t* const nvram = port.CurrentNvram.data();
-  if (ZDGetNVRam(port.handle, 0, zdm::kNvramCurrent, nvram, size) != zdm::kOk) return 0;
-  if (!CoreIsValidNvram(ByteView(nvram, size))) return 0;
-  return static_cast<int>(ZDGetVariableValue(port.handle, nvram, zdm::variable::kMinimumSpeed));
+  if (RefreshNvram(__func__, port) != zdm::kOk) return 0;
+  const ByteWriter nvram = UsedPart(port, port.CurrentNvram);
+  if (!CoreIsValidNvram(nvram)) return 0;
+  return static_cast<int>(
+      ZDGetVariableValue(port.handle, nvram.data(), zdm::variable::kMinimumSpeed));
 }
 
 }  // namespace kavu

@@ -6,6 +6,7 @@
 #include "frame/format.h"
 #include "frame/text.h"
 #include "inventory/board_type.h"
+#include "inventory/nvram_copies.h"
 #include "inventory/records.h"
 #include "zdm/pci_ids.h"
 
@@ -209,7 +210,7 @@ bool CoreGetCNAType(const DeviceRecord& port) {
 bool CoreGetKTR16GbPormikType(const DeviceRecord& port) {
   constexpr uint32_t kPormikSubsystem = 0x0240;
   const auto value = [&](uint32_t variable) {
-    return ZDGetVariableValue(port.handle, port.CurrentNvram.data(), variable);
+    return CurrentNvramVariable(port, variable).value_or(0);
   };
   return port.device_id() == kKtr2031 &&
          value(zdm::variable::kSubsystemDeviceId) == kPormikSubsystem &&

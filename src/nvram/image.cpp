@@ -16,14 +16,6 @@ constexpr size_t kMinimumSpeedByte = 56;
 
 }  // namespace
 
-uint32_t NvramSize(const DeviceRecord& port) {
-  return port.chip_type() < kChip5422 ? zdm::kSmallNvramSize : zdm::kNvramSize;
-}
-
-ByteWriter UsedPart(const DeviceRecord& port, NvramCopy& image) {
-  return {image.data(), NvramSize(port)};
-}
-
 uint32_t GetNvramVariable(const DeviceRecord& port, ByteView image, uint32_t variable) {
   if (image.size() < NvramSize(port)) return 0;
   return ZDGetVariableValue(port.handle, image.data(), variable);
@@ -60,57 +52,6 @@ NvramIds GetNvramIds(const DeviceRecord& port, ByteView image) {
 }
 
 NvramIds GetNvramIds(const DeviceRecord& port) { return GetNvramIds(port, port.CurrentNvram); }
-
-zdm::Status ReadNvram(const DeviceRecord& port, NvramCopy& image, uint32_t selector) {
-  NvramCopy fresh{};
-  const zdm::Status status = ZDGetNVRam(port.handle, 0, selector, fresh.data(), NvramSize(port));
-  if (status == zdm::kOk) image = fresh;
-  return status;
-}
-
-zdm::Status RefreshNvram(const char* caller, DeviceRecord& port) {
-  const zdm::Status status = ReadNvram(port, port.CurrentNvram);
-  if (status != zdm::kOk) {
-    Trace("%s: Unable to read NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
-  } else {
-    port.nvram_read.current = true;
-  }
-  return status;
-}
-
-void MarkNvramRead(DeviceRecord& port, const NvramCopy& image) {
-  if (&image == &port.SavedNvram) port.nvram_read.saved = true;
-  if (&image == &port.CurrentNvram) port.nvram_read.current = true;
-}
-
-zdm::Status RequireNvram(const char* caller, DeviceRecord& port) {
-  struct Copy {
-    bool NvramReads::*read;
-    NvramCopy DeviceRecord::*image;
-    uint32_t selector;
-  };
-  static constexpr Copy kCopies[] = {
-      {&NvramReads::saved, &DeviceRecord::SavedNvram, zdm::kNvramSaved},
-      {&NvramReads::current, &DeviceRecord::CurrentNvram, zdm::kNvramCurrent},
-  };
-  for (const auto [read, image, selector] : kCopies) {
-    if (port.nvram_read.*read) continue;
-    const zdm::Status status = ReadNvram(port, port.*image, selector);
-    if (status != zdm::kOk) {
-      Trace("%s: Unable to read NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
-      return status;
-    }
-    port.nvram_read.*read = true;
-  }
-  return zdm::kOk;
-}
-
-std::optional<NvramCopy> CurrentNvramAsRead(const DeviceRecord& port) {
-  if (port.nvram_read.current) return port.CurrentNvram;
-  NvramCopy fresh{};
-  if (ReadNvram(port, fresh) != zdm::kOk) return std::nullopt;
-  return fresh;
-}
 
 int ValidateNvramData(const DeviceRecord& port, ByteView image) {
   const auto trace_ids = [&](const char* whose, ByteView nvram) {

@@ -7,6 +7,7 @@
 
 #include "frame/bytes.h"
 #include "frame/wwn.h"
+#include "inventory/nvram_copies.h"
 #include "inventory/records.h"
 #include "zdm/nvram.h"
 
@@ -14,11 +15,6 @@ namespace kavu {
 
 // What every image starts with.
 inline constexpr std::string_view kNvramSignature = "KTR ";
-
-// 256 bytes on the 1 and 2 Gb chips, else 512.
-uint32_t NvramSize(const DeviceRecord& port);
-// The part of a copy that the port uses.
-ByteWriter UsedPart(const DeviceRecord& port, NvramCopy& image);
 
 // An image shorter than the port's reads as 0, and is refused a change. A set returns the API's
 // status; after a failure the image is to be written nowhere.
@@ -39,21 +35,6 @@ struct NvramIds {
 // The subsystem ids that an image, or the port's current copy, carries.
 NvramIds GetNvramIds(const DeviceRecord& port, ByteView image);
 NvramIds GetNvramIds(const DeviceRecord& port);
-
-// Reads what the adapter holds now. Returns the API's status; a failure leaves `image` alone.
-zdm::Status ReadNvram(const DeviceRecord& port, NvramCopy& image,
-                      uint32_t selector = zdm::kNvramCurrent);
-// The same into the port's current copy, with a failure traced in the name of `caller`.
-zdm::Status RefreshNvram(const char* caller, DeviceRecord& port);
-// Marks the port's copy `image` as read in this run, once a read into it has succeeded.
-void MarkNvramRead(DeviceRecord& port, const NvramCopy& image);
-
-// Reads again, once, each copy of the port's NVRAM that this run could not read. 0, or the status
-// of the read that failed again: then nothing may be taken from the port's NVRAM.
-zdm::Status RequireNvram(const char* caller, DeviceRecord& port);
-// The port's current copy as this run read it, or read afresh when it was not; nothing when that
-// read fails too.
-std::optional<NvramCopy> CurrentNvramAsRead(const DeviceRecord& port);
 
 // Traces the ids and names in an image. 0 when its signature and checksum hold, else 35.
 int ValidateNvramData(const DeviceRecord& port, ByteView image);

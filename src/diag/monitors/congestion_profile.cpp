@@ -9,6 +9,7 @@
 #include "frame/console.h"
 #include "frame/numbers.h"
 #include "inventory/capabilities.h"
+#include "inventory/nvram_copies.h"
 #include "inventory/records.h"
 #include "report/adapter_header.h"
 #include "report/lines.h"
@@ -54,9 +55,8 @@ constexpr CodeText kPolicies[] = {
     {kScmrDefensive, "Defensive"},
 };
 
-bool ReadCurrentNvram(DeviceRecord& port) {
-  return ZDGetNVRam(port.handle, 0, zdm::kNvramCurrent, port.CurrentNvram.data(),
-                    zdm::kNvramSize) == zdm::kOk;
+bool ReadCurrentNvram(const char* caller, DeviceRecord& port) {
+  return RefreshNvram(caller, port) == zdm::kOk;
 }
 
 int NvramVariable(DeviceRecord& port, uint32_t variable) {
@@ -117,7 +117,7 @@ int UpdateSCMRProfileUserSettings(DeviceRecord& port, ScmrProfileSetting& settin
     Trace("UpdateSCMRProfileUserSettings: Unsupported driver");
     return kProfileNotChanged;
   }
-  if (ReadCurrentNvram(port)) {
+  if (ReadCurrentNvram(__func__, port)) {
     Trace("UpdateSCMRProfileUserSettings: NVRAM control=%d profile=%d",
           NvramVariable(port, zdm::variable::kCongestionProfileControl),
           NvramVariable(port, zdm::variable::kCongestionProfilePolicy));
@@ -211,7 +211,7 @@ int DisplayAdapterSANCongMgmtOption(DeviceRecord& port, bool all_ports) {
 }
 
 int GetAdapterNvramScmDisableOpt(DeviceRecord& port) {
-  const bool readable = port.chip_type() >= kChipFenno && ReadCurrentNvram(port) &&
+  const bool readable = port.chip_type() >= kChipFenno && ReadCurrentNvram(__func__, port) &&
                         CoreIsValidNvram(port.CurrentNvram);
   return readable ? NvramVariable(port, zdm::variable::kDisableCongestionManagement) : 1;
 }

@@ -9,9 +9,11 @@
 #include "frame/format.h"
 #include "inventory/board_type.h"
 #include "inventory/capabilities.h"
+#include "inventory/nvram_copies.h"
 #include "inventory/port_status.h"
 #include "inventory/versions.h"
 #include "nvram/boot/boot_check.h"
+#include "nvram/messages.h"
 #include "nvram/nvram_status.h"
 
 namespace kavu {
@@ -138,13 +140,22 @@ std::optional<Outcome> AdapterRefusal(DeviceRecord& port) {
   return std::nullopt;
 }
 
+// Whether the NVRAM switches the test on; nothing when the NVRAM cannot be read.
+std::optional<bool> ReadDPortOption(const DeviceRecord& port) {
+  const std::optional<uint32_t> option = CurrentNvramVariable(port, zdm::variable::kEnableDport);
+  if (!option) return std::nullopt;
+  return *option == 1;
+}
+
 // Why the link cannot be tested now.
 std::optional<Outcome> LinkRefusal(DeviceRecord& port) {
   const auto refusal = [&](int result, const char* preposition, const char* reason) {
     return Failure(result, "Unable to start Diagnostics Port test %s HBA %u (%s). %s", preposition,
                    port.instance, port.model().c_str(), reason);
   };
-  if (!CheckAdapterDPortOption(port)) {
+  const std::optional<bool> enabled = ReadDPortOption(port);
+  if (!enabled) return NvramUnreadable(port);
+  if (!*enabled) {
     return Failure(kDPortDisabled, "Diagnostic Port test is currently disable with HBA %u (%s)!",
                    port.instance, port.model().c_str());
   }
@@ -204,8 +215,7 @@ DPortTestResult DPortDiagnosticTestV2(const DeviceRecord& port) {
 }
 
 bool CheckAdapterDPortOption(const DeviceRecord& port) {
-  return ZDGetVariableValue(port.handle, port.CurrentNvram.data(), zdm::variable::kEnableDport) ==
-         1;
+  return ReadDPortOption(port).value_or(false);
 }
 
 int StartAdapterDPortDiagnosticsTest(DeviceRecord& port) {

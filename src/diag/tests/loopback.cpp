@@ -12,6 +12,7 @@
 #include "frame/settings.h"
 #include "inventory/board_type.h"
 #include "inventory/capabilities.h"
+#include "inventory/nvram_copies.h"
 #include "inventory/port_status.h"
 #include "inventory/versions.h"
 #include "zdm/loopback.h"
@@ -140,7 +141,7 @@ bool RecordAttempt(zdm::Status status, const zdm::LoopbackReply& reply,
 
 bool isOrvyBarsicCard(const DeviceRecord& port) {
   const auto variable = [&](uint32_t number) {
-    return ZDGetVariableValue(port.handle, port.CurrentNvram.data(), number);
+    return CurrentNvramVariable(port, number).value_or(0);
   };
   const uint32_t board = variable(zdm::variable::kSubsystemDeviceId);
   return AnyOf(kBarsicBoards, [&](uint32_t id) { return id == board; }) &&

@@ -89,12 +89,14 @@ void PrintDrivesWithoutPrimary(const DeviceRecord& port, const Record& record) {
 }
 
 // The switch as the next boot will find it. Off, after a message, when it cannot be read.
+// It is read apart, and so leaves the port's current copy as it was.
 bool ReadSavedNvmeSwitch(DeviceRecord& port) {
-  if (const int status = ReadNvram(port, port.CurrentNvram, zdm::kNvramSaved)) {
+  NvramCopy saved{};
+  if (const int status = ReadNvram(port, saved, zdm::kNvramSaved)) {
     ReportNoBootSettings(port, BootSettingsUnreadable(port, status));
     return false;
   }
-  return GetNvramVariable(port, port.CurrentNvram, zdm::variable::kEnableNvme) != 0;
+  return GetNvramVariable(port, saved, zdm::variable::kEnableNvme) != 0;
 }
 
 void PrintNvmeBlock(const FcNVMeBootParams& block) {

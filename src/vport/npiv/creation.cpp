@@ -10,6 +10,7 @@
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
+#include "inventory/nvram_copies.h"
 #include "inventory/virtual_ports.h"
 #include "report/outcome.h"
 #include "vport/npiv/names.h"
@@ -46,7 +47,7 @@ void InheritIdentity(const DeviceRecord& port, AdapterEntry& entry) {
 
 void TraceSubsystemIds(const DeviceRecord& port) {
   const auto read = [&](uint32_t variable) {
-    return ZDGetVariableValue(port.handle, port.CurrentNvram.data(), variable) & UINT16_MAX;
+    return CurrentNvramVariable(port, variable).value_or(0) & UINT16_MAX;
   };
   Trace("AddNewvPortToAdapterList: SSVID=0x%x SSDID=0x%x", read(zdm::variable::kSubsystemVendorId),
         read(zdm::variable::kSubsystemDeviceId));
