@@ -77,11 +77,13 @@ int RunFCCommandLine(int argc, char** argv) {
 
 using namespace kavu;
 
+// The path kept is the directory in use: the default one when the named one has no adapter list,
+// which is then the result.
 int KAVU_SetApplicationPath(const char* path) {
   if (!path) return -1;
-  szApplicationPath = Cut(path, kMaxPathLength);
-  SetAppPath(szApplicationPath);
-  return 0;
+  const int status = SetAppPath(Cut(path, kMaxPathLength));
+  szApplicationPath = DRELGetInstallationDir();
+  return status;
 }
 
 const char* KAVU_GetApplicationPath() { return szApplicationPath.c_str(); }

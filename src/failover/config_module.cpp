@@ -1,11 +1,15 @@
 #include "failover/config_module.h"
 
+#include <sys/wait.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "frame/console.h"
 #include "frame/files.h"
 #include "frame/format.h"
+#include "frame/log.h"
 #include "frame/os.h"
 #include "frame/process.h"
 #include "frame/text.h"
@@ -186,6 +190,25 @@ bool cvapi_set_opt_vals(const std::string& module, const std::string& conf_path,
   return false;
 }
 
-void RunDepmod() { RunProgram(Program::kDepmod, {"-a"}); }
+bool CanRunDepmod() {
+  if (IsProgramUsable(Program::kDepmod)) return true;
+  ReportUnusableProgram(PlaceOf(Program::kDepmod).path);
+  return false;
+}
+
+bool RunDepmod() {
+  if (!CanRunDepmod()) return false;
+  const std::optional<int> status = RunProgram(Program::kDepmod, {"-a"});
+  if (status == 0) return true;
+  const char* const path = PlaceOf(Program::kDepmod).path;
+  if (status && WIFEXITED(*status)) {
+    DrelPrint(kLogError, "%s -a failed (exit status %d)!\n", path, WEXITSTATUS(*status));
+  } else if (status) {
+    DrelPrint(kLogError, "%s -a was ended by signal %d!\n", path, WTERMSIG(*status));
+  } else {
+    DrelPrint(kLogError, "Unable to run %s!\n", path);
+  }
+  return false;
+}
 
 }  // namespace kavu

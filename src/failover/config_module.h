@@ -19,7 +19,11 @@ std::optional<std::string> cvapi_get_opt_vals(const std::string& module);
 [[nodiscard]] bool cvapi_set_opt_vals(const std::string& module, const std::string& conf_path,
                                       FileChanges& changes);
 
-// Rebuilds the kernel's module dependency lists, as is due after a change to a module.
-void RunDepmod();
+// Whether depmod may be run. A change to a module is not begun without it: it would not take
+// effect. False, after an Error that names the program.
+[[nodiscard]] bool CanRunDepmod();
+// Rebuilds the kernel's module dependency lists, as is due after a change to a module. False, after
+// an Error that names the program, when it could not be run or failed.
+[[nodiscard]] bool RunDepmod();
 
 }  // namespace kavu

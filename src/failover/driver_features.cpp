@@ -121,9 +121,10 @@ int fea_write_int_features(FeatureLine line) {
   for (const IntFeatureEntry& option : line.options) {
     if (option.present) append(option);
   }
+  if (!CanRunDepmod()) return kFoStoreError;
   const int status = cvapi_set_drv_param_optline(line.module, text + '\n');
-  RunDepmod();
-  return status;
+  const bool rebuilt = RunDepmod();
+  return status != zdm::kOk || rebuilt ? status : kFoStoreError;
 }
 
 uint32_t CurrentValue(const SupportedFeature& row, const IntFeatureEntry& option) {

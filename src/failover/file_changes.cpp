@@ -8,6 +8,7 @@
 #include "failover/config_module.h"
 #include "frame/files.h"
 #include "frame/log.h"
+#include "frame/process.h"
 
 namespace kavu {
 namespace {
@@ -97,7 +98,8 @@ StoreUpdateScope::~StoreUpdateScope() {
   if (!cvapi_restore_config_file(written)) {
     CoreLogMessage(kLogError, "Unable to restore the persistent storage of the driver!");
   }
-  RunDepmod();  // the configuration module has changed again
+  // Without depmod no change was begun, and none is put back.
+  if (IsProgramUsable(Program::kDepmod)) (void)RunDepmod();
 }
 
 }  // namespace kavu

@@ -97,9 +97,10 @@ int cvapi_set_data_to_old_persist_store(uint32_t instance, const FoAdapterIdenti
   ReplaceTargets(*adapter, update);
   if (update.is_port_summary) cvapi_validate_portsummary_data(table);
 
+  if (!CanRunDepmod()) return kFoStoreError;
   const int status = cvapi_set_optline_to_old_file(module, cvapi_set_data_to_old_line(line, table));
-  RunDepmod();
-  return status;
+  const bool rebuilt = RunDepmod();
+  return status != zdm::kOk || rebuilt ? status : kFoStoreError;
 }
 
 int cvapi_del_old_persist_entry(const std::string& module, EntryRemover remove, const Wwn& name,

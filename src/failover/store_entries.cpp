@@ -93,6 +93,7 @@ int DeleteEntry(EntryRemover remove, const Wwn& name, const char* no_memory_mess
     to_write.push_back(&store);
   }
 
+  if (!to_write.empty() && !CanRunDepmod()) return kFoStoreError;
   // A module whose write fails puts back the modules written before it.
   StoreUpdateScope update;
   bool deleted = false;
@@ -103,9 +104,13 @@ int DeleteEntry(EntryRemover remove, const Wwn& name, const char* no_memory_mess
     if (status != zdm::kOk) return status;
     deleted |= is_text;
   }
+  if (!deleted) {
+    update.Keep();
+    return zdm::kInvalidParameter;
+  }
+  // The modules stay as they were when their dependency lists cannot be rebuilt.
+  if (!RunDepmod()) return kFoStoreError;
   update.Keep();
-  if (!deleted) return zdm::kInvalidParameter;
-  RunDepmod();
   return zdm::kOk;
 }
 

@@ -81,9 +81,10 @@ int FoSetDataToPersistentStorage(uint32_t instance, const FoAdapterIdentity& ide
   if (update.is_port_summary) cvapi_validate_portsummary_data(table);
 
   if (const int status = RebuildOptionText(table, text, kSaveOutOfMemory)) return status;
+  if (!CanRunDepmod()) return kFoStoreError;
   const int status = cvfoapi_set_data(module, text, OptionsLine::kMark);
-  RunDepmod();
-  return status;
+  const bool rebuilt = RunDepmod();
+  return status != zdm::kOk || rebuilt ? status : kFoStoreError;
 }
 
 }  // namespace kavu

@@ -97,7 +97,7 @@ std::optional<std::string> InboxVersion(const char* caller, const std::string& d
   // The installer's own script, by its absolute path: PATH plays no part.
   const std::string folder =
       directory.starts_with('/') ? directory : WorkingDirectory().value_or("") + "/" + directory;
-  if (!RunProgram({folder + "/cvinstall", "-gr"}, {.directory = folder})) {
+  if (!RunCheckedProgram(folder + "/cvinstall", {"-gr"}, {.directory = folder})) {
     return Abort(caller, "system command for executing finddriverversion script failed");
   }
   const auto report = ReadTextFile(directory + "/driver_version");

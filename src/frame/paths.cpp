@@ -71,7 +71,7 @@ std::string FindInstallationDirectory() {
 
 }  // namespace
 
-void SetAppPath(std::optional<std::string_view> path) {
+int SetAppPath(std::optional<std::string_view> path) {
   // Copied first: the caller may have it from this very table.
   const std::string directory(path.value_or(""));
   InitPath();
@@ -84,6 +84,7 @@ void SetAppPath(std::optional<std::string_view> path) {
   }
   if (const auto working = WorkingDirectory()) DRELSetCurrentDir(*working);
   Trace("SetDRELPath: Current Dir=%s", paths.current_dir.c_str());
+  return status;
 }
 
 void SetDRELPath() {
@@ -126,20 +127,19 @@ std::string SetApplicationPath() {
 int CheckApplicationPath() {
   const std::string given = paths.installation_dir;
   if (HasAdapterList(given)) return 0;
-  Trace("CheckApplicationPath: Trying /tmp directory");
-  if (HasAdapterList("/tmp")) return 0;
+  // Anybody may put a list into /tmp: it proves nothing of the directory.
 
   const auto working = WorkingDirectory();
-  if (!working || working->size() > kMaxPathLength) return 0;
-  Trace("CheckApplicationPath: Trying %s directory", working->c_str());
-  // The working folder stands in only when it is the given or the default directory.
-  const bool trusted = *working == given || *working == kDefaultInstallationDir;
-  if (trusted && HasAdapterList(*working)) {
-    DRELSetInstallationDir(*working);
-    return 0;
+  if (working && working->size() <= kMaxPathLength) {
+    Trace("CheckApplicationPath: Trying %s directory", working->c_str());
+    // The working folder stands in only when it is the default directory.
+    if (*working == kDefaultInstallationDir && HasAdapterList(*working)) {
+      DRELSetInstallationDir(*working);
+      return 0;
+    }
   }
   DRELLogMessage(kLogError, "Unable to open file '%s' for reading!",
-                 Join(*working, kAdapterListFileName).c_str());
+                 Join(given, kAdapterListFileName).c_str());
   SetApplicationPath();
   return kAdapterListNotFound;
 }

@@ -12,8 +12,8 @@ inline constexpr size_t kMaxPathLength = 259;
 inline constexpr char kDefaultInstallationDir[] = "/opt/Corvane_Corporation/AmbroluxCLI";
 inline constexpr char kAdapterListFileName[] = "adapters.properties";
 
-// The whole set-up, from the directory that the host names.
-void SetAppPath(std::optional<std::string_view> path);
+// The whole set-up, from the directory that the host names. CheckApplicationPath's result.
+int SetAppPath(std::optional<std::string_view> path);
 // The whole set-up, from the default installation directory.
 void SetDRELPath();
 
@@ -38,7 +38,7 @@ void DRELSetReferenceFile();
 // Makes the default directory the installation directory, and returns it.
 std::string SetApplicationPath();
 // Confirms or replaces the installation directory by looking for the adapter list.
-// 0, or 270 when the list is nowhere.
+// 0, or 270 when the directory has none and the default one takes its place.
 int CheckApplicationPath();
 // Finds the installation directory through the default preference file, and returns it.
 std::string GetAppInstallationDirectory();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "frame/console.h"
 #include "frame/files.h"
 #include "frame/log.h"
 #include "frame/scope_guard.h"
@@ -103,6 +104,25 @@ std::optional<pid_t> Start(std::vector<std::string> command, const RunOptions& o
   return child;
 }
 
+std::optional<int> RunCommand(const std::vector<std::string>& command, const RunOptions& options) {
+  if (command.empty() || !command.front().starts_with('/')) return std::nullopt;
+  std::fflush(stdout);
+  const auto child = Start(command, options);
+  if (!child) return std::nullopt;
+  int status = 0;
+  while (waitpid(*child, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  return status;
+}
+
+std::optional<int> RunAt(const std::string& path, const std::vector<std::string>& arguments,
+                         const RunOptions& options) {
+  std::vector<std::string> command = {path};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunCommand(command, options);
+}
+
 }  // namespace
 
 const ProgramPlace& PlaceOf(Program program) { return kProgramPlaces[IndexOf(program)]; }
@@ -129,24 +149,27 @@ bool IsProgramUsable(Program program) {
   return checks.usable[IndexOf(program)];
 }
 
-std::optional<int> RunProgram(const std::vector<std::string>& command, const RunOptions& options) {
-  if (command.empty() || !command.front().starts_with('/')) return std::nullopt;
-  std::fflush(stdout);
-  const auto child = Start(command, options);
-  if (!child) return std::nullopt;
-  int status = 0;
-  while (waitpid(*child, &status, 0) < 0) {
-    if (errno != EINTR) return std::nullopt;
-  }
-  return status;
+void ReportUnusableProgram(const std::string& path) {
+  DrelPrint(kLogError,
+            "Unable to run %s: it is missing, not executable, or others than its owner may change "
+            "it!\n",
+            path.c_str());
 }
 
 std::optional<int> RunProgram(Program program, const std::vector<std::string>& arguments,
                               const RunOptions& options) {
   if (!IsProgramUsable(program)) return std::nullopt;
-  std::vector<std::string> command = {PlaceOf(program).path};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return RunProgram(command, options);
+  return RunAt(PlaceOf(program).path, arguments, options);
+}
+
+std::optional<int> RunCheckedProgram(const std::string& path,
+                                     const std::vector<std::string>& arguments,
+                                     const RunOptions& options) {
+  if (!path.starts_with('/') || !IsSafeProgram(path.c_str())) {
+    ReportUnusableProgram(path);
+    return std::nullopt;
+  }
+  return RunAt(path, arguments, options);
 }
 
 int CoreRestartStrongSwanService() {

@@ -38,13 +38,20 @@ const ProgramPlace* FindProgram(std::string_view name_or_path);
 void CheckPrograms();
 bool IsProgramUsable(Program program);
 
+// The Error that names a program that is not run because it is missing or unsafe. It is the
+// user's, and shows in quiet mode too.
+void ReportUnusableProgram(const std::string& path);
+
 // Runs a program of the table and waits for it. Its wait status, which is 0 on success; nothing
 // when it could not be started.
 std::optional<int> RunProgram(Program program, const std::vector<std::string>& arguments = {},
                               const RunOptions& options = {});
-// The same for a program given by its absolute path, as the first word; a relative one is refused.
-std::optional<int> RunProgram(const std::vector<std::string>& command,
-                              const RunOptions& options = {});
+// The same for a program of no place of the table, such as the script of an unpacked installer:
+// its absolute path is checked as the table's programs are, and one that fails the check, or a
+// relative path, is not run.
+std::optional<int> RunCheckedProgram(const std::string& path,
+                                     const std::vector<std::string>& arguments = {},
+                                     const RunOptions& options = {});
 
 // Has strongSwan reload its settings. The wait status of swanctl, or -1 without it.
 int CoreRestartStrongSwanService();

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "cli/command_line.h"
 #include "command/test_state.h"
@@ -46,11 +47,16 @@ TEST(LifeCycle, ALineMayFollowInitialize) {
   EXPECT_EQ(Closes(), kLabPorts);
 }
 
+// The path kept is the directory in use.
 TEST(LifeCycle, KeepsTheApplicationPath) {
   EXPECT_EQ(KAVU_SetApplicationPath(nullptr), -1);
   EXPECT_STREQ(KAVU_GetApplicationPath(), "");
-  EXPECT_EQ(KAVU_SetApplicationPath(std::string(300, 'p').c_str()), 0);
-  EXPECT_EQ(std::strlen(KAVU_GetApplicationPath()), 259u);
+  const std::string installed = std::filesystem::current_path().native() + "/installed";
+  WriteText(installed + "/adapters.properties", "");
+  EXPECT_EQ(KAVU_SetApplicationPath(installed.c_str()), 0);
+  EXPECT_EQ(KAVU_GetApplicationPath(), installed);
+  EXPECT_EQ(KAVU_SetApplicationPath(std::string(300, 'p').c_str()), 270);
+  EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
 }
 
 TEST(Exports, FindEntriesAndFitTextsToTheHostsBuffers) {

@@ -40,13 +40,12 @@ TEST_F(Os, MisuseOfTheLockIsReportedAndDoesNotBlock) {
 }
 
 TEST_F(Os, ProgramsGetTheirArgumentsUninterpreted) {
-  EXPECT_EQ(Capture([] {
-              EXPECT_EQ(RunProgram({"/usr/bin/echo", "$HOME; *"}), 0);
-            }).out,
+  EXPECT_EQ(Capture([] { EXPECT_EQ(RunCheckedProgram("/usr/bin/echo", {"$HOME; *"}), 0); }).out,
             "$HOME; *\n");
-  EXPECT_EQ(Capture([] { RunProgram({"/usr/bin/echo"}, {.discard_output = true}); }).out, "");
-  EXPECT_EQ(RunProgram({"/usr/bin/false"}), W_EXITCODE(1, 0));
-  EXPECT_EQ(RunProgram({Path("none")}), std::nullopt);
+  EXPECT_EQ(Capture([] { RunCheckedProgram("/usr/bin/echo", {}, {.discard_output = true}); }).out,
+            "");
+  EXPECT_EQ(RunCheckedProgram("/usr/bin/false"), W_EXITCODE(1, 0));
+  EXPECT_EQ(RunCheckedProgram(Path("none")), std::nullopt);
 }
 
 // A program that PATH or the working folder would find is not the one that runs.
@@ -55,8 +54,8 @@ TEST_F(Os, ProgramsRunFromTheirPlacesWithAnEnvironmentOfTheirOwn) {
   chmod(Path("echo").c_str(), 0755);
   setenv("PATH", dir_.c_str(), 1);
   setenv("LD_PRELOAD_SECRET", "1", 1);
-  EXPECT_EQ(RunProgram({"echo"}), std::nullopt);
-  EXPECT_EQ(Capture([] { RunProgram({"/usr/bin/env"}); }).out,
+  EXPECT_EQ(RunCheckedProgram("echo"), std::nullopt);
+  EXPECT_EQ(Capture([] { RunCheckedProgram("/usr/bin/env"); }).out,
             "PATH=/usr/sbin:/usr/bin:/sbin:/bin\n" +
                 (getenv("TERM") ? "TERM=" + std::string(getenv("TERM")) + "\n" : ""));
   EXPECT_FALSE(test::Exists(Path("planted")));
@@ -174,8 +173,9 @@ TEST_F(Os, AnAdministratorNeedsThePasswordAndAGroup) {
 class Installer : public FrameTest {
  protected:
   // Packs one executable file into driver/<archive>.
-  void Pack(const std::string& archive, const std::string& file, std::string_view content = "") {
-    chmod(Write("source/" + file, content).c_str(), 0755);
+  void Pack(const std::string& archive, const std::string& file, std::string_view content = "",
+            mode_t mode = 0755) {
+    chmod(Write("source/" + file, content).c_str(), mode);
     CreateNewDir(Path("driver"));
     ASSERT_EQ(
         RunProgram(Program::kTar, {"-czf", Path("driver/" + archive), "-C", Path("source"), file}),
@@ -235,6 +235,25 @@ TEST_F(Installer, AnInboxInstallerIsAsked) {
   Pack("a.tgz", "CorvaneInboxDriverInstaller/cvinstall",
        "#!/bin/sh\nprintf 'iSCSI:5\\nFC:10.1%s\\n' $1 > driver_version\n");
   EXPECT_EQ(Ask(OSSGetDriverVersion, "a.tgz"), "10.1-gr");
+}
+
+// The archive's script is checked as the system's programs are: one that its group or others may
+// change, or that is no regular file, is not run.
+TEST_F(Installer, AnInboxScriptThatOthersMayChangeIsNotRun) {
+  const std::string installer = "CorvaneInboxDriverInstaller";
+  const std::string script = "#!/bin/sh\necho FC:1 > driver_version\n";
+  SetQuiet(false);
+  for (const mode_t mode : {0775, 0757}) {
+    Pack("a.tgz", installer + "/cvinstall", script, mode);
+    std::filesystem::remove(Path("driver/" + installer + "/driver_version"));
+    std::optional<std::string> answer = "";
+    const Printed said = Capture([&] { answer = OSSGetDriverVersion(dir_, "a.tgz"); });
+    EXPECT_EQ(answer, std::nullopt) << mode;
+    EXPECT_THAT(said.err, testing::HasSubstr("Error: Unable to run " + Path("driver/" + installer) +
+                                             "/cvinstall: it is missing, not executable, or "
+                                             "others than its owner may change it!\n"));
+    EXPECT_FALSE(test::Exists(Path("driver/" + installer + "/driver_version"))) << mode;
+  }
 }
 
 TEST_F(Installer, AJxPackageHoldsAFileNamedAfterItsVersion) {

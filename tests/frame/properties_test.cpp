@@ -1,6 +1,9 @@
 #include "frame/properties.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <kavu/kavu.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <set>
@@ -8,6 +11,7 @@
 #include "fixture.h"
 #include "frame/format.h"
 #include "frame/menu_options.h"
+#include "frame/scope_guard.h"
 #include "frame/settings.h"
 
 namespace kavu {
@@ -131,7 +135,6 @@ TEST_F(Paths, AreDerivedFromTheDirectoryThatHasTheAdapterList) {
   EXPECT_EQ(DRELGetConfigFileName(), Path("vospi.properties"));
   EXPECT_EQ(DRELGetAliasFileName(), Path("agent.properties"));
   EXPECT_EQ(DRELGetGlobalAliasFileName(), "/etc/agent.properties");
-  if (isFileExists("/tmp/adapters.properties")) GTEST_SKIP() << "the list in /tmp ends the search";
 
   // The working folder has the list, yet root takes no settings from a folder that anybody
   // may have furnished.
@@ -144,6 +147,27 @@ TEST_F(Paths, AreDerivedFromTheDirectoryThatHasTheAdapterList) {
   DRELSetInstallationDir("/nowhere");
   EXPECT_EQ(CheckApplicationPath(), 270);
   EXPECT_EQ(DRELGetInstallationDir(), kDefaultInstallationDir);
+}
+
+// Anybody may leave a list in /tmp; it stands in for no directory.
+TEST_F(Paths, AListInTmpProvesNothing) {
+  // A /tmp of this test's own, so that no other run sees the list; the test's folder is shown
+  // in it where it was.
+  const int folder = open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  const ScopeGuard close_folder([&] { close(folder); });
+  ASSERT_EQ(mount("tmpfs", "/tmp", "tmpfs", 0, nullptr), 0);
+  const ScopeGuard unmount([] { umount2("/tmp", MNT_DETACH); });
+  std::filesystem::create_directories(dir_);
+  const std::string kept = "/proc/self/fd/" + std::to_string(folder);
+  ASSERT_EQ(mount(kept.c_str(), dir_.c_str(), nullptr, MS_BIND, nullptr), 0);
+  test::WriteText("/tmp/adapters.properties", "");
+  EXPECT_EQ(SetAppPath("/nowhere"), 270);
+  EXPECT_EQ(DRELGetInstallationDir(), kDefaultInstallationDir);
+  EXPECT_EQ(KAVU_SetApplicationPath("/nowhere"), 270);
+  EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
+  EXPECT_EQ(KAVU_SetApplicationPath(dir_.c_str()), 0);
+  EXPECT_EQ(KAVU_GetApplicationPath(), dir_);
 }
 
 TEST_F(Paths, TheDefaultPreferenceFileCanNameAnotherDirectory) {

@@ -1,8 +1,10 @@
 // A change of the store either happens whole or leaves every file as it was, whichever device call
 // fails on the way.
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -118,6 +120,41 @@ TEST_P(StoreUpdates, FailWholeOrSucceedWhole) {
       // Nor does any step of it claim to have saved what was put back.
       EXPECT_FALSE(run.Says("have been saved")) << fault << run;
     }
+  }
+}
+
+// The driver would not see a change whose module lists were not rebuilt: without a depmod that may
+// run and succeeds, the command fails, names it, and leaves the store as it was.
+TEST_P(StoreUpdates, FailWithoutDepmod) {
+  const auto& [line, success, like] = GetParam();
+  constexpr char kDepmod[] = "/usr/sbin/depmod";
+  const std::string recorder = ReadText(kDepmod);
+  const struct {
+    const char* how;
+    std::function<void()> spoil;
+    std::string error;
+  } kCases[] = {
+      {"missing", [&] { unlink(kDepmod); },
+       "Error: Unable to run /usr/sbin/depmod: it is missing, not executable, or others than its "
+       "owner may change it!"},
+      {"group-writable", [&] { chmod(kDepmod, 0775); },
+       "Error: Unable to run /usr/sbin/depmod: it is missing, not executable, or others than its "
+       "owner may change it!"},
+      {"failing", [&] { WriteText(kDepmod, recorder + "exit 3\n"); },
+       "Error: /usr/sbin/depmod -a failed (exit status 3)!"},
+  };
+  UseDisks();
+  Do("-p 0" + Binding(3, 7));
+  const Files start = ReadFiles();
+  for (const auto& [how, spoil, error] : kCases) {
+    spoil();
+    const Outcome run = RunHost(line);
+    WriteText(kDepmod, recorder);
+    chmod(kDepmod, 0755);
+    EXPECT_NE(run.result, 0) << how << run;
+    EXPECT_THAT(run.err, testing::HasSubstr(error)) << how << run;
+    EXPECT_FALSE(run.Says(success)) << how << run;
+    EXPECT_EQ(ReadFiles(), start) << how << run;
   }
 }
 
