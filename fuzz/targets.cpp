@@ -206,7 +206,7 @@ void Arguments(ByteView line) {
   });
   std::erase_if(words, [](const std::string& word) { return SameWord(word.substr(1), "o"); });
   InitializeParameters();
-  WithArguments(words, ParseArg);
+  WithArguments(words, [](int argc, char** argv) { return ParseArg(argc, argv); });
 }
 
 constexpr Target kTargets[] = {

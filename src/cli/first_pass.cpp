@@ -70,7 +70,8 @@ constexpr Switch kSwitches[] = {
 
 class FirstPass {
  public:
-  FirstPass(std::span<char*> words, bool from_file) : words_(words), from_file_(from_file) {}
+  FirstPass(std::span<char*> words, bool from_file, OutputFileUse use)
+      : words_(words), from_file_(from_file), use_(use) {}
 
   int Run() {
     for (; at_ < words_.size(); ++at_) {
@@ -156,12 +157,13 @@ class FirstPass {
     }
   }
 
-  static int OpenOutputFile(const std::string& name) {
+  int OpenOutputFile(const std::string& name) const {
     const bool system_log = SameWord(name, "system");
     if (system_log && output.bXmlOutPut) {
       return Refuse(kFeatureUnavailable,
                     "Error: Cannot generate xml output format to the system log file");
     }
+    if (use_ == OutputFileUse::kLeave) return 0;
     SetLogFileName(system_log ? kSystemLogFile : name);
     if (const int code = DRELInitializeLogFile("a+")) {
       return Refuse(code, "Unable to open file '%s' for writing!", GetLogFileName().c_str());
@@ -191,6 +193,7 @@ class FirstPass {
 
   std::span<char*> words_;
   bool from_file_;
+  OutputFileUse use_;
   size_t at_ = 0;
   int code_ = 0;
 };
@@ -203,17 +206,17 @@ int RefuseFile(int code, const char* text) {
 
 }  // namespace
 
-int FirstPassParseArg(std::span<char*> words, bool from_file) {
+int FirstPassParseArg(std::span<char*> words, bool from_file, OutputFileUse use) {
   Trace("FirstPassParseArg: Enter...");
   CleanUpArgumentList();
   command.bOptionEnable = true;
-  const int code = FirstPass(words, from_file).Run();
+  const int code = FirstPass(words, from_file, use).Run();
   ReportParseError();
   Trace("FirstPassParseArg: Exit %d", code);
   return code;
 }
 
-int ParseArgumentsFromFile() {
+int ParseArgumentsFromFile(OutputFileUse use) {
   const File file = OpenFile(command.FileName, "r");
   std::string text(kMaxFileSize + 1, '\0');
   if (file) text.resize(std::fread(text.data(), 1, text.size(), file.get()));
@@ -230,7 +233,7 @@ int ParseArgumentsFromFile() {
     pointers.push_back(word.data());
   }
   if (text.size() > kMaxFileSize) return RefuseFile(kInvalidData, "Maximum file size exceeded!");
-  return FirstPassParseArg(pointers, true);
+  return FirstPassParseArg(pointers, true, use);
 }
 
 }  // namespace kavu

@@ -7,16 +7,16 @@
 
 namespace kavu {
 
-int ParseArg(int argc, char** argv) {
+int ParseArg(int argc, char** argv, OutputFileUse use) {
   Trace("ParseArg: enter...");
   if (argc <= 1 || !argv || !argv[1] || SameWord(argv[1], "int")) {
     output.bMenu = true;
     return 0;
   }
-  int code = FirstPassParseArg({argv + 1, argv + argc}, false);
+  int code = FirstPassParseArg({argv + 1, argv + argc}, false, use);
   if (!command.bParseErr && command.bCmdFile) {
     CleanUpArgumentList();
-    code = ParseArgumentsFromFile();
+    code = ParseArgumentsFromFile(use);
   }
   if (!command.bParseErr && !command.argumentList.empty()) code = SecondPassParseArg();
   CleanUpArgumentList();

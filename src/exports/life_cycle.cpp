@@ -16,9 +16,11 @@
 #include "frame/text.h"
 #include "frame/version.h"
 #include "inventory/core_state.h"
+#include "inventory/discovery.h"
 #include "inventory/lifecycle.h"
 #include "kavu/kavu.h"
 #include "menus/refresh_request.h"
+#include "nvram/boot/boot_mode.h"
 
 namespace kavu {
 namespace {
@@ -58,6 +60,26 @@ int RunParsedCommand(std::span<char*> arguments, int parse_code) {
   }
   CmdInit(arguments);
   return ProcessArg();
+}
+
+// The first pass's switches that a run leaves for the next one.
+struct LastingSwitches {
+  uint8_t boot_mode;
+  OemProgram oem;
+  int discovery;
+};
+
+LastingSwitches ReadLastingSwitches() {
+  return {GetBfsConfigMode(), uOEMType, CoreGetTargestLUNDiscoveryOption()};
+}
+
+void RestoreLastingSwitches(const LastingSwitches& switches) {
+  SetBfsConfigMode(kBootModeBios);
+  for (const uint8_t mode : {kBootModeUefi, kBootModeNvme}) {
+    if ((switches.boot_mode & mode) != 0) SetBfsConfigMode(mode);
+  }
+  uOEMType = switches.oem;
+  CoreSetTargestLUNDiscoveryOption(switches.discovery);
 }
 
 int RunFCCommandLine(int argc, char** argv) {
@@ -118,11 +140,15 @@ int KAVU_Cleanup() {
 
 int KAVU_Refresh() { return DRELReinitializeDevices(); }
 
-// Each line starts from a fresh command, as a line given to the processor does.
+// Each line starts from a fresh command, as a line given to the processor does. A parse runs
+// nothing: it opens no output file, and the switches that outlive a run are as it found them.
 int KAVU_FC_CommandLineParser(int argc, char** argv) {
+  const LastingSwitches before = ReadLastingSwitches();
   InitializeParameters();
   ReadMessageSwitches();
-  return ParseArg(argc, argv);
+  const int code = ParseArg(argc, argv, OutputFileUse::kLeave);
+  RestoreLastingSwitches(before);
+  return code;
 }
 
 uint32_t KAVU_FC_CommandLineProcessor(int argc, char** argv) {

@@ -1,3 +1,5 @@
+#include "cli/parser.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -51,7 +53,6 @@ TEST(Parser, RefusesWithOneTextAndItsCode) {
       {"-g -f", 134, "Option requires additional input(s)!"},
       {"-f missing", 1, "Unable to open file 'missing' for reading!"},
       {"-g -o", 134, "Option requires additional input(s)!"},
-      {"-g -o no/where", 1, "Unable to open file 'no/where' for writing!"},
       {"-o -h", 136, "Error: This option must be combined with other command!"},
       {"-x -h", 136, "Online help is not available with XML output!"},
       {"-h -x2", 136, "Online help is not available with XML output!"},
@@ -78,8 +79,8 @@ TEST(Parser, FillsTheCommand) {
       {"-c 21-00-00-24-ff-01-02-03",
        [] { return command.bSearchByDevWWPN && command.deviceWWPortName[7] == 3; }},
       {"-t all", [] { return command.bAllHBA && command.bAllTarget; }},
-      {"-l 2", [] { return command.bAllTarget && CoreGetTargestLUNDiscoveryOption() == 1; }},
-      {"-g", [] { return command.bHostInfo && CoreGetTargestLUNDiscoveryOption() == 0; }},
+      {"-l 2", [] { return command.bAllTarget; }},
+      {"-g", [] { return command.bHostInfo; }},
       {"-l 2 01:02:03", [] { return command.bSearchByTargetPortID && command.bAllLun; }},
       {"-l 2 010203 40000", [] { return command.lunID == 40000 && !command.bAllLun; }},
       {"-ha 0 delete", [] { return command.bSetHBAAlias && command.FileName == " "; }},
@@ -96,7 +97,6 @@ TEST(Parser, FillsTheCommand) {
          return command.g_ForceUpdate && command.bEnableZolt && command.bXmlOutPut2 &&
                 command.g_AdapterFamilyType == AdapterFamily::k83xx;
        }},
-      {"-g --uefi --nvme", [] { return GetBfsConfigMode() == (kBootModeUefi | kBootModeNvme); }},
       {"/INT", [] { return output.bMenu && command.bOptionEnable; }},
   };
   for (const auto& [line, holds] : cases) {
@@ -196,6 +196,51 @@ TEST(ParserExport, StartsEachLineFromAFreshCommand) {
   ExpectExportParses("-zz", 135, "Unsupported command line option!\n", true);
   ExpectExportParses("-i 0", 0, "", false);
   EXPECT_TRUE(command.bSearchByDevNumber && !command.bAllHBA);
+}
+
+// What a line sets that outlives its run, and that a parse through the export puts back.
+TEST(Parser, SetsTheSwitchesThatOutliveARun) {
+  const struct {
+    std::string line;
+    bool (*holds)();
+  } cases[] = {
+      {"-l 2", [] { return CoreGetTargestLUNDiscoveryOption() == 1; }},
+      {"-g", [] { return CoreGetTargestLUNDiscoveryOption() == 0; }},
+      {"-g --uefi --nvme", [] { return GetBfsConfigMode() == (kBootModeUefi | kBootModeNvme); }},
+      {"-g -vtk", [] { return uOEMType == OemProgram::kVtk; }},
+  };
+  SetDRELPath();
+  for (const auto& [line, holds] : cases) {
+    InitializeParameters();
+    const auto parse = [](int argc, char** argv) { return ParseArg(argc, argv); };
+    EXPECT_EQ(CallWithLine(parse, line).result, 0) << line;
+    EXPECT_TRUE(holds()) << line;
+  }
+}
+
+// A parse runs nothing: the -o file is neither made nor kept for the next line, and the switches
+// that one run leaves for the next are as they were. A run still opens its -o file, or refuses it.
+TEST(ParserExport, OpensNoFileAndLeavesNothingForTheNextLine) {
+  SetDRELPath();
+  const auto lasting = [] {
+    return std::tuple(GetBfsConfigMode(), uOEMType, CoreGetTargestLUNDiscoveryOption());
+  };
+  const auto before = lasting();
+  EXPECT_EQ(CallWithLine(KAVU_FC_CommandLineParser, "-o parsed.txt -v").result, 0);
+  EXPECT_FALSE(Exists("parsed.txt"));
+  EXPECT_EQ(CallWithLine(KAVU_FC_CommandLineParser, "--uefi --nvme -vtk -l 0").result, 0);
+  EXPECT_EQ(lasting(), before);
+
+  const Outcome next = ProcessLine("-c 99");
+  EXPECT_EQ(next.result, 8);
+  EXPECT_EQ(next.out, "Adapter not found!\n");
+  EXPECT_FALSE(Exists("parsed.txt"));
+
+  EXPECT_EQ(ProcessLine("-o run.txt -v").out, "");
+  EXPECT_TRUE(Exists("run.txt"));
+  const Outcome refused = ProcessLine("-g -o no/where");
+  EXPECT_EQ(refused.result, 134);
+  EXPECT_TRUE(refused.out.starts_with("Unable to open file 'no/where' for writing!\n")) << refused;
 }
 
 // The beacon list holds one entry fewer than the words after the adapter, and the state word is
