@@ -79,11 +79,14 @@ int ParseOneHBAId(std::string_view word) {
   return 0;
 }
 
-// A word that is no name is refused as such, whichever command it was given to: no adapter is
-// looked up by the digits that could be read.
+// A word that is no name refuses the line, whichever command it was given to, and names the bytes
+// read before the fault; no adapter is looked up by them.
 void RetrieveAdapterWWN(std::string_view word) {
-  command.bSearchByDevWWPN =
-      TakeWwn(word, command.deviceWWPortName, kInvalidWwpnText, kBadWwnWord) == 0;
+  Wwn name{};
+  command.bSearchByDevWWPN = ReadWwn(word, name);
+  command.deviceWWPortName = name;
+  if (command.bSearchByDevWWPN) return;
+  Refuse(kBadWwnWord, "Unable to find the specified HBA (WWPN %s)!", ColonHex(name).c_str());
 }
 
 void RetrieveAdapterNumber(std::string_view word) {

@@ -25,29 +25,38 @@ std::optional<uint8_t> HexPair(std::string_view text, size_t at) {
   return ParseUnsigned(mid(text, at, kHexDigitsPerByte), kHex);
 }
 
+// Fills `bytes` in order up to the first fault, and says whether there was none.
 template <typename Identifier>
-std::optional<Identifier> ParseIdentifier(const std::string& text, const IdentifierForm& form) {
-  Identifier bytes;
+bool ReadIdentifier(const std::string& text, const IdentifierForm& form, Identifier& bytes) {
   const bool separated = text.size() == SeparatedHexLength(bytes.size());
   if (!separated && text.size() != PlainHexLength(bytes.size())) {
     Trace("%s: %s %s", form.parser, text.c_str(), form.wrong_length);
-    return std::nullopt;
+    return false;
   }
   for (size_t i = 0; i < bytes.size(); ++i) {
     const size_t at = i * (separated ? kSeparatedHexStride : kHexDigitsPerByte);
     if (separated && i > 0 && !Contains(form.separators, text.substr(at - 1, 1))) {
       Trace("%s: %s character position %zu is not a hyphen.", form.parser, text.c_str(), at);
-      return std::nullopt;
+      return false;
     }
     const auto byte = HexPair(text, at);
     if (!byte) {
       Trace("%s: %s is not in valid hex format.", form.parser, text.c_str());
-      return std::nullopt;
+      return false;
     }
     bytes[i] = *byte;
   }
+  return true;
+}
+
+template <typename Identifier>
+std::optional<Identifier> ParseIdentifier(const std::string& text, const IdentifierForm& form) {
+  Identifier bytes{};
+  if (!ReadIdentifier(text, form, bytes)) return std::nullopt;
   return bytes;
 }
+
+constexpr IdentifierForm kWwnForm = {"WWNatoi", "-:.", "is missing characters."};
 
 // Takes white space and a sign off the front, and says whether the sign was a minus.
 bool TakeSign(std::string_view& text) {
@@ -70,7 +79,11 @@ bool IsHexOrX(char c) { return IsHexDigit(c) || ToLower(c) == 'x'; }
 }  // namespace
 
 std::optional<Wwn> WWNatoi(std::string_view text) {
-  return ParseIdentifier<Wwn>(std::string(text), {"WWNatoi", "-:.", "is missing characters."});
+  return ParseIdentifier<Wwn>(std::string(text), kWwnForm);
+}
+
+bool ReadWwn(std::string_view text, Wwn& name) {
+  return ReadIdentifier(std::string(text), kWwnForm, name);
 }
 
 std::optional<PortId> PortIDatoi(std::string_view text) {

@@ -20,6 +20,8 @@ constexpr size_t SeparatedHexLength(size_t bytes) { return kSeparatedHexStride *
 
 // 16 hex digits, or 8 pairs separated by '-', ':' or '.'. A command refuses a bad one with 130.
 std::optional<Wwn> WWNatoi(std::string_view text);
+// The same into `name`, which keeps the bytes read before the first fault when it fails.
+bool ReadWwn(std::string_view text, Wwn& name);
 // 6 hex digits, or 3 pairs separated by '-' or ':'. A command refuses a bad one with 131.
 std::optional<PortId> PortIDatoi(std::string_view text);
 // Lower-case hex digits without separators.

@@ -1,6 +1,6 @@
 #include "cli/parser.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <random>
 
@@ -31,8 +31,12 @@ TEST(Parser, RefusesWithOneTextAndItsCode) {
       {"-t all 0", 135, "Unsupported command line option 'all'!"},
       {"-t 129", 0, "HBA instance number must be from 0 to 128!"},
       {"-t 4294967296", 0, "Invalid HBA number!"},
-      {"-t 21000024ffxx0000", 0, "Invalid World Wide Port Name!"},
-      {"-fec 21:00:00:24:ff:zz:01:00 --info", 0, "Invalid World Wide Port Name!"},
+      {"-t 21000024ffxx0000", 0,
+       "Unable to find the specified HBA (WWPN 21:00:00:24:ff:00:00:00)!"},
+      {"-fec 21:00:00:24:ff:zz:01:00 --info", 0,
+       "Unable to find the specified HBA (WWPN 21:00:00:24:ff:00:00:00)!"},
+      {"-t 21:00:00;24:ff:00:01:00", 0,
+       "Unable to find the specified HBA (WWPN 21:00:00:00:00:00:00:00)!"},
       {"-t 0 1234567", 0, "Invalid Port ID!"},
       {"-t 0 21000024ffxx0000", 0, "Invalid World Wide Port Name!"},
       {"-l", 134, "Option requires additional input(s)!"},
@@ -63,6 +67,22 @@ TEST(Parser, RefusesWithOneTextAndItsCode) {
     EXPECT_EQ(parsed.result, code) << line;
     EXPECT_EQ(parsed.out, text + "\n") << line;
     EXPECT_TRUE(command.bParseErr) << line;
+  }
+}
+
+// An adapter word of a name's length that is no name names the bytes read before its fault, and
+// no adapter is looked up by them, whichever command it was given to.
+TEST(Parser, RefusesAnAdapterNameThatIsNoName) {
+  constexpr char kSaid[] = "Unable to find the specified HBA (WWPN 21:00:aa:00:00:00:00:00)!\n";
+  for (const char* line : {"-z 2100aazz00000000", "-t 2100aazz00000000", "-q 2100aazz00000000 1",
+                           "-r 2100aazz00000000 save f.dat", "-b 2100aazz00000000 new.bin",
+                           "-fec 21:00:aa:zz:00:00:00:00 --info", "-dm 2100aazz00000000 info",
+                           "-l 2100aazz00000000"}) {
+    ForgetDeviceCalls();
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, kBadCommandLine) << line;
+    EXPECT_TRUE(run.out.starts_with(kSaid)) << line << "\n" << run;
+    EXPECT_THAT(DeviceCalls(), testing::IsEmpty()) << line;
   }
 }
 
