@@ -187,10 +187,13 @@ TEST(ParameterMenu, KeepsPendingChangesToTheirPort) {
 TEST(ParameterMenu, RefusesAVirtualPortAsTheCommandLineDoes) {
   UseMachine(R"({"cards": [{"device": "0x2532", "vports": 1}]})");
   constexpr uint32_t kVport = 1;
-  for (const auto menu : {KAVU_HBAParamsMenu, KAVU_HBAParamsTemplatesMenu}) {
+  // Each menu goes back with its own code, after the refusal and its pause.
+  const std::pair<int (*)(const AdapterEntry*), int> kMenus[] = {
+      {KAVU_HBAParamsMenu, VUMO_RETURN_TO_HOST}, {KAVU_HBAParamsTemplatesMenu, kMenuClosed}};
+  for (const auto& [menu, result] : kMenus) {
     ForgetDeviceCalls();
     const Outcome run = RunMenuScript(menu, kVport, "2,6,17,23,,0,0");
-    EXPECT_EQ(run.result, 286);
+    EXPECT_EQ(run.result, result);
     EXPECT_TRUE(
         run.Says("Option is not available with virtual port HBA (21:01:00:24:ff:00:01:00)!\n"))
         << run;

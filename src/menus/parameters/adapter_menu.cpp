@@ -115,11 +115,11 @@ Menu MENU_HBA_Parameters(DeviceRecord& port) {
                      .shown = supported && HasDefaultSettings(port)}}};
 }
 
-// The command line refuses a virtual port too: its parameters are those of the physical port.
+// The command line's refusal too, since a virtual port's parameters are those of its physical
+// port; the menu then goes back, as from any port that it cannot serve.
 int RefuseVirtualPort(const DeviceRecord& port) {
-  const Outcome refusal = NotOnVirtualPort(port);
-  SayAndPause("%s\n", refusal.message.c_str());
-  return refusal.result;
+  SayAndPause("%s\n", NotOnVirtualPort(port).message.c_str());
+  return VUMO_RETURN_TO_PREV_MENU;
 }
 
 int RunParametersMenu(DeviceRecord& port) {

@@ -15,8 +15,8 @@ inline constexpr char kParametersWarning[] =
     "\twill preserve that information.\n\n"
     "\tDo you want to proceed with the operation?";
 
-// "HBA Parameters". Going back gives VUMO_RETURN_TO_HOST, a null port VUMO_RETURN_TO_MAIN_MENU and
-// a virtual port the command line's refusal, 286.
+// "HBA Parameters". Going back gives VUMO_RETURN_TO_HOST, as does a virtual port after the command
+// line's refusal; a null port gives VUMO_RETURN_TO_MAIN_MENU.
 int HBAParamsMenu(DeviceRecord* port);
 
 // "Configure Parameters". Pending changes are dropped by committing or aborting, by leaving from a
@@ -26,8 +26,8 @@ int ConfigHBAParameters(DeviceRecord& port);
 // The same for a port that the user chooses first.
 int SET_HBA_PARAMS_MENU_Display();
 
-// "HBA Parameter Templates". Going back gives kMenuClosed; a null or unsupported port gives 0, a
-// virtual port 286.
+// "HBA Parameter Templates". Going back gives kMenuClosed, as does a virtual port after the command
+// line's refusal; a null or unsupported port gives 0.
 int HBAParamsTemplatesMenu(DeviceRecord* port);
 
 // These menus need no setting up, and have no form without a port.
