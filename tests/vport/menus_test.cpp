@@ -62,14 +62,15 @@ TEST(NpivMenu, ShowsAndDeletesTheMarkedPorts) {
   EXPECT_THAT(ListedVports(), ElementsAre(Vport(1), Vport(3)));
 }
 
-TEST(NpivMenu, PausesOnAPortWithoutVirtualPorts) {
+TEST(NpivMenu, SaysSoOnAPortWithoutVirtualPorts) {
   UseVports("0");
-  // View and Delete each say so and wait, before the menu is shown again.
+  // View and Delete each say so and show the menu again at once, so that 0 then leaves it.
   for (const char* item : {"1", "3"}) {
-    const Outcome run = Npiv(std::string(item) + ",,0");
-    EXPECT_TRUE(run.Says("does not have any virtual ports\n\n\tPress <Enter> to continue: "))
-        << run;
-    EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST);
+    const Outcome run = Npiv(std::string(item) + ",0");
+    EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST) << run;
+    EXPECT_TRUE(run.Says("does not have any virtual ports\n"));
+    EXPECT_FALSE(run.Says("Press <Enter>"));
+    EXPECT_THAT(Screens(run), SizeIs(2));
   }
 }
 

@@ -56,10 +56,7 @@ std::optional<int> OfferRefresh(int if_declined, bool (*is_invalid)(Answer<int> 
 int MarkVports(DeviceRecord& port, const char* title) {
   while (true) {
     const int result = MENU_Display_MultiVPorts_Selection(port, title);
-    if (result == kNoVports) {
-      PressEnter();  // the list's word that there are none, before the menu is shown again
-      return VUMO_RETURN_TO_PREV_MENU;
-    }
+    if (result == kNoVports) return VUMO_RETURN_TO_PREV_MENU;
     if (result == kProceed || LeavesMenu(result)) return result;
     if (result == kNoVportMarked) {
       MenuPrint("No virtual port was selected. Please check your input!\n");
