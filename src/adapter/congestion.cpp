@@ -79,7 +79,8 @@ int CoreGetSCMRProfile(DeviceRecord& port, ScmrProfileSetting& setting) {
 int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting) {
   if (port.chip_type() < kChipFenno) return kCoreAdapterLacksFeature;
   if (!Refresh(__func__, port)) return kCoreDriverLacksFeature;
-  if (!CoreIsDriverWithSanCongMgmtProfileSupport(port)) return kCoreFailure;
+  if (!CoreIsDriverWithSanCongMgmtProfileSupport(port) || !IsSealedCurrentNvram(port))
+    return kCoreFailure;
   // Edited apart and first, so that a failed edit reaches neither the driver nor the adapter.
   NvramCopy nvram = port.CurrentNvram;
   for (const auto& [variable, value] :

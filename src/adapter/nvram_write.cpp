@@ -8,6 +8,7 @@
 #include "frame/log.h"
 #include "frame/wwn.h"
 #include "inventory/chip_type.h"
+#include "inventory/nvram_copies.h"
 #include "inventory/records.h"
 #include "zdm/nvram.h"
 #include "zdm/status.h"
@@ -59,6 +60,13 @@ bool CoreIsSealedNvram(ByteView image) {
       image.size() == zdm::kSmallNvramSize ? Sum8(image) == 0 : CoreValidateChecksum32(image) == 0;
   if (!sealed) CoreTrace("CoreIsSealedNvram: NVRAM data checksum failure");
   return sealed;
+}
+
+bool IsSealedCurrentNvram(const DeviceRecord& port) {
+  if (!port.nvram_read.current) return false;
+  if (CoreIsSealedNvram(ByteView(port.CurrentNvram).Clip(0, NvramSize(port)))) return true;
+  CoreTrace("IsSealedCurrentNvram: The NVRAM of HBA %u is damaged!", port.instance);
+  return false;
 }
 
 int CoreVerifyNVRamWrite(const DeviceRecord& port, ByteView meant) {

@@ -15,6 +15,10 @@ bool CoreIsValidNvram(ByteView image);
 // 256-byte image sum to 0, the 32-bit words of a larger one do.
 bool CoreIsSealedNvram(ByteView image);
 
+// Whether the port's current copy, as this run read it, carries the signature and the seal. A
+// write of a part of the NVRAM keeps the rest as that copy has it, and is refused when it does not.
+bool IsSealedCurrentNvram(const DeviceRecord& port);
+
 // Reads the image back after a write. 0 when it is sealed and holds `meant` outside the checksum
 // that the adapter sealed in; else the API's status of the read, or -1 for an image that differs.
 int CoreVerifyNVRamWrite(const DeviceRecord& port, ByteView meant);

@@ -115,6 +115,8 @@ int SetFCFPrimaryVLanIdSettings(DeviceRecord& port) {
       return Report(ParametersSaved(port));
     case kNvramReadFailed:
       return Report(NvramUnreadable(port));
+    case kNvramImageInvalid:
+      return Report(NvramSignatureInvalid(port));
     case kFcfVlanNotApplied:
       return ReportFailure(kFcfVlanNotApplied, "No configuration change!");
     default:

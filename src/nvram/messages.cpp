@@ -24,6 +24,11 @@ Outcome ParametersUnreadable(const DeviceRecord& port) {
                  port.instance, port.model().c_str());
 }
 
+Outcome NvramSignatureInvalid(const DeviceRecord& port) {
+  return Failure(kNvramImageInvalid, "NVRAM of HBA %u (%s) has no valid signature or checksum!",
+                 port.instance, port.model().c_str());
+}
+
 Outcome NvramUnreadable(const DeviceRecord& port) {
   return Failure(kNvramReadFailed, "Unable to read NVRAM of HBA %u (%s)!", port.instance,
                  port.model().c_str());

@@ -21,6 +21,8 @@ Outcome ParametersSaved(const DeviceRecord& port);
 Outcome ParametersUnreadable(const DeviceRecord& port);
 // "Unable to read NVRAM...", 81.
 Outcome NvramUnreadable(const DeviceRecord& port);
+// "NVRAM of HBA ... has no valid signature...", 35: a change of a part of it is refused.
+Outcome NvramSignatureInvalid(const DeviceRecord& port);
 // "HBA Parameters update is not supported...", 7.
 Outcome ParameterUpdateUnsupported(const DeviceRecord& port);
 // "Failed to update HBA parameters..." and "Failed to program HBA parameters...".

@@ -36,6 +36,7 @@ Outcome WriteVariable(const char* caller, DeviceRecord& port, uint32_t variable,
     return SetNvramVariable(port, image, variable, value) == zdm::kOk ? kOk : kNvramWriteFailed;
   });
   if (result == kOk) return ParametersSaved(port);
+  if (result == kNvramImageInvalid) return NvramSignatureInvalid(port);
   return result == kNvramReadFailed ? NvramUnreadable(port) : ParameterUpdateFailed(port, result);
 }
 

@@ -6,6 +6,7 @@
 #include "inventory/adapter_list.h"
 #include "nvram/all_ports.h"
 #include "nvram/messages.h"
+#include "nvram/nvram_status.h"
 #include "nvram/store.h"
 #include "nvram/user_changes.h"
 
@@ -22,7 +23,9 @@ ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
   HBAParamsRecord record;
   if (GetHBAParamsInfo(port, record, which) != kOk) return {ParametersUnreadable(port)};
   if (const int refusal = UpdateUserNVRAMConfig(port, record)) return {.refusal = refusal};
-  if (UpdateHBAParameters(port, record) != kOk) {
+  const int status = UpdateHBAParameters(port, record);
+  if (status == kNvramImageInvalid) return {NvramSignatureInvalid(port)};
+  if (status != kOk) {
     return {Failure(kNvramWriteFailed, "Unable to update HBA Parameters of this HBA %u!",
                     port.instance)};
   }

@@ -6,6 +6,7 @@
 #include "frame/os.h"
 #include "frame/status.h"
 #include "nvram/image.h"
+#include "nvram/nvram_status.h"
 #include "zdm/status.h"
 
 namespace kavu {
@@ -75,8 +76,14 @@ int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve, bool rel
   return kNvramReadFailed;
 }
 
+int RequireNvramToEdit(const char* caller, DeviceRecord& port) {
+  if (RequireNvram(caller, port) != zdm::kOk) return kNvramReadFailed;
+  return IsSealedCurrentNvram(port) ? kOk : kNvramImageInvalid;
+}
+
 int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image) {
   if (!port.nvram_read.current) return kNvramReadFailed;
+  if (!IsSealedCurrentNvram(port)) return kNvramImageInvalid;
   if (Store(__func__, port, image) != zdm::kOk || !SwitchToNewCopy(__func__, port)) {
     return kNvramWriteFailed;
   }
@@ -87,6 +94,7 @@ int ChangeNvram(const char* caller, DeviceRecord& port,
                 const std::function<int(ByteWriter image)>& edit) {
   if (RequireNvram(caller, port) != zdm::kOk || RefreshNvram(caller, port) != zdm::kOk)
     return kNvramReadFailed;
+  if (const int refusal = RequireNvramToEdit(caller, port)) return refusal;
   NvramCopy image = port.CurrentNvram;
   if (const int refusal = edit(UsedPart(port, image))) return refusal;
   const int status = updateNVRam(port, image);

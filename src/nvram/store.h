@@ -25,6 +25,11 @@ int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image);
 int ChangeNvram(const char* caller, DeviceRecord& port,
                 const std::function<int(ByteWriter image)>& edit);
 
+// What a change of a part of the NVRAM needs before its first write: both copies read in this run
+// (else 81), and the current one, whose other bytes it keeps, sealed (else 35). An image written
+// whole, from a file or the defaults, needs neither, and repairs a damaged copy.
+int RequireNvramToEdit(const char* caller, DeviceRecord& port);
+
 // Renews the current copy after a write. Returns the API's status.
 int PostVerifyHBAParameter(DeviceRecord& port);
 

@@ -136,6 +136,8 @@ Outcome TemplateOutcome(const DeviceRecord& port, const std::string& path, int r
       return OperationUnsupported(port, model, result);
     case kNvramReadFailed:
       return ParametersUnreadable(port);
+    case kNvramImageInvalid:
+      return NvramSignatureInvalid(port);
     case kNvramWriteFailed:
     case kNvramVerifyFailed:
       return ParameterUpdateFailed(port, result);
@@ -212,6 +214,7 @@ int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, O
   }
   if (const int status = getFileSize(path).status) return status;
 
+  if (const int refusal = RequireNvramToEdit(__func__, port)) return refusal;
   AnnounceParameterUpdate(port);
   NvramCopy image = port.CurrentNvram;
   const auto apply = kChipsUpTo2Gb.Has(port) ? updateRawNvramTemplateBufferFor2GbHBA

@@ -94,5 +94,49 @@ TEST(UnreadNvram, SavesNoImageWithoutItsSignature) {
   EXPECT_FALSE(Exists("port0.dat"));
 }
 
+// Ports 0 and 3 of lab, whose NVRAM as read lacks its signature.
+constexpr char kDamagedNvram[] = R"({"base": "lab", "cards": {
+    "0": {"flash": {"regions": {"0x15": {"bytes": {"0": "00000000"}}}}},
+    "2": {"flash": {"regions": {"0x15": {"bytes": {"0": "00000000"}}}}}}})";
+const Bytes kNoSignature(4, 0);
+
+// A change of a part of the image would keep the damage beside it, and so is refused before the
+// first write; an image written whole repairs the port.
+TEST(DamagedNvram, RefusesEveryChangeOfAPartAndIsRepairedByAWholeImage) {
+  UseMachine(kDamagedNvram);
+  const std::string refusal =
+      "NVRAM of " + std::string(kPort0) + " has no valid signature or checksum!";
+  const std::pair<std::string, std::string> partial[] = {
+      {"-n 0 FR 1024", refusal},
+      {"-n all FR 1024", refusal},
+      {"-n 3 CRVN", "NVRAM of HBA 3 (MXE2560) has no valid signature or checksum!"},
+      {kFcpDrive, refusal},
+      {kNvmeDrive, refusal},
+      {"-e 0 enable", refusal},
+      {"-dport 0 --enable", refusal},
+  };
+  for (const auto& [line, text] : partial) {
+    ForgetDeviceCalls();
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, 35) << line << "\n" << run;
+    EXPECT_TRUE(run.Says(text)) << line << "\n" << run;
+    // Under "all" the sound ports are changed.
+    for (const std::string& call : DeviceCalls("ZDUpdate")) {
+      EXPECT_TRUE(call.find("port=0 ") == std::string::npos &&
+                  call.find("port=3 ") == std::string::npos)
+          << line << ": " << call;
+    }
+  }
+  EXPECT_EQ(StoredVariable(0, zdm::variable::kFrameSize), 2048U);
+
+  ExpectRun("-n 0 default", 0, "HBA Parameters Restore Defaults Complete.");
+  ExpectRun("-r 0 save port0.dat", 0);
+  WriteFlash(0, 0x15, kNoSignature);
+  ExpectRun("-n 0 FR 1024", 35, refusal);
+  ExpectRun("-r 0 port0.dat", 0, "HBA Parameters update complete.");
+  ExpectRun("-n 0 FR 1024", 0, "HBA Parameters update complete.");
+  EXPECT_EQ(StoredVariable(0, zdm::variable::kFrameSize), 1024U);
+}
+
 }  // namespace
 }  // namespace kavu::test

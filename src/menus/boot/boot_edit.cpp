@@ -12,12 +12,18 @@
 #include "nvram/boot/fcp_devices.h"
 #include "nvram/boot/nvme_devices.h"
 #include "nvram/boot/settings.h"
+#include "nvram/messages.h"
+#include "nvram/nvram_status.h"
 #include "nvram/store.h"
 
 namespace kavu {
 namespace {
 
-void SayNotSaved(const DeviceRecord& port) {
+void SayNotSaved(const DeviceRecord& port, int status = kOk) {
+  if (status == kNvramImageInvalid) {
+    MenuPrint("%s\n", NvramSignatureInvalid(port).message.c_str());
+    return;
+  }
   MenuPrint("Boot device settings failed. Changes has not been saved to HBA %u.\n", port.instance);
 }
 
@@ -36,7 +42,7 @@ int Set_Boot_Device(DeviceRecord& port, HBAParamsRecord& record, BootRequests li
     return merge.result;
   }
   if (const int status = SetBootDeviceInfo(port, record); status != kOk) {
-    SayNotSaved(port);
+    SayNotSaved(port, status);
     return status;
   }
   const int status = PostVerifyHBAParameter(port);
@@ -54,7 +60,7 @@ int Set_Boot_Device(DeviceRecord& port, HBAParamsRecord& record, BootRequests li
 int SaveNvmeDrives(DeviceRecord& port, const HBAParamsRecord& record, FcNVMeBootParams& block) {
   const int status = SetNVMeBootConfiguration(port, record, block, g_ZDMBootDeviceList);
   if (status != kOk) {
-    SayNotSaved(port);
+    SayNotSaved(port, status);
   } else {
     MenuPrint("Boot device settings updated. Changes have been saved to HBA instance %u",
               port.instance);

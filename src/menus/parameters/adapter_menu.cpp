@@ -16,6 +16,8 @@
 #include "menus/select/ports.h"
 #include "menus/select/templates.h"
 #include "nvram/defaults.h"
+#include "nvram/messages.h"
+#include "nvram/nvram_status.h"
 #include "nvram/parameter_report.h"
 #include "nvram/store.h"
 #include "nvram/templates.h"
@@ -39,7 +41,9 @@ struct PendingChangesOfOnePort {
 void WriteChanges(DeviceRecord& port, HBAParamsRecord& record) {
   if (const int status = UpdateUserNVRAMConfig(port, record); status != 0) {
     MenuTrace("CommitChangesMenu: UpdateUserNVRAMConfig returned %d\n", status);
-  } else if (UpdateHBAParameters(port, record) != 0) {
+  } else if (const int status = UpdateHBAParameters(port, record); status == kNvramImageInvalid) {
+    MenuPrint("%s\n", NvramSignatureInvalid(port).message.c_str());
+  } else if (status != 0) {
     MenuPrint("Unable to modify HBA Parameters settings on selected HBA %u!\n", port.instance);
   } else if (const int verified = PostVerifyHBAParameter(port); verified != 0) {
     MenuTrace("CommitChangesMenu: PostVerifyHBAParameter returned %d\n", verified);

@@ -75,7 +75,7 @@ Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams
 int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& record,
                                      const FcNVMeBootParams& block) {
   // The switches are edited first, so that a failed edit leaves the adapter as it was.
-  if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
+  if (const int refusal = RequireNvramToEdit(__func__, port)) return refusal;
   NvramCopy image;
   if (const zdm::Status status = WithNVMeBootSwitches(port, record, image)) return status;
   if (const int status = SetNVMeBootDeviceEntries(port, block)) return status;

@@ -10,6 +10,8 @@
 #include "nvram/boot/messages.h"
 #include "nvram/boot/nvme_devices.h"
 #include "nvram/boot/settings.h"
+#include "nvram/messages.h"
+#include "nvram/nvram_status.h"
 #include "nvram/store.h"
 #include "nvram/user_changes.h"
 
@@ -39,6 +41,7 @@ Outcome AlreadyConfigured(const DeviceRecord& port, int result) {
 }
 
 Outcome BootSettingsNotSaved(const DeviceRecord& port, int status) {
+  if (status == kNvramImageInvalid) return NvramSignatureInvalid(port);
   return Failure(CommandResult(status, kNvramWriteFailed),
                  "Boot device settings failed. Changes has not been saved toHBA %u (%s)!",
                  port.instance, port.model().c_str());
@@ -120,6 +123,7 @@ int SetAutoBootDevices(DeviceRecord& port) {
   ClearPrimaryBootDevice(record);
   SetBiosBoot(record, true);
   if (const int status = SetBootDeviceInfo(port, record)) {
+    if (status == kNvramImageInvalid) return Report(NvramSignatureInvalid(port));
     return ReportFailure(CommandResult(status, kNvramWriteFailed),
                          "Unable to set the BIOS boot default on HBA %u!", port.instance);
   }

@@ -141,7 +141,7 @@ void PrintStructBootParamsInfo(const DeviceRecord& port, const HBAParamsRecord& 
 }
 
 int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record) {
-  if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
+  if (const int refusal = RequireNvramToEdit(__func__, port)) return refusal;
   NvramCopy image;
   if (const zdm::Status status = WithSwitches(port, record, &BootSwitch::write, image))
     return status;
