@@ -146,45 +146,109 @@ Answer<std::string> TracedIfEmpty(Answer<std::string> answer) {
 }
 
 // What a key does at a prompt that reads keys without echo and without signal keys, so that the
-// terminal's erase and interrupt keys arrive as characters.
-enum class MaskedKey { kText, kErase, kAbandon, kIgnored };
+// terminal's erase and interrupt keys arrive as characters. Only text is kept, so that the
+// asterisks always show what is stored.
+enum class MaskedKey { kText, kErase, kClear, kAbandon, kIgnored };
 
 constexpr char kBackspaceKey = '\b';
 constexpr char kDeleteKey = '\x7f';
 constexpr char kInterruptKey = '\x03';
+constexpr char kEndOfFileKey = '\x04';
+constexpr char kKillLineKey = '\x15';
 constexpr char kEscapeKey = '\x1b';
 
 MaskedKey KindOfMaskedKey(char key) {
-  if (key == kBackspaceKey || key == kDeleteKey) return MaskedKey::kErase;
-  if (key == kInterruptKey || key == kEscapeKey) return MaskedKey::kAbandon;
-  if (key == '\r') return MaskedKey::kIgnored;
-  return MaskedKey::kText;
+  switch (key) {
+    case kBackspaceKey:
+    case kDeleteKey:
+      return MaskedKey::kErase;
+    case kKillLineKey:
+      return MaskedKey::kClear;
+    case kInterruptKey:
+    case kEndOfFileKey:
+    case kEscapeKey:
+      return MaskedKey::kAbandon;
+    default:
+      return IsControl(key) ? MaskedKey::kIgnored : MaskedKey::kText;
+  }
 }
+
+// How a masked prompt echoes, and what it does with keys past its capacity.
+struct MaskedEcho {
+  void (*show)(std::string_view text);
+  bool counts_overflow;  // shown and counted, so that the answer can be refused as too long
+};
+
+void ShowDiagnostics(std::string_view text) {
+  vumoDiagnosticsPrint("%s", std::string(text).c_str());
+}
+
+constexpr MaskedEcho kSecretEcho = {.show = Show, .counts_overflow = true};
+constexpr MaskedEcho kNameEcho = {.show = ShowDiagnostics, .counts_overflow = false};
+
+// The text typed at a masked prompt, as its asterisks show it. `capacity` characters are kept;
+// `length` counts every one shown, which may be more.
+class MaskedLine {
+ public:
+  MaskedLine(size_t capacity, const MaskedEcho& echo) : capacity_(capacity), echo_(echo) {}
+
+  // False when the key abandons the prompt.
+  bool Take(char key) {
+    switch (KindOfMaskedKey(key)) {
+      case MaskedKey::kAbandon:
+        return false;
+      case MaskedKey::kErase:
+        Unshow(std::min<size_t>(length_, 1));
+        break;
+      case MaskedKey::kClear:
+        Unshow(length_);
+        break;
+      case MaskedKey::kIgnored:
+        break;
+      case MaskedKey::kText:
+        if (text_.size() < capacity_) {
+          text_ += key;
+        } else if (!echo_.counts_overflow) {
+          break;
+        }
+        ++length_;
+        echo_.show("*");
+        break;
+    }
+    return true;
+  }
+
+  const std::string& text() const { return text_; }
+  size_t length() const { return length_; }
+
+ private:
+  void Unshow(size_t count) {
+    for (; count > 0; --count) {
+      if (--length_ < text_.size()) text_.pop_back();
+      echo_.show("\b \b");
+    }
+  }
+
+  size_t capacity_;
+  const MaskedEcho& echo_;
+  std::string text_;
+  size_t length_ = 0;
+};
 
 // At the end of input, or when the user abandons it, the result is empty: nobody has chosen the
 // fallback.
 std::string ReadMasked(size_t size, std::string_view fallback) {
   const size_t capacity = size == 0 ? 0 : size - 1;
-  std::string typed;
+  MaskedLine typed(capacity, kNameEcho);
   for (Keys keys(getkey); const auto key = keys.Next();) {
-    const MaskedKey kind = KindOfMaskedKey(*key);
-    if (kind == MaskedKey::kAbandon) {
+    if (!typed.Take(*key)) {
       vumoPrint("\n");
       return {};
-    }
-    if (kind != MaskedKey::kErase) {
-      if (IsPrintable(*key) && typed.size() < capacity) vumoDiagnosticsPrint("*");
-      typed += IsPrintable(*key) ? *key : '\0';
-    } else if (typed.empty() || typed.front() == '\0') {
-      typed.clear();
-    } else {
-      vumoDiagnosticsPrint("\b \b");
-      typed.pop_back();
     }
   }
   vumoPrint("\n");
   if (end_of_input) return {};
-  return Cut(typed.empty() ? fallback : typed.c_str(), capacity);
+  return typed.length() == 0 ? Cut(fallback, capacity) : typed.text();
 }
 
 }  // namespace
@@ -281,31 +345,23 @@ Answer<std::string> VUMO_GetFilename(size_t size) {
   return answer;
 }
 
+// The secret is kept exactly as typed: its quotes too, since the asterisks showed them.
 Answer<std::string> VUMO_GetPasswordString(size_t size, std::string_view prompt) {
   if (size > kLineCapacity) return {};
   Show(prompt);
-  std::string secret;
-  size_t length = 0;  // of the text as typed, which may be more than `secret` holds
+  MaskedLine secret(kLineCapacity, kSecretEcho);
   for (Keys keys(getkey); const auto key = keys.Next();) {
-    switch (KindOfMaskedKey(*key)) {
-      case MaskedKey::kAbandon:
-        Show("\n");
-        return {.status = kInputAbandoned};
-      case MaskedKey::kErase:
-        if (length == 0) break;
-        if (--length < secret.size()) secret.pop_back();
-        Show("\b \b");
-        break;
-      case MaskedKey::kIgnored:
-        break;
-      case MaskedKey::kText:
-        if (secret.size() < kLineCapacity) secret += *key;
-        ++length;
-        Show("*");
-        break;
+    if (!secret.Take(*key)) {
+      Show("\n");
+      return {.status = kInputAbandoned};
     }
   }
-  return TracedIfEmpty(TextAnswer(secret, length, size));
+  if (end_of_input || secret.length() >= size) return {};
+  if (secret.length() == 0) {
+    Trace("Nothing entered - use default.\n");
+    return {.status = kInputEmpty};
+  }
+  return {kInputAccepted, secret.text()};
 }
 
 Answer<std::string> VUMO_GetBinaryString(size_t size) {

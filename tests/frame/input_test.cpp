@@ -147,8 +147,14 @@ TEST_F(KeyInput, SecretsShowOnlyAsterisks) {
       {"abcd\n", -1, "", ">****"},
       {"abcd\b\n", 0, "abc", ">****\b \b"},
       {"\n", -2, "", ">"},
-      // Ctrl-C and Escape abandon the prompt.
+      // Ctrl-U clears the line; other control keys are ignored, so the asterisks always show what
+      // is kept. A quote is kept like any other character.
+      {"ab\x15x\n", 0, "x", ">**\b \b\b \b*"},
+      {"a\tb\x01\x1f\n", 0, "ab", ">**"},
+      {"a\"b\n", 0, "a\"b", ">***"},
+      // Ctrl-C, Ctrl-D and Escape abandon the prompt.
       {"ab\x03", kInputAbandoned, "", ">**\n"},
+      {"ab\x04", kInputAbandoned, "", ">**\n"},
       {"a\x1b", kInputAbandoned, "", ">*\n"}};
   for (const auto& test : kCases) {
     Type(test.keys);
@@ -169,8 +175,12 @@ TEST_F(KeyInput, BitsAreTypedLowestFirst) {
 
 TEST_F(KeyInput, MaskedInputIsCutAndHasDefaults) {
   Write("vospi.properties", "node.app.default.password=open\n");
-  Type("\bab\bcdef\n\n\n");
+  Type(
+      "\bab\bcdef\n\x15\n\ta\x15"
+      "b\tc\n\n\n");
   EXPECT_EQ(Capture([] { EXPECT_EQ(getUserName(4), "acd"); }).out, "**\b \b**\n\n");
+  EXPECT_EQ(Capture([] { EXPECT_EQ(getUserName(4), "adm"); }).out, "\n\n");
+  EXPECT_EQ(Capture([] { EXPECT_EQ(getUserName(4), "bc"); }).out, "*\b \b**\n\n");
   Capture([] { EXPECT_EQ(getUserName(16), "admin"); });
   Capture([] { EXPECT_EQ(GetPassword(16), "open"); });
 }

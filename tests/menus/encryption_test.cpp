@@ -218,7 +218,7 @@ TEST(EncryptionMenu, TakesTheSecretUnseenAtATerminal) {
   Terminal host("");
   SecretPrompt prompt(host, item);
   prompt.Enter(SecretPrompt::Typing("qz #1"), "reboot not required", "[**********]: ");
-  EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("qz #1"));
+  EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("\"qz #1\""));
   prompt.Enter(SecretPrompt::Typing(""), "Config change not detected.", "[*****]: ");
   prompt.Enter(SecretPrompt::Typing("qz2"), "reboot not required", "[*****]: ");
   EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("qz2"));

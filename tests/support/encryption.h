@@ -51,7 +51,6 @@ auth-els
       esp_proposal = aes256gcm16
    }
 }
-
 )";
 
 // With the first `from`, which must be there, replaced.

@@ -11,6 +11,7 @@
 #include "vport/edif/host_config.h"
 #include "vport/edif/lookup.h"
 #include "vport/edif/reader.h"
+#include "vport/edif/setters.h"
 #include "vport/edif/syntax.h"
 #include "vport/edif/writer.h"
 
@@ -61,12 +62,72 @@ TEST(EDifFile, KeepsEveryValueAsItWas) {
   }
 }
 
+// The IKE daemon ends a plain value at a blank, a "#" or a "}", so the library quotes a value that
+// holds one, and escapes quotes and backslashes in it.
+TEST(EDifFile, WritesAValueSoThatTheDaemonReadsWhatWasTyped) {
+  const struct {
+    const char* secret;
+    const char* line;
+  } kCases[] = {
+      {"plain-1:2,3/4", "plain-1:2,3/4"},
+      {"qz #1", R"("qz #1")"},
+      {"}", R"("}")"},
+      {" blanks  around ", R"(" blanks  around ")"},
+      {R"(say "hi" \o/)", R"("say \"hi\" \\o/")"},
+      {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""},
+  };
+  for (const auto& test : kCases) {
+    UseEDifFile(SampleWithSecret("old"));
+    EXPECT_EQ(CmdLineEDifConfigSetSharedSecretKey(test.secret), 0);
+    EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret(test.line)) << test.secret;
+    const EDifConfigList list = Read(ReadText(kEDifFile));
+    const auto secret = configSearchGroupEntry(list, kFirstSecretGroup, kSecretKey, kSecret);
+    ASSERT_TRUE(secret);
+    EXPECT_EQ(list[*secret].text(), test.secret);
+  }
+  // Nothing in the file can hold a line end or another control character.
+  UseEDifFile(SampleWithSecret("old"));
+  for (const char* secret : {"a\nshared_secret = b", "tab\there", "bell\a"}) {
+    EXPECT_NE(CmdLineEDifConfigSetSharedSecretKey(secret), 0);
+    EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("old"));
+  }
+}
+
+// A quoted value is read the daemon's way and written back in the user's form, however many lines
+// it takes; files written before quoting read as they did. Writing again gains nothing.
+TEST(EDifFile, KeepsAQuotedValueAsTheUserWroteIt) {
+  const struct {
+    const char* written;
+    const char* value;
+  } kCases[] = {
+      {R"("two\" # not a remark  "  # a remark)", R"(two" # not a remark  )"},
+      {"\"first line  \n\t  second } line\"", "first line  \n\t  second } line"},
+      {"\"joined \\\n  here\"", "joined   here"},
+      {"a b#c # d!", "a b#c # d!"},
+  };
+  for (const auto& test : kCases) {
+    const std::string text = SampleWithSecret(test.written);
+    EXPECT_EQ(Rewritten(text), text) << test.written;
+    EXPECT_EQ(Rewritten(Rewritten(text)), text) << test.written;
+    const EDifConfigList list = Read(text);
+    const auto secret = configSearchGroupEntry(list, kFirstSecretGroup, kSecretKey, kSecret);
+    ASSERT_TRUE(secret);
+    EXPECT_EQ(list[*secret].text(), test.value);
+  }
+  const std::string proposal =
+      Replaced(kEDifSample, "esp_proposal = aes256gcm16", R"(esp_proposal = "aes #1"  # x)");
+  const EDifConfigList list = Read(proposal);
+  const auto entry = configGetGroupIndex(list, "esp_proposal", kAlgorithm);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(list[*entry].text(), "aes #1");
+  EXPECT_EQ(list[*entry].comment, "  # x");
+}
+
 TEST(EDifFile, LaysOutAHandWrittenFile) {
-  EXPECT_EQ(
-      Rewritten("auth-els { # top\r\n\r\n\tload=1\nrekey_config{\n"
-                "rekey_1 { rekey_time=0 }\nextra { a=b\n}\n}\n}"),
-      "auth-els\n{ # top\n   load = 1\n   rekey_config\n   {\n      rekey_1\n      {\n"
-      "            rekey_time = 0\n      }\n      extra\n   {\n      a = b\n   }\n   }\n}\n\n");
+  EXPECT_EQ(Rewritten("auth-els { # top\r\n\r\n\tload=1\nrekey_config{\n"
+                      "rekey_1 { rekey_time=0 }\nextra { a=b\n}\n}\n}"),
+            "auth-els\n{ # top\n   load = 1\n   rekey_config\n   {\n      rekey_1\n      {\n"
+            "            rekey_time = 0\n      }\n      extra\n   {\n      a = b\n   }\n   }\n}\n");
 }
 
 TEST(EDifFile, GivesEntriesTheirKindTypeAndMode) {

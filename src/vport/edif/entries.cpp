@@ -5,6 +5,7 @@
 #include "frame/log.h"
 #include "frame/numbers.h"
 #include "vport/edif/syntax.h"
+#include "vport/edif/values.h"
 
 namespace kavu {
 namespace {
@@ -88,7 +89,7 @@ void CoreConfigSetInteger(EDifConfigEntry& entry, int value, EDifMode mode) {
 }
 
 bool CoreConfigSetString(EDifConfigEntry& entry, std::string_view text, EDifMode mode) {
-  if (Contains(text, "\n")) return false;
+  if (!CanHoldValue(text)) return false;
   if (entry.type == EDifType::kInteger) entry.type = EDifType::kString;
   entry.sval = text;
   entry.mode = mode;

@@ -21,6 +21,7 @@ struct EDifConfigEntry {
   int ival = 0;
   std::string sval;
   std::string comment;  // the remark after a value, with the blanks before it
+  std::string written;  // the value as the file gave it, which is kept while it means the value
   EDifMode mode = EDifMode::kActive;
 
   bool opens() const { return type == EDifType::kStructure && name.starts_with('{'); }
@@ -62,8 +63,8 @@ inline size_t configGetConfigListSize(const EDifConfigList& list) { return list.
 EDifConfigEntry* configSearch(EDifConfigList& list, std::string_view name, EDifKind kind,
                               size_t index);
 
-// Give an entry a value and the type for it. A text with a line end is refused, for what follows
-// that would be a setting of its own.
+// Give an entry a value and the type for it. A text that the file cannot hold is refused: a line
+// end would make what follows a setting of its own.
 void CoreConfigSetInteger(EDifConfigEntry& entry, int value, EDifMode mode = EDifMode::kActive);
 [[nodiscard]] bool CoreConfigSetString(EDifConfigEntry& entry, std::string_view text,
                                        EDifMode mode = EDifMode::kActive);

@@ -7,6 +7,7 @@
 #include "frame/log.h"
 #include "vport/edif/edif_status.h"
 #include "vport/edif/syntax.h"
+#include "vport/edif/values.h"
 
 namespace kavu {
 namespace {
@@ -28,8 +29,13 @@ std::string CutRemark(std::string& text) {
 // Each Take function reads the start of a trimmed text and gives back what is left of it.
 class LineParser {
  public:
-  LineParser(EDifConfigList& list, EDifParseState& state)
-      : list_(list), state_(state), depth_at_start_(state.open_blocks.size()) {}
+  // `line` is the whole line, and `trailing` the count of blanks that trimming took off its end.
+  LineParser(EDifConfigList& list, EDifParseState& state, std::string_view line, size_t trailing)
+      : list_(list),
+        state_(state),
+        depth_at_start_(state.open_blocks.size()),
+        line_(line),
+        trailing_(trailing) {}
 
   std::string Take(const std::string& text) {
     if (IsComment(text)) return TakeComment(text);
@@ -85,22 +91,51 @@ class LineParser {
 
   std::string TakeMember(const std::string& key, std::string value, bool commented) {
     const bool secret = CoreIsSharedSecretGroupMemberStr(key);
-    const std::string remark = secret ? "" : CutRemark(value);
-    value = CoreTrim(value);
-    const std::string braces = commented ? "" : CutClosingBraces(value);
+    std::string remark;
+    std::string braces;
+    if (!TakeQuoted(value, remark, braces, commented)) {
+      remark = secret ? "" : CutRemark(value);
+      value = CoreTrim(value);
+      braces = commented ? "" : CutClosingBraces(value);
+    }
 
     state_.kind = KindOfMember(key).value_or(state_.kind);
     state_.awaits_brace &= commented;
     EDifConfigEntry& entry = configAdd(list_, key, state_.kind, EDifType::kString);
-    entry.sval = value;
+    entry.written = value;
+    entry.sval = ValueOfText(value);
     entry.comment = remark;
     if (commented) entry.mode = EDifMode::kCommented;
-    if (const auto number = secret ? std::nullopt : ExactInteger(value)) {
+    if (value.starts_with('"') && !ReadQuotedValue(value)) state_.open_value = list_.size() - 1;
+    if (const auto number = secret ? std::nullopt : ExactInteger(entry.sval)) {
       CoreConfigSetInteger(entry, *number, entry.mode);
     } else if (SameWord(key, kVmwareKey)) {
       entry.mode = EDifMode::kReadOnly;
     }
     return braces;
+  }
+
+  // A value that opens with a quote ends at its closing quote, and only a remark or braces may
+  // follow it. One whose closing quote is on a later line takes the rest of this line as it
+  // stands. False for any other value, which is then read as one that is not quoted.
+  bool TakeQuoted(std::string& value, std::string& remark, std::string& braces,
+                  bool commented) const {
+    const std::string text = CoreLTrim(value);
+    if (!text.starts_with('"')) return false;
+    const auto quoted = ReadQuotedValue(text);
+    if (!quoted) {
+      value = line_.substr(line_.size() - text.size() - trailing_);
+      return true;
+    }
+    const std::string rest = text.substr(quoted->length);
+    const size_t mark = std::min(rest.find('#'), rest.size());
+    std::string between = CoreTrim(rest.substr(0, mark));
+    std::string closing = commented ? "" : CutClosingBraces(between);
+    if (!between.empty()) return false;
+    remark = rest.substr(CoreRTrim(rest.substr(0, mark)).size());
+    braces = closing;
+    value = text.substr(0, quoted->length);
+    return true;
   }
 
   // A block that was opened on this line may end after the value.
@@ -139,12 +174,36 @@ class LineParser {
   EDifConfigList& list_;
   EDifParseState& state_;
   const size_t depth_at_start_;
+  const std::string_view line_;
+  const size_t trailing_;
 };
+
+// The next line of a quoted value that a line before opened: it belongs to the value byte for
+// byte. What follows the closing quote is read as a line of its own.
+std::string_view ContinueQuoted(EDifConfigList& list, EDifParseState& state,
+                                std::string_view line) {
+  EDifConfigEntry& entry = list[*state.open_value];
+  const size_t start = entry.written.size() + 1;
+  entry.written += '\n';
+  entry.written += line;
+  const auto quoted = ReadQuotedValue(entry.written);
+  if (!quoted) {
+    entry.sval = entry.written;
+    return {};
+  }
+  state.open_value.reset();
+  line = line.substr(quoted->length - start);
+  entry.written.resize(quoted->length);
+  entry.sval = quoted->value;
+  return line;
+}
 
 }  // namespace
 
 void CoreConfigParseString(EDifConfigList& list, EDifParseState& state, std::string_view line) {
-  LineParser parser(list, state);
+  if (state.open_value) line = ContinueQuoted(list, state, line);
+  const size_t trailing = line.size() - CoreRTrim(line).size();
+  LineParser parser(list, state, line, trailing);
   for (std::string rest = CoreTrim(line); !CoreIsEmptyStr(rest);) rest = parser.Take(rest);
 }
 

@@ -1,6 +1,7 @@
 // From the text of auth-els.conf to an entry list. Nothing but empty lines and indentation is lost.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,8 @@ struct EDifParseState {
 
   EDifKind kind = EDifKind::kPreamble;
   std::vector<Block> open_blocks;
-  bool awaits_brace = false;  // after a header
+  bool awaits_brace = false;         // after a header
+  std::optional<size_t> open_value;  // the entry whose quoted value goes on in the next line
 };
 
 // Appends the entries of one line, which comes without its line end.

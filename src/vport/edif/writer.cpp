@@ -3,6 +3,7 @@
 #include "frame/files.h"
 #include "frame/log.h"
 #include "vport/edif/edif_status.h"
+#include "vport/edif/values.h"
 
 namespace kavu {
 namespace {
@@ -13,13 +14,20 @@ std::string IndentOf(const EDifConfigEntry& entry) {
   return std::string(structure ? rule.header_blanks : rule.member_blanks, ' ');
 }
 
+// A value that the file gave is written back in the file's form while it means the same.
+std::string WrittenValue(const EDifConfigEntry& entry) {
+  const std::string value = entry.text();
+  if (!entry.written.empty() && ValueOfText(entry.written) == value) return entry.written;
+  return FileValue(value);
+}
+
 std::string FileLine(const EDifConfigEntry& entry) {
   if (!entry.is_member()) return IndentOf(entry) + entry.name;
   const bool commented = !entry.active() && RuleOf(entry.group).comments_out;
   const bool tight =
       commented && entry.group == EDifKind::kSecret && entry.type == EDifType::kString;
   return IndentOf(entry) + (commented ? "# " : "") + entry.name + (tight ? "=" : " = ") +
-         entry.text() + entry.comment;
+         WrittenValue(entry) + entry.comment;
 }
 
 }  // namespace
@@ -29,8 +37,7 @@ int CoreEDifConfigWriteToFile(const EDifConfigList& list, const std::string& pat
   if (TraceIfEmpty(__func__, list)) return kEDifListEmpty;
   std::string text;
   for (const EDifConfigEntry& entry : list) text += FileLine(entry) + '\n';
-  if (ReplaceFile(path, text + '\n', NewFileMode::kPrivate) != FileError::kNone)
-    return kEDifFileError;
+  if (ReplaceFile(path, text, NewFileMode::kPrivate) != FileError::kNone) return kEDifFileError;
   CoreTrace("CoreEDifConfigWriteToFile: Exit.");
   return kEDifFileDone;
 }
