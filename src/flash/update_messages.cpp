@@ -132,6 +132,8 @@ Outcome ImageRefusal(int status, const DeviceRecord& port, const std::string& pa
                      hba.c_str(), ids.device, ids.vendor);
     case kComponentTooLarge:
       return Failure(kUpdateFailed, "Incompatible flash image (Region size mismatched)!");
+    case kImageFileCorrupted:
+      return FileCorrupted(status, path);
     default:
       return Failure(status, "Incorrect flash image for %s(ssdid=0x%x ssvid=0x%x)!", hba.c_str(),
                      ids.device, ids.vendor);

@@ -66,7 +66,7 @@ TEST(ConvergedUpdate, WritesNothingFromAWrongFile) {
     oversize.Contents(kNicBootCode).resize(0x40000);  // leaves no room for the table behind it
     const std::tuple<Bytes, int, const char*> cases[] = {
         {ImageFor(instance, "board=0x1077:0x0001"), 451, "Incorrect flash image for HBA"},
-        {truncated, 452, "Incorrect flash image file for HBA"},
+        {truncated, 33, "Selected file (new.bin) appears to be corrupted!"},
         {oversize.Build(), 34, "Incompatible flash image (Region size mismatched)!"},
     };
     for (const auto& [image, result, text] : cases) {

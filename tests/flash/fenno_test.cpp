@@ -116,7 +116,7 @@ TEST(FennoUpdate, WritesNothingFromADamagedFileOnlineOrOffline) {
       {spoilt(kBootCode, [](Bytes bytes) { return Flipped(bytes, 0x400); }), 522,
        "Incorrect flash image file for HBA 0"},
       {spoilt(kBootCode, WithForeignEfi), 522, "Incorrect flash image file for HBA 0"},
-      {Resized(good, good.size() - 300), 522, "Incorrect flash image file for HBA 0"},
+      {Resized(good, good.size() - 300), 33, "Selected file (new.bin) appears to be corrupted!"},
       {Bytes(32 * 1024 * 1024 + 1), 33, "Selected file (new.bin) appears to be corrupted!"},
   };
   const Bytes firmware = BuildImage("fenno only=0x01");

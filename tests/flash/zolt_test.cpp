@@ -115,8 +115,6 @@ TEST(ZoltUpdate, WritesNothingFromAWrongFile) {
       spoilt(kBootCode, [](Bytes& boot_code) { boot_code[0x400] ^= 1; }),
       spoilt(kBootCodeExpansion, [](Bytes& boot_code) { boot_code[0x400] ^= 1; }),
       spoilt(kBootCode, [](Bytes& boot_code) { boot_code = WithForeignEfi(boot_code); }),
-      // The last component, of a region that no check knows, cut short.
-      Trimmed(spoilt(0x77, [](Bytes& unknown) { unknown = Bytes(4096, 0x11); }), 100),
   };
   for (const Bytes& image : damaged) {
     EXPECT_THAT(Update(0, image), EndsAs(522, "Incorrect flash image file for HBA 0"));
@@ -126,7 +124,10 @@ TEST(ZoltUpdate, WritesNothingFromAWrongFile) {
   const std::tuple<Bytes, int, const char*> cases[] = {
       {Bytes(4096, 0x5A), 450, "File signature or layout does not match with HBA 0"},
       {BuildImage("zolt board=0x1077:0x0001"), 34, "Incorrect flash image for HBA 0"},
-      {Bytes(good.begin(), good.end() - 300), 522, "Incorrect flash image file for HBA 0"},
+      // Cut short, also in the last component, of a region that no check knows.
+      {Trimmed(good, 300), 33, "Selected file (new.bin) appears to be corrupted!"},
+      {Trimmed(spoilt(0x77, [](Bytes& unknown) { unknown = Bytes(4096, 0x11); }), 100), 33,
+       "Selected file (new.bin) appears to be corrupted!"},
       {oversize.Build(), 34, "(Region size mismatched)!"},
       {no_room_for_table.Build(), 34, "(Region size mismatched)!"},
       {unfit.Build(), 521, "Failed to modify flash image file 'new.bin'!"},
@@ -165,11 +166,15 @@ TEST(ZoltAnalysis, CallsAFileCompatibleOnlyIfTheUpdateTakesIt) {
   MultibootImage damaged = Multiboot(Generation::kZolt);
   damaged.Contents(kBootCode)[0x400] ^= 1;
   ForgetDeviceCalls();
-  for (const Bytes& image : {truncated, damaged.Build()}) {
+  const std::tuple<Bytes, int, const char*> cases[] = {
+      {truncated, 33, "Selected file (new.bin) appears to be corrupted!"},
+      {damaged.Build(), 522, "Incorrect flash image file for HBA 0"},
+  };
+  for (const auto& [image, result, text] : cases) {
     WriteBytes("new.bin", image);
     for (const char* words : {"-b 0 new.bin", "-mbiv 0 --chk new.bin", "-mbiv 0 --rpt new.bin"}) {
       const Outcome outcome = RunHost(words);
-      EXPECT_THAT(outcome, EndsAs(522, "Incorrect flash image file for HBA 0")) << words;
+      EXPECT_THAT(outcome, EndsAs(result, text)) << words;
       EXPECT_FALSE(outcome.Says("is compatible")) << outcome;
     }
   }

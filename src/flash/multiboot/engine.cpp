@@ -1,5 +1,7 @@
 #include "flash/multiboot/engine.h"
 
+#include <algorithm>
+
 #include "adapter/carry_over.h"
 #include "adapter/flash_regions.h"
 #include "adapter/flash_status.h"
@@ -175,6 +177,12 @@ int CheckAndCombine(UpdateRun& run) {
   const Generation& generation = run.generation;
   if (const int status = CheckTable(run)) return status;
   const std::vector<ILTRegionEntry> entries = OwnEntries(run, run.image);
+  // A component that the file does not hold whole means the file was cut short or is damaged, not
+  // that it is for another adapter.
+  const auto beyond_end = [&](const ILTRegionEntry& entry) {
+    return uint64_t{entry.offset} + entry.size > run.image.size();
+  };
+  if (std::ranges::any_of(entries, beyond_end)) return kImageFileCorrupted;
   if (generation.validate(run) != std::ssize(entries)) return generation.invalid_components;
   if (CombineImageComponentsInBuffer(generation.combiner, run.update, run.image, entries,
                                      run.card_type, run.adapter) != kOk) {
