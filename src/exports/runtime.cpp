@@ -110,8 +110,12 @@ void CreateInitializeStatusThread() {
 }
 
 void ShutDown(bool free_records) {
-  // Help, the version and a refused line start nothing.
-  if (!running && (command.bHelp || command.bParseErr || command.bGetAppVersion)) return;
+  // Help, the version and a refused line start nothing, nor does a host that never started the
+  // library: there is nothing to shut down, and nothing to say about it.
+  if (!running) {
+    DRELUnInitializeLogFile();
+    return;
+  }
   Trace("cleanup: g_ResourcesDeallocated = %d", g_ResourcesDeallocated);
   if (g_ResourcesDeallocated) return;
   g_ResourcesDeallocated = true;

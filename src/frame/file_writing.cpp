@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "frame/files.h"
 #include "frame/log.h"
@@ -29,9 +31,16 @@ bool WriteAll(int descriptor, ByteView content) {
   return true;
 }
 
+// The links already told of: a run opens some files many times, and one word of each is enough.
+struct ToldLinks {
+  std::set<std::string> paths;
+};
+ToldLinks told_links;
+
 // Said on standard error, which stays apart from a report or an XML document, whatever the
 // command's own words for a file that does not open.
 void RefuseLink(const std::string& path) {
+  if (!told_links.paths.insert(path).second) return;
   std::fprintf(stderr, "Error: %s is a symbolic link and is not written through.\n", path.c_str());
 }
 

@@ -48,6 +48,14 @@ TEST(LifeCycle, ALineMayFollowInitialize) {
 }
 
 // The path kept is the directory in use.
+// Nothing was started, so nothing is shut down and nothing is said.
+TEST(LifeCycle, ACleanupBeforeAnyStartSaysNothing) {
+  SetSetting("node.app.core.messages.disable", "0");
+  const Outcome cleanup = Capture(KAVU_Cleanup);
+  EXPECT_EQ(cleanup.out + cleanup.err, "");
+  EXPECT_EQ(cleanup.result, 0);
+}
+
 TEST(LifeCycle, KeepsTheApplicationPath) {
   EXPECT_EQ(KAVU_SetApplicationPath(nullptr), -1);
   EXPECT_STREQ(KAVU_GetApplicationPath(), "");

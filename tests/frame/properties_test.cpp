@@ -13,6 +13,7 @@
 #include "frame/menu_options.h"
 #include "frame/scope_guard.h"
 #include "frame/settings.h"
+#include "support/run.h"
 
 namespace kavu {
 namespace {
@@ -147,6 +148,15 @@ TEST_F(Paths, AreDerivedFromTheDirectoryThatHasTheAdapterList) {
   DRELSetInstallationDir("/nowhere");
   EXPECT_EQ(CheckApplicationPath(), 270);
   EXPECT_EQ(DRELGetInstallationDir(), kDefaultInstallationDir);
+}
+
+// A command reads the agent file several times, and says once that a link stands there.
+TEST(AgentFile, ALinkInItsPlaceIsToldOnce) {
+  std::filesystem::create_symlink("/nowhere", "/etc/agent.properties");
+  const test::Outcome listed = test::RunHost("-g");
+  EXPECT_EQ(listed.result, 0) << listed;
+  EXPECT_EQ(listed.err,
+            "Error: /etc/agent.properties is a symbolic link and is not written through.\n");
 }
 
 // Anybody may leave a list in /tmp; it stands in for no directory.
