@@ -58,7 +58,7 @@ std::vector<DeviceRecord*> Candidates(const FactoryVariant& variant, AdapterFami
 
 FactoryJob WithOwnFile(FactoryJob job, const DeviceRecord& port) {
   const std::string model = AsFileNameText(DisplayModel(port));
-  job.path = Format("%s_%u_%s", model.c_str(), port.instance, job.path.c_str());
+  job.path = PrefixFileName(job.path, Format("%s_%u_", model.c_str(), port.instance));
   return job;
 }
 

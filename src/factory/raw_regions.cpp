@@ -118,8 +118,8 @@ int VFABSaveAllAdaptersFlashRegionToFile(uint32_t region, const std::string& nam
   return ForEachAdapter(kEveryChip, [&](const DeviceRecord& port) {
     const std::string adapter =
         AsFileNameText(DisplayModel(port) + "_" + PrintableDeviceText(SerialNumberOf(port)));
-    return VFABSaveAdapterFlashRegionToFile(port, region,
-                                            Cut(adapter + "_" + name, kMaxSavedNameLength));
+    return VFABSaveAdapterFlashRegionToFile(
+        port, region, Cut(PrefixFileName(name, adapter + "_"), kMaxSavedNameLength));
   });
 }
 

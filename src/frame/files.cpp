@@ -207,6 +207,14 @@ bool HasExtension(std::string_view name, std::string_view extension) {
   return SameWord(GetFileExtension(name).value_or(""), extension);
 }
 
+std::string PrefixFileName(std::string_view path, std::string_view prefix) {
+  const size_t name = path.rfind('/') + 1;  // 0 when there is no folder
+  std::string prefixed(path.substr(0, name));
+  prefixed += prefix;
+  prefixed += path.substr(name);
+  return prefixed;
+}
+
 std::string BuildFileName(std::string_view middle, std::string_view extension, size_t size) {
   std::string name = OSSGetHostName() + std::string(middle) + LocalTimeText("_%m%d%Y_%H%M%S.");
   StrSafeCat(name, size, extension);

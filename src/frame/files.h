@@ -125,6 +125,9 @@ std::string GetFileNameNoExtension(std::string_view name);
 int CheckFileExtension(std::string_view first, std::string_view second);
 // Whether the text after the last dot is `extension`, whatever its case.
 bool HasExtension(std::string_view name, std::string_view extension);
+// `path` with `prefix` put before the name of its file, so that it stays in its folder:
+// "logs/a.dat" and "0_" give "logs/0_a.dat".
+std::string PrefixFileName(std::string_view path, std::string_view prefix);
 // <host><middle>_MMDDYYYY_hhmmss.<extension>, cut to `size` - 1 characters.
 std::string BuildFileName(std::string_view middle, std::string_view extension,
                           size_t size = kMaxPathLength + 1);

@@ -5,6 +5,7 @@
 #include "adapter/flash_regions.h"
 #include "adapter/nvram_write.h"
 #include "frame/file_name_text.h"
+#include "frame/files.h"
 #include "frame/format.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
@@ -164,7 +165,7 @@ int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written) {
       const std::string serial_number =
           AsFileNameText(PrintableDeviceText(GetAdapterSerialNoFromAPIs(port)));
       const std::string path =
-          Format("%u_%s_%s", port.instance, serial_number.c_str(), name.c_str());
+          PrefixFileName(name, Format("%u_%s_", port.instance, serial_number.c_str()));
       if (written) *written = path;
       const int result = SaveNVRAMToFile(port, path);
       total.Add(result, result == kAdapterUnsupported);
@@ -192,7 +193,7 @@ int VFABSaveAllAdapterNVRAMToFiles(const std::string& name, NvramKind kind, Adap
   return PrintPorts(walk, [&](const DeviceRecord& port) {
     if (family != AdapterFamily::k83xx) return kAdapterNotFound;
     const std::string model = AsFileNameText(DisplayModel(port));
-    const std::string path = Format("%s_%u_%s", model.c_str(), port.instance, name.c_str());
+    const std::string path = PrefixFileName(name, Format("%s_%u_", model.c_str(), port.instance));
     return VFABSaveAdapterNVRAMToFile(port, path, kind, family) == kOk ? kOk : kNvramWriteFailed;
   });
 }

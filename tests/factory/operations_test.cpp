@@ -1,6 +1,8 @@
 // The words of -vfaboem, and which ports each operation reaches.
 #include "factory/operations.h"
 
+#include <filesystem>
+
 #include "factory/factory_test.h"
 #include "support/images/multiboot.h"
 #include "tables/board/iscsi_images.h"
@@ -344,6 +346,20 @@ TEST(FactorySaves, GiveEachPortAFileThatLoadsAgain) {
   EXPECT_EQ(Factory("1 --fnl MXE8362_1_n.dat -ksr").result, 0);
   EXPECT_EQ(Factory("all --cfs b.dat -pvn").result, 8);
   EXPECT_EQ(Factory("3 --cfs b.dat -pvn").result, 360);
+}
+
+// The name of each adapter goes before the file's own name, so that a folder given stays one.
+TEST(FactorySaves, KeepTheFolderOfTheNameGiven) {
+  UseMachine(kEveryFamily);
+  std::filesystem::create_directory("to");
+  const std::pair<const char*, const char*> kCases[] = {
+      {"all --cfs to/b.dat -ksr", "to/MXE2672_2_b.dat"},
+      {"all --fns to/n.dat -ksr", "to/MXE8362_1_n.dat"},
+  };
+  for (const auto& [words, saved] : kCases) {
+    EXPECT_EQ(Factory(words).result, 0) << words;
+    EXPECT_TRUE(Exists(saved)) << words;
+  }
 }
 
 TEST(FactorySaves, WriteNoFileWithoutTheirTemplate) {

@@ -1,4 +1,6 @@
 // Saving, overwriting and erasing regions as plain bytes.
+#include <filesystem>
+
 #include "factory/factory_test.h"
 
 namespace kavu::test {
@@ -60,6 +62,11 @@ TEST(RawRegions, EachAdapterIsSavedOnceAndAnEarlyFailureShows) {
   EXPECT_EQ(Factory("all --fcs f.bin").result, 36);
   EXPECT_FALSE(Exists("MXE8362_A_1_f.bin"));
   EXPECT_TRUE(Exists("MXE2672_B2_f.bin"));
+
+  // The adapter's name goes before the file's own name, in the folder given.
+  std::filesystem::create_directory("to");
+  EXPECT_EQ(Factory("all --fbs to/fbc.bin").result, 0);
+  EXPECT_TRUE(Exists("to/MXE8362_A_1_fbc.bin"));
 }
 
 TEST(RawRegions, TheWholeFlashIsSaved) {

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "frame/checksum.h"
 #include "nvram_test.h"
 #include "support/menu.h"
@@ -93,6 +95,15 @@ TEST(NvramSave, TheExportHandsBackTheFileNamesInTheHostsBuffer) {
   EXPECT_EQ(Capture([&] { return KAVU_SaveAllHBAsNVRAMToFile(name); }).result, 0);
   EXPECT_STREQ(name, "1_S2_keep.dat");
   EXPECT_TRUE(Exists("0_S1_keep.dat") && Exists("1_S2_keep.dat"));
+
+  // A folder in the name stays the folder of each file.
+  std::filesystem::create_directory("to");
+  char in_folder[KAVU_FILE_NAME_SIZE] = "to/keep.dat";
+  EXPECT_EQ(Capture([&] { return KAVU_SaveAllHBAsNVRAMToFile(in_folder); }).result, 0);
+  EXPECT_STREQ(in_folder, "to/1_S2_keep.dat");
+  EXPECT_TRUE(Exists("to/0_S1_keep.dat") && Exists("to/1_S2_keep.dat"));
+  ExpectRun("-r all dump to/all", 0);
+  EXPECT_TRUE(Exists("to/0_S1_all.bin") && Exists("to/1_S2_all.bin"));
 
   const std::string longest(KAVU_FILE_NAME_SIZE - 1, 'n');
   longest.copy(name, sizeof name);
