@@ -12,10 +12,6 @@ using datfile::Key;
 
 constexpr size_t kUserInfoChecksumOffset = 4;
 
-size_t LastChecksumOr(const Build& build, size_t fallback) {
-  return build.checksums.empty() ? fallback : build.checksums.back();
-}
-
 // Any good signature line will do on a chip of the `family`, and none on other chips.
 BuildRules AreaRules(const char* name, const datfile::Dialect& dialect, uint32_t expected,
                      bool family) {

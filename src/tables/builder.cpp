@@ -185,24 +185,22 @@ void SpelledSignature::Note(const Field& field) {
   }
 }
 
-int CheckSummedSections(const char* name, ByteView image, size_t described,
-                        std::span<const SummedSection> sections) {
-  for (const auto& [start, end] : sections) {
-    const auto words = image.Slice(start, end - std::min(start, end));
-    if (end <= start || end % sizeof(uint32_t) != 0 || !words) {
-      Trace("%s: The table gives no valid length for its part at 0x%zx!", name, start);
-      return kInvalidData;
-    }
-    if (described < end) {
-      Trace("%s: The file ends at 0x%zx, before its part at 0x%zx does!", name, described, start);
-      return kInvalidData;
-    }
-    if (const uint32_t sum = Sum32(*words); sum != 0) {
-      Trace("%s: The part at 0x%zx sums to 0x%x!", name, start, sum);
-      return kInvalidData;
-    }
+int SealSection(const char* name, ByteWriter image, size_t field, SummedSection section) {
+  const auto [start, end] = section;
+  if (end <= start || end % sizeof(uint32_t) != 0 || !image.Slice(start, end - start)) {
+    Trace("%s: The table gives no valid length for its part at 0x%zx!", name, start);
+    return kInvalidData;
+  }
+  if (const int status = Seal32(image, field, start, end)) return status;
+  if (const uint32_t sum = Sum32(*image.Slice(start, end - start)); sum != 0) {
+    Trace("%s: The part at 0x%zx sums to 0x%x!", name, start, sum);
+    return kInvalidData;
   }
   return 0;
+}
+
+size_t LastChecksumOr(const Build& build, size_t fallback) {
+  return build.checksums.empty() ? fallback : build.checksums.back();
 }
 
 int Seal32(ByteWriter image, size_t field, size_t start, size_t end) {

@@ -98,16 +98,19 @@ class SpelledSignature {
   bool started_ = false;
 };
 
-// A part of a table that one checksum covers: the words from `start` to `end` sum to zero.
+// A part of a table that one checksum covers, as long as the table itself says it is.
 struct SummedSection {
   size_t start;
   size_t end;
 };
-// For a table once it is built: 0 when the file gave every byte of each section and each sums to
-// zero, else invalid data. So a file that was cut short, or whose checksum fields lie elsewhere,
-// is not written over the rest of the adapter's table.
-int CheckSummedSections(const char* name, ByteView image, size_t described,
-                        std::span<const SummedSection> sections);
+// Stores at `field` the checksum that makes the words of `section` sum to zero, and checks that
+// they then do, which a field outside the section prevents. Invalid data for a section without a
+// valid length, or one that runs past the image. The bytes that a file did not give are the
+// region's as read, so a file that gives some fields is sealed over the whole section all the same.
+int SealSection(const char* name, ByteWriter image, size_t field, SummedSection section);
+
+// The offset of the last checksum field that a file gave, else `fallback`.
+size_t LastChecksumOr(const Build& build, size_t fallback);
 
 // Stores at `field` the checksum that makes the words from `start` to `end` sum to zero; a last
 // partial word counts whole. Invalid data when any of that lies outside the image.

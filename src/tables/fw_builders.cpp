@@ -33,13 +33,22 @@ size_t DwordsAt(ByteView image, size_t offset) {
   return size_t{image.U32(offset).value_or(0)} * sizeof(uint32_t);
 }
 
-// The firmware preload table, as long as the built table says it is.
-int CheckPreloadSections(ChipType chip, ByteView image, size_t described) {
+// Where the preload table's checksum lies: in the last checksum line of the file, or else in the
+// table's own place.
+size_t PreloadChecksumOffset(ChipType chip, const Build& build) {
   const PreloadLayout* layout = FindPreloadLayout(chip);
-  if (layout == nullptr) return 0;
-  const auto& [dwords, fixed] = layout->summed;
+  return LastChecksumOr(build, layout != nullptr ? layout->summed.checksum_offset : 0);
+}
+
+// Seals the firmware preload table over the length that the built table gives, so a file that gives
+// some fields keeps the rest of the adapter's table whole.
+int SealPreload(ChipType chip, ByteWriter image, const Build& build) {
+  if (build.status != 0) return build.status;
+  const PreloadLayout* layout = FindPreloadLayout(chip);
+  if (layout == nullptr) return SealLastChecksum(image, build);
+  const auto& [checksum, dwords, fixed] = layout->summed;
   const SummedSection table = {0, dwords ? DwordsAt(image, *dwords) : fixed};
-  return CheckSummedSections("updateFwAreaBuffer", image, described, {&table, 1});
+  return SealSection("updateFwAreaBuffer", image, PreloadChecksumOffset(chip, build), table);
 }
 
 // The signature with which the table of `region` begins on this chip.
@@ -119,11 +128,10 @@ int MergeBoardConfig(const BoardConfigMerge& merge, const DeviceRecord& port,
     parts.Note(field);
     return 0;
   });
-  if (const int status = parts.Verdict(build, rules)) return status;
-  if (build.checksums.size() < 2) return kInvalidData;
+  if (const int status = parts.Verdict(build, rules, image)) return status;
   Trace("%s: %s", merge.name, merge.board_trace);
   Trace("%s: %s", merge.name, merge.serdes_trace);
-  return parts.Seal(image, build.checksums.front(), build.checksums.back(), build.end);
+  return parts.Seal(image, build);
 }
 
 int CheckFileChecksum(uint32_t in_file, uint32_t computed) {
@@ -152,32 +160,38 @@ std::vector<SignatureRule> BoardConfigParts::SerdesSignatures() const {
   return rules;
 }
 
-int BoardConfigParts::Verdict(Build build, const BuildRules& rules) const {
-  build.signature_accepted |= layout_ == nullptr || spelled_.value() == layout_->serdes_signature;
+int BoardConfigParts::Verdict(Build build, const BuildRules& rules, ByteView image) const {
+  // A file that stops before the serdes part leaves the adapter's signature there.
+  const uint32_t serdes_signature = layout_ == nullptr || spelled_.started()
+                                        ? spelled_.value()
+                                        : image.U32(layout_->serdes_offset).value_or(0);
+  build.signature_accepted |= layout_ == nullptr || serdes_signature == layout_->serdes_signature;
   return SignatureStatus(build, rules);
 }
 
-int BoardConfigParts::Seal(ByteWriter image, size_t board_checksum, size_t serdes_checksum,
-                           size_t end) const {
-  if (layout_ == nullptr || !spelled_.started()) return kInvalidData;
+int BoardConfigParts::Seal(ByteWriter image, const Build& build) const {
+  if (layout_ == nullptr) return kInvalidData;
+  // The first checksum line is the board part's, a later one the serdes part's.
+  const std::vector<size_t>& lines = build.checksums;
+  const size_t board_checksum = lines.empty() ? kBoardPartChecksumOffset : lines.front();
+  const size_t serdes_checksum = lines.size() < 2 ? layout_->serdes_checksum_offset : lines.back();
   const size_t serdes = layout_->serdes_offset;
-  if (const int status = Seal32(image, board_checksum, 0, serdes)) return status;
-  if (const int status = Seal32(image, serdes_checksum, serdes, end)) return status;
   const size_t serdes_end =
       layout_->serdes_dwords_offset
           ? serdes + DwordsAt(image, *layout_->serdes_dwords_offset)
           : serdes + kSerdesHeaderSize +
                 kSerdesEntrySize * image.U16(layout_->entry_count_offset).value_or(0);
-  const SummedSection parts[] = {{0, serdes}, {serdes, serdes_end}};
-  return CheckSummedSections("FC board config", image, end, parts);
+  if (const int status = SealSection("FC board config", image, board_checksum, {0, serdes})) {
+    return status;
+  }
+  return SealSection("FC board config", image, serdes_checksum, {serdes, serdes_end});
 }
 
 int updateFwAreaBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image,
                        uint32_t region) {
   const Build build = MergeFwArea(port, path, image, region);
   if (!IsPreloadRegion(region)) return build.status;
-  if (const int status = SealLastChecksum(image, build)) return status;
-  return CheckPreloadSections(port.chip_type(), image, build.end);
+  return SealPreload(port.chip_type(), image, build);
 }
 
 int MergeOverAdapterTable(const DeviceRecord& port, const std::string& path, ByteWriter image,
@@ -188,11 +202,9 @@ int MergeOverAdapterTable(const DeviceRecord& port, const std::string& path, Byt
   const Bytes adapter_table =
       image.Clip(0, kGlennorBoardData.offset + kGlennorBoardData.size).Copy();
   const Build build = MergeFwArea(port, path, image, region);
-  if (const int status = SealLastChecksum(image, build)) return status;
+  if (build.status != 0) return build.status;
   PreserveFirmwarePreloadData(image, adapter_table);
-  image.PutU32(build.checksums.back(), 0);
-  image.PutU32(build.checksums.back(), Compute32BitsChecksum(image, build.end));
-  return CheckPreloadSections(port.chip_type(), image, build.end);
+  return SealPreload(port.chip_type(), image, build);
 }
 
 int updateKesraSerdesTableBuffer(const DeviceRecord& port, const std::string& path,
@@ -247,13 +259,22 @@ int ValidateFirmwareDataFile(const DeviceRecord& port, uint32_t region, const st
     Trace("ValidateFirmwareDataFile: input file is corrupted ('%s')!", path.c_str());
   }
   if (const int status = SignatureStatus(build, rules)) return status;
-  if (build.checksums.empty()) return preload ? kInvalidData : 0;
+  if (!preload) {
+    if (build.checksums.empty()) return 0;
+    if (const int status = SealLastChecksum(scratch, build)) return status;
+    scratch.PutU32(build.checksums.back(), 0);
+    return 0;
+  }
 
-  if (const int status = SealLastChecksum(scratch, build)) return status;
-  const uint32_t computed = *scratch.U32(build.checksums.back());
-  scratch.PutU32(build.checksums.back(), 0);
+  // A file without a checksum line leaves the table's own checksum, which must then still fit.
+  const size_t field = PreloadChecksumOffset(port.chip_type(), build);
+  const uint32_t in_file =
+      build.checksums.empty() ? scratch.U32(field).value_or(0) : build.last_checksum_value;
+  if (const int status = SealPreload(port.chip_type(), scratch, build)) return status;
+  const uint32_t computed = *scratch.U32(field);
+  scratch.PutU32(field, 0);
   if (region != zdm::region::kFirmwarePreload) return 0;
-  return CheckFileChecksum(build.last_checksum_value, computed);
+  return CheckFileChecksum(in_file, computed);
 }
 
 int PopulateFwPreloadTableBufferReadFromFile(const DeviceRecord& port, uint32_t region, size_t size,

@@ -52,9 +52,12 @@ class BoardConfigParts {
   // Where the serdes signature must be right.
   std::vector<SignatureRule> SerdesSignatures() const;
   void Note(const datfile::Field& field) { spelled_.Note(field); }
-  // As SignatureStatus; a serdes signature may also be spelled, and other chips need none.
-  int Verdict(Build build, const BuildRules& rules) const;
-  int Seal(ByteWriter image, size_t board_checksum, size_t serdes_checksum, size_t end) const;
+  // As SignatureStatus; a serdes signature may also be spelled, or left in the built `image` by a
+  // file that stops before it, and other chips need none.
+  int Verdict(Build build, const BuildRules& rules, ByteView image) const;
+  // Seals both parts over the lengths that the built table gives. A checksum that the file does not
+  // place is in the table's own place.
+  int Seal(ByteWriter image, const Build& build) const;
 
  private:
   const BoardConfigLayout* layout_;

@@ -9,8 +9,8 @@ namespace kavu {
 namespace {
 
 // The older tables are always 256 bytes long; the later ones say how long they are.
-constexpr SummedLength kEarlyPreload = {.fixed = 256};
-constexpr SummedLength kBlockPreload = {.dwords_offset = 12};
+constexpr SummedLength kEarlyPreload = {.checksum_offset = 4, .fixed = 256};
+constexpr SummedLength kBlockPreload = {.checksum_offset = 8, .dwords_offset = 12};
 
 constexpr PreloadLayout kPreloadLayouts[] = {
     {kChip2532, signature::kPreloadFc, 0x10000, 24, std::nullopt, "fwarea.dat", kEarlyPreload},
@@ -33,7 +33,8 @@ constexpr BoardConfigLayout KesraBoardConfig(ChipType chip) {
           .entry_count_offset = 2058,
           .template_name = "serdes_table_kesra.dat",
           .flash_offset = 0x9E0000,
-          .serdes_dwords_offset = std::nullopt};
+          .serdes_dwords_offset = std::nullopt,
+          .serdes_checksum_offset = 2060};
 }
 
 constexpr BoardConfigLayout kBoardConfigLayouts[] = {
@@ -48,7 +49,8 @@ constexpr BoardConfigLayout kBoardConfigLayouts[] = {
      .entry_count_offset = 4630,
      .template_name = "fbc27xx.dat",
      .flash_offset = 0x9D0000,
-     .serdes_dwords_offset = 4620},
+     .serdes_dwords_offset = 4620,
+     .serdes_checksum_offset = 4616},
     {.chip = kChipZolt,
      .header_signature = signature::kZoltBoardConfig,
      .nominal_size = 0x20000,
@@ -58,7 +60,8 @@ constexpr BoardConfigLayout kBoardConfigLayouts[] = {
      .entry_count_offset = 4630,
      .template_name = "fbc28xx.dat",
      .flash_offset = std::nullopt,
-     .serdes_dwords_offset = 4620},
+     .serdes_dwords_offset = 4620,
+     .serdes_checksum_offset = 4616},
 };
 
 }  // namespace

@@ -44,9 +44,11 @@ constexpr bool HasConfigTables(ChipType chip) {
   return chip >= kChip2532 && chip != kChip8432 && chip != kChip8021;
 }
 
-// How long the part of a table is that its checksum covers.
+// Where a table keeps its checksum, and how long the part is that the checksum covers. A file
+// that has no checksum line leaves the checksum in its place.
 struct SummedLength {
-  std::optional<size_t> dwords_offset;  // where the table gives it in dwords
+  size_t checksum_offset;
+  std::optional<size_t> dwords_offset;  // where the table gives the length in dwords
   size_t fixed = 0;                     // else always this
 };
 
@@ -75,7 +77,10 @@ struct BoardConfigLayout {
   std::optional<uint32_t> flash_offset;  // for when the flash layout lacks the region
   // The serdes part's own length; without it, the part is a header and its entries.
   std::optional<size_t> serdes_dwords_offset;
+  size_t serdes_checksum_offset;
 };
+// Where each FC board config keeps the checksum of its board part.
+inline constexpr size_t kBoardPartChecksumOffset = 8;
 // Null for a chip without an FC board config.
 const BoardConfigLayout* FindBoardConfigLayout(ChipType chip);
 // In a port's byte of BB credit recovery settings there, BB_SC_N lies above the enable bit.

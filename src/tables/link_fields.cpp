@@ -72,10 +72,9 @@ int WalkBoardConfig(const char* name, const DeviceRecord& port, ByteWriter image
     if (field.kind == datfile::Kind::kNumber) visit(field);
     return 0;
   });
-  const int status = parts.Verdict(build, rules);
+  const int status = parts.Verdict(build, rules, image);
   if (status != 0 || !seal) return status;
-  if (build.checksums.size() < 2) return kInvalidData;
-  return parts.Seal(image, build.checksums[0], build.checksums[1], build.end);
+  return parts.Seal(image, build);
 }
 
 }  // namespace

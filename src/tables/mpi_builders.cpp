@@ -15,8 +15,8 @@ constexpr size_t kMpiSectionEnds[] = {0x500, 0xB00, 0x1100};
 constexpr uint32_t kEPortRegions[kEPortSections] = {zdm::region::kDcbx0, zdm::region::kDcbx1,
                                                     zdm::region::kDcbx2, zdm::region::kDcbx3};
 
-int SealSection(ByteWriter image, size_t start, size_t end) {
-  return Seal32(image, start + kSectionChecksumOffset, start, end);
+int SealMpiSection(const char* name, ByteWriter image, size_t start, size_t end) {
+  return SealSection(name, image, start + kSectionChecksumOffset, {start, end});
 }
 
 BuildRules MpiRules(const char* name, uint32_t expected) {
@@ -38,9 +38,7 @@ int MergeEPortSections(const char* name, size_t skipped, const DeviceRecord& por
   build.signature_accepted = sections > skipped;
   if (const int status = SignatureStatus(build, rules)) return status;
   const size_t start = EPortSectionOffset(region);
-  if (const int status = SealSection(all_ports, start, start + kEPortSectionSize)) return status;
-  const SummedSection section = {start, start + kEPortSectionSize};
-  return CheckSummedSections(name, all_ports, build.end, {&section, 1});
+  return SealMpiSection(name, all_ports, start, start + kEPortSectionSize);
 }
 
 }  // namespace
@@ -80,15 +78,12 @@ int ValidateMpiBufferForSaveToFileOperation(const DeviceRecord& port,
 
 int FinishMpiTable(ByteWriter image, const Build& build, const BuildRules& rules) {
   if (build.status != 0) return build.status;
-  std::vector<SummedSection> sections;
   size_t start = 0;
   for (const size_t end : kMpiSectionEnds) {
-    if (const int status = SealSection(image, start, end)) return status;
-    sections.push_back({start, end});
+    if (const int status = SealMpiSection(rules.name, image, start, end)) return status;
     start = end;
   }
-  if (const int status = SignatureStatus(build, rules)) return status;
-  return CheckSummedSections(rules.name, image, build.end, sections);
+  return SignatureStatus(build, rules);
 }
 
 std::optional<uint32_t> EPortRegionOf(size_t access_port) {

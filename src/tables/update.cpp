@@ -31,12 +31,12 @@ bool HoldsTable(ChipType chip, uint32_t region) {
          (region == kFirmwarePreloadSecondary || region == kFcBoardConfigSecondary);
 }
 
-// A file is checked on its own, over erased flash, before it may touch the adapter's table.
+// A file is checked over a copy of the adapter's table, whose bytes stand for those that the file
+// does not give, before it may touch the table itself.
 int CheckAndMergePreload(const DeviceRecord& port, const std::string& path, ByteWriter image,
                          uint32_t region) {
-  auto scratch = Buffer::Allocate(image.size());
+  auto scratch = Buffer::CopyOf(image);
   if (!scratch) return kNoMemory;
-  scratch->writer().Fill(UINT8_MAX);
   if (const int status = ValidateFirmwareDataFile(port, region, path, *scratch)) return status;
   return MergeTable(port, path, image, region);
 }

@@ -109,19 +109,15 @@ TEST(ZoltUpdate, WritesNothingFromAWrongFile) {
     spoil(image.Contents(region));
     return image.Build();
   };
-  const Bytes damaged[] = {
-      spoilt(kRiscFirmware, [](Bytes& firmware) { firmware[200] ^= 1; }),
-      spoilt(kRiscFirmware, [](Bytes& firmware) { firmware.resize(3000); }),
-      spoilt(kBootCode, [](Bytes& boot_code) { boot_code[0x400] ^= 1; }),
-      spoilt(kBootCodeExpansion, [](Bytes& boot_code) { boot_code[0x400] ^= 1; }),
-      spoilt(kBootCode, [](Bytes& boot_code) { boot_code = WithForeignEfi(boot_code); }),
-  };
-  for (const Bytes& image : damaged) {
-    EXPECT_THAT(Update(0, image), EndsAs(522, "Incorrect flash image file for HBA 0"));
-    EXPECT_THAT(WrittenRegions(), IsEmpty());
-  }
-
+  constexpr char kIncorrectFile[] = "Incorrect flash image file for HBA 0";
   const std::tuple<Bytes, int, const char*> cases[] = {
+      {spoilt(kRiscFirmware, [](Bytes& firmware) { firmware[200] ^= 1; }), 522, kIncorrectFile},
+      {spoilt(kRiscFirmware, [](Bytes& firmware) { firmware.resize(3000); }), 522, kIncorrectFile},
+      {spoilt(kBootCode, [](Bytes& boot_code) { boot_code[0x400] ^= 1; }), 522, kIncorrectFile},
+      {spoilt(kBootCodeExpansion, [](Bytes& boot_code) { boot_code[0x400] ^= 1; }), 522,
+       kIncorrectFile},
+      {spoilt(kBootCode, [](Bytes& boot_code) { boot_code = WithForeignEfi(boot_code); }), 522,
+       kIncorrectFile},
       {Bytes(4096, 0x5A), 450, "File signature or layout does not match with HBA 0"},
       {BuildImage("zolt board=0x1077:0x0001"), 34, "Incorrect flash image for HBA 0"},
       // Cut short, also in the last component, of a region that no check knows.

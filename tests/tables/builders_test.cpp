@@ -149,11 +149,12 @@ TEST_F(Builders, MergeAnEPortFileFromThePortsSectionOn) {
   EXPECT_EQ(Sum32(ByteView(ports).Clip(1024, 1024)), 0);
   EXPECT_EQ(UpdateKesraEPortParametersBuffer(Port(kKesra), "t.dat", ports, zdm::region::kDcbx3),
             35);
-  // The port's section cut short.
-  WriteText("t.dat",
-            section + section + section.substr(0, section.rfind('\n', section.size() / 2) + 1));
-  EXPECT_EQ(UpdateKesraEPortParametersBuffer(Port(kKesra), "t.dat", ports, zdm::region::kDcbx2),
-            15);
+  // A file that gives only the first fields of the port's section: the rest stays, and is sealed.
+  WriteText("t.dat", section + section + section.substr(0, section.find("; Port")));
+  Bytes some(4096, 0xEE);
+  EXPECT_EQ(UpdateKesraEPortParametersBuffer(Port(kKesra), "t.dat", some, zdm::region::kDcbx2), 0);
+  EXPECT_TRUE(ByteView(some).Clip(2048 + 32, 1024 - 32).IsAll(0xEE));
+  EXPECT_EQ(Sum32(ByteView(some).Clip(2048, 1024)), 0);
 
   ASSERT_EQ(UpdateR7NEPortParametersBuffer(Port(kR7N), "t.dat", ports, zdm::region::kDcbx1), 0);
   EXPECT_TRUE(ByteView(ports).Matches(0, "DCBX"));

@@ -161,40 +161,7 @@ TEST(BoardConfig, AnEditChangesItsBitsAndSwitchesTheCopy) {
   EXPECT_EQ(ReadFlash(0, kFcBoardConfig, 5000).back(), 0x77);
 }
 
-TEST(Tables, ABadFileWritesNothing) {
-  const std::string preload = Template("pfwa27xx.dat");
-  const std::string board = Template("fbc27xx.dat");
-  std::string too_long = board;
-  for (int i = 0; i < 256; ++i) too_long += "Padding [\"512\"] = \"\"\n";
-  std::string unsealed = board;
-  unsealed.replace(unsealed.find("Serdes Checksum"), 15, "Serdes Spare");
-  const struct {
-    const char* line;
-    std::string file;
-    int result;
-    const char* text;
-  } cases[] = {
-      {"-u 2", "", 13, "Selected file (t.dat) appears to be corrupted!"},
-      {"-u 2", Template("fwa28xx.dat"), 35, "Incorrect input data file for HBA 2 (MXE2740)!"},
-      {"-u 2", Edited(preload, "Subsystem Device ID", "1"), 11, "(ssvid or ssvid)!"},
-      {"-u 2", Edited(preload, "RISC Clock", "1"), 12, "Selected file has invalid data (t.dat)!"},
-      {"-u 2", Edited(preload, "Preload Checksum", "0"), 14, "has incorrect checksum (t.dat)!"},
-      {"-sp 2", Template("fbc28xx.dat"), 35, "Incorrect FC board config file for HBA 2 (MXE2740)!"},
-      {"-sp 2", Edited(board, "Subsystem Vendor ID", "FFFF"), 11, "(ssvid or ssvid)!"},
-      {"-sp 2", Edited(board, "Port 1 HostFECsupport", "2"), 15, "has invalid data"},
-      {"-sp 2", unsealed, 15, "has invalid data"},
-      {"-sp 2", too_long, 15, "has invalid data"},
-      {"-sp 3", Template("serdes_table.dat"), 11, "(ssvid or ssvid)!"},
-  };
-  for (const auto& [line, file, result, text] : cases) {
-    WriteText("t.dat", file);
-    const Outcome outcome = RunHost(std::string(line) + " t.dat");
-    EXPECT_TRUE(outcome.result == result && outcome.Says(text)) << line << result << outcome;
-  }
-  EXPECT_EQ(FlashWrites(), 0);
-}
-
-// The first `count` lines of a file, as a save that failed part of the way leaves it.
+// The first `count` lines of a file.
 std::string FirstLines(const std::string& file, size_t count) {
   size_t end = 0;
   for (size_t line = 0; line < count && end != std::string::npos; ++line) {
@@ -209,65 +176,145 @@ std::string Replaced(std::string file, const std::string& from, const std::strin
   return file.replace(at, from.size(), to);
 }
 
-TEST(Tables, AFileThatDoesNotGiveAllThatItsChecksumsCoverWritesNothing) {
+// A card of each generation that has the tables, as instances 0 to 4.
+constexpr char kEveryGeneration[] = R"({"cards": [{"device": "0x2281"}, {"device": "0x2261"},
+    {"device": "0x2532"}, {"device": "0x8001"}, {"device": "0x2031"}]})";
+
+TEST(Tables, ABadFileWritesNothing) {
+  const std::string preload = Template("pfwa27xx.dat");
   const std::string fenno = Template("fbc27xx.dat");
-  const std::string zolt = Template("fbc28xx.dat");
+  const std::string kesra = Template("serdes_table_kesra.dat");
+  std::string too_long = fenno;
+  for (int i = 0; i < 256; ++i) too_long += "Padding [\"512\"] = \"\"\n";
   const std::string serdes_length = "Length (dwords)        [0-FFFFFFFFh]  = 18";
   const std::string misplaced =
       Replaced(Replaced(fenno, "Serdes Checksum", "Serdes Spare"), "Reserved 20 ", "Checksum 20 ");
+  const std::string entries = "No of Serdes Entries   [0-FFFFh]      = 8";
+  UseMachine(kEveryGeneration);
   const struct {
     const char* line;
     std::string file;
+    int result;
+    const char* text;
   } cases[] = {
-      {"-sp 2", FirstLines(fenno, 600)},
-      {"-sp 2", FirstLines(fenno, 1232)},
-      {"-sp 0", FirstLines(zolt, 1240)},
-      {"-sp 2", Replaced(fenno, serdes_length, "Length (dwords) [0-FFFFFFFFh] = 19")},
-      {"-sp 2", Replaced(fenno, serdes_length, "Length (dwords) [0-FFFFFFFFh] = 0")},
-      {"-sp 2", misplaced},
+      {"-u 1 t.dat", "", 13, "Selected file (t.dat) appears to be corrupted!"},
+      {"-u 1 t.dat", Template("fwa28xx.dat"), 35, "Incorrect input data file for HBA 1 (MXE2740)!"},
+      {"-u 1 t.dat", Edited(preload, "Subsystem Device ID", "1"), 11, "(ssvid or ssvid)!"},
+      {"-u 1 t.dat", Edited(preload, "RISC Clock", "1"), 12,
+       "Selected file has invalid data (t.dat)!"},
+      {"-u 1 t.dat", Edited(preload, "Preload Checksum", "0"), 14,
+       "has incorrect checksum (t.dat)!"},
+      {"-u 1 t.dat", Edited(preload, "Length (dwords)", "0"), 15, "has invalid data (t.dat)!"},
+      {"-u 1 t.dat", Edited(preload, "Length (dwords)", "FFFFFF"), 15, "has invalid data (t.dat)!"},
+      {"-sp 1 t.dat", Template("fbc28xx.dat"), 35,
+       "Incorrect FC board config file for HBA 1 (MXE2740)!"},
+      {"-sp 1 t.dat", Edited(fenno, "Subsystem Vendor ID", "FFFF"), 11, "(ssvid or ssvid)!"},
+      {"-sp 1 t.dat", Edited(fenno, "Port 1 HostFECsupport", "2"), 15, "has invalid data"},
+      {"-sp 1 t.dat", too_long, 15, "has invalid data"},
+      {"-sp 1 t.dat", misplaced, 15, "has invalid data (t.dat)!"},
+      {"-sp 1 t.dat -x", misplaced, 15, "Selected file has invalid data (t.dat)!"},
+      {"-sp 1 t.dat", Replaced(fenno, serdes_length, "Length (dwords) [0-FFFFFFFFh] = 0"), 15,
+       "has invalid data (t.dat)!"},
+      {"-sp 1 t.dat", Replaced(fenno, serdes_length, "Length (dwords) [0-FFFFFFFFh] = 8000"), 15,
+       "has invalid data (t.dat)!"},
+      {"-sp 2 t.dat", Template("serdes_table.dat"), 11, "(ssvid or ssvid)!"},
+      {"-sp 4 t.dat", Replaced(kesra, entries, "No of Serdes Entries [0-FFFFh] = 800"), 15,
+       "Selected file has invalid data (t.dat)!"},
   };
-  for (const auto& [line, file] : cases) {
+  for (const auto& [line, file, result, text] : cases) {
     WriteText("t.dat", file);
-    for (const char* form : {"", " -x"}) {
-      const Outcome outcome = RunHost(std::string(line) + " t.dat" + form);
-      EXPECT_TRUE(outcome.result == 15 && outcome.Says("Selected file has invalid data (t.dat)!"))
-          << line << outcome;
-    }
+    const Outcome outcome = RunHost(line);
+    EXPECT_TRUE(outcome.result == result && outcome.Says(text)) << line << result << outcome;
   }
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
-  EXPECT_EQ(RunHost("-sp 2 fifo").result, 13);
-  EXPECT_EQ(FlashWrites(), 0);
-
-  // A preload table that the file gives only in part: as long as it says, or 256 bytes on 8 Gb.
-  Discover();
-  const std::pair<uint32_t, std::string> preloads[] = {
-      {0, FirstLines(Template("fwa28xx.dat"), 10)},
-      {0, FirstLines(Template("fwa28xx.dat"), 100)},
-      {3, FirstLines(Template("fwarea.dat"), 20)},
-  };
-  for (const auto& [instance, file] : preloads) {
-    WriteText("t.dat", file);
-    const Outcome outcome = Capture([&] {
-      return UpdateSpecificFlashRegionFromFile(&Port(instance), kFirmwarePreload, "t.dat");
-    });
-    EXPECT_TRUE(outcome.result == 15 && outcome.Says("Selected file has invalid data (t.dat)!"))
-        << instance << outcome;
-  }
+  EXPECT_EQ(RunHost("-sp 0 fifo").result, 13);
   EXPECT_EQ(FlashWrites(), 0);
 }
 
-TEST(Tables, AKesraBoardConfigCutShortWritesNothing) {
-  UseCard("0x2031");
-  const std::string board = Template("serdes_table_kesra.dat");
-  for (const std::string& file :
-       {FirstLines(board, 560), Replaced(board, "No of Serdes Entries   [0-FFFFh]      = 8",
-                                         "No of Serdes Entries [0-FFFFh] = 9")}) {
-    WriteText("t.dat", file);
-    const Outcome outcome = RunHost("-sp 0 t.dat");
-    EXPECT_TRUE(outcome.result == 15 && outcome.Says("Selected file has invalid data (t.dat)!"))
-        << outcome;
+struct SavedTable {
+  uint32_t instance;  // of kEveryGeneration
+  const char* word;
+  const char* template_name;
+  std::string template_text;  // in place of the installed template
+  uint32_t region;
+  uint32_t written;
+  size_t size;
+};
+
+// Whatever the template gives, a saved file changes nothing when it is loaded back; the bytes that
+// it does not give are the adapter's.
+TEST(Tables, SavedThroughAnyTemplateLoadBackToTheSameBytes) {
+  const std::string flag_and_word = "Flag [0-FFh] = 0\nWord [0-FFFFh] = 0\n";
+  const SavedTable tables[] = {
+      {2, "-u", "fwarea.dat", FirstLines(Template("fwarea.dat"), 36), kFirmwarePreload,
+       kFirmwarePreload, 256},
+      {0, "-u", "fwa28xx.dat", FirstLines(Template("fwa28xx.dat"), 10) + flag_and_word,
+       kFirmwarePreload, kFirmwarePreload, 5472},
+      {0, "-u", "fwa28xx.dat", FirstLines(Template("fwa28xx.dat"), 5) + flag_and_word,
+       kFirmwarePreload, kFirmwarePreload, 5472},
+      {3, "-u", "glennor_fwarea.dat", FirstLines(Template("glennor_fwarea.dat"), 40),
+       kFirmwarePreload, kFirmwarePreload, 256},
+      {1, "-sp", "fbc27xx.dat", FirstLines(Template("fbc27xx.dat"), 1210), kFcBoardConfig,
+       kFcBoardConfig, 4704},
+      {1, "-sp", "fbc27xx.dat",
+       Replaced(Template("fbc27xx.dat"), "Serdes Checksum", "Serdes Spare"), kFcBoardConfig,
+       kFcBoardConfig, 4704},
+      {0, "-sp", "fbc28xx.dat", FirstLines(Template("fbc28xx.dat"), 1240), kFcBoardConfig,
+       kFcBoardConfigSecondary, 4704},
+      {4, "-sp", "serdes_table_kesra.dat", FirstLines(Template("serdes_table_kesra.dat"), 560),
+       kFcBoardConfig, kFcBoardConfig, 2128},
+      {4, "-sp", "serdes_table_kesra.dat",
+       FirstLines(Template("serdes_table_kesra.dat"), 541) + flag_and_word, kFcBoardConfig,
+       kFcBoardConfig, 2128},
+  };
+  UseMachine(kEveryGeneration);
+  for (const SavedTable& table : tables) {
+    WriteText(InstalledFile(std::string("nvramdefs/") + table.template_name), table.template_text);
+    const std::string word = table.word;
+    // Bytes past the template's end that a zeroed or erased table would not hold.
+    const std::string instance = Format(" %u ", table.instance);
+    ASSERT_EQ(RunHost(word + instance + "/version").result, 0);
+    Bytes before = ReadFlash(table.instance, table.region, table.size + 16);
+    before.back() ^= 0x5A;
+    WriteFlash(table.instance, table.region, before);
+    ForgetDeviceCalls();
+
+    const Outcome saved = RunHost(word + instance + "save table");
+    ASSERT_EQ(saved.result, 0) << table.template_name << saved;
+    const Outcome loaded = RunHost(word + instance + "table.dat");
+    EXPECT_EQ(loaded.result, 0) << table.template_name << loaded;
+    EXPECT_EQ(DeviceCalls(Format("ZDUpdateOptionRomEx2 port=%u region=0x%x ", table.instance,
+                                 table.written))
+                  .size(),
+              1)
+        << table.template_name;
+    EXPECT_EQ(ReadFlash(table.instance, table.written, before.size()), before)
+        << table.template_name;
   }
-  EXPECT_EQ(FlashWrites(), 0);
+}
+
+// A file that gives some fields changes those, and the table is sealed over its own length.
+TEST(Tables, AFileOfSomeFieldsChangesThoseAndSealsTheWholeTable) {
+  ASSERT_EQ(RunHost("-sp 2 save s").result, 0);
+  const Bytes board = ReadFlash(2, kFcBoardConfig, 4704);
+  WriteText("t.dat", Edited(FirstLines(ReadText("s.dat"), 30), "Reserved 20", "7"));
+  ASSERT_EQ(RunHost("-sp 2 t.dat").result, 0);
+  const Bytes sealed = ReadFlash(2, kFcBoardConfig, board.size());
+  EXPECT_THAT(Differences(board, sealed, {8}), ElementsAre(20));
+  EXPECT_EQ(Sum32(ByteView(sealed).Clip(0, 4608)), 0);
+  EXPECT_EQ(Sum32(ByteView(sealed).Clip(4608, 96)), 0);
+
+  // A preload file's own checksum must fit what it and the adapter's other bytes make.
+  ASSERT_EQ(RunHost("-u 3 save s").result, 0);
+  const Bytes preload = ReadFlash(3, kFirmwarePreload, 256);
+  const std::string some = Edited(FirstLines(ReadText("s.dat"), 12), "Reserved 20", "7");
+  WriteText("t.dat", some);
+  EXPECT_EQ(RunHost("-u 3 t.dat").result, 12);
+  WriteText("t.dat", WithChecksumLowered(some, 7));
+  ASSERT_EQ(RunHost("-u 3 t.dat").result, 0);
+  const Bytes edited = ReadFlash(3, kFirmwarePreload, preload.size());
+  EXPECT_THAT(Differences(preload, edited, {4}), ElementsAre(20));
+  EXPECT_EQ(Sum32(edited), 0);
 }
 
 TEST(Preload, KeepsAGlennorBoardsOwnData) {

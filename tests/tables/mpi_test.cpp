@@ -50,6 +50,12 @@ TEST_F(Converged, MpiTableSurvivesASaveAndAnUpdate) {
   EXPECT_TRUE(all.result == 0 && all.Says("disabled with current HBA 1 (MXE8242)!")) << all;
   EXPECT_EQ(FlashWrites(), 2);
   EXPECT_EQ(Table(), before);
+
+  // A file that gives some of the fields leaves the others as the adapter holds them.
+  const std::string saved = ReadText("t.dat");
+  WriteText("t.dat", saved.substr(0, saved.find("; Port 1")));
+  EXPECT_EQ(Update().result, 0);
+  EXPECT_EQ(Table(), before);
 }
 
 TEST_F(Converged, MpiTableIsNotWrittenAfterAFailure) {
@@ -57,10 +63,6 @@ TEST_F(Converged, MpiTableIsNotWrittenAfterAFailure) {
   EXPECT_EQ(Update().out, "Incorrect MPI config file for HBA 0 (MXE8142)!\n");
   WriteText("t.dat", Edited(Template("mpicfg1.dat"), "Subsystem Vendor ID", "0"));
   EXPECT_EQ(Update().result, 11);
-  // Cut short, as a save that failed leaves it: the sections' sums would cover old bytes.
-  const std::string full = Template("mpicfg1.dat");
-  WriteText("t.dat", full.substr(0, full.find("; Port 1")));
-  EXPECT_EQ(Update().out, "Selected file has invalid data (t.dat)!\n");
   WriteText("t.dat", Template("mpicfg1.dat"));
   InjectFault("ZDGetOptionRomEx nth=2 status=0x2000006F");
   EXPECT_EQ(Update().out, "Unable to retrieve firmware area data of this HBA 0 (MXE8142)!\n");
