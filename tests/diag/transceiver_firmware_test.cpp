@@ -149,7 +149,6 @@ TEST(Edc, ADamagedOrMisplacedFileWritesNothing) {
       {OneBlock() + OneBlock() + kEndOfFile, 430, "File f has invalid record!"},
       {line16 + HexLine(0x80, {1}) + line16 + kEndOfFile, 430, "File f has invalid record!"},
       {":00004001BF\n", 431, "Invalid record size 0!"},
-      {":020000040000FA\n" + OneBlock(), 134, "please use non-BAV edc firmware file!"},
   };
   for (const auto& [content, result, text] : kCases) {
     WriteText("f", content);
@@ -157,6 +156,31 @@ TEST(Edc, ADamagedOrMisplacedFileWritesNothing) {
       ExpectRun(line, result, {text});
       EXPECT_TRUE(DeviceCalls("ZDWriteSFPData").empty()) << content;
     }
+  }
+}
+
+// Base records may come first; a file whose data then starts at address 0 is of the other form.
+TEST(Edc, AFileMayBeginWithBaseRecords) {
+  UseEdcBoards();
+  const std::string kLinearZero = ":020000040000FA\n";
+  const std::string kAtZero = HexLine(0, Counting(32)) + HexLine(0x20, Counting(32, 32));
+  const struct {
+    std::string content;
+    int result;
+    const char* text;
+  } kCases[] = {
+      {kLinearZero + OneBlock() + kEndOfFile, 0, "EDC firmware updated successfully."},
+      {HexLine(0, {0, 0}, 2) + kLinearZero + OneBlock() + kEndOfFile, 0, "updated successfully."},
+      // The segment 4 is the address 0x40.
+      {HexLine(0, {0, 4}, 2) + kAtZero + kEndOfFile, 0, "EDC firmware updated successfully."},
+      {HexLine(0, {0, 1}, 4) + kAtZero + kEndOfFile, 430, "File f has invalid record!"},
+      {kLinearZero + kAtZero + kEndOfFile, 134, "please use non-BAV edc firmware file!"},
+      {kAtZero + kEndOfFile, 134, "please use non-BAV edc firmware file!"},
+  };
+  for (const auto& [content, result, text] : kCases) {
+    WriteText("f", content);
+    ExpectRun("-sfp 0 --load f", result, {text});
+    EXPECT_EQ(DeviceCalls("ZDWriteSFPData").empty(), result != 0) << content;
   }
 }
 

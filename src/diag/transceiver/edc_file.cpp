@@ -17,6 +17,8 @@ namespace {
 
 // A line is a colon and, in hex: the count of its data, an address, a type, the data and a sum.
 constexpr size_t kLineAddress = 1;
+constexpr size_t kAddressDigits = 4;
+constexpr int kHexBase = 16;
 constexpr size_t kLineType = 3;
 constexpr size_t kLineData = 4;
 constexpr size_t kLineOverhead = kLineData + 1;
@@ -53,6 +55,23 @@ std::optional<Bytes> DecodeLine(std::string_view line) {
   for (size_t i = 0; i < digits.size(); i += 2) bytes.push_back(BuildHexStr(digits.substr(i, 2)));
   if (bytes.empty() || bytes.size() != bytes.front() + kLineOverhead) return std::nullopt;
   return bytes;
+}
+
+uint32_t BaseOf(uint8_t type, uint16_t value) {
+  return uint32_t{value} << (type == kSegmentBase ? 4 : 16);
+}
+
+// The base that a line sets when it is a well-formed base record, with either line end.
+std::optional<uint32_t> BaseRecordValue(std::string line) {
+  if (line.ends_with("\r\n")) line.erase(line.size() - 2, 1);
+  const std::optional<Bytes> decoded = DecodeLine(line);
+  if (!decoded) return std::nullopt;
+  const ByteView bytes(*decoded);
+  const uint8_t type = *bytes.U8(kLineType);
+  if ((type != kSegmentBase && type != kLinearBase) || *bytes.U8(0) != kBaseSize) {
+    return std::nullopt;
+  }
+  return BaseOf(type, *bytes.Be16(kLineData));
 }
 
 uint8_t SumOf(ByteView record) {
@@ -152,7 +171,7 @@ int EdcRecordBuilder::parseline(std::string_view line) {
     case kSegmentBase:
     case kLinearBase:
       if (data.size() != kBaseSize) return kEdcBadRecord;
-      base_ = uint32_t{*data.Be16(0)} << (type == kSegmentBase ? 4 : 16);
+      base_ = BaseOf(type, *data.Be16(0));
       return kOk;
     case kSegmentStart:
     case kLinearStart:
@@ -208,13 +227,24 @@ void EdcRecordBuilder::Finish() {
   start_.reset();
 }
 
+// Base records may come first, as some tools write them; the file starts where the first other
+// line is.
 int checkVitessEdcHexFile(const std::string& path) {
   const File file = OpenFile(path, "r");
   if (!file) return kCannotOpenFile;
-  const std::string line = ReadLine(file.get(), kLongestLine).value_or("");
-  if (!line.starts_with(':') || substring(line, 1 + 2 * kLineAddress, 4) != "0000") return kOk;
-  Trace("checkVitessEdcHexFile: %s starts at address 0", path.c_str());
-  return kWrongEdcFile;
+  uint32_t base = 0;
+  while (true) {
+    const std::string line = ReadLine(file.get(), kLongestLine).value_or("");
+    if (const auto record = BaseRecordValue(line)) {
+      base = *record;
+      continue;
+    }
+    const auto offset =
+        ParseUnsigned(substring(line, 1 + 2 * kLineAddress, kAddressDigits).value_or(""), kHexBase);
+    if (!line.starts_with(':') || !offset || base + *offset != 0) return kOk;
+    Trace("checkVitessEdcHexFile: %s starts at address 0", path.c_str());
+    return kWrongEdcFile;
+  }
 }
 
 Outcome ReadEdcFirmware(const std::string& path, Buffer& firmware) {
