@@ -13,6 +13,7 @@
 #include "command/test_state.h"
 #include "exports/runtime.h"
 #include "frame/console.h"
+#include "frame/files.h"
 #include "frame/log.h"
 #include "frame/terminal.h"
 #include "frame/threads.h"
@@ -42,6 +43,8 @@ void StopRunningTest() {
 }
 
 [[noreturn]] void Terminate(int number) {
+  // First, for the writer is stopped wherever it was and never renames its file now.
+  RemoveHeldTemporaries();
   DRELLogMessage(kLogInfo, "Signal (%d) caught...", number);
   DRELLogMessage(kLogInfo, "g_signalHandlerInProgress=%d", 0);
   StopRunningTest();
@@ -82,7 +85,10 @@ void termination_handler(int number) {
   }
   poll(nullptr, 0, kStandstillMilliseconds);
   // The steps are stuck, on a full pipe for instance, and the user insists.
-  if (!first || !thread_waiting) _exit(restore_terminfo());
+  if (!first || !thread_waiting) {
+    RemoveHeldTemporaries();
+    _exit(restore_terminfo());
+  }
   errno = saved_errno;
 }
 

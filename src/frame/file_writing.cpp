@@ -1,16 +1,22 @@
-// The writers of files.h. The library runs as root in folders that others may write to, so no
-// writer follows a link in the last part of a name, a file replaced whole is replaced by a rename,
-// and a new file gets its mode from here, not from the umask.
+// The writers of files.h. The library runs as root in folders that others may write to, so a
+// writer writes regular files only and never follows a link in the last part of a name, a file
+// replaced whole is replaced by a rename, and a new file gets its mode from here, narrowed by the
+// umask.
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "frame/files.h"
 #include "frame/log.h"
@@ -31,7 +37,7 @@ bool WriteAll(int descriptor, ByteView content) {
   return true;
 }
 
-// The links already told of: a run opens some files many times, and one word of each is enough.
+// The refusals already told of: a run opens some files many times, and one word of each is enough.
 struct ToldLinks {
   std::set<std::string> paths;
 };
@@ -42,6 +48,51 @@ ToldLinks told_links;
 void RefuseLink(const std::string& path) {
   if (!told_links.paths.insert(path).second) return;
   std::fprintf(stderr, "Error: %s is a symbolic link and is not written through.\n", path.c_str());
+}
+
+// A pipe would block the command or hand its bytes to whoever reads it; a device does what its
+// driver does with them.
+void RefuseOther(const std::string& path) {
+  if (!told_links.paths.insert(path).second) return;
+  std::fprintf(stderr, "Error: %s is not a regular file and is not written to.\n", path.c_str());
+}
+
+// The names that are written to as they are rather than as files: the caller's own standard
+// output and error, and the null device.
+struct Stream {
+  std::string_view name;
+  int descriptor;  // of the caller's stream; kNullDevice for the null device
+};
+constexpr int kNullDevice = -1;
+constexpr Stream kStreams[] = {
+    {"/dev/stdout", STDOUT_FILENO},     {"/dev/stderr", STDERR_FILENO},
+    {"/dev/fd/1", STDOUT_FILENO},       {"/dev/fd/2", STDERR_FILENO},
+    {"/proc/self/fd/1", STDOUT_FILENO}, {"/proc/self/fd/2", STDERR_FILENO},
+    {"/dev/null", kNullDevice},
+};
+constexpr unsigned kNullMajor = 1;
+constexpr unsigned kNullMinor = 3;
+
+// kOtherName for a name that is a file; else a descriptor for the stream, or -1 when it is not
+// there (a closed standard stream, or something else in the null device's place).
+constexpr int kOtherName = -2;
+int OpenStream(const std::string& path) {
+  for (const Stream& stream : kStreams) {
+    if (path != stream.name) continue;
+    // A copy of the caller's own descriptor: what it names is the caller's choice, not a link's.
+    if (stream.descriptor != kNullDevice) return fcntl(stream.descriptor, F_DUPFD_CLOEXEC, 0);
+    const int descriptor =
+        open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status;
+    if (descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISCHR(status.st_mode) &&
+        status.st_rdev == makedev(kNullMajor, kNullMinor)) {
+      return descriptor;
+    }
+    if (descriptor >= 0) close(descriptor);
+    RefuseOther(path);
+    return -1;
+  }
+  return kOtherName;
 }
 
 // The open(2) flags of an fopen mode that writes; O_CREAT where fopen would create.
@@ -58,26 +109,58 @@ int OpenFlags(const char* mode) {
   }
 }
 
-// Opens by name without following a link in its last part; a file that this call creates gets
-// `created` as its mode. -1 with errno set on failure, ELOOP for a link.
+// A descriptor opened without blocking that names a regular file, made to block again; else
+// closed, with the refusal said, and -1.
+int RegularOnly(int descriptor, const std::string& path) {
+  struct stat status = {};
+  const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  if (!regular) RefuseOther(path);
+  if (!regular || fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(descriptor);
+    errno = EINVAL;
+    return -1;
+  }
+  return descriptor;
+}
+
+// Opens a regular file by name without following a link in its last part and without blocking on
+// what may have taken its place; a file that this call creates gets `created` under the umask.
+// -1 with errno set on failure: ELOOP for a link, EINVAL for what is not a regular file.
 int OpenNoFollow(const std::string& path, int flags, mode_t created) {
   constexpr int kAttempts = 3;  // the name may come and go between two tries
-  const int always = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  const int always = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if ((flags & O_CREAT) != 0) {
-      const int fresh = open(path.c_str(), (flags & ~O_TRUNC) | O_EXCL | always, S_IRUSR | S_IWUSR);
-      if (fresh >= 0) {
-        if (fchmod(fresh, created) == 0) return fresh;
-        close(fresh);
-        unlink(path.c_str());
-        return -1;
-      }
+      const int fresh = open(path.c_str(), (flags & ~O_TRUNC) | O_EXCL | always, created);
+      if (fresh >= 0) return RegularOnly(fresh, path);
       if (errno != EEXIST) return -1;
     }
-    const int existing = open(path.c_str(), (flags & ~(O_CREAT | O_EXCL)) | always);
+    // Looked at first, for opening a tape or a terminal already does something.
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+      if (S_ISLNK(status.st_mode)) {
+        RefuseLink(path);
+        errno = ELOOP;
+      } else {
+        RefuseOther(path);
+        errno = EINVAL;
+      }
+      return -1;
+    }
+    // Emptied once it is known to be a regular file.
+    const int existing = open(path.c_str(), (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | always);
+    if (existing >= 0) {
+      const int regular = RegularOnly(existing, path);
+      if (regular >= 0 && (flags & O_TRUNC) != 0 && ftruncate(regular, 0) != 0) {
+        close(regular);
+        return -1;
+      }
+      return regular;
+    }
     const int error = errno;
-    if (existing < 0 && error == ELOOP) RefuseLink(path);
-    if (existing >= 0 || error != ENOENT || (flags & O_CREAT) == 0) return existing;
+    if (error == ELOOP) RefuseLink(path);
+    if (error == ENXIO) RefuseOther(path);  // a pipe that nobody reads
+    if (error != ENOENT || (flags & O_CREAT) == 0) return -1;
   }
   return -1;
 }
@@ -98,8 +181,9 @@ struct Attributes {
   mode_t created = 0;
 };
 
+// A new file has its mode from its creation, under the umask.
 bool Apply(int descriptor, const Attributes& attributes) {
-  if (!attributes.keep) return fchmod(descriptor, attributes.created) == 0;
+  if (!attributes.keep) return true;
   // EINVAL: the owner has no name in this user namespace, so nobody here could give it.
   if (fchown(descriptor, attributes.old.st_uid, attributes.old.st_gid) != 0 && errno != EINVAL) {
     return false;
@@ -108,6 +192,8 @@ bool Apply(int descriptor, const Attributes& attributes) {
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The rename is kept when the machine fails right after it.
 void SyncFolder(const std::string& path) {
@@ -119,25 +205,71 @@ void SyncFolder(const std::string& path) {
   close(descriptor);
 }
 
+// The temporary files that writers hold, where a signal that ends the process finds them. A fixed
+// buffer, since the one that removes them may have interrupted the writer anywhere.
+struct HeldTemporary {
+  std::atomic<bool> claimed = false;  // by a writer, which fills `path`
+  std::atomic<bool> held = false;     // `path` names a file of ours
+  char path[PATH_MAX] = {};
+};
+constexpr size_t kHeldTemporaries = 4;  // writers at the same time in one process
+HeldTemporary held_temporaries[kHeldTemporaries];
+
+// The temporary file of one replacement, noted for a signal while it exists.
+class Temporary {
+ public:
+  Temporary() {
+    for (HeldTemporary& each : held_temporaries) {
+      bool free = false;
+      if (each.claimed.compare_exchange_strong(free, true)) {
+        slot_ = &each;
+        return;
+      }
+    }
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() { Release(); }
+
+  // Once the file at `path` is ours.
+  void Hold(const std::string& path) {
+    if (slot_ == nullptr || path.size() >= sizeof slot_->path) return;
+    std::memcpy(slot_->path, path.c_str(), path.size() + 1);
+    slot_->held = true;
+  }
+  // Once it is renamed or removed.
+  void Release() {
+    if (slot_ == nullptr) return;
+    slot_->held = false;
+    slot_->claimed = false;
+    slot_ = nullptr;
+  }
+
+ private:
+  HeldTemporary* slot_ = nullptr;
+};
+
 // Fills the open temporary file and renames it over `path`; removes it on any failure.
-FileError Finish(int descriptor, const std::string& temporary, const std::string& path,
-                 const Attributes& attributes, ByteView content) {
+FileError Finish(int descriptor, Temporary& held, const std::string& temporary,
+                 const std::string& path, const Attributes& attributes, ByteView content) {
   const bool written =
       Apply(descriptor, attributes) && WriteAll(descriptor, content) && fsync(descriptor) == 0;
   // The rename replaces a link planted meanwhile; it never writes through one.
   if (close(descriptor) == 0 && written && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    held.Release();
     SyncFolder(path);
     return FileError::kNone;
   }
   unlink(temporary.c_str());
+  held.Release();
   return FileError::kWrite;
 }
 
-// What is at `path` now; kNone with `exists` false when nothing is.
+// What is at `path` now; kNone with `exists` false when nothing is. Only a regular file may be
+// there.
 struct Target {
   FileError error = FileError::kNone;
   bool exists = false;
-  bool regular = false;
   struct stat status = {};
 };
 
@@ -149,32 +281,86 @@ Target Look(const std::string& path) {
     return target;
   }
   target.exists = true;
-  target.regular = S_ISREG(target.status.st_mode);
   if (S_ISLNK(target.status.st_mode)) {
     RefuseLink(path);
     target.error = FileError::kOpen;
-  } else if (target.regular && access(path.c_str(), W_OK) != 0) {
+  } else if (!S_ISREG(target.status.st_mode)) {
+    RefuseOther(path);
+    target.error = FileError::kOpen;
+  } else if (access(path.c_str(), W_OK) != 0) {
     target.error = FileError::kOpen;
   }
   return target;
 }
 
+// The prefix of the temporary files that replace `path`, in its folder.
+std::string TemporaryPrefix(const std::string& path) {
+  return FolderOf(path) + "." + NameOf(path) + ".kavu.";
+}
+constexpr size_t kUniqueLength = 6;
+
+// A leftover of a writer that was killed: a regular file of this user, named as our temporary
+// files for `path` are. Links and other users' files stay.
+void RemoveLeftovers(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string prefix = "." + NameOf(path) + ".kavu.";
+  const auto names = ListDirectory(folder.empty() ? "." : folder);
+  if (!names) return;
+  for (const std::string& name : *names) {
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + kUniqueLength) continue;
+    const std::string leftover = folder + name;
+    struct stat status;
+    if (lstat(leftover.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_uid == geteuid()) {
+      unlink(leftover.c_str());
+    }
+  }
+}
+
+// Creates a temporary file named after `path`, with `mode` under the umask.
+int CreateTemporary(const std::string& path, mode_t mode, Temporary& held, std::string& name) {
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    uint8_t random[kUniqueLength];
+    if (getrandom(random, sizeof random, 0) != sizeof random) return -1;
+    name = TemporaryPrefix(path);
+    for (const uint8_t byte : random) name += kLetters[byte % kLetters.size()];
+    const int descriptor =
+        open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (descriptor >= 0) {
+      held.Hold(name);
+      return descriptor;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
 FileError Replace(const std::string& path, ByteView content, NewFileMode created,
                   const struct stat* model) {
+  if (const int stream = OpenStream(path); stream != kOtherName) {
+    if (stream < 0) return FileError::kOpen;
+    const bool whole = WriteAll(stream, content);
+    return close(stream) == 0 && whole ? FileError::kNone : FileError::kWrite;
+  }
   const Target target = Look(path);
   if (target.error != FileError::kNone) return target.error;
-  // A device or a pipe cannot be renamed over: it is written to.
-  if (target.exists && !target.regular) return WriteInPlace(path, "wb", content, created);
 
   Attributes attributes = {.created = static_cast<mode_t>(created)};
   if (target.exists || model != nullptr) {
     attributes.keep = true;
     attributes.old = model != nullptr ? *model : target.status;
   }
-  std::string temporary = FolderOf(path) + ".kavu.XXXXXX";
-  const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+  RemoveLeftovers(path);
+  Temporary held;
+  std::string temporary;
+  // A kept mode is given once the owner is, so nobody else opens it meanwhile.
+  const mode_t mode = attributes.keep ? S_IRUSR | S_IWUSR : attributes.created;
+  const int descriptor = CreateTemporary(path, mode, held, temporary);
   if (descriptor < 0) return FileError::kOpen;
-  return Finish(descriptor, temporary, path, attributes, content);
+  return Finish(descriptor, held, temporary, path, attributes, content);
 }
 
 int WriteStatus(FileError error) {
@@ -185,9 +371,14 @@ int WriteStatus(FileError error) {
 }  // namespace
 
 File OpenFileForWriting(const std::string& path, const char* mode, NewFileMode created) {
-  const int descriptor = OpenNoFollow(path, OpenFlags(mode), static_cast<mode_t>(created));
+  int descriptor = OpenStream(path);
+  // A stream is written as it is: neither emptied nor read, whatever the mode.
+  const char* const stream_mode = descriptor == kOtherName ? mode : "w";
+  if (descriptor == kOtherName) {
+    descriptor = OpenNoFollow(path, OpenFlags(mode), static_cast<mode_t>(created));
+  }
   if (descriptor < 0) return nullptr;
-  std::FILE* const stream = fdopen(descriptor, mode);
+  std::FILE* const stream = fdopen(descriptor, stream_mode);
   if (stream == nullptr) close(descriptor);
   return File(stream);
 }
@@ -196,16 +387,19 @@ FileError ReplaceFileThrough(const std::string& temporary, const std::string& pa
                              ByteView content, NewFileMode created) {
   const Target target = Look(path);
   if (target.error != FileError::kNone) return target.error;
-  if (target.exists && !target.regular) return FileError::kOpen;
 
   // A leftover is removed and not opened, for it could be somebody's link.
+  RemoveLeftovers(path);
   unlink(temporary.c_str());
-  const int descriptor = open(
-      temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (descriptor < 0) return FileError::kOpen;
+  Temporary held;
   const Attributes attributes = {
       .keep = target.exists, .old = target.status, .created = static_cast<mode_t>(created)};
-  return Finish(descriptor, temporary, path, attributes, content);
+  const mode_t mode = attributes.keep ? S_IRUSR | S_IWUSR : attributes.created;
+  const int descriptor =
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (descriptor < 0) return FileError::kOpen;
+  held.Hold(temporary);
+  return Finish(descriptor, held, temporary, path, attributes, content);
 }
 
 FileError ReplaceFile(const std::string& path, ByteView content, NewFileMode created) {
@@ -239,6 +433,12 @@ int WriteBufferToFile(const std::string& path, const char* mode, ByteView conten
     Trace("WriteBufferToFile: File length is %ld bytes", status.st_size);
   }
   return WriteStatus(error);
+}
+
+void RemoveHeldTemporaries() {
+  for (HeldTemporary& each : held_temporaries) {
+    if (each.held) unlink(each.path);
+  }
 }
 
 }  // namespace kavu

@@ -149,11 +149,6 @@ bool IsFileExist(const std::string& path) { return IsOfType(path, S_IFREG); }
 
 bool isDirExists(const std::string& path) { return IsOfType(path, S_IFDIR); }
 
-int CreateNewDir(const std::string& path) {
-  if (isDirExists(path)) return 0;
-  return mkdir(path.c_str(), ACCESSPERMS) == 0 ? 1 : -1;
-}
-
 std::optional<std::vector<std::string>> ListDirectory(const std::string& path) {
   DIR* const directory = opendir(path.c_str());
   if (directory == nullptr) return std::nullopt;

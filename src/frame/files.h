@@ -60,24 +60,29 @@ struct FileContent {
 FileContent ReadWholeFile(const std::string& path, size_t limit = kMaxWholeFileSize);
 std::optional<std::string> ReadTextFile(const std::string& path);
 
-// Who may read a file that a writer creates, whatever the umask. kPrivate for a file that holds a
-// key, a password or the encryption configuration.
+// Who may read a file that a writer creates; the umask may narrow it. kPrivate for a file that
+// holds a key, a password or the encryption configuration.
 enum class NewFileMode : mode_t { kShared = 0644, kPrivate = 0600 };
 
+// Every writer writes regular files only, or the caller's own standard output or error
+// ("/dev/stdout", "/dev/fd/2", "/proc/self/fd/1" ...), which are written as they are, or the null
+// device. Anything else in the last part of a name, a link, a pipe or a device, is refused with a
+// line on standard error, and nothing is opened that could block.
+
 // Opens a file by an fopen mode that writes ("w", "a", "r+" and their "+" and "b" forms), as fopen
-// would, except that a link in the last part of the name is refused and a new file gets `created`.
+// would, except that only a regular file is opened and a new file gets `created`.
 File OpenFileForWriting(const std::string& path, const char* mode,
                         NewFileMode created = NewFileMode::kShared);
 
-// Creates or replaces a file, all or nothing: a temporary file in its folder, with the old mode and
-// owner or `created`, is renamed over it, so a failure leaves the old file and no other. A link in
-// the last part of the name is refused (kOpen); a device or a pipe is written to. kNone, kOpen or
-// kWrite.
+// Creates or replaces a file, all or nothing: a temporary file in its folder, ".NAME.kavu.XXXXXX",
+// with the old mode and owner or `created`, is renamed over it, so a failure leaves the old file
+// and no other. What a killed writer left of such a file is removed first. kNone, kOpen (also for
+// what is not a regular file) or kWrite.
 [[nodiscard]] FileError ReplaceFile(const std::string& path, ByteView content,
                                     NewFileMode created = NewFileMode::kShared);
 [[nodiscard]] FileError ReplaceFile(const std::string& path, std::string_view content,
                                     NewFileMode created = NewFileMode::kShared);
-// The same for a regular file, with the temporary file named by the caller.
+// The same, with the temporary file named by the caller.
 [[nodiscard]] FileError ReplaceFileThrough(const std::string& temporary, const std::string& path,
                                            ByteView content,
                                            NewFileMode created = NewFileMode::kShared);
@@ -90,13 +95,15 @@ int saveBufferToFile(ByteView content, const std::string& path);
 // The same with an fopen mode, and traced.
 int WriteBufferToFile(const std::string& path, const char* mode, ByteView content);
 
+// Removes the temporary files that writers hold now. Safe in a signal handler, and for a thread
+// that ends the process while a writer is stopped anywhere.
+void RemoveHeldTemporaries();
+
 // Whether the path can be opened for reading.
 bool isFileExists(const std::string& path);
 // Whether the path is a regular file.
 bool IsFileExist(const std::string& path);
 bool isDirExists(const std::string& path);
-// 1 created, 0 already there, -1 failed.
-int CreateNewDir(const std::string& path);
 // The names in a directory, "." and ".." included, in the system's order; nothing on failure.
 std::optional<std::vector<std::string>> ListDirectory(const std::string& path);
 // The process's working directory, when it can be read.

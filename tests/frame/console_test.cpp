@@ -109,7 +109,7 @@ TEST_F(Loggers, TheMenuLoggerHidesOnlyDebugLinesAndTracesOutOfTheScreen) {
 TEST_F(Loggers, TheTraceFileIsNamedAfterTheTimeAndHasNoTypeWords) {
   for (const std::string name : {"a/trace.txt", "b/trace"}) {
     const std::string folder = Path(name.substr(0, 2));
-    CreateNewDir(folder);
+    std::filesystem::create_directory(folder);
     Write("vospi.properties", "node.app.messages.trace.file=" + Path(name) + "\n");
     ASSERT_EQ(SetAppTraceFileName(), 0);
     SetCoreEnableDebugMessage(1);
@@ -127,7 +127,7 @@ TEST_F(Loggers, TheTraceFileIsNamedAfterTheTimeAndHasNoTypeWords) {
 
 // The trace file's name is known in advance, so one could be planted; and it may be in /var/log.
 TEST_F(Loggers, TheTraceFileIsSharedAndNeverWrittenThroughALink) {
-  CreateNewDir(Path("t"));
+  std::filesystem::create_directory(Path("t"));
   Write("vospi.properties", "node.app.messages.trace.file=" + Path("t/trace.log") + "\n");
   ASSERT_EQ(SetAppTraceFileName(), 0);
   SetCoreEnableDebugMessage(1);
@@ -156,7 +156,7 @@ TEST_F(Loggers, TheTraceFallsBackToTheConsoleForGood) {
   const Printed traced = Capture([] { Trace("a"); });
   EXPECT_EQ(traced.out, "");
   EXPECT_THAT(traced.err, MatchesRegex(kStamp + "Debug: a\n"));
-  CreateNewDir(Path("no"));
+  std::filesystem::create_directory(Path("no"));
   EXPECT_THAT(Capture([] { DRELLogMessage(kLogError, "b"); }).err,
               MatchesRegex(kStamp + "Error: b\n"));
 }

@@ -1,5 +1,8 @@
 // Every writer of the frame, against what a local user could plant in a folder where root writes.
+#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,8 +27,9 @@ enum class Kind {
 struct Writer {
   const char* name;
   Kind kind;
-  mode_t created;  // of a new file, whatever the umask
+  mode_t created;  // of a new file, under the umask
   bool (*write)(const std::string& path);
+  bool streams = true;  // writes to the caller's standard streams: it neither reads nor merges
 };
 
 bool Streamed(const std::string& path, const char* mode) {
@@ -50,20 +54,22 @@ const Writer kWriters[] = {
     {"WriteBufferToFile w", Kind::kReplace, 0644,
      [](const std::string& path) { return WriteBufferToFile(path, "wb", kContent) == 0; }},
     {"CoreSaveBufferToFile", Kind::kReplace, 0644,
-     [](const std::string& path) { return CoreSaveBufferToFile(kContent, path) == 0; }},
+     [](const std::string& path) { return CoreSaveBufferToFile(kContent, path) == 0; }, false},
     {"CoreCopyFile", Kind::kReplace, 0644,
      [](const std::string& path) { return CoreCopyFile("source", path) == 0; }},
     {"ReplaceFileThrough", Kind::kReplace, 0644,
      [](const std::string& path) {
        return ReplaceFileThrough(path + ".temp", path, kContent) == FileError::kNone;
-     }},
+     },
+     false},
     {"DRELPrefSetProperty", Kind::kReplace, 0600,
-     [](const std::string& path) { return DRELPrefSetProperty(path, "key", "value") == 0; }},
+     [](const std::string& path) { return DRELPrefSetProperty(path, "key", "value") == 0; }, false},
     {"PrefOpenPreferenceFileWriteMode", Kind::kTruncate, 0600,
      [](const std::string& path) {
        PropertyFile file = PrefOpenPreferenceFileWriteMode(path);
        return file && PrefSetProperty(file, "key", "value") == 0;
-     }},
+     },
+     false},
     {"WriteBufferToFile a", Kind::kAppend, 0644,
      [](const std::string& path) { return WriteBufferToFile(path, "ab", kContent) == 0; }},
     {"-o", Kind::kAppend, 0644, Output},
@@ -116,15 +122,69 @@ TEST_P(Writers, AFailedWriteKeepsTheOldFileAndLeavesNoOther) {
   EXPECT_EQ(Entries(), entries);
 }
 
-TEST_P(Writers, NewFilesHaveTheirOwnModeAndOldFilesKeepTheirs) {
-  const mode_t before = umask(0);
-  EXPECT_TRUE(writer().write(Path("new")));
-  EXPECT_EQ(ModeOf("new"), writer().created);
-  chmod(Write("old", "old").c_str(), 0640);
-  EXPECT_TRUE(writer().write(Path("old")));
-  EXPECT_EQ(ModeOf("old"), 0640U);
-  EXPECT_NE(Read("old"), "old");
-  umask(before);
+TEST_P(Writers, NewFilesHaveTheirOwnModeUnderTheUmaskAndOldFilesKeepTheirs) {
+  for (const mode_t mask : {0, 077, 027, 0222}) {
+    SCOPED_TRACE(mask);
+    std::filesystem::remove(Path("new"));
+    const mode_t before = umask(mask);
+    EXPECT_TRUE(writer().write(Path("new")));
+    EXPECT_EQ(ModeOf("new"), writer().created & ~mask);
+    chmod(Write("old", "old").c_str(), 0640);
+    EXPECT_TRUE(writer().write(Path("old")));
+    umask(before);
+    EXPECT_EQ(ModeOf("old"), 0640U);
+    EXPECT_NE(Read("old"), "old");
+  }
+}
+
+// Only a regular file is written: a pipe, read or not, and a device are refused without blocking.
+TEST_P(Writers, NeverWriteToAPipeOrADevice) {
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(Path("unread").c_str(), 0600), 0);
+  const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  for (const std::string& path : {Path("pipe"), Path("unread"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    const Printed printed = Capture([&] { EXPECT_FALSE(writer().write(path)); });
+    EXPECT_EQ(printed.err, "Error: " + path + " is not a regular file and is not written to.\n");
+  }
+  char byte;
+  EXPECT_LE(read(reader, &byte, 1), 0);
+  close(reader);
+}
+
+// The caller's own standard streams and the null device are written as they are.
+TEST_P(Writers, WriteToTheCallersOwnStreamsAsTheyAre) {
+  if (!writer().streams) GTEST_SKIP() << "reads the file, or has no content of its own";
+  const std::pair<const char*, std::string Printed::*> streams[] = {
+      {"/dev/stdout", &Printed::out},     {"/dev/fd/1", &Printed::out},
+      {"/proc/self/fd/1", &Printed::out}, {"/dev/stderr", &Printed::err},
+      {"/dev/fd/2", &Printed::err},       {"/proc/self/fd/2", &Printed::err},
+  };
+  for (const auto& [path, stream] : streams) {
+    SCOPED_TRACE(path);
+    bool written = false;
+    const Printed printed = Capture([&] { written = writer().write(path); });
+    EXPECT_TRUE(written);
+    EXPECT_THAT(printed.*stream, testing::HasSubstr("new content"));
+  }
+  EXPECT_TRUE(writer().write("/dev/null"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A killed writer left its temporary file; the next one for that name removes it, and nothing
+// that is not such a file of ours.
+TEST_P(Writers, RemoveTheirOwnLeftoverForTheName) {
+  if (writer().kind != Kind::kReplace) GTEST_SKIP() << "writes in the file itself";
+  const std::string leftover = Write(".out.kavu.a1B2c3", "half");
+  const std::string other = Write(".other.kavu.a1B2c3", "half");
+  const std::string longer = Write(".out.kavu.a1B2c3d", "kept");
+  fs::create_symlink(Write("victim", "kept"), Path(".out.kavu.Link00"));
+  EXPECT_TRUE(writer().write(Path("out")));
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(longer));
+  EXPECT_TRUE(fs::is_symlink(Path(".out.kavu.Link00")));
+  EXPECT_EQ(Read("victim"), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, Writers, testing::ValuesIn(kWriters), [](const auto& writer) {
@@ -136,10 +196,16 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, Writers, testing::ValuesIn(kWriters), [](c
 
 using WritingFiles = FrameTest;
 
-// A device is written to, as before; it cannot be replaced.
-TEST_F(WritingFiles, ADeviceIsWrittenInPlace) {
-  EXPECT_EQ(saveBufferToFile(kContent, "/dev/null"), 0);
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+// Any other link to a stream stays refused.
+TEST_F(WritingFiles, OnlyTheStandardStreamsNamesArePassedThrough) {
+  fs::create_symlink("/dev/stdout", Path("out"));
+  for (const std::string& path :
+       {Path("out"), std::string("/dev/fd/3"), std::string("/dev/stdin")}) {
+    SCOPED_TRACE(path);
+    const Printed printed = Capture([&] { EXPECT_NE(saveBufferToFile(kContent, path), 0); });
+    EXPECT_THAT(printed.err, testing::HasSubstr(" is a symbolic link"));
+    EXPECT_EQ(printed.out, "");
+  }
 }
 
 }  // namespace

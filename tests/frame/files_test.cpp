@@ -29,10 +29,6 @@ TEST_F(Files, WritersReportWhatWentWrong) {
   EXPECT_EQ(CoreSaveBufferToFile(kContent, path), 0);
   EXPECT_EQ(WriteBufferToFile(path, "ab", kContent), 0);
   EXPECT_EQ(Read("f"), "new contentnew content");
-
-  EXPECT_EQ(CreateNewDir(Path("d")), 1);
-  EXPECT_EQ(CreateNewDir(Path("d")), 0);
-  EXPECT_EQ(CreateNewDir(Path("no/d")), -1);
 }
 
 TEST_F(Files, WholeFileReadsHaveALimit) {

@@ -176,7 +176,7 @@ class Installer : public FrameTest {
   void Pack(const std::string& archive, const std::string& file, std::string_view content = "",
             mode_t mode = 0755) {
     chmod(Write("source/" + file, content).c_str(), mode);
-    CreateNewDir(Path("driver"));
+    std::filesystem::create_directory(Path("driver"));
     ASSERT_EQ(
         RunProgram(Program::kTar, {"-czf", Path("driver/" + archive), "-C", Path("source"), file}),
         0);

@@ -1,6 +1,8 @@
 // The files that commands write, as a local user who may write to the folder would try them.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -28,7 +30,12 @@ struct Save {
   const char* line;
   const char* file;  // that the line writes
   mode_t created = 0644;
+  const char* machine = "lab";
 };
+
+// A card whose ports hold a firmware dump and an MPI dump.
+constexpr char kDumps[] = R"({"cards": [{"device": "0x2281", "ports": 2,
+    "dump": {"size": 64}, "mpi_dump": {"size": 64}}]})";
 
 const Save kSaves[] = {
     {"-o shared/out.txt -i 0", "shared/out.txt"},
@@ -39,11 +46,19 @@ const Save kSaves[] = {
     {"-u 3 save shared/preload", "shared/preload.dat"},
     {"-i 0 --rclock", "MXE284FWA.bin"},
     {"-ha 0 x", "/etc/agent.properties", 0600},
+    {"-dm 0 save shared/sfp.txt", "shared/sfp.txt"},
+    {"-trace 0 shared/port0.trace", "shared/port0.trace"},
+    {"-vfaboem 0 --rfd 0xBA shared/board.bin", "shared/board.bin"},
+    {"-fwdump 0 shared/dump.gz", "shared/dump.gz", 0644, kDumps},
+    {"-mpidump 0 --save shared/mpi.bin", "shared/mpi.bin", 0644, kDumps},
+    {"-cna 0 --savecfg shared/mpi.dat", "shared/mpi.dat", 0644, "converged"},
+    {"-cna 1 --savebrdcfg shared/board.dat", "shared/board.dat", 0644, "converged"},
 };
 
 class Saves : public testing::TestWithParam<Save> {
  protected:
   void SetUp() override {
+    UseMachine(GetParam().machine);
     fs::create_directory(kShared);
     chmod(kShared, 0777);
     WriteText(kVictim, "secret");
@@ -67,12 +82,30 @@ TEST_P(Saves, RefuseALinkInPlaceOfTheirFile) {
   EXPECT_TRUE(fs::is_symlink(file));
 }
 
-TEST_P(Saves, CreateTheirFileWithItsOwnModeWhateverTheUmask) {
-  const mode_t before = umask(0);
-  const Outcome saved = RunHost(GetParam().line);
-  umask(before);
-  EXPECT_EQ(saved.result, 0) << saved;
-  EXPECT_EQ(ModeOf(file), GetParam().created);
+// A pipe would hand the bytes to whoever reads it, or stop the command until somebody does; a
+// device does what its driver does with them.
+TEST_P(Saves, RefuseAPipeOrADeviceInPlaceOfTheirFile) {
+  ASSERT_EQ(mkfifo(file.c_str(), 0666), 0);
+  const int reader = open(file.c_str(), O_RDONLY | O_NONBLOCK);
+  const Outcome piped = RunHost(GetParam().line);
+  char byte;
+  EXPECT_LE(read(reader, &byte, 1), 0);
+  close(reader);
+  EXPECT_NE(piped.result, 0) << piped;
+  EXPECT_THAT(piped.err, testing::HasSubstr(file + " is not a regular file")) << piped;
+  EXPECT_FALSE(piped.Says("success")) << piped;
+  EXPECT_EQ(fs::status(file).type(), fs::file_type::fifo);
+}
+
+TEST_P(Saves, CreateTheirFileWithItsOwnModeNarrowedByTheUmask) {
+  for (const mode_t mask : {0, 077, 027}) {
+    fs::remove(file);
+    const mode_t before = umask(mask);
+    const Outcome saved = RunHost(GetParam().line);
+    umask(before);
+    EXPECT_EQ(saved.result, 0) << saved;
+    EXPECT_EQ(ModeOf(file), GetParam().created & ~mask) << mask;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Saves, testing::ValuesIn(kSaves), [](const auto& save) {
