@@ -2,6 +2,7 @@
 
 #include "adapter/flash_regions.h"
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "factory/factory_status.h"
 #include "factory/operation.h"
 #include "flash/update_messages.h"
@@ -67,6 +68,39 @@ int ForEachAdapter(ChipSet chips, const PortVisitor& visit) {
   return failure.value_or(last);
 }
 
+// The verified write of a whole region that this run read as `old`, with the reset option word
+// of 0.
+CheckedWrite WriteOverRegion(const DeviceRecord& port, uint32_t region, ByteView image,
+                             ByteView old) {
+  return WriteRegionRestoring(port, region, image, old, [&](ByteView bytes) {
+    uint16_t option = 0;
+    return AppUpdateOptionRomEx3(port, bytes, region, option);
+  });
+}
+
+// The erasure of a region, which is written back as it was read when it reads back damaged.
+int EraseRegion(const DeviceRecord& port, uint32_t region, const char*& in_force) {
+  if (isVirtualPortHBA(port)) return kVirtualPortRefused;
+  if (RefuseMissingRegion(port, region)) return kLayoutUnreadable;
+  Buffer contents;
+  if (const int status = GetOptionROMRegionData(port, region, contents)) {
+    return status == kNoMemory ? status : kRegionUnreadable;
+  }
+  auto old = Buffer::CopyOf(contents);
+  if (!old) return kNoMemory;
+  contents.writer().Fill(kErased);
+  const CheckedWrite write = WriteOverRegion(port, region, contents, *old);
+  in_force = InForceAfter(write);
+  Trace("VFABEraseAdapterFlashRegion: Region 0x%x (0x%x - %s)", region, write.status,
+        ZDGetErrorString(write.status));
+  if (!write.stored()) return kRegionEraseFailed;
+  return write.status == zdm::kOk ? kOk : kRebootRequired;
+}
+
+void SayInForce(const char* in_force) {
+  if (*in_force != '\0') vumoPrint("%s", in_force);
+}
+
 ChipSet RawWritableChips(AdapterFamily member) {
   using namespace families;
   if (member == kR7N) return {kChip8021};
@@ -88,12 +122,17 @@ Outcome OverwriteBinaryRegion(const DeviceRecord& port, const std::string& path,
         port.instance, model.c_str(), status, ZDGetErrorString(status));
   }
   if (file.empty()) return Failure(kNoFileData, "Invalid buffer read from input file!");
+  auto old = Buffer::CopyOf(*contents);
+  if (!old) return Failure(kNoMemory, kNoMemoryText);
   if (!contents->writer().Put(0, file)) return FileCorrupted(kImageWrongSize, path);
 
   Say(Format("Updating %s of HBA instance %u (%s)...", region.label, port.instance, model.c_str()));
-  const zdm::Status status =
-      ZDUpdateOptionRomEx2(port.handle, 0, contents->data(), size, region.code);
-  return IsStored(status) ? Success(kOk, kSuccessText) : failure;
+  const CheckedWrite write =
+      WriteRegionRestoring(port, region.code, *contents, *old, [&](ByteView bytes) {
+        return ZDUpdateOptionRomEx2(port.handle, 0, bytes.data(),
+                                    bytes.size(), region.code);
+      });
+  return write.stored() ? Success(kOk, kSuccessText) : WithInForce(failure, InForceAfter(write));
 }
 
 }  // namespace
@@ -138,15 +177,19 @@ int VFABUpdateAdapterFlashRegionFromBinFile(const DeviceRecord& port, uint32_t r
   if (const int status = GetOptionROMRegionData(port, region, contents)) {
     return PrintAlways(Failure(status, kIncompleteText));
   }
-  uint16_t option = 0;
-  const int status = contents.writer().Put(0, file)
-                         ? AppUpdateOptionRomEx3(port, contents, region, option)
-                         : kImageWrongSize;
-  if (status == zdm::kOk) return PrintAlways(Success(kOk, "Success."));
-  if (status == zdm::kRebootNeeded) {
+  auto old = Buffer::CopyOf(contents);
+  if (!old) return PrintAlways(Failure(kNoMemory, kNoMemoryText));
+  if (!contents.writer().Put(0, file)) {
+    return PrintAlways(Failure(kImageWrongSize, "Unable to update region 0x%x!", region));
+  }
+  const CheckedWrite write = WriteOverRegion(port, region, contents, *old);
+  if (write.status == zdm::kOk) return PrintAlways(Success(kOk, "Success."));
+  if (write.status == zdm::kRebootNeeded) {
     return PrintAlways(Success(kRebootRequired, "Success (Reboot required)."));
   }
-  return PrintAlways(Failure(status, "Unable to update region 0x%x!", region));
+  return PrintAlways(WithInForce(
+      Failure(static_cast<int>(write.status), "Unable to update region 0x%x!", region),
+      InForceAfter(write)));
 }
 
 int VFABUpdateAllAdaptersFlashRegionFromBinFile(uint32_t region, const std::string& path,
@@ -173,25 +216,16 @@ int UpdateBinaryRegion(const DeviceRecord& port, const std::string& path,
 }
 
 int VFABEraseAdapterFlashRegion(const DeviceRecord& port, uint32_t region) {
-  if (isVirtualPortHBA(port)) return kVirtualPortRefused;
-  if (RefuseMissingRegion(port, region)) return kLayoutUnreadable;
-  Buffer contents;
-  if (const int status = GetOptionROMRegionData(port, region, contents)) {
-    return status == kNoMemory ? status : kRegionUnreadable;
-  }
-  contents.writer().Fill(kErased);
-  uint16_t option = 0;
-  const zdm::Status status = AppUpdateOptionRomEx3(port, contents, region, option);
-  Trace("VFABEraseAdapterFlashRegion: Region 0x%x (0x%x - %s)", region, status,
-        ZDGetErrorString(status));
-  if (!IsStored(status)) return kRegionEraseFailed;
-  return status == zdm::kOk ? kOk : kRebootRequired;
+  const char* in_force = "";
+  return EraseRegion(port, region, in_force);
 }
 
 int EraseNamedRegion(const DeviceRecord& port, uint32_t region, const char* label) {
   vumoPrint("Erasing %s of %s", label, HbaName(port).c_str());
-  const int result = VFABEraseAdapterFlashRegion(port, region);
+  const char* in_force = "";
+  const int result = EraseRegion(port, region, in_force);
   vumoPrint("%s", IsOkOrReboot(result) ? kSuccessText : kIncompleteText);
+  SayInForce(in_force);
   return result;
 }
 
@@ -201,9 +235,11 @@ int VFABFlashRegionEraseHBAPort(const DeviceRecord& port, uint32_t region) {
                                ColonHex(port.wwpn()).c_str()));
   }
   vumoDiagnosticsPrint("Erasing region 0x%x of %s...", region, HbaName(port).c_str());
-  const int result = VFABEraseAdapterFlashRegion(port, region);
-  return PrintAlways(IsOkOrReboot(result) ? Success(result, kSuccessText)
-                                          : Failure(kRegionEraseFailed, "Failed"));
+  const char* in_force = "";
+  const int result = EraseRegion(port, region, in_force);
+  return PrintAlways(IsOkOrReboot(result)
+                         ? Success(result, kSuccessText)
+                         : WithInForce(Failure(kRegionEraseFailed, "Failed"), in_force));
 }
 
 int VFABEraseFlashRegionAllHBAs(uint32_t region, uint32_t ssdid) {
@@ -232,7 +268,10 @@ int EraseiSCSIDriverUseRegion(const DeviceRecord& port) {
     return kNoMemory;
   }
   contents->writer().Fill(kErased);
-  const zdm::Status status = AppUpdateOptionRomEx2(port, *contents, kRegion, 0);
+  // The region was not read, so a damaged erasure cannot be put back.
+  const zdm::Status status = WriteAndCheckRegion(port, *contents, kRegion, [&] {
+    return AppUpdateOptionRomEx2(port, *contents, kRegion, 0);
+  });
   const int result = status == zdm::kRebootNeeded ? kRebootRequired : status;
   if (!IsStored(status)) {
     Report(WriteFailed(port, "iSCSI driver region", status, result));

@@ -4,10 +4,12 @@
 #include "adapter/flash_regions.h"
 #include "adapter/image_status.h"
 #include "adapter/region_copies.h"
+#include "adapter/region_restore.h"
 #include "flash/image/boot_chain.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
 #include "flash/update_status.h"
+#include "frame/console.h"
 #include "frame/text.h"
 #include "inventory/device_list.h"
 #include "nvram/messages.h"
@@ -63,10 +65,16 @@ int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
     return kUpdateFailed;
   }
   Announce("Updating Adapter FC Boot Code... ");
-  uint16_t option = 0;
-  const zdm::Status status = AppUpdateOptionRomEx3(port, *fitted, target, option);
-  if (!Conclude(IsStored(status))) return kUpdateFailed;
-  return status == zdm::kOk ? kOk : kRebootRequired;
+  const CheckedWrite write =
+      WriteRegionRestoring(port, target, *fitted, current, [&](ByteView bytes) {
+        uint16_t option = 0;
+        return AppUpdateOptionRomEx3(port, bytes, target, option);
+      });
+  if (!Conclude(write.stored())) {
+    if (write.damaged()) vumoPrint("%s", InForceAfter(write));
+    return kUpdateFailed;
+  }
+  return write.status == zdm::kOk ? kOk : kRebootRequired;
 }
 
 int FixAllAdaptersOptionRomBootCode() {

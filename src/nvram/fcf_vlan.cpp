@@ -110,7 +110,8 @@ int SetFCFPrimaryVLanIdSettings(DeviceRecord& port) {
     return ReportFailure(kAdapterUnsupported, "Option is unsupported with HBA %u (%s)!",
                          port.instance, port.model().c_str());
   }
-  switch (ChangeNvram(__func__, port, PutUserSettings)) {
+  const char* in_force = "";
+  switch (ChangeNvram(__func__, port, PutUserSettings, in_force)) {
     case kOk:
       return Report(ParametersSaved(port));
     case kNvramReadFailed:
@@ -120,9 +121,10 @@ int SetFCFPrimaryVLanIdSettings(DeviceRecord& port) {
     case kFcfVlanNotApplied:
       return ReportFailure(kFcfVlanNotApplied, "No configuration change!");
     default:
-      return ReportFailure(kFcfVlanNotApplied,
-                           "Unable to apply new settings to selected HBA %u (%s)!", port.instance,
-                           port.model().c_str());
+      return Report(WithInForce(Failure(kFcfVlanNotApplied,
+                                        "Unable to apply new settings to selected HBA %u (%s)!",
+                                        port.instance, port.model().c_str()),
+                                in_force));
   }
 }
 

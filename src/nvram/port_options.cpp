@@ -32,12 +32,17 @@ std::vector<DeviceRecord*> ChosenPorts(DeviceRecord& port, bool all_ports,
 }
 
 Outcome WriteVariable(const char* caller, DeviceRecord& port, uint32_t variable, uint32_t value) {
-  const int result = ChangeNvram(caller, port, [&](ByteWriter image) {
-    return SetNvramVariable(port, image, variable, value) == zdm::kOk ? kOk : kNvramWriteFailed;
-  });
+  const char* in_force = "";
+  const int result = ChangeNvram(
+      caller, port,
+      [&](ByteWriter image) {
+        return SetNvramVariable(port, image, variable, value) == zdm::kOk ? kOk : kNvramWriteFailed;
+      },
+      in_force);
   if (result == kOk) return ParametersSaved(port);
   if (result == kNvramImageInvalid) return NvramSignatureInvalid(port);
-  return result == kNvramReadFailed ? NvramUnreadable(port) : ParameterUpdateFailed(port, result);
+  if (result == kNvramReadFailed) return NvramUnreadable(port);
+  return WithInForce(ParameterUpdateFailed(port, result), in_force);
 }
 
 std::optional<Outcome> CheckDPortChip(const DeviceRecord& port) {

@@ -2,6 +2,7 @@
 
 #include "adapter/active_regions.h"
 #include "adapter/nvram_write.h"
+#include "adapter/region_restore.h"
 #include "frame/log.h"
 #include "frame/os.h"
 #include "frame/status.h"
@@ -92,14 +93,27 @@ int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image) {
 
 int ChangeNvram(const char* caller, DeviceRecord& port,
                 const std::function<int(ByteWriter image)>& edit) {
+  const char* in_force = "";
+  return ChangeNvram(caller, port, edit, in_force);
+}
+
+int ChangeNvram(const char* caller, DeviceRecord& port,
+                const std::function<int(ByteWriter image)>& edit, const char*& in_force) {
   if (RequireNvram(caller, port) != zdm::kOk || RefreshNvram(caller, port) != zdm::kOk)
     return kNvramReadFailed;
   if (const int refusal = RequireNvramToEdit(caller, port)) return refusal;
   NvramCopy image = port.CurrentNvram;
+  const NvramCopy old = port.CurrentNvram;
   if (const int refusal = edit(UsedPart(port, image))) return refusal;
   const int status = updateNVRam(port, image);
   if (status == kOk) return kOk;
   Trace("%s: Failed to update NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
+  // Only a store that did not read back as it was meant fails as a write and leaves the copy unread.
+  if (status == kNvramWriteFailed && !port.nvram_read.current) {
+    NvramCopy put_back = old;
+    const bool restored = Store(caller, port, put_back) == zdm::kOk;
+    in_force = restored ? kPreviousRestoredText : kDamageLeftText;
+  }
   return kNvramWriteFailed;
 }
 

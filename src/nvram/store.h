@@ -24,6 +24,10 @@ int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image);
 // read; 82 when it cannot be written; or a result of `edit` other than 0, with nothing written.
 int ChangeNvram(const char* caller, DeviceRecord& port,
                 const std::function<int(ByteWriter image)>& edit);
+// The same; when the image reads back damaged, the NVRAM as it was read is written back once, and
+// `in_force` says which settings the adapter then holds.
+int ChangeNvram(const char* caller, DeviceRecord& port,
+                const std::function<int(ByteWriter image)>& edit, const char*& in_force);
 
 // What a change of a part of the NVRAM needs before its first write: both copies read in this run
 // (else 81), and the current one, whose other bytes it keeps, sealed (else 35). An image written

@@ -34,6 +34,11 @@ Outcome Success(int result, const char* format, ...) {
   return outcome;
 }
 
+Outcome WithInForce(Outcome outcome, const char* in_force) {
+  if (*in_force != '\0') outcome.message += std::string(" ") + in_force;
+  return outcome;
+}
+
 Outcome WithReboot(Outcome outcome, bool reboot) {
   outcome.reboot = reboot;
   return outcome;

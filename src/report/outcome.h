@@ -27,6 +27,8 @@ struct Outcome {
 // Outcomes for code that decides first and reports later, or only traces.
 [[gnu::format(printf, 2, 3)]] Outcome Failure(int result, const char* format, ...);
 [[gnu::format(printf, 2, 3)]] Outcome Success(int result, const char* format, ...);
+// `outcome`, its message followed by the sentence that says which settings are in force.
+Outcome WithInForce(Outcome outcome, const char* in_force);
 // `outcome`, with a reboot asked for in its status block.
 Outcome WithReboot(Outcome outcome, bool reboot = true);
 // The status block that tells `outcome`, for a document that is already open.

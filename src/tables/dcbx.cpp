@@ -1,6 +1,7 @@
 #include "tables/dcbx.h"
 
 #include "adapter/flash_regions.h"
+#include "adapter/region_restore.h"
 #include "command/user_parameters.h"
 #include "frame/console.h"
 #include "frame/settings.h"
@@ -70,11 +71,13 @@ Outcome ChangeParameters(const DeviceRecord& port, uint32_t access_port) {
                    "Error validating data center bridging parameters (HBA instance %u - %s)",
                    port.instance, model.c_str());
   }
-  const int status = UpdateMpiConfigTableParamsOfHBA(port, params);
+  const char* in_force = "";
+  const int status = UpdateMpiConfigTableParamsOfHBA(port, params, in_force);
   if (status != 0 && status != kRebootRequired) {
-    return Failure(kDcbxSaveFailed,
-                   "Unable to save new settings on selected FCoE engine (HBA %u - %s)!",
-                   port.instance, model.c_str());
+    return WithInForce(Failure(kDcbxSaveFailed,
+                               "Unable to save new settings on selected FCoE engine (HBA %u - %s)!",
+                               port.instance, model.c_str()),
+                       in_force);
   }
   return WithReboot(
       Success(status, "Parameter settings have been saved to the FCoE device (Instance %u - %s).",
@@ -140,9 +143,12 @@ int UpdateUserDataCenterBridgingParams(const DeviceRecord& port, NicMpiParams& p
   return 0;
 }
 
-int UpdateMpiConfigTableParamsOfHBA(const DeviceRecord& port, const NicMpiParams& params) {
+int UpdateMpiConfigTableParamsOfHBA(const DeviceRecord& port, const NicMpiParams& params,
+                                    const char*& in_force) {
   MpiTable table;
   if (const int status = ReadMpiTable(port, table)) return status;
+  auto old = Buffer::CopyOf(table.image);
+  if (!old) return kNoMemory;
   if (const int status =
           UpdateDataCenterBridgingParamsFromCNA(port, table.template_path, table.image, params)) {
     return status;
@@ -150,8 +156,12 @@ int UpdateMpiConfigTableParamsOfHBA(const DeviceRecord& port, const NicMpiParams
   const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
   if (!ids) return kNvramReadFailed;
   WriteMpiBufferToFile(table.image, table.template_path, kChangedTableFileName, *ids);
-  const zdm::Status status = AppUpdateOptionRomEx2(port, table.image, zdm::region::kMpiConfig, 0);
-  return status == zdm::kRebootNeeded ? kRebootRequired : status;
+  const CheckedWrite write = WriteRegionRestoring(
+      port, zdm::region::kMpiConfig, table.image, *old, [&](ByteView bytes) {
+        return AppUpdateOptionRomEx2(port, bytes, zdm::region::kMpiConfig, 0);
+      });
+  in_force = InForceAfter(write);
+  return write.status == zdm::kRebootNeeded ? kRebootRequired : write.status;
 }
 
 }  // namespace kavu

@@ -24,7 +24,9 @@ int SetCNADataCenterBridgingParameters(const DeviceRecord* port, uint32_t access
 int UpdateUserDataCenterBridgingParams(const DeviceRecord& port, NicMpiParams& params,
                                        uint32_t access_port);
 // Writes a change to flash, and the new table to the working directory. 0 or 201 when written.
-int UpdateMpiConfigTableParamsOfHBA(const DeviceRecord& port, const NicMpiParams& params);
+// A write that reads back damaged is put back, and `in_force` then says what holds.
+int UpdateMpiConfigTableParamsOfHBA(const DeviceRecord& port, const NicMpiParams& params,
+                                    const char*& in_force);
 // Does no more than choose the section.
 inline void UpdateMpiConfigTableParams(NicMpiParams& params, uint32_t access_port) {
   params.PortAccessNo = access_port;

@@ -25,6 +25,8 @@ struct FECSettingsRequest {
   Wwn wwpn{};
   std::string serial_number = {};
   std::string model = {};
+  // After a write that read back damaged, which settings are in force.
+  const char* in_force = "";
 };
 
 struct BBCRSettingsRequest {

@@ -1,6 +1,7 @@
 #include "tables/region_update.h"
 
 #include "adapter/flash_regions.h"
+#include "adapter/region_restore.h"
 #include "frame/status.h"
 #include "zdm/status.h"
 
@@ -16,17 +17,21 @@ Outcome UpdateRegion(const DeviceRecord& port, const RegionUpdate& update) {
   const ByteWriter table = image->writer().Clip(0, current.size());
   table.Put(0, current.view().Clip(0, table.size()));
   if (auto failure = update.merge(table)) return *failure;
-  return WriteRegion(port, update, *image);
+  return WriteRegion(port, update, *image, current);
 }
 
-Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteView image) {
+Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteView image,
+                    ByteView old) {
   if (update.progress != nullptr) PrintProgress(update.progress, port);
   // A region that the adapter holds otherwise than it was sent is a failed write.
-  const zdm::Status status = WriteAndCheckRegion(port, image, update.region, [&] {
-    return AppUpdateOptionRomEx2(port, image, update.region, 0);
-  });
-  if (status != zdm::kOk && status != zdm::kRebootNeeded) {
-    return WriteFailed(port, update.label, status, update.write_failure);
+  const CheckedWrite write =
+      WriteRegionRestoring(port, update.region, image, old, [&](ByteView bytes) {
+        return AppUpdateOptionRomEx2(port, bytes, update.region, 0);
+      });
+  const zdm::Status status = write.status;
+  if (!write.stored()) {
+    return WithInForce(WriteFailed(port, update.label, status, update.write_failure),
+                       InForceAfter(write));
   }
   if (status == zdm::kOk) return WithReboot(Success(0, "%s", update.success));
   return WithReboot(Success(update.without_reset.result, "%s", update.success));

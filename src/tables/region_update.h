@@ -35,8 +35,10 @@ struct RegionUpdate {
 
 // Prints only the progress. Success is 0, or what `without_reset` says.
 Outcome UpdateRegion(const DeviceRecord& port, const RegionUpdate& update);
-// Its last step alone, for an image that is ready.
-Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteView image);
+// Its last step alone, for an image that is ready. When the region reads back damaged, `old`, the
+// region as this run read it, is written back, unless it is empty.
+Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteView image,
+                    ByteView old = {});
 
 // For `merge`: nothing for a builder's 0, else its FileFailure.
 std::optional<Outcome> MergeFailure(const DeviceRecord& port, const std::string& path, int status,

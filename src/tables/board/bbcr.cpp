@@ -85,8 +85,10 @@ int ConfigureAdapterBBCR(const DeviceRecord& port, BBCRConfigRequest& request) {
   const auto edit = [&](ByteWriter image) {
     return AccessAdapterBBCRConfigData(port, request, image);
   };
-  return ChangeFcBoardConfig(
+  const BoardConfigWrite write = ChangeFcBoardConfig(
       port, {.edit = edit, .failure = kBbcrNotChanged, .unmarked_is_secondary = false});
+  request.in_force = write.in_force;
+  return write.result;
 }
 
 int GetAdapterBBCreditInfo(const DeviceRecord& port, zdm::BBCRPortData& data) {
@@ -137,6 +139,7 @@ int ConfigureAdapterBBCRSCN(const DeviceRecord& port, bool enable, uint8_t bb_sc
     vumoPrint(kRebootToTakeEffectText);
   } else {
     vumoPrint("Unable to update settings of HBA %u %s", port.instance, port.model().c_str());
+    if (*request.in_force) vumoPrint("%s", request.in_force);
   }
   return result;
 }

@@ -19,6 +19,8 @@ struct BBCRConfigRequest {
   bool write = false;
   // Of ports 1 to 4. The flash has only `enabled` and `configured`.
   std::array<zdm::BBCRPortData, kBoardConfigPorts> slots{};
+  // After a write that read back damaged, which settings are in force.
+  const char* in_force = "";
 };
 
 // Seals both parts of the FC board config of a Fenno or Zolt adapter.

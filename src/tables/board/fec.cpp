@@ -104,11 +104,13 @@ int GetAdapterFECSupportInfo(const DeviceRecord& port, FECSettingsRequest& reque
 
 int ConfigureAdapterFECSupport(const DeviceRecord& port, FECSettingsRequest& request) {
   if (port.chip_type() < kChip2031) return kModelUnsupported;
-  return ChangeFcBoardConfig(
+  const BoardConfigWrite write = ChangeFcBoardConfig(
       port,
       {.edit = [&](ByteWriter image) { return AccessAdapterFECSettings(port, request, image); },
        .failure = kFecNotChanged,
        .unmarked_is_secondary = true});
+  request.in_force = write.in_force;
+  return write.result;
 }
 
 bool LinkAllowsFecChange(const DeviceRecord& port) {
@@ -159,6 +161,7 @@ int ConfigureAdapterHostFECSupport(const DeviceRecord& port, uint8_t setting, bo
   const Outcome outcome =
       IsWritten(status) ? Success(status, kRebootToTakeEffectText) : ChangeNotAllowed(port);
   vumoPrint("%s", outcome.message.c_str());
+  if (*request.in_force) vumoPrint("%s", request.in_force);
   return outcome.result;
 }
 

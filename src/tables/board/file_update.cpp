@@ -51,8 +51,10 @@ int UpdateRegionFromFile(const DeviceRecord& port, const std::string& path,
   Buffer image;
   std::optional<Outcome> failure = RefuseFileUpdate(port, rules.chips, path);
   if (!failure) failure = ReadBoardRegion(port, rules.update.region, rules.reading, image);
+  std::optional<Buffer> old;
+  if (!failure && !(old = Buffer::CopyOf(image))) failure = Failure(kNoMemory, kNoMemoryText);
   if (!failure) failure = rules.update.merge(image);
-  return ReportUnlessSilent(failure ? *failure : WriteRegion(port, rules.update, image));
+  return ReportUnlessSilent(failure ? *failure : WriteRegion(port, rules.update, image, *old));
 }
 
 std::optional<Outcome> BuilderFailure(const DeviceRecord& port, const std::string& path,

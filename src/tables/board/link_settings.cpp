@@ -3,6 +3,7 @@
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
 #include "adapter/image_status.h"
+#include "adapter/region_restore.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/status.h"
@@ -103,7 +104,7 @@ int ReadFcBoardConfig(const DeviceRecord& port, int wrong_size, Buffer& image) {
   return ReadCopy(port, ActiveSerdesRegion(port), wrong_size, image);
 }
 
-int ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& change) {
+BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& change) {
   const bool two_copies = port.chip_type() >= kChipZolt;
   uint32_t source = kFcBoardConfig;
   uint32_t target = kFcBoardConfig;
@@ -116,13 +117,24 @@ int ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& cha
   }
 
   Buffer image;
-  if (const int status = ReadCopy(port, source, change.failure, image)) return status;
-  if (const int status = change.edit(image)) return status;
-  const zdm::Status status = AppUpdateOptionRomEx2(port, image, target, zdm::kWriteWithoutReset);
-  if (status != zdm::kOk && status != zdm::kRebootNeeded) return change.failure;
-  if (!two_copies) return status == zdm::kOk ? 0 : kRebootRequired;
+  if (const int status = ReadCopy(port, source, change.failure, image)) return {status};
+  auto old = Buffer::CopyOf(image);
+  if (!old) return {kNoMemory};
+  if (const int status = change.edit(image)) return {status};
+  // The copy in use is only put back when it was the one written; the other is never switched to.
+  const CheckedWrite write =
+      WriteRegionRestoring(port, target, image, source == target ? old->view() : ByteView(),
+                           [&](ByteView bytes) {
+                             return AppUpdateOptionRomEx2(port, bytes, target,
+                                                          zdm::kWriteWithoutReset);
+                           });
+  if (!write.stored()) {
+    const bool kept = write.damaged() && source != target;
+    return {change.failure, kept ? kPreviousKeptText : InForceAfter(write)};
+  }
+  if (!two_copies) return {write.status == zdm::kOk ? 0 : kRebootRequired};
   const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig);
-  return switched == 0 ? 0 : change.failure;
+  return {switched == 0 ? 0 : change.failure};
 }
 
 bool IsWritten(int result) { return result == 0 || result == kRebootRequired; }

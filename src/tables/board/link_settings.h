@@ -59,9 +59,15 @@ struct FcBoardConfigChange {
   int failure;                 // for a region of the wrong size, a failed write and a failed switch
   bool unmarked_is_secondary;  // which copy is read when neither is said to be active
 };
-// Where there are two copies, writes the one that is not in use and then switches to it.
+struct BoardConfigWrite {
+  int result;
+  // After a write that read back damaged, the sentence that says which settings are in force.
+  const char* in_force = "";
+};
+// Where there are two copies, writes the one that is not in use and then switches to it; a copy
+// that reads back otherwise than it was written is not switched to, and one in use is put back.
 // 0, 201, `failure`, or the status of the read or of `edit`.
-int ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& change);
+BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& change);
 
 // Whether a result means that a setting is in the flash.
 bool IsWritten(int result);

@@ -2,6 +2,7 @@
 
 #include "adapter/flash_regions.h"
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/log.h"
@@ -98,9 +99,12 @@ Outcome Change(const DeviceRecord& port, uint8_t personality) {
                    "HBA current personality is %s. Change not needed for HBA %u (%s)!",
                    NameOf(personality), port.instance, model.c_str());
   }
-  if (SetAdapterFeatureConfigArea(port, personality) != 0) {
-    return Failure(kPersonalityNotChanged, "Failed to change adapter personality of HBA %u (%s)!",
-                   port.instance, model.c_str());
+  const char* in_force = "";
+  if (SetAdapterFeatureConfigArea(port, personality, in_force) != 0) {
+    return WithInForce(Failure(kPersonalityNotChanged,
+                               "Failed to change adapter personality of HBA %u (%s)!",
+                               port.instance, model.c_str()),
+                       in_force);
   }
   return Changed(port, model, personality);
 }
@@ -200,12 +204,15 @@ int GetKesraAdapterFeatureExclusivityMask(const DeviceRecord& port, bool& user_m
   return status;
 }
 
-int SetAdapterFeatureConfigArea(const DeviceRecord& port, uint8_t personality) {
+int SetAdapterFeatureConfigArea(const DeviceRecord& port, uint8_t personality,
+                                const char*& in_force) {
   uint8_t mask = 0;
   if (const int status = GetAdapterFeatureMask(port, mask)) return status;
   if (mask != kDualPersonalityMask) return kPersonalityNotChanged;
   Buffer area;
   if (const int status = ReadAtLeast(port, kAreaRegion, kLeastAreaSize, area)) return status;
+  auto old = Buffer::CopyOf(area);
+  if (!old) return kNoMemory;
 
   // The region may end before its checksum does.
   const ByteWriter stored = area.writer().Clip(0, kSealedSize);
@@ -214,8 +221,12 @@ int SetAdapterFeatureConfigArea(const DeviceRecord& port, uint8_t personality) {
   sealed[kControlOffset] = ControlFor(personality, sealed[kControlOffset]);
   ComputeFeatureConfigAreaChecksum(sealed, kChecksumOffset);
   stored.Put(0, ByteView(sealed).Clip(0, stored.size()));
-  const zdm::Status status = AppUpdateOptionRomEx2(port, area, kAreaRegion, 0);
-  return status == zdm::kRebootNeeded ? 0 : status;
+  const CheckedWrite write =
+      WriteRegionRestoring(port, kAreaRegion, area, *old, [&](ByteView bytes) {
+        return AppUpdateOptionRomEx2(port, bytes, kAreaRegion, 0);
+      });
+  in_force = InForceAfter(write);
+  return write.status == zdm::kRebootNeeded ? 0 : write.status;
 }
 
 bool CheckKesraPersonalityChangeOption(const DeviceRecord& port) {

@@ -17,7 +17,9 @@ inline constexpr uint8_t kSenseKeyCnaPersonality = 4;
 int GetAdapterFeatureConfigArea(const DeviceRecord& port, uint8_t& personality);
 int GetKesraAdapterFeatureExclusivityMask(const DeviceRecord& port, bool& user_may_change);
 // Also 800 for a board with one personality, or the status of the write.
-int SetAdapterFeatureConfigArea(const DeviceRecord& port, uint8_t personality);
+// A write that reads back damaged is put back, and `in_force` then says what holds.
+int SetAdapterFeatureConfigArea(const DeviceRecord& port, uint8_t personality,
+                                const char*& in_force);
 // Whether the user may change the personality; false when that cannot be told.
 bool CheckKesraPersonalityChangeOption(const DeviceRecord& port);
 

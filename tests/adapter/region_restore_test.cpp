@@ -1,0 +1,127 @@
+// A write that the adapter acknowledges but holds damaged fails its command, activates nothing, and
+// leaves the old contents in force: a region that the run read is written back with them.
+#include <gmock/gmock.h>
+
+#include <ostream>
+#include <string>
+
+#include "adapter/region_restore.h"
+#include "support/box.h"
+#include "support/device.h"
+#include "support/menu.h"
+#include "support/run.h"
+#include "zdm/regions.h"
+
+namespace kavu::test {
+namespace {
+
+using namespace zdm::region;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr char kDamaged[] = "ZDUpdateOptionRomEx2 nth=1 corrupt";
+// Enough of each region to hold the byte that a damaged transfer changes.
+constexpr size_t kCompared = 4096;
+// Lab's Fenno card at 16 Gbps, where FEC may be changed.
+constexpr char kFennoAt16G[] = R"({"base": "lab", "link": {"speed": 22}})";
+
+struct DamagedWrite {
+  const char* machine;
+  std::string line;
+  uint32_t instance;
+  uint32_t region;
+  int result;
+  std::string text;
+  const char* in_force = kPreviousRestoredText;
+  void (*prepare)() = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& stream, const DamagedWrite& write) {
+  return stream << write.machine << ": " << write.line;
+}
+
+void RawFile() { WriteBytes("board.bin", Bytes(16, 0x42)); }
+void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
+
+const DamagedWrite kWrites[] = {
+    {"converged", "-cna 0 --dcb --set SC 4", 0, kMpiConfig, 475,
+     "Unable to save new settings on selected FCoE engine (HBA 0 - MXE8142)!"},
+    {"converged", "-cna 0 --updatecfg mpi.dat", 0, kMpiConfig, 470, "(Copy error)!",
+     kPreviousRestoredText, SavedMpiTable},
+    {"converged", "-pc 2 --type fc", 2, kKesraBoardConfig, 800,
+     "Failed to change adapter personality of HBA 2 (MXE8362)!"},
+    {"converged", "-vfaboem 2 --rfl 0xBA board.bin", 2, kFcBoardConfig, 0x2000006E,
+     "Unable to update region 0xba!", kPreviousRestoredText, RawFile},
+    {"converged", "-vfaboem all --cie 243 -ksr", 2, kCrbInit, 216, "Unable to complete request!"},
+    {"converged", "-vfaboem 2 --rfe 0xBA", 2, kFcBoardConfig, 220, "", ""},
+    {"converged", "-vfaboem 0 --brc", 0, kBootCode, 34, "Failed"},
+    {"lab", "-bbcr 2 --enable 8", 2, kFcBoardConfig, 249, "Unable to update settings of HBA 2"},
+    {kFennoAt16G, "-fec 2 --enable", 2, kFcBoardConfig, 311,
+     "Command aborted. Enabling or disabling FEC setting is not allowed with HBA 2 (MXE2740)"},
+    // Zolt writes the copy not in use, and is not switched to it.
+    {"lab", "-bbcr 0 --enable 8", 0, kFcBoardConfig, 249, "Unable to update settings of HBA 0",
+     kPreviousKeptText},
+};
+
+class DamagedRegionWrite : public testing::TestWithParam<DamagedWrite> {};
+
+INSTANTIATE_TEST_SUITE_P(Writers, DamagedRegionWrite, testing::ValuesIn(kWrites));
+
+TEST_P(DamagedRegionWrite, FailsAndLeavesTheOldContentsInForce) {
+  const DamagedWrite& write = GetParam();
+  UseMachine(write.machine);
+  if (write.prepare) write.prepare();
+  const Bytes before = ReadFlash(write.instance, write.region, kCompared);
+  InjectFault(kDamaged);
+  const Outcome run = RunHost(write.line);
+  InjectFault("");
+  EXPECT_EQ(run.result, write.result) << run;
+  EXPECT_TRUE(run.Says(write.text)) << run;
+  EXPECT_TRUE(run.Says(write.in_force)) << run;
+  EXPECT_FALSE(run.Says("Success")) << run;
+  EXPECT_EQ(ReadFlash(write.instance, write.region, kCompared), before) << run;
+}
+
+// A copy that was written damaged is never made the one in use: the settings are read as before.
+TEST(DamagedBoardConfig, IsNotActivatedAndTheSettingStaysReadable) {
+  UseMachine("lab");
+  for (const char* line : {"-bbcr 0 --enable 8", "-bbcr 2 --enable 8"}) {
+    InjectFault(kDamaged);
+    EXPECT_EQ(RunHost(line).result, 249) << line;
+    InjectFault("");
+  }
+  for (const char* line : {"-bbcr 0 --info", "-bbcr 2 --info"}) {
+    const Outcome shown = RunHost(line);
+    EXPECT_EQ(shown.result, 0) << shown;
+    EXPECT_TRUE(shown.Says("BBCR Recovery Status        : Disabled")) << shown;
+  }
+  EXPECT_EQ(RunHost("-bbcr 0 --enable 8").result, 0);
+  EXPECT_TRUE(RunHost("-bbcr 0 --info").Says("BBCR Recovery Configured    : 8"));
+}
+
+TEST(DamagedBoardConfig, FromTheMenuSaysWhatHolds) {
+  UseMachine("lab");
+  InjectFault(kDamaged);
+  const Outcome run = RunMenuScript(KAVU_AdapterBBCreditConfigurationMenu, 2, "2,8,,0");
+  InjectFault("");
+  EXPECT_THAT(run.out, Not(HasSubstr("Successful")));
+  EXPECT_TRUE(run.Says(std::string("Unable to update settings of HBA 2 MXE2740\n") +
+                       kPreviousRestoredText))
+      << run;
+}
+
+TEST(DamagedNvram, OfTheVlanMenuIsWrittenBack) {
+  UseMachine("converged");
+  const Bytes before = StoredNvram(2);
+  InjectFault("ZDUpdateNVRam nth=1 corrupt");
+  const Outcome run = RunMenuScript(KAVU_FCoEMenu, 2, "2,2,77,4");
+  InjectFault("");
+  EXPECT_TRUE(run.Says("Unable to apply new settings to selected HBA 2 (MXE8362)! " +
+                       std::string(kPreviousRestoredText)))
+      << run;
+  EXPECT_EQ(StoredNvram(2), before);
+  EXPECT_FALSE(RunHost("-cna 2 --fcf --info").Says(": 77"));
+}
+
+}  // namespace
+}  // namespace kavu::test
