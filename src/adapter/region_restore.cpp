@@ -19,6 +19,7 @@ CheckedWrite WriteRegionRestoring(const DeviceRecord& port, uint32_t region, Byt
 }
 
 const char* InForceAfter(const CheckedWrite& write) {
+  if (write.status == kWrittenNotVerified) return kUnverifiedText;
   if (!write.damaged()) return "";
   return write.restored ? kPreviousRestoredText : kDamageLeftText;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "adapter/verified_write.h"
 #include "frame/bytes.h"
 #include "zdm/status.h"
 
@@ -18,14 +19,18 @@ inline constexpr char kPreviousRestoredText[] =
     "The previous contents have been written back and remain in force.";
 inline constexpr char kDamageLeftText[] =
     "The previous contents could not be written back: the adapter holds a damaged copy.";
+inline constexpr char kUnverifiedText[] =
+    "The change was written, but could not be read back to verify it.";
 
 struct CheckedWrite {
   zdm::Status status;  // as WriteAndCheckRegion answers
   // The region read back damaged, and then held its old bytes again.
   bool restored = false;
 
-  bool stored() const { return status == zdm::kOk || status == zdm::kRebootNeeded; }
+  bool stored() const { return IsHeld(status); }
   bool damaged() const { return status == zdm::kCopyError; }
+  // Taken by the adapter, whatever the read-back found.
+  bool written() const { return stored() || damaged() || status == kWrittenNotVerified; }
 };
 
 // Hands these bytes to the device API for the region.
@@ -36,7 +41,8 @@ using RegionWriter = std::function<zdm::Status(ByteView bytes)>;
 CheckedWrite WriteRegionRestoring(const DeviceRecord& port, uint32_t region, ByteView image,
                                   ByteView old, const RegionWriter& write);
 
-// What is in force after a write that read back damaged: empty for any other.
+// What is in force after a write that was taken but does not read back as written; empty for any
+// other.
 const char* InForceAfter(const CheckedWrite& write);
 
 }  // namespace kavu

@@ -129,8 +129,7 @@ Outcome OverwriteBinaryRegion(const DeviceRecord& port, const std::string& path,
   Say(Format("Updating %s of HBA instance %u (%s)...", region.label, port.instance, model.c_str()));
   const CheckedWrite write =
       WriteRegionRestoring(port, region.code, *contents, *old, [&](ByteView bytes) {
-        return ZDUpdateOptionRomEx2(port.handle, 0, bytes.data(),
-                                    bytes.size(), region.code);
+        return ZDUpdateOptionRomEx2(port.handle, 0, bytes.data(), bytes.size(), region.code);
       });
   return write.stored() ? Success(kOk, kSuccessText) : WithInForce(failure, InForceAfter(write));
 }
@@ -187,9 +186,13 @@ int VFABUpdateAdapterFlashRegionFromBinFile(const DeviceRecord& port, uint32_t r
   if (write.status == zdm::kRebootNeeded) {
     return PrintAlways(Success(kRebootRequired, "Success (Reboot required)."));
   }
-  return PrintAlways(WithInForce(
-      Failure(static_cast<int>(write.status), "Unable to update region 0x%x!", region),
-      InForceAfter(write)));
+  // A region that the adapter took but does not hold as written has no device status as result.
+  if (write.written()) {
+    return PrintAlways(
+        WithInForce(Failure(kRawRegionUpdateFailed, "Unable to update region 0x%x!", region),
+                    InForceAfter(write)));
+  }
+  return PrintAlways(Failure(write.status, "Unable to update region 0x%x!", region));
 }
 
 int VFABUpdateAllAdaptersFlashRegionFromBinFile(uint32_t region, const std::string& path,
@@ -269,10 +272,12 @@ int EraseiSCSIDriverUseRegion(const DeviceRecord& port) {
   }
   contents->writer().Fill(kErased);
   // The region was not read, so a damaged erasure cannot be put back.
-  const zdm::Status status = WriteAndCheckRegion(port, *contents, kRegion, [&] {
-    return AppUpdateOptionRomEx2(port, *contents, kRegion, 0);
-  });
-  const int result = status == zdm::kRebootNeeded ? kRebootRequired : status;
+  const zdm::Status status = WriteAndCheckRegion(
+      port, *contents, kRegion, [&] { return AppUpdateOptionRomEx2(port, *contents, kRegion, 0); });
+  const bool written = status == zdm::kCopyError || status == kWrittenNotVerified;
+  const int result = status == zdm::kRebootNeeded ? kRebootRequired
+                     : written                    ? kRegionEraseFailed
+                                                  : status;
   if (!IsStored(status)) {
     Report(WriteFailed(port, "iSCSI driver region", status, result));
   } else if (output.bXmlOutPut) {

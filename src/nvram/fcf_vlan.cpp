@@ -121,10 +121,10 @@ int SetFCFPrimaryVLanIdSettings(DeviceRecord& port) {
     case kFcfVlanNotApplied:
       return ReportFailure(kFcfVlanNotApplied, "No configuration change!");
     default:
-      return Report(WithInForce(Failure(kFcfVlanNotApplied,
-                                        "Unable to apply new settings to selected HBA %u (%s)!",
-                                        port.instance, port.model().c_str()),
-                                in_force));
+      return Report(WithInForce(
+          Failure(kFcfVlanNotApplied, "Unable to apply new settings to selected HBA %u (%s)!",
+                  port.instance, port.model().c_str()),
+          in_force));
   }
 }
 

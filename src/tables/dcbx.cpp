@@ -156,8 +156,8 @@ int UpdateMpiConfigTableParamsOfHBA(const DeviceRecord& port, const NicMpiParams
   const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
   if (!ids) return kNvramReadFailed;
   WriteMpiBufferToFile(table.image, table.template_path, kChangedTableFileName, *ids);
-  const CheckedWrite write = WriteRegionRestoring(
-      port, zdm::region::kMpiConfig, table.image, *old, [&](ByteView bytes) {
+  const CheckedWrite write =
+      WriteRegionRestoring(port, zdm::region::kMpiConfig, table.image, *old, [&](ByteView bytes) {
         return AppUpdateOptionRomEx2(port, bytes, zdm::region::kMpiConfig, 0);
       });
   in_force = InForceAfter(write);

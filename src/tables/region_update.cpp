@@ -24,10 +24,9 @@ Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteVi
                     ByteView old) {
   if (update.progress != nullptr) PrintProgress(update.progress, port);
   // A region that the adapter holds otherwise than it was sent is a failed write.
-  const CheckedWrite write =
-      WriteRegionRestoring(port, update.region, image, old, [&](ByteView bytes) {
-        return AppUpdateOptionRomEx2(port, bytes, update.region, 0);
-      });
+  const CheckedWrite write = WriteRegionRestoring(
+      port, update.region, image, old,
+      [&](ByteView bytes) { return AppUpdateOptionRomEx2(port, bytes, update.region, 0); });
   const zdm::Status status = write.status;
   if (!write.stored()) {
     return WithInForce(WriteFailed(port, update.label, status, update.write_failure),

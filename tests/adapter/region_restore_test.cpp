@@ -1,11 +1,12 @@
 // A write that the adapter acknowledges but holds damaged fails its command, activates nothing, and
 // leaves the old contents in force: a region that the run read is written back with them.
+#include "adapter/region_restore.h"
+
 #include <gmock/gmock.h>
 
 #include <ostream>
 #include <string>
 
-#include "adapter/region_restore.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "support/menu.h"
@@ -50,7 +51,7 @@ const DamagedWrite kWrites[] = {
      kPreviousRestoredText, SavedMpiTable},
     {"converged", "-pc 2 --type fc", 2, kKesraBoardConfig, 800,
      "Failed to change adapter personality of HBA 2 (MXE8362)!"},
-    {"converged", "-vfaboem 2 --rfl 0xBA board.bin", 2, kFcBoardConfig, 0x2000006E,
+    {"converged", "-vfaboem 2 --rfl 0xBA board.bin", 2, kFcBoardConfig, 1202,
      "Unable to update region 0xba!", kPreviousRestoredText, RawFile},
     {"converged", "-vfaboem all --cie 243 -ksr", 2, kCrbInit, 216, "Unable to complete request!"},
     {"converged", "-vfaboem 2 --rfe 0xBA", 2, kFcBoardConfig, 220, "", ""},
@@ -105,8 +106,8 @@ TEST(DamagedBoardConfig, FromTheMenuSaysWhatHolds) {
   const Outcome run = RunMenuScript(KAVU_AdapterBBCreditConfigurationMenu, 2, "2,8,,0");
   InjectFault("");
   EXPECT_THAT(run.out, Not(HasSubstr("Successful")));
-  EXPECT_TRUE(run.Says(std::string("Unable to update settings of HBA 2 MXE2740\n") +
-                       kPreviousRestoredText))
+  EXPECT_TRUE(
+      run.Says(std::string("Unable to update settings of HBA 2 MXE2740\n") + kPreviousRestoredText))
       << run;
 }
 

@@ -15,6 +15,9 @@
 namespace kavu::test {
 namespace {
 
+// Lab at 16 Gbps, where FEC may be changed.
+constexpr char kFennoAt16G[] = R"({"base": "lab", "link": {"speed": 22}})";
+
 void SavedParameters() { RunHost("-r 0 save port0.dat"); }
 // Selective LUNs are stored for bound targets only.
 void BoundTargets() { RunHost("-p 0 bind all"); }
@@ -25,6 +28,8 @@ void KesraImage() { WriteBytes("new.bin", BuildImage("kesra")); }
 // The tables as the adapter has them, to be written back.
 void SavedPreload() { RunHost("-u 0 save table"); }
 void SavedBoardConfig() { RunHost("-sp 0 save table"); }
+void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
+void RawFile() { WriteBytes("board.bin", Bytes(16, 0x42)); }
 
 struct SweptLine {
   const char* machine;
@@ -75,6 +80,20 @@ const SweptLine kLines[] = {
     {"converged", "-r 0 save port0.dat"},
     {"converged", "-n 0 LR 16"},
     {"converged", "-b 0 new.bin", {"0"}, KesraImage},
+    // The board config, the converged regions and the factory's region writes; a damaged region
+    // is put back.
+    {"lab", "-bbcr 2 --enable 8", {"2"}},
+    {"lab", "-bbcr 0 --enable 8"},
+    {kFennoAt16G, "-fec 2 --enable", {"2"}},
+    {kFennoAt16G, "-fec 0 --disable"},
+    {"converged", "-cna 0 --dcb --set SC 4"},
+    {"converged", "-cna 0 --updatecfg mpi.dat", {"0"}, SavedMpiTable},
+    {"converged", "-pc 2 --type fc", {"2"}},
+    {"converged", "-vfaboem 2 --rfl 0xBA board.bin", {"2"}, RawFile},
+    {"converged", "-vfaboem all --cie 243 -ksr", {"2"}},
+    {"converged", "-vfaboem 2 --rfe 0xBA", {"2"}},
+    {"converged", "-vfaboem 1 --dre -r7n", {"1"}},
+    {"converged", "-vfaboem 0 --brc", {"0"}},
 };
 
 // Flash updates, and NVMe boot drives, which live in flash blocks of their own, are not rolled

@@ -102,7 +102,7 @@ TEST_F(Converged, AChangeTellsHowItEnded) {
   const Outcome refused = Change(0);
   EXPECT_TRUE(refused.result == 474 && refused.Says("(SANBandwidthPerc=101)")) << refused;
   AddUserNicMpiParamConfig("SP", 60);
-  InjectFault("ZDUpdateOptionRomEx2 status=0x20000100");
+  InjectFault("ZDUpdateOptionRomEx2 status=0x20000100 after");
   EXPECT_EQ(Change(0).result, 201);
 
   std::string broken = Template("mpicfg1.dat");

@@ -122,12 +122,10 @@ BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConf
   if (!old) return {kNoMemory};
   if (const int status = change.edit(image)) return {status};
   // The copy in use is only put back when it was the one written; the other is never switched to.
-  const CheckedWrite write =
-      WriteRegionRestoring(port, target, image, source == target ? old->view() : ByteView(),
-                           [&](ByteView bytes) {
-                             return AppUpdateOptionRomEx2(port, bytes, target,
-                                                          zdm::kWriteWithoutReset);
-                           });
+  const CheckedWrite write = WriteRegionRestoring(
+      port, target, image, source == target ? old->view() : ByteView(), [&](ByteView bytes) {
+        return AppUpdateOptionRomEx2(port, bytes, target, zdm::kWriteWithoutReset);
+      });
   if (!write.stored()) {
     const bool kept = write.damaged() && source != target;
     return {change.failure, kept ? kPreviousKeptText : InForceAfter(write)};

@@ -101,10 +101,10 @@ Outcome Change(const DeviceRecord& port, uint8_t personality) {
   }
   const char* in_force = "";
   if (SetAdapterFeatureConfigArea(port, personality, in_force) != 0) {
-    return WithInForce(Failure(kPersonalityNotChanged,
-                               "Failed to change adapter personality of HBA %u (%s)!",
-                               port.instance, model.c_str()),
-                       in_force);
+    return WithInForce(
+        Failure(kPersonalityNotChanged, "Failed to change adapter personality of HBA %u (%s)!",
+                port.instance, model.c_str()),
+        in_force);
   }
   return Changed(port, model, personality);
 }
@@ -221,10 +221,9 @@ int SetAdapterFeatureConfigArea(const DeviceRecord& port, uint8_t personality,
   sealed[kControlOffset] = ControlFor(personality, sealed[kControlOffset]);
   ComputeFeatureConfigAreaChecksum(sealed, kChecksumOffset);
   stored.Put(0, ByteView(sealed).Clip(0, stored.size()));
-  const CheckedWrite write =
-      WriteRegionRestoring(port, kAreaRegion, area, *old, [&](ByteView bytes) {
-        return AppUpdateOptionRomEx2(port, bytes, kAreaRegion, 0);
-      });
+  const CheckedWrite write = WriteRegionRestoring(
+      port, kAreaRegion, area, *old,
+      [&](ByteView bytes) { return AppUpdateOptionRomEx2(port, bytes, kAreaRegion, 0); });
   in_force = InForceAfter(write);
   return write.status == zdm::kRebootNeeded ? 0 : write.status;
 }
