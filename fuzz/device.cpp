@@ -8,10 +8,12 @@
 
 #include "hbaapi/ct.h"
 #include "hbaapi/hbaapi.h"
+#include "zdm/converged.h"
 #include "zdm/ct.h"
 #include "zdm/device.h"
 #include "zdm/dumps.h"
 #include "zdm/els.h"
+#include "zdm/events.h"
 #include "zdm/failover.h"
 #include "zdm/flash.h"
 #include "zdm/lun_qos.h"
@@ -121,11 +123,14 @@ Answering::~Answering() {
 }  // namespace kavu::fuzz
 
 using kavu::fuzz::answering;
+using kavu::fuzz::CopyInto;
 using kavu::fuzz::DumpReply;
 using kavu::fuzz::HbaReply;
 using kavu::fuzz::kStandInHandle;
 using kavu::fuzz::kStandInRegion;
 using kavu::fuzz::kStandInRegionSize;
+using kavu::fuzz::NextPiece;
+using kavu::fuzz::Piece;
 using kavu::fuzz::Region;
 using kavu::fuzz::Reply;
 using kavu::fuzz::ScsiReply;
@@ -349,6 +354,8 @@ zdm::Status ZDGetOptionRomEx(zdm::Handle handle, uint32_t options, void* buffer,
   if (!answering) {
     return Simulated(ZDGetOptionRomEx, __func__)(handle, options, buffer, size, region);
   }
+  // Other regions, such as the image status records, answer from the input.
+  if (region != kStandInRegion) return ZdmReply(buffer, size);
   const auto contents = Region(region, size);
   if (!contents) return zdm::kInvalidParameter;
   std::memcpy(buffer, contents->data(), size);
@@ -363,6 +370,26 @@ zdm::Status ZDUpdateOptionRomEx2(zdm::Handle handle, uint32_t options, const voi
   const auto contents = Region(region, size);
   if (!contents) return zdm::kInvalidParameter;
   std::memcpy(contents->data(), buffer, size);
+  return zdm::kOk;
+}
+
+zdm::Status ZDGetCnaPortData(zdm::Handle handle, uint32_t port, uint32_t type, void* buffer,
+                             uint32_t* size) {
+  if (!answering) return Simulated(ZDGetCnaPortData, __func__)(handle, port, type, buffer, size);
+  const std::optional<size_t> copied = Reply(buffer, *size);
+  if (!copied) return zdm::kFailed;
+  *size = *copied;
+  return zdm::kOk;
+}
+
+// A reply is the count of events that the driver claims, which may be more than fitted, and then
+// the events.
+zdm::Status ZDGetAen(zdm::Handle handle, zdm::Event* events, uint32_t size, uint32_t* count) {
+  if (!answering) return Simulated(ZDGetAen, __func__)(handle, events, size, count);
+  const std::optional<Piece> piece = NextPiece();
+  if (!piece) return zdm::kFailed;
+  *count = piece->bytes.U32(0).value_or(0);
+  CopyInto(events, size, piece->bytes.Clip(sizeof *count));
   return zdm::kOk;
 }
 

@@ -2,7 +2,9 @@
 #include <set>
 #include <tuple>
 
+#include "adapter/active_regions.h"
 #include "adapter/dumps.h"
+#include "adapter/events/passes.h"
 #include "adapter/fabric/els.h"
 #include "adapter/lun_qos.h"
 #include "device.h"
@@ -10,13 +12,19 @@
 #include "diag/transceiver/dmi.h"
 #include "diag/transceiver/fields.h"
 #include "diag/transceiver/media.h"
+#include "frame/console.h"
+#include "inventory/chip_type.h"
+#include "inventory/device_list.h"
 #include "inventory/probe/lun_probe.h"
 #include "inventory/probe/port_database.h"
 #include "inventory/probe/scsi_commands.h"
 #include "inventory/probe/target_probe.h"
 #include "inventory/records.h"
 #include "report/adapter_header.h"
+#include "tables/board/dcbx_tlv.h"
+#include "tables/board/fcoe_info.h"
 #include "target.h"
+#include "zdm/pci_ids.h"
 #include "zdm/port_database.h"
 #include "zdm/sfp.h"
 
@@ -137,6 +145,59 @@ void Dumps(ByteView input) {
   CoreGetMpiFwDump(port, path);
 }
 const Registration kDumps({"dumps", Dumps, "empty"});
+
+// A converged port's DCBX block, raw and decoded, and its FCoE data and versions. The first byte
+// picks the report form.
+void ConvergedReplies(ByteView input) {
+  const bool xml = input.U8(0).value_or(0) & 1;
+  const Answering answering(input.Clip(1));
+  DeviceRecord port = StandInPort();
+  port.DeviceChipProperty.device_id = zdm::pci::kKtr8031;
+  output.bXmlOutPut = xml;
+  GetCnaDcbxParametersInfo(&port, kDcbxDetails);
+  GetCnaDcbxParametersInfo(&port, kDcbxRawData);
+  DisplayCNAGeneralInfo(&port);
+  output.bXmlOutPut = false;
+}
+const Registration kConverged({"converged", ConvergedReplies, "empty"});
+
+// The image status records of both image sets and of both copies of the components. The first
+// byte picks the generation. A decision names one of the two sets.
+void ImageStatusRecords(ByteView input) {
+  constexpr uint16_t kChips[] = {zdm::pci::kKtr2071, zdm::pci::kKtr2281};
+  const Answering answering(input.Clip(1));
+  DeviceRecord port = StandInPort();
+  port.DeviceChipProperty.device_id = kChips[input.U8(0).value_or(0) % std::size(kChips)];
+  FlashActiveRegionInfo info;
+  if (CoreGetAdapterFlashActiveRegions(port, info) == 0) {
+    const ActiveRegionsRecord& active = info.active;
+    for (const uint8_t set :
+         {active.ActiveGlobalRegions, active.ActiveBoardConfig, active.ActiveVpdNvram,
+          active.ActiveNpivConfig01, active.ActiveNpivConfig23, active.ActiveNVMeParameters}) {
+      if (set != 0 && set != zdm::kPrimaryActive && set != zdm::kSecondaryActive)
+        Broken("an active set that is neither of the two");
+    }
+  }
+  bool marked = false;
+  GetAdapterImageStatusMask(port, zdm::kPrimaryActive, marked);
+  GetAdapterImageStatusMask(port, zdm::kSecondaryActive, marked);
+}
+const Registration kImageStatus({"image_status", ImageStatusRecords, "empty"});
+
+// The events that the driver queues, as the commands' pass shows them and the core's logs them.
+void Events(ByteView input) {
+  const Answering answering(input);
+  DeviceRecord port = StandInPort();
+  port.PortControlFlags |= kPortEventsEnabled;
+  for (DeviceList* list : {&GetMyDeviceList(), &GetDeviceList()}) {
+    list->clear();
+    list->push_back(port);
+  }
+  handleAEN();
+  CoreHandleAEN();
+  for (DeviceList* list : {&GetMyDeviceList(), &GetDeviceList()}) list->clear();
+}
+const Registration kEvents({"events", Events, "empty"});
 
 }  // namespace
 }  // namespace kavu::fuzz

@@ -1,6 +1,7 @@
 // Targets for image files, option ROM files and the driver's configuration module.
 #include <filesystem>
 
+#include "adapter/transceiver.h"
 #include "device.h"
 #include "factory/raw_regions.h"
 #include "failover/config_module.h"
@@ -8,6 +9,7 @@
 #include "flash/image_file.h"
 #include "flash/legacy/rom_tools.h"
 #include "frame/buffer.h"
+#include "frame/checksum.h"
 #include "frame/files.h"
 #include "frame/os.h"
 #include "inventory/records.h"
@@ -80,6 +82,26 @@ void RawRegionFile(ByteView file) {
     Broken("a file was not placed exactly at the start of its region");
 }
 const Registration kRawRegion({"raw_region", RawRegionFile, "empty"});
+
+// A transceiver's firmware file: one that is taken has its header and the checksum that the header
+// gives. When the first byte is odd the checksum is put right first, so that the part number is
+// tried too.
+void SfpFirmwareFile(ByteView file) {
+  constexpr size_t kHeaderSize = 256;
+  constexpr size_t kChecksumAt = 41;
+  constexpr uint32_t kVendor = 2;  // one whose files are checked
+  Bytes bytes = file.Copy();
+  if (file.U8(0).value_or(0) & 1 && bytes.size() > kHeaderSize) {
+    ByteWriter(bytes).PutBe32(kChecksumAt, GetCRC32Sum(ByteView(bytes).Clip(kHeaderSize)));
+  }
+  const std::string path = FileWith(bytes);
+  for (const std::optional<std::string_view> part :
+       {std::optional<std::string_view>(), std::optional<std::string_view>("SFP-64GFC-SW")}) {
+    if (CoreValidateSFPFirmwareFile(path, kVendor, part) == 0 && bytes.size() <= kHeaderSize)
+      Broken("a firmware file without data was taken");
+  }
+}
+const Registration kSfpFirmware({"sfp_firmware", SfpFirmwareFile});
 
 }  // namespace
 }  // namespace kavu::fuzz

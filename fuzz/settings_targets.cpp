@@ -1,6 +1,7 @@
 // Targets for the installation's settings files and lists, and the command file of -f.
 #include <algorithm>
 
+#include "adapter/adapter_properties.h"
 #include "cli/parser.h"
 #include "command/state.h"
 #include "failover/options_line.h"
@@ -10,6 +11,7 @@
 #include "frame/menu_options.h"
 #include "frame/properties.h"
 #include "frame/text.h"
+#include "inventory/core_state.h"
 #include "inventory/supported_adapters.h"
 #include "target.h"
 
@@ -92,6 +94,30 @@ void Aliases(ByteView text) {
   if (PrefGetProperty(file, kOther) != other) Broken("setting one alias changed another");
 }
 const Registration kAliases({"aliases", Aliases});
+
+// The library's own settings in agent.properties, read line by line: a setting that is changed is
+// read back, and another stays as it was.
+void AgentFile(ByteView text) {
+  constexpr char kKey[] = "node.app.fuzz.setting";
+  constexpr char kOther[] = "node.app.core.aen.enable";
+  static const std::string path = [] {
+    CorePreInitialize();
+    return CoreGetConfigFileName();
+  }();
+  PutFile(path, text);
+  std::string before;
+  if (CoreGetStringValueFromPropertiesFile(kOther, before) != 0) return;
+  // A replacement is synced and slow, so only a file that begins with an empty line is changed.
+  if (text.U8(0) != '\n') return;
+  if (CoreSetStringIntoPropertiesFile(std::string(kKey) + "=fuzzed", "") != 0) return;
+  std::string value;
+  std::string after;
+  CoreGetStringValueFromPropertiesFile(kKey, value);
+  CoreGetStringValueFromPropertiesFile(kOther, after);
+  if (value != "fuzzed") Broken("the setting written is not read back");
+  if (after != before) Broken("changing one setting changed another");
+}
+const Registration kAgentFile({"agent_file", AgentFile});
 
 // The words of a -f file. Words that name files to write or read outside it are left out, since
 // a fuzzer must not scatter files.

@@ -55,6 +55,7 @@ void MultibootImage(ByteView image) {
   // Placed exactly or refused: every component of an image that passes lies whole in the file,
   // where its entry says.
   const auto all_placed = [&](int accepted, std::optional<uint16_t> revision) {
+    if (accepted <= 0) return;
     const std::vector<ILTRegionEntry> entries = EntriesForAdapter(image, card_type, revision);
     if (accepted != std::ssize(entries)) return;
     for (const ILTRegionEntry& entry : entries) {

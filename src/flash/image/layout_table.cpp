@@ -1,5 +1,6 @@
 #include "flash/image/layout_table.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "adapter/word_sums.h"
@@ -141,6 +142,7 @@ std::optional<ILTRegionEntry> ILT_Region_GetRegionByIndex(ByteView table, size_t
 std::vector<ILTRegionEntry> ILTComponentEntries(ByteView table) {
   const size_t count = ILT_Header_GetNumOfRegionEntries(table);
   std::vector<ILTRegionEntry> entries;
+  entries.reserve(std::min(count, table.size() / kEntrySize));
   while (entries.size() + 1 < count) {
     const auto entry = table.Slice(EntryOffset(entries.size()), kEntrySize);
     if (!entry) break;
