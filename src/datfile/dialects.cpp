@@ -99,7 +99,8 @@ constexpr KeyWord kDcbxKeys[] = {
 
 }  // namespace
 
-constexpr Dialect kNvramDialect = {.notation = Notation::kNvram, .key_words = kNvramKeys};
+constexpr Dialect kNvramDialect = {
+    .notation = Notation::kNvram, .largest_file = kLargestNvramFile, .key_words = kNvramKeys};
 constexpr Dialect kFwAreaDialect = {.key_words = kFwAreaKeys};
 constexpr Dialect kBoardConfigDialect = {.key_words = kBoardConfigKeys};
 constexpr Dialect kJumpTableDialect = {.key_words = kJumpTableKeys};

@@ -54,8 +54,15 @@ enum class Notation {
   kTable,
 };
 
+// How large a file of a dialect may be: many times what the largest file shipped holds, so that a
+// hand-made file fits and garbage after the last field does not (190 kB for a table, 14 kB for the
+// NVRAM definitions).
+inline constexpr size_t kLargestTableFile = size_t{1} << 20;
+inline constexpr size_t kLargestNvramFile = size_t{256} << 10;
+
 struct Dialect {
   Notation notation = Notation::kTable;
+  size_t largest_file = kLargestTableFile;
   // Searched for anywhere in a line, in this order. The first that is found decides, so a word
   // that contains an earlier one never matches.
   std::span<const KeyWord> key_words = {};

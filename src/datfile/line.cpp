@@ -144,6 +144,11 @@ std::optional<DataRange> FindTableRange(std::string_view line) {
 
 }  // namespace
 
+bool LacksValue(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t\r\n\v\f");
+  return first != kNowhere && line[first] != ';' && line.find('=') == kNowhere;
+}
+
 std::string_view TakeLine(std::string_view& file) {
   const size_t end = file.find('\n');
   const std::string_view line = end == kNowhere ? file : file.substr(0, end + 1);

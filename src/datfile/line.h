@@ -31,6 +31,10 @@ struct Line {
   bool Is(Key meaning) const { return kind == Kind::kNumber && key == meaning; }
 };
 
+// Whether a line that is neither blank nor a remark lacks the "=" before a value: damage, which no
+// reader passes over.
+bool LacksValue(std::string_view line);
+
 // Removes the first line from `file` and returns it with its line end.
 std::string_view TakeLine(std::string_view& file);
 

@@ -56,7 +56,10 @@ Rendering Render(std::string_view template_file, const Dialect& dialect, ByteVie
       text += source;
       continue;
     }
-    if (line.kind == Kind::kNumber && !line.value) return {template_error, std::move(text)};
+    // A line that a load would refuse is no line of a file to save.
+    if (LacksValue(source) || (line.kind == Kind::kNumber && !line.value)) {
+      return {template_error, std::move(text)};
+    }
     if (const int status = check ? check(line) : 0) return {status, std::move(text)};
 
     const auto range = FindDataRange(source, dialect.notation);

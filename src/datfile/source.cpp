@@ -13,6 +13,7 @@ int StatusOf(FileError error) {
     case FileError::kOpen:
       return kCannotOpenFile;
     case FileError::kTooLarge:
+    case FileError::kNotText:
       return kFileCorrupted;
     case FileError::kNoMemory:
       return kNoMemory;
@@ -23,7 +24,12 @@ int StatusOf(FileError error) {
 
 }  // namespace
 
-Source Load(const std::string& path) {
+Source Load(const std::string& path, const Dialect& dialect) {
+  FileContent content = ReadTextWithin(path, dialect.largest_file);
+  return {StatusOf(content.error), std::move(content.bytes)};
+}
+
+Source LoadImage(const std::string& path) {
   FileContent content = ReadWholeFile(path);
   return {StatusOf(content.error), std::move(content.bytes)};
 }

@@ -79,8 +79,13 @@ WalkResult Walk(std::string_view file, const Dialect& dialect, size_t image_size
                 const Visitor& visit) {
   const int overrun = dialect.notation == Notation::kNvram ? kFileCorrupted : kInvalidData;
   Packer packer;
-  while (!file.empty()) {
-    const Line line = ParseLine(TakeLine(file), dialect);
+  for (size_t number = 1; !file.empty(); ++number) {
+    const std::string_view source = TakeLine(file);
+    if (LacksValue(source)) {
+      Trace("Line %zu of the file has no value!", number);
+      return {kInvalidData, packer.offset()};
+    }
+    const Line line = ParseLine(source, dialect);
     if (line.kind == Kind::kComment || (line.kind == Kind::kText && dialect.skips_text)) continue;
     if (!IsReadable(line, dialect.notation)) return {kInvalidData, packer.offset()};
     if (line.kind == Kind::kUntyped) {

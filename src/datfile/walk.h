@@ -43,9 +43,9 @@ struct WalkResult {
   size_t end = 0;  // the number of complete bytes described so far
 };
 
-// Shows each field to `visit` and changes no image. A number without a value or without a width is
-// invalid data. So is a field that ends past `image_size`, except that an NVRAM file is then
-// corrupt.
+// Shows each field to `visit` and changes no image. A line without a value, and a number without a
+// value or without a width, are invalid data. So is a field that ends past `image_size`, except
+// that an NVRAM file is then corrupt.
 WalkResult Walk(std::string_view file, const Dialect& dialect, size_t image_size,
                 const Visitor& visit);
 

@@ -117,12 +117,13 @@ std::optional<std::string> ReadLine(std::FILE* file, size_t limit) {
   return line;
 }
 
-std::optional<std::string> ReadRest(std::FILE* file) {
+std::optional<std::string> ReadRest(std::FILE* file, size_t limit) {
   // A stream opened to be written as well may be a pipe or a device, which never end.
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  std::optional<std::string> content = ReadBeyond(file, kMaxWholeFileSize);
-  if (!content || content->size() > kMaxWholeFileSize) return std::nullopt;
+  limit = std::min(limit, kMaxWholeFileSize);
+  std::optional<std::string> content = ReadBeyond(file, limit);
+  if (!content || content->size() > limit) return std::nullopt;
   return content;
 }
 
@@ -143,7 +144,18 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
   return file ? ReadRest(file.get()) : std::nullopt;
 }
 
+FileContent ReadTextWithin(const std::string& path, size_t limit) {
+  FileContent content = ReadWholeFile(path, limit);
+  if (content && IsBinary(content.bytes.view())) return Failure(FileError::kNotText);
+  return content;
+}
+
 bool isFileExists(const std::string& path) { return OpenFile(path, "r") != nullptr; }
+
+bool IsAnythingAt(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0;
+}
 
 bool IsFileExist(const std::string& path) { return IsOfType(path, S_IFREG); }
 

@@ -31,14 +31,16 @@ File OpenFile(const std::string& path, const char* mode);
 // The next line with its line feed, if it has one; nothing at the end. As with fgets, a line of
 // more than `limit` characters comes in pieces.
 std::optional<std::string> ReadLine(std::FILE* file, size_t limit = SIZE_MAX);
-// All that is left of a stream; nothing on a read error, or when it is no regular file.
-std::optional<std::string> ReadRest(std::FILE* file);
+// All that is left of a stream; nothing on a read error, when it is no regular file, or when more
+// than `limit` bytes are left.
+std::optional<std::string> ReadRest(std::FILE* file, size_t limit = SIZE_MAX);
 
 // No file that is read whole may be larger.
 inline constexpr size_t kMaxWholeFileSize = 409'600'000;
 
 // kTooLarge: larger than the limit, or no regular file at all (a device or a pipe may never end).
-enum class FileError { kNone, kOpen, kTooLarge, kNoMemory, kRead, kWrite };
+// kNotText: a file that should be text holds a zero byte.
+enum class FileError { kNone, kOpen, kTooLarge, kNoMemory, kRead, kWrite, kNotText };
 
 struct ReadableFile {
   FileError error = FileError::kNone;  // kOpen or kTooLarge
@@ -59,6 +61,9 @@ struct FileContent {
 // Reads a whole file. These and ReplaceFile log nothing; the caller has the words.
 FileContent ReadWholeFile(const std::string& path, size_t limit = kMaxWholeFileSize);
 std::optional<std::string> ReadTextFile(const std::string& path);
+// Reads a whole text file of a format whose files are at most `limit` bytes; a zero byte in it is
+// damage (kNotText).
+FileContent ReadTextWithin(const std::string& path, size_t limit);
 
 // Who may read a file that a writer creates; the umask may narrow it. kPrivate for a file that
 // holds a key, a password or the encryption configuration.
@@ -103,6 +108,8 @@ void RemoveHeldTemporaries();
 bool isFileExists(const std::string& path);
 // Whether the path is a regular file.
 bool IsFileExist(const std::string& path);
+// Whether anything stands at the path: a file of any type, or a link, even one that leads nowhere.
+bool IsAnythingAt(const std::string& path);
 bool isDirExists(const std::string& path);
 // The names in a directory, "." and ".." included, in the system's order; nothing on failure.
 std::optional<std::vector<std::string>> ListDirectory(const std::string& path);

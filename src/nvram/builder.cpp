@@ -111,7 +111,7 @@ int Seal(ByteWriter image, const Landmarks& marks, const NvramBuildRules& rules)
 
 int BuildNvramImage(const DeviceRecord& port, const std::string& path, ByteWriter image,
                     const NvramBuildRules& rules) {
-  const Source file = Load(path);
+  const Source file = Load(path, kNvramDialect);
   if (file.status != kOk) return file.status;
   if (file.text().size() < image.size()) return kNvramFileTooShort;
   Trace("fileSize=%zu bufSize=%zu", file.text().size(), image.size());

@@ -117,7 +117,7 @@ DefinitionFile FindNVRAMDir(const DeviceRecord& port, const NvramIds& ids) {
 
 int DumpNVRAMtoFile(ByteView image, const std::string& definition_path,
                     const std::string& output_path, const std::optional<NvramIds>& ids) {
-  const Source definitions = Load(definition_path);
+  const Source definitions = Load(definition_path, kNvramDialect);
   if (definitions.status == kNoMemory) {
     Trace("DumpNVRAMtoFile: Unable to allocated memory for buffer!");
     return kNoMemory;

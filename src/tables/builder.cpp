@@ -90,7 +90,7 @@ class Checker {
 };
 
 datfile::Source LoadTraced(const std::string& path, const BuildRules& rules) {
-  datfile::Source source = datfile::Load(path);
+  datfile::Source source = datfile::Load(path, rules.dialect);
   if (source.status == 0 && source.bytes.empty() && rules.refuses_empty_file) {
     source.status = kFileCorrupted;
   }

@@ -238,7 +238,7 @@ int SaveDbgFwAreaDataToFile(const DeviceRecord& port, uint32_t region, const std
   const auto kind = FindDumpKind(port, region);
   if (!kind) return kModelUnsupported;
   if (!isAdapterSupported(port)) return kAdapterUnsupported;
-  const datfile::Source dump = datfile::Load(dump_path);
+  const datfile::Source dump = datfile::LoadImage(dump_path);
   if (dump.status != 0) return dump.status;
   const auto image = dump.bytes.view().Slice(0, kind->size);
   if (!image) return kWrongFileSize;

@@ -24,7 +24,7 @@ struct Writer {
 
 int WriteThroughTemplate(const Writer& writer, ByteView image, const std::string& template_path,
                          const std::string& output_path, SubsystemIds ids) {
-  const datfile::Source source = datfile::Load(template_path);
+  const datfile::Source source = datfile::Load(template_path, writer.dialect);
   if (source.status != 0) {
     Trace("%s: Unable to open template file %s", writer.name, template_path.c_str());
     return source.status;

@@ -111,9 +111,22 @@ TEST(NvramSave, TheExportHandsBackTheFileNamesInTheHostsBuffer) {
   EXPECT_EQ(name, ("1_S2_" + longest).substr(0, KAVU_FILE_NAME_SIZE - 1));
 }
 
+// `file` with `text` put before the line that starts with `label`.
+std::string WithBefore(std::string file, const std::string& label, const std::string& text) {
+  const size_t start = file.find("\n" + label) + 1;
+  EXPECT_NE(start, 0U) << label;
+  return file.insert(start, text);
+}
+
+// What follows the last field of a file that a bound of its kind refuses.
+const std::string kGarbage = Repeated("; more after the last field\n", 10'000);
+
 TEST(NvramLoad, DamagedFilesLeaveThePortAlone) {
   const std::string good = Saved(3);
   const std::pair<std::string, int> cases[] = {
+      {good + kGarbage, 13},
+      {WithBefore(good, "Data rate", "A line in the middle without a value\n"), 15},
+      {WithBefore(good, "Data rate", std::string("; a remark with a \0 in it\n", 26)), 13},
       {good.substr(0, 300), 6},
       {WithValue(good, "PCI subsystem device ID", 1), 5},
       {WithValue(good, "PCI subsystem vendor ID", 0), 5},
@@ -222,6 +235,17 @@ TEST(GlobalNvram, IsWrittenToThe8GbCardOnly) {
   ExpectRun("-gnvl 3 global.dat", 0x2000006E, "Failed to update Global Nvram of selected HBA 3!");
 }
 
+TEST(GlobalNvram, ADamagedFileIsNotWritten) {
+  const std::string good = WithValue(Saved(3), "PCI subsystem vendor ID", 0);
+  for (const std::string& file :
+       {good + kGarbage, WithBefore(good, "Frame size", "Frame size is missing here\n")}) {
+    WriteText("global.dat", file);
+    const Outcome outcome = RunHost("-gnvl 3 global.dat");
+    EXPECT_NE(outcome.result, 0) << outcome;
+  }
+  EXPECT_TRUE(DeviceCalls("ZDUpdateOptionRom").empty());
+}
+
 TEST(GlobalNvram, ASmallRegionIsNotWritten) {
   UseMachine(R"({"cards": [{"device": "0x2532", "flash": {"regions": {"0x18": {"size": 256}}}}]})");
   Saved(0);
@@ -261,12 +285,19 @@ TEST(NvramTemplate, AMalformedTemplateIsNotWritten) {
   UseMachine("legacy");
   const std::string path = InstalledFile("nvramdefs/templates/KTR2312/CRVN2312.dat");
   const std::string good = ReadText(path);
-  for (const char* line :
-       {"Port down retry count [0-255] = 300", "Port down retry count [0-255] = -3",
-        "Port down retry count [0-255] 3"}) {
-    WriteText(path, WithLine(good, "Port down retry count", line));
-    ExpectRun("-n 0 crvn", 15, "Failed to program HBA parameters (HBA 0)!");
-    EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty()) << line;
+  const std::string retry_count = "Port down retry count";
+  constexpr char kNotProgrammed[] = "Failed to program HBA parameters (HBA 0)!";
+  const std::tuple<std::string, int, const char*> cases[] = {
+      {WithLine(good, retry_count, "Port down retry count [0-255] = 300"), 15, kNotProgrammed},
+      {WithLine(good, retry_count, "Port down retry count [0-255] = -3"), 15, kNotProgrammed},
+      {WithLine(good, retry_count, "Port down retry count [0-255] 3"), 15, kNotProgrammed},
+      {WithBefore(good, retry_count, "Stray words without a value\n"), 15, kNotProgrammed},
+      {good + kGarbage, 13, "CRVN2312.dat) appears to be corrupted!"},
+  };
+  for (const auto& [file, result, text] : cases) {
+    WriteText(path, file);
+    ExpectRun("-n 0 crvn", result, text);
+    EXPECT_TRUE(DeviceCalls("ZDUpdateNVRam").empty()) << file.substr(0, 200);
   }
 }
 
