@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
+#include "adapter/verified_write.h"
 #include "frame/buffer.h"
 #include "frame/checksum.h"
 #include "frame/log.h"
@@ -58,23 +60,24 @@ std::optional<LunQosData> ReadRecord(const char* caller, const DeviceRecord& por
   return record;
 }
 
-// False when the targets do not fit.
-bool FillRegion(const char* caller, const DeviceRecord& port, ByteWriter region) {
+// 0; kCoreWriteFailed when the targets do not fit; kCoreReadFailed when the record of a target
+// with LUNs cannot be read, since its slot would otherwise be saved as zeros.
+int FillRegion(const char* caller, const DeviceRecord& port, ByteWriter region) {
   const TargetList& targets = port.targets();
   const auto used = region.Slice(0, kHeaderSize + targets.size() * sizeof(LunQosData));
-  if (!used) return false;
+  if (!used) return kCoreWriteFailed;
   region.Fill(0);
   used->PutU16(0, kFormat);
   used->PutU32(kLengthOffset, used->size());
   used->PutU16(kCountOffset, targets.size());
   for (size_t slot = 0; slot < targets.size(); ++slot) {
     if (targets[slot].luns.empty()) continue;
-    if (const auto record = ReadRecord(caller, port, targets[slot].wwpn())) {
-      used->Put(kHeaderSize + slot * sizeof(LunQosData), ByteView::OfRecord(*record));
-    }
+    const auto record = ReadRecord(caller, port, targets[slot].wwpn());
+    if (!record) return kCoreReadFailed;
+    used->Put(kHeaderSize + slot * sizeof(LunQosData), ByteView::OfRecord(*record));
   }
   used->PutU16(kChecksumOffset, -Sum16(*used));
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -107,6 +110,11 @@ int CoreSetTargetLunQoSConfig(const DeviceRecord& port, const LunQosData& data) 
 }
 
 int CoreSaveTargetLunQoSConfig(const DeviceRecord& port, int physical_port) {
+  const char* in_force = "";
+  return CoreSaveTargetLunQoSConfig(port, physical_port, in_force);
+}
+
+int CoreSaveTargetLunQoSConfig(const DeviceRecord& port, int physical_port, const char*& in_force) {
   if (const int off = CoreIsLunQoSEnable(port)) return off;
   const uint32_t offset = RegionOffset(port.chip_type(), physical_port);
   auto region = Buffer::Allocate(kRegionSize);
@@ -117,9 +125,29 @@ int CoreSaveTargetLunQoSConfig(const DeviceRecord& port, int physical_port) {
   // The read only shows that the region is there.
   zdm::Status status = ZDGetOptionRomOffset(port.handle, 0, region->data(), kRegionSize, offset);
   if (!Succeeded(__func__, "ZDGetOptionRomOffset", status)) return kCoreReadFailed;
-  if (!FillRegion(__func__, port, region->writer())) return kCoreWriteFailed;
-  status = ZDUpdateOptionRomOffset(port.handle, 0, region->data(), kRegionSize, offset);
-  return Succeeded(__func__, "ZDUpdateOptionRomOffset", status) ? 0 : kCoreWriteFailed;
+  auto old = Buffer::CopyOf(*region);
+  if (!old) return kCoreNoMemory;
+  if (const int failure = FillRegion(__func__, port, region->writer())) return failure;
+  const auto write = [&](ByteView bytes) {
+    return VerifiedWrite(
+        bytes,
+        [&] { return ZDUpdateOptionRomOffset(port.handle, 0, bytes.data(), bytes.size(), offset); },
+        [&](ByteView meant) {
+          return CompareReadBack(meant, [&](ByteWriter found) {
+            return ZDGetOptionRomOffset(port.handle, 0, found.data(), found.size(), offset);
+          });
+        });
+  };
+  status = write(*region);
+  if (IsHeld(status)) return 0;
+  Succeeded(__func__, "ZDUpdateOptionRomOffset", status);
+  // A region that reads back damaged gets what it held before, once.
+  if (status == zdm::kCopyError) {
+    in_force = IsHeld(write(*old)) ? kPreviousRestoredText : kDamageLeftText;
+  } else if (status == kWrittenNotVerified) {
+    in_force = kUnverifiedText;
+  }
+  return kCoreWriteFailed;
 }
 
 }  // namespace kavu

@@ -20,7 +20,11 @@ int CoreSetTargetLunQoSConfig(const DeviceRecord& port, const LunQosData& data);
 
 inline constexpr int kCoreWriteFailed = -19;
 // Saves the levels of all the port's targets in the flash region of a physical port, from 1.
-// 0, kCoreNoMemory, kCoreReadFailed, or kCoreWriteFailed, which is also for too many targets.
+// 0, kCoreNoMemory, kCoreReadFailed (also when a target's levels cannot be read, with nothing
+// written), or kCoreWriteFailed, which is also for too many targets and a region that does not read
+// back as written.
 int CoreSaveTargetLunQoSConfig(const DeviceRecord& port, int physical_port);
+// The same; after a write that did not read back as written, `in_force` says what the region holds.
+int CoreSaveTargetLunQoSConfig(const DeviceRecord& port, int physical_port, const char*& in_force);
 
 }  // namespace kavu

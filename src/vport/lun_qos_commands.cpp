@@ -80,10 +80,12 @@ int SaveTargetLunQoSConfig(const DeviceRecord& port) {
   if (const int refusal = NeedsLunQoS(port)) return refusal;
   if (port.chip_type() < kChip2031) return Report(NotSupportedOn(port, kModelUnsupported));
   const std::string model = DisplayModel(port);
-  if (CoreSaveTargetLunQoSConfig(port, GetPortIndex(port)) != 0) {
-    return ReportFailure(kLunQoSSaveFailed,
-                         "Unable to save new LUN QoS configuration of HBA %u (%s)!", port.instance,
-                         model.c_str());
+  const char* in_force = "";
+  if (CoreSaveTargetLunQoSConfig(port, GetPortIndex(port), in_force) != 0) {
+    return Report(WithInForce(
+        Failure(kLunQoSSaveFailed, "Unable to save new LUN QoS configuration of HBA %u (%s)!",
+                port.instance, model.c_str()),
+        in_force));
   }
   return ReportWithMessage(
       WithReboot(Success(0, "Lun QoS Configuration of HBA %u (%s) has been saved successfully",

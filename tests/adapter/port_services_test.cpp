@@ -3,6 +3,7 @@
 #include "adapter/dumps.h"
 #include "adapter/lun_qos.h"
 #include "adapter/private_statistics.h"
+#include "adapter/region_restore.h"
 #include "adapter/running_library.h"
 #include "adapter/transceiver.h"
 #include "frame/checksum.h"
@@ -188,6 +189,30 @@ TEST(LunQos, ReportsEveryFailure) {
   port.targets().Append({});
   EXPECT_EQ(CoreSaveTargetLunQoSConfig(port, 1), -19);
   EXPECT_THAT(DeviceCalls("ZDUpdateOptionRomOffset"), SizeIs(1));
+}
+
+// A level that could not be read is never saved as zero, and a damaged save is put back.
+TEST(LunQos, SavesOnlyWhatItReadAndWhatReadsBack) {
+  const DeviceRecord& port = StartOnLab("");
+  const auto saved = [&] {
+    Bytes flash(0x20000);
+    ZDGetOptionRomOffset(port.handle, 0, flash.data(), flash.size(), 0xD00000);
+    return flash;
+  };
+  const Bytes before = saved();
+  for (const char* fault : {"ZDGetLunQos nth=2", "ZDGetLunQos nth=2 corrupt"}) {
+    InjectFault(fault);
+    EXPECT_EQ(CoreSaveTargetLunQoSConfig(port, 1), -18) << fault;
+    EXPECT_THAT(DeviceCalls("ZDUpdateOptionRomOffset"), IsEmpty()) << fault;
+  }
+  const char* in_force = "";
+  InjectFault("ZDUpdateOptionRomOffset nth=1 corrupt");
+  EXPECT_EQ(CoreSaveTargetLunQoSConfig(port, 1, in_force), -19);
+  EXPECT_STREQ(in_force, kPreviousRestoredText);
+  EXPECT_EQ(saved(), before);
+  InjectFault("ZDGetOptionRomOffset nth=2");
+  EXPECT_EQ(CoreSaveTargetLunQoSConfig(port, 1, in_force), -19);
+  EXPECT_STREQ(in_force, kUnverifiedText);
 }
 
 }  // namespace

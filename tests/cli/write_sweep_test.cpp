@@ -15,6 +15,7 @@
 namespace kavu::test {
 namespace {
 
+constexpr char kRebooting[] = "Successful, please reboot";
 // Lab at 16 Gbps, where FEC may be changed.
 constexpr char kFennoAt16G[] = R"({"base": "lab", "link": {"speed": 22}})";
 
@@ -43,6 +44,8 @@ struct SweptLine {
   // A store update reads the store and the driver's lists again after discovery, and then writes
   // twice: its failures lie beyond the usual count of each call.
   int occurrences = SweepOptions{}.occurrences;
+  // What the line says once it has written.
+  std::string success = {};
 };
 
 std::ostream& operator<<(std::ostream& stream, const SweptLine& swept) {
@@ -82,18 +85,29 @@ const SweptLine kLines[] = {
     {"converged", "-b 0 new.bin", {"0"}, KesraImage},
     // The board config, the converged regions and the factory's region writes; a damaged region
     // is put back.
-    {"lab", "-bbcr 2 --enable 8", {"2"}},
-    {"lab", "-bbcr 0 --enable 8"},
-    {kFennoAt16G, "-fec 2 --enable", {"2"}},
-    {kFennoAt16G, "-fec 0 --disable"},
-    {"converged", "-cna 0 --dcb --set SC 4"},
-    {"converged", "-cna 0 --updatecfg mpi.dat", {"0"}, SavedMpiTable},
-    {"converged", "-pc 2 --type fc", {"2"}},
-    {"converged", "-vfaboem 2 --rfl 0xBA board.bin", {"2"}, RawFile},
-    {"converged", "-vfaboem all --cie 243 -ksr", {"2"}},
-    {"converged", "-vfaboem 2 --rfe 0xBA", {"2"}},
-    {"converged", "-vfaboem 1 --dre -r7n", {"1"}},
-    {"converged", "-vfaboem 0 --brc", {"0"}},
+    {.machine = "lab", .line = "-bbcr 2 --enable 8", .ports = {"2"}, .success = kRebooting},
+    {.machine = "lab", .line = "-bbcr 0 --enable 8", .success = kRebooting},
+    {.machine = kFennoAt16G, .line = "-fec 2 --enable", .ports = {"2"}, .success = kRebooting},
+    {.machine = kFennoAt16G, .line = "-fec 0 --disable", .success = kRebooting},
+    {.machine = "converged", .line = "-cna 0 --dcb --set SC 4", .success = "have been saved"},
+    {.machine = "converged",
+     .line = "-cna 0 --updatecfg mpi.dat",
+     .prepare = SavedMpiTable,
+     .success = kRebooting},
+    {.machine = "converged", .line = "-pc 2 --type fc", .ports = {"2"}, .success = "complete"},
+    {.machine = "converged",
+     .line = "-vfaboem 2 --rfl 0xBA board.bin",
+     .ports = {"2"},
+     .prepare = RawFile,
+     .success = "Success"},
+    {.machine = "converged",
+     .line = "-vfaboem all --cie 243 -ksr",
+     .ports = {"2"},
+     .success = "Success"},
+    // It prints nothing.
+    {.machine = "converged", .line = "-vfaboem 2 --rfe 0xBA", .ports = {"2"}},
+    {.machine = "converged", .line = "-vfaboem 1 --dre -r7n", .ports = {"1"}, .success = "Success"},
+    {.machine = "converged", .line = "-vfaboem 0 --brc", .success = "Success"},
 };
 
 // Flash updates, and NVMe boot drives, which live in flash blocks of their own, are not rolled
@@ -113,7 +127,8 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
   for (const Finding& finding : SweepLine(swept.line, {.ports = swept.ports,
                                                       .occurrences = swept.occurrences,
                                                       .updates_flash = UpdatesFlash(swept.line),
-                                                      .fallbacks = swept.fallbacks})) {
+                                                      .fallbacks = swept.fallbacks,
+                                                      .success = swept.success})) {
     ADD_FAILURE() << finding;
   }
 }

@@ -144,6 +144,10 @@ struct Judged {
 
 // The rule that a faulty run broke, or nothing.
 std::string BrokenRule(const Judged& judged) {
+  const std::string& success = judged.options.success;
+  if (judged.run.result != 0 && !success.empty() && judged.run.Says(success)) {
+    return "failed, but says \"" + success + "\"";
+  }
   std::set<std::string> paths;
   for (const Changes* changes : {&judged.clean, &judged.changes}) {
     for (const auto& [path, contents] : *changes) paths.insert(path);

@@ -68,6 +68,8 @@ struct SweepOptions {
   // be made online: after one of them fails, a run may also succeed with the adapters left
   // otherwise than by the clean run.
   std::vector<std::string> fallbacks;
+  // What the line says once it has written; a run that fails may not say it.
+  std::string success = {};
 };
 
 // Sweeps one line on the present machine and returns what broke the rules. The machine is started
