@@ -107,7 +107,13 @@ int BuildFlashCtrListFromFile(const std::string& path, FlashCtrVersionList& list
   if (error == FileError::kTooLarge) return kInvalidData;
   if (!file) return kControlFileUnreadable;
   list.clear();
-  while (const auto line = ReadLine(file.get(), kMaxLineLength)) {
+  for (size_t number = 1; const auto line = ReadLine(file.get(), kMaxLineLength); ++number) {
+    // A text file holds no zero byte; one that does is damaged.
+    if (line->find('\0') != std::string::npos) {
+      Trace("BuildFlashCtrListFromFile: Line %zu of %s holds a zero byte!", number, path.c_str());
+      list.clear();
+      return kInvalidData;
+    }
     const std::string text = TrimSpace(*line);
     if (!text.empty() && text[0] != ';' && text[0] != '#') list.push_back(ParseEntry(*line));
   }

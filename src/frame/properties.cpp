@@ -1,7 +1,9 @@
 #include "frame/properties.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "frame/log.h"
 #include "frame/paths.h"
@@ -12,6 +14,8 @@ namespace {
 
 // With its line feed.
 constexpr size_t kMaxLineLength = 511;
+// A property file holds some hundred settings; one that is far larger is damaged.
+constexpr size_t kMaxPropertyFileSize = size_t{1} << 20;
 constexpr char kLocalAgentFile[] = "agent.properties";
 
 enum SetResult : int { kDone = 0, kNotOpened = 1, kReadFailed = 2, kWriteFailed = 3 };
@@ -38,13 +42,28 @@ void EndLastLine(std::string& content) {
   if (!content.empty() && !content.ends_with('\n')) content += '\n';
 }
 
-// A read error is reported through `log`.
-std::optional<std::string> FindProperty(std::FILE* file, std::string_view key,
+// The property files already named as unreadable: a command reads them many times.
+struct ToldUnreadable {
+  std::set<std::string> paths;
+};
+ToldUnreadable told_unreadable;
+
+// Said once on standard error, which stays apart from a report or an XML document.
+void TellUnreadable(const std::string& path) {
+  if (!told_unreadable.paths.insert(path).second) return;
+  std::fprintf(stderr, "Error: %s cannot be read; its settings keep their defaults.\n",
+               path.c_str());
+}
+
+// A read error, a file larger than a property file may be and a zero byte in it are reported
+// through `log`, and the file is named.
+std::optional<std::string> FindProperty(const PropertyFile& file, std::string_view key,
                                         void (*log)(LogType, const char*, ...)) {
-  std::rewind(file);
-  const auto content = ReadRest(file);
-  if (!content) {
+  std::rewind(file.stream.get());
+  const auto content = ReadRest(file.stream.get(), kMaxPropertyFileSize);
+  if (!content || content->find('\0') != std::string::npos) {
     log(kLogError, "PrefGetProperty: Failed to read preference file.");
+    TellUnreadable(file.path);
     return std::nullopt;
   }
   for (std::string_view rest = *content; !rest.empty();) {
@@ -194,7 +213,7 @@ std::optional<std::string> PrefGetProperty(const PropertyFile& file, std::string
                    kLocalAgentFile);
     return std::nullopt;
   }
-  auto value = FindProperty(file.stream.get(), key, CoreLogMessage);
+  auto value = FindProperty(file, key, CoreLogMessage);
   if (!value || value->empty()) return std::nullopt;
   return value;
 }
@@ -221,12 +240,14 @@ PropertyFile DRELOpenPreferenceFile(const std::string& path, PreferenceMode mode
 PropertyFile OpenSettingsFile() {
   PropertyFile file = DRELOpenPreferenceFile(DRELGetConfigFileName());
   if (!file) DRELLogMessage(kLogWarning, "Unable to open preference file (%s).", file.path.c_str());
+  // A missing file just has its defaults; one that is there and does not open is damaged.
+  if (!file && IsAnythingAt(file.path)) TellUnreadable(file.path);
   return file;
 }
 
 std::optional<std::string> DRELPrefGetProperty(const PropertyFile& file, std::string_view key) {
   if (!file) return std::nullopt;
-  return FindProperty(file.stream.get(), key, DRELLogMessage);
+  return FindProperty(file, key, DRELLogMessage);
 }
 
 int DRELPrefSetProperty(const std::string& path, std::string_view key, std::string_view value,

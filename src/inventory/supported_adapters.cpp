@@ -16,7 +16,8 @@ namespace {
 
 constexpr char kKeySetting[] = "node.app.adapters.key";
 constexpr char kDefaultKey[] = "Wd5hTq8Yx3Mb7Rk2Vn9Pc4Lf6Gs1Jz0Ew8";
-constexpr size_t kMaxEncryptedSize = 262'136;
+// The list in either form.
+constexpr size_t kMaxListSize = 262'136;
 
 constexpr size_t kMaxLineLength = 2047;
 constexpr size_t kPlainFields = 5;
@@ -66,7 +67,7 @@ std::optional<SubSystemIdEntry> PopulateSubSystemData(std::string_view line) {
 bool IsNoise(const SubSystemIdEntry& row) { return !AllOf(row.ssdid + row.ssvid, IsPrintable); }
 
 std::optional<Buffer> ReadList(const char* reader, const std::string& path) {
-  FileContent file = ReadWholeFile(path);
+  FileContent file = ReadWholeFile(path, kMaxListSize);
   if (file) return std::move(file.bytes);
   if (file.error == FileError::kOpen) {
     Trace("%s: Cannot open the adapter properties file %s !", reader, path.c_str());
@@ -101,7 +102,7 @@ SubSystemList LoadSupportedAdapters() {
 std::optional<SubSystemList> BuildSubSystemListFromEncryptedFile(const std::string& path,
                                                                  std::string_view key) {
   const std::optional<Buffer> file = ReadList(__func__, path);
-  if (!file || file->size() > kMaxEncryptedSize) return std::nullopt;
+  if (!file) return std::nullopt;
   const std::optional<Buffer> text = Decrypt(file->view(), key);
   if (!text) return std::nullopt;
   SubSystemList list;
@@ -113,6 +114,13 @@ std::optional<SubSystemList> BuildSubSystemListFromEncryptedFile(const std::stri
     }
     Trace("BuildSubSystemListFromEncryptedFile: Error encountered when reading buffer!");
     if (list.empty()) return std::nullopt;
+  }
+  // The list is encrypted in whole blocks, so one that is cut is damaged, whatever rows it still
+  // gives: no board is taken as supported from it.
+  if (file->size() % kBlowfishBlockSize != 0) {
+    DRELLogMessage(kLogError, "%s: The adapter properties file %s is cut short!", __func__,
+                   path.c_str());
+    return SubSystemList{};
   }
   return list;
 }

@@ -26,7 +26,8 @@ using SubSystemList = std::vector<SubSystemIdEntry>;
 
 // The installation's list, in whichever form it is; empty when there is none.
 SubSystemList LoadSupportedAdapters();
-// Nothing when the file cannot be read, or does not begin with a row once decrypted.
+// Nothing when the file cannot be read, or does not begin with a row once decrypted; no row when
+// its cipher blocks are cut.
 std::optional<SubSystemList> BuildSubSystemListFromEncryptedFile(const std::string& path,
                                                                  std::string_view key);
 // Nothing when the file cannot be read.

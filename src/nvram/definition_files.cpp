@@ -110,7 +110,8 @@ DefinitionFile FindNVRAMDir(const DeviceRecord& port, const NvramIds& ids) {
                                  ? Format("x%04x", ids.ssdid)
                                  : Format("x%04xx%04x", ids.ssvid, ids.ssdid);
   const std::string of_board = NvramDefinitionPath(folder, names.of_board);
-  if (isFileExists(of_board)) return {.path = of_board};
+  // Whatever stands at the board's name is its file, so that one that cannot be read is told of.
+  if (IsAnythingAt(of_board)) return {.path = of_board};
   return {.path = NvramDefinitionPath(kDefaultDefinitionFolder, names.by_default),
           .is_default = true};
 }

@@ -58,7 +58,8 @@ std::optional<std::string> FindFWAreaTemplateDir(SubsystemIds ids, std::string_v
                                 ? Format("x%04x/", ids.device)
                                 : Format("x%04x/x%04x/", ids.vendor, ids.device);
   std::string path = TemplatePath(board + std::string(name));
-  if (!isFileExists(path)) path = TemplatePath(name);
+  // Whatever stands at the board's name is its template, so that one that cannot be read fails.
+  if (!IsAnythingAt(path)) path = TemplatePath(name);
   if (isFileExists(path)) return path;
   Trace("FindFWAreaTemplateDir: Missing template file (%s)", path.c_str());
   return std::nullopt;

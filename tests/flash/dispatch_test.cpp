@@ -176,6 +176,9 @@ TEST_F(Wizard, TakesOnlyARegularControlFileOfBoundedSize) {
                 EndsAs(134, Format("Unable to open file '%s' for reading!", name)));
   }
   EXPECT_THAT(RunHost("-b all -op 1 -src huge"), EndsAs(15, "Unsupported file format (huge) !"));
+  WriteText("nul",
+            std::string("0x02e2,0x1077,model,3.70,3.72,3.71,9.14.1, new.bin\0,99.0.0\n", 59));
+  EXPECT_THAT(RunHost("-b all -op 1 -src nul"), EndsAs(15, "Unsupported file format (nul) !"));
   fs::remove(InstalledFile("flashcfg.properties"));
   EXPECT_THAT(RunHost("-b 0 -op 1"), EndsAs(330, "flashcfg.properties' for reading!"));
   for (const char* name : {"folder", "zero", "fifo"}) {

@@ -159,6 +159,25 @@ TEST(AgentFile, ALinkInItsPlaceIsToldOnce) {
             "Error: /etc/agent.properties is a symbolic link and is not written through.\n");
 }
 
+// A settings file that is there and cannot be read, or holds a zero byte, is named once, and the
+// command goes on with its defaults.
+TEST(SettingsFile, ThatCannotBeReadIsNamedOnce) {
+  const std::string path = test::InstalledFile("vospi.properties");
+  const std::string told =
+      "Error: " + path + " cannot be read; its settings keep their defaults.\n";
+  const std::string settings = test::ReadText(path);
+  test::WriteText(path, settings + std::string("node.app.x=\0\n", 13));
+  const test::Outcome damaged = test::RunHost("-g");
+  EXPECT_EQ(damaged.result, 0) << damaged;
+  EXPECT_EQ(test::Occurrences(damaged.err, told), 1U) << damaged.err;
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  EXPECT_EQ(test::Occurrences(test::RunHost("-g").err, told), 1U);
+  // A missing file merely has its defaults.
+  std::filesystem::remove(path);
+  EXPECT_EQ(test::Occurrences(test::RunHost("-g").err, "cannot be read"), 0U);
+}
+
 // Anybody may leave a list in /tmp; it stands in for no directory.
 TEST_F(Paths, AListInTmpProvesNothing) {
   // A /tmp of this test's own, so that no other run sees the list; the test's folder is shown

@@ -59,6 +59,8 @@ TEST(SupportedAdapters, AnEncryptedFileMustBeginWithARowOfSixFields) {
   EXPECT_THAT(DescriptionsIn(Encrypted(rows)), ElementsAre("One", "Two"));
   EXPECT_THAT(DescriptionsIn(Encrypted("# adapters\n" + rows)), ElementsAre());
   EXPECT_THAT(DescriptionsIn(Encrypted(rows, "another key")), ElementsAre());
+  const Bytes whole = Encrypted(rows);
+  EXPECT_THAT(DescriptionsIn(ByteView(whole).Clip(0, whole.size() - 3)), ElementsAre());
   SetSetting("node.app.adapters.key", "another key");
   EXPECT_THAT(DescriptionsIn(Encrypted(rows, "another key")), ElementsAre("One", "Two"));
 }

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "frame/checksum.h"
@@ -78,6 +80,15 @@ TEST(NvramSave, ABadDefinitionFileIsNoSuccess) {
   WriteText(path, WithLine(good, "Data rate", "Data rate [255-255] = 2"));
   ExpectRun("-r 0 save a", 15, "Selected file has invalid data (a.dat)!");
   ExpectRun("-r all dump a", 15, "saved successfully (HBA 3 - 3_");
+
+  // Something that is no file at the board's name is no reason to take the default definitions.
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  ExpectRun("-r 0 save a", 13, "Unable to save current HBA Parameters of this HBA 0 to a.dat!");
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  ExpectRun("-r 0 save a", 13, "Unable to save current HBA Parameters of this HBA 0 to a.dat!");
+  EXPECT_FALSE(Exists("a.dat"));
 }
 
 TEST(NvramSave, ASerialNumberCannotChooseTheFolder) {

@@ -395,6 +395,12 @@ TEST(Save, PrefersTheBoardsOwnTemplate) {
   RunHost("-u 0 save t");
   EXPECT_TRUE(ReadText("t.dat").starts_with("; own\n"));
 
+  // Something that is no file at the board's name is no reason to take the shared template.
+  std::remove(InstalledFile("nvramdefs/x02e2/fwa28xx.dat").c_str());
+  ASSERT_EQ(mkfifo(InstalledFile("nvramdefs/x02e2/fwa28xx.dat").c_str(), 0600), 0);
+  EXPECT_EQ(RunHost("-u 0 save f").result, 194);
+  EXPECT_FALSE(Exists("f.dat"));
+
   std::remove(InstalledFile("nvramdefs/pfwa27xx.dat").c_str());
   const Outcome missing = RunHost("-u 2 save s");
   EXPECT_EQ(missing.result, 194);
