@@ -136,6 +136,18 @@ void MonitorMemory() {
   }
 }
 
+// A host that runs command lines for weeks without a clean-up keeps only the last discoveries.
+void RepeatedLines() {
+  constexpr int kShortRun = 1'000;
+  constexpr int kLongRun = 10'000;
+  const auto peak = [](int calls) {
+    return Measure({.words = {Program("repeat"), std::to_string(calls), "-g"}, .runs = 1})
+        .peak_bytes;
+  };
+  Compare("-g in one process: peak, 10,000 calls against 1,000", peak(kLongRun) / peak(kShortRun),
+          1.05);
+}
+
 }  // namespace
 }  // namespace kavu::bench
 
@@ -149,6 +161,7 @@ int main() {
     bench::Scaling("-t", "Discovery (-t)");
     bench::Scaling("-l", "LUN report (-l)");
     bench::MonitorMemory();
+    bench::RepeatedLines();
     bench::FlashUpdate();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench: %s\n", error.what());

@@ -1,5 +1,6 @@
 /* The adapter ports as the host sees them. The host reads these records in place, so their layout
- * never changes. An entry stays readable until KAVU_Cleanup, even after it has left the list. */
+ * never changes. An entry stays readable, even after it has left the list, until the next-but-one
+ * discovery of the ports (each command line and each refresh discovers them) or KAVU_Cleanup. */
 #ifndef KAVU_ADAPTER_ENTRY_H_
 #define KAVU_ADAPTER_ENTRY_H_
 

@@ -29,12 +29,20 @@ constexpr uint16_t kNewChipClass = 2;
 constexpr int kNoOsInstance = 255;
 constexpr int kBeaconNotRecorded = 242;
 
-// The list only links entries. They and their slots are kept here until clean-up, because the host
-// may hold on to any entry it has seen.
+// The entries and slots of one discovery, and of the changes made before the next.
+struct Generation {
+  std::deque<AdapterEntry> entries;
+  std::deque<std::array<Wwn, KAVU_VPORT_SLOTS>> slots;
+};
+
+// A host may hold on to an entry after it has left the list, so the entries of a discovery are
+// kept through the next one; a host that runs for weeks must not keep them all.
+constexpr size_t kKeptGenerations = 2;
+
+// The list only links entries; they and their slots are kept here.
 struct Entries {
   AdapterList list{};
-  std::deque<AdapterEntry> all;
-  std::deque<std::array<Wwn, KAVU_VPORT_SLOTS>> slots;
+  std::deque<Generation> generations = std::deque<Generation>(1);
 };
 Entries g_AdapterList;
 
@@ -154,10 +162,10 @@ std::vector<AdapterEntry*> AdapterEntries() {
   return entries;
 }
 
-AdapterEntry& CreateNewAdapter() { return g_AdapterList.all.emplace_back(); }
+AdapterEntry& CreateNewAdapter() { return g_AdapterList.generations.back().entries.emplace_back(); }
 
 void AllocateVPortSlots(AdapterEntry& entry) {
-  auto& slots = g_AdapterList.slots.emplace_back();
+  auto& slots = g_AdapterList.generations.back().slots.emplace_back();
   for (size_t slot = 0; slot < slots.size(); ++slot) entry.VPortSlots[slot] = slots[slot].data();
 }
 
@@ -195,6 +203,13 @@ int DeleteAdapterNodeFromAdapterList(const AdapterEntry& like) {
 
 void RemoveAllAdaptersFromAdapterList() {
   while (AdapterEntry* first = g_AdapterList.list.First) Unlink(*first);
+}
+
+void BeginAdapterGeneration() {
+  RemoveAllAdaptersFromAdapterList();
+  auto& generations = g_AdapterList.generations;
+  generations.emplace_back();
+  while (generations.size() > kKeptGenerations) generations.pop_front();
 }
 
 void FreeAdapterEntries() { g_AdapterList = {}; }

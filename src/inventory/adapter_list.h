@@ -36,7 +36,8 @@ uint32_t GetCountOfEntryInAdapterList();
 // The entries in list order. Entries may be removed while this is walked.
 std::vector<AdapterEntry*> AdapterEntries();
 
-// A zeroed entry outside the list. Like every entry it lives until FreeAdapterEntries.
+// A zeroed entry outside the list. Like every entry it lives until the next-but-one discovery
+// (BeginAdapterGeneration), or FreeAdapterEntries.
 AdapterEntry& CreateNewAdapter();
 // Gives an entry of CreateNewAdapter its empty virtual-port slots.
 void AllocateVPortSlots(AdapterEntry& entry);
@@ -49,6 +50,8 @@ int AddNewAdapterToAdapterList(AdapterEntry& entry);
 int DeleteAdapterNodeFromAdapterList(const AdapterEntry& like);
 // Unlinks every entry. The host may still hold them, so they stay readable.
 void RemoveAllAdaptersFromAdapterList();
+// Empties the list for a discovery, and frees the entries of the discovery before the last.
+void BeginAdapterGeneration();
 // Empties the list and frees all entries ever made. For clean-up alone.
 void FreeAdapterEntries();
 

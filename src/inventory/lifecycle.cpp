@@ -159,7 +159,7 @@ void UpdateHBAVersionForOEM(DeviceRecord& port) {
 
 void BuildDRELDevices() {
   const DeviceListLock lock;
-  RemoveAllAdaptersFromAdapterList();
+  BeginAdapterGeneration();
   DeviceList& ports = GetMyDeviceList();
   ports = BuildDRELDeviceList(AddVirtualPortsToAdapterList(SortAdapterList(GetDeviceList())));
   BuildAdapterEntryList(ports);

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include "cli/command_line.h"
 #include "command/test_state.h"
 #include "frame/console.h"
+#include "frame/files.h"
 #include "support/box.h"
+#include "support/interrupt.h"
 
 namespace kavu::test {
 namespace {
@@ -31,6 +34,34 @@ TEST(LifeCycle, ASecondLineBehavesLikeTheFirst) {
   EXPECT_EQ(ProcessLine("-g").out, first.out);
   KAVU_Cleanup();
   EXPECT_EQ(Closes(), 4 * kLabPorts);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// What the process holds now; the sanitizer keeps its own heap.
+size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// A host that runs for weeks without a clean-up: an entry stays readable through the next
+// discovery, and those of older ones are given back.
+TEST(LifeCycle, ManyLinesKeepTheEntriesOfTheLastDiscoveriesOnly) {
+  constexpr size_t kLines = 50;
+  ProcessLine("-g");
+  const AdapterEntry* held = KAVU_GetAdapterList()->First;
+  const std::string wwpn = held->WwpnText;
+  ProcessLine("-g");
+  EXPECT_EQ(held->WwpnText, wwpn);
+  const size_t before = AllocatedBytes();
+  for (size_t line = 0; line < kLines; ++line) ProcessLine("-g");
+  EXPECT_LT(AllocatedBytes(), before + kLines * sizeof(AdapterEntry));
+  KAVU_Cleanup();
 }
 
 TEST(LifeCycle, ALineMayFollowInitialize) {
@@ -124,6 +155,32 @@ TEST(Signals, StopTheTestAndCloseThePortsAndTheOutputFile) {
   EXPECT_TRUE(Contains(ReadText("trace"), "termination_handler: g_DiagState=3"));
   EXPECT_TRUE(ReadText("trace").ends_with("termination_handler: exit -1.\n"));
   EXPECT_EQ(ReadText("console"), "\n");
+}
+
+// The writer is stopped between filling its temporary file and renaming it.
+int chosen_signal = 0;
+
+TEST(Signals, RemoveTheTemporaryFileOfAWriteFirst) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    chosen_signal = signal;
+    WriteText("out", "old");
+    const int status = StatusOf([] {
+      close(STDIN_FILENO);
+      std::ignore = std::freopen("/dev/null", "w", stdout);
+      KAVU_Initialize(kDefaultInstallationDir);
+      RaiseInSync(chosen_signal);
+      std::ignore = saveBufferToFile(ByteView::OfText("new"), "out");
+      WaitForTheEnd();
+    });
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(ReadText("out"), "old");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      names.push_back(entry.path().filename());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"out"});
+  }
 }
 
 TEST(Signals, EndWithZeroAtATerminalEvenWhileTheConsoleIsLocked) {
