@@ -1,8 +1,8 @@
 #include "adapter/nvram_write.h"
 
-#include <algorithm>
-
 #include "adapter/active_regions.h"
+#include "adapter/flash_status.h"
+#include "adapter/verified_write.h"
 #include "adapter/word_sums.h"
 #include "frame/checksum.h"
 #include "frame/log.h"
@@ -69,22 +69,30 @@ bool IsSealedCurrentNvram(const DeviceRecord& port) {
   return false;
 }
 
-int CoreVerifyNVRamWrite(const DeviceRecord& port, ByteView meant) {
-  NvramCopy stored{};
-  const size_t size = meant.size();
-  if (size < SealWidth(size) || size > stored.size()) return kCoreFailure;
-  const zdm::Status status =
-      ZDGetNVRam(port.handle, 0, zdm::kNvramCurrent, stored.data(), static_cast<uint32_t>(size));
-  if (status != zdm::kOk) {
-    CoreTrace("CoreVerifyNVRamWrite: ZDGetNVRam() return 0x%x (%s)", status,
-              ZDGetErrorString(status));
-    return status;
-  }
-  const ByteView back(stored.data(), size);
-  const size_t unsealed = size - SealWidth(size);
-  if (CoreIsSealedNvram(back) && back.Clip(0, unsealed) == meant.Clip(0, unsealed)) return 0;
-  CoreTrace("CoreVerifyNVRamWrite: NVRAM read back differs from the image written!");
-  return kCoreFailure;
+zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image) {
+  const size_t size = image.size();
+  if (size < SealWidth(size) || size > zdm::kNvramSize) return zdm::kInvalidParameter;
+  const auto write = [&] {
+    return ZDUpdateNVRam(port.handle, zdm::kNvramUpdateOption, zdm::kNvramCurrentAndSaved,
+                         image.data(), static_cast<uint32_t>(size));
+  };
+  const auto check = [&](ByteView meant) {
+    NvramCopy stored{};
+    const zdm::Status status =
+        ZDGetNVRam(port.handle, 0, zdm::kNvramCurrent, stored.data(), static_cast<uint32_t>(size));
+    if (status != zdm::kOk) {
+      CoreTrace("WriteNVRamVerified: ZDGetNVRam() return 0x%x (%s)", status,
+                ZDGetErrorString(status));
+      return ReadBack::kUnreadable;
+    }
+    const ByteView back(stored.data(), size);
+    const size_t unsealed = size - SealWidth(size);
+    if (CoreIsSealedNvram(back) && back.Clip(0, unsealed) == meant.Clip(0, unsealed))
+      return ReadBack::kSame;
+    CoreTrace("WriteNVRamVerified: NVRAM read back differs from the image written!");
+    return ReadBack::kDiffers;
+  };
+  return VerifiedWrite(image, write, check);
 }
 
 int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate) {
@@ -101,26 +109,32 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate) {
     if (const int status = CoreGetActiveRegions(port, active)) return status;
   }
 
-  // The API seals the image in place; what was meant is compared with what the adapter holds.
-  NvramCopy meant{};
-  if (image.size() > meant.size()) return kCoreFailure;
-  std::copy(image.begin(), image.end(), meant.begin());
-  const zdm::Status written = ZDUpdateNVRam(port.handle, zdm::kNvramUpdateOption,
-                                            zdm::kNvramCurrentAndSaved, image.data(), image.size());
-  if (written != zdm::kOk) {
+  const zdm::Status written = WriteNVRamVerified(port, image);
+  if (!IsHeld(written)) {
     CoreTrace("CoreUpdateNVRam: ZDUpdateNVRam() return 0x%x (%s)", written,
               ZDGetErrorString(written));
-    return kCoreFailure;
+    if (written == kWrittenNotVerified) return kCoreReadFailed;
+    if (written != zdm::kCopyError) return kCoreFailure;
+    // The old settings stay in force: the image that this run read goes back, once.
+    if (port.nvram_read.current) {
+      NvramCopy old_image = port.CurrentNvram;
+      const zdm::Status back = WriteNVRamVerified(port, UsedPart(port, old_image));
+      CoreTrace("CoreUpdateNVRam: NVRAM as read before written back (0x%x)", back);
+    }
+    return kCoreMiscompare;
   }
   // Only now: callers hand over an edited image, and it is the write that seals it.
   if (!CoreIsValidNvram(image)) {
     CoreTrace("CoreUpdateNVRam: NVRAM data checksum failure");
     return kCoreFailure;
   }
-  if (CoreVerifyNVRamWrite(port, ByteView(meant.data(), image.size())) != 0) return kCoreFailure;
-  if (has_two_copies && CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxVpdNvram) != 0) {
-    CoreTrace("CoreUpdateNVRam: Failed to update aux image status region!");
-    return kCoreFailure;
+  if (has_two_copies) {
+    // A switch whose records were written but not read back leaves the new copy unproven.
+    const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxVpdNvram);
+    if (switched != 0) {
+      CoreTrace("CoreUpdateNVRam: Failed to update aux image status region!");
+      return switched == kCoreReadFailed ? kCoreReadFailed : kCoreFailure;
+    }
   }
 
   const int status = activate ? Reload(port) : kNvramWrittenNeedsReboot;

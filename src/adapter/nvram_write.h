@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frame/bytes.h"
+#include "zdm/status.h"
 
 namespace kavu {
 
@@ -19,16 +20,20 @@ bool CoreIsSealedNvram(ByteView image);
 // write of a part of the NVRAM keeps the rest as that copy has it, and is refused when it does not.
 bool IsSealedCurrentNvram(const DeviceRecord& port);
 
-// Reads the image back after a write. 0 when it is sealed and holds `meant` outside the checksum
-// that the adapter sealed in; else the API's status of the read, or -1 for an image that differs.
-int CoreVerifyNVRamWrite(const DeviceRecord& port, ByteView meant);
+// Writes a whole image through the verified write, and answers as VerifiedWrite does. The API
+// seals `image` in place; the image read back must be sealed and hold, outside its seal, what was
+// meant.
+zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image);
 
 // The two ways in which CoreUpdateNVRam succeeds.
 inline constexpr int kNvramWrittenNeedsReboot = 50;
 inline constexpr int kNvramWrittenAndReloaded = 51;
 
 // Writes a whole image, which the device API seals in place. With `activate` the firmware reloads
-// it. A failure is a negative core status, and may leave the image written.
+// it. A failure is a negative core status: kCoreReadFailed when the image was written but could not
+// be read back, or the switch to its copy was written but not read back; kCoreMiscompare when it
+// reads back other bytes, after which the port's current copy, if this run read it, is written
+// back once; else kCoreFailure.
 int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate);
 
 }  // namespace kavu

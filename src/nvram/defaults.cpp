@@ -118,6 +118,8 @@ Outcome Restore(DeviceRecord& port) {
                   "HBA Parameters Restore Defaults Complete. Changes have been saved toHBA %u%s.",
                   port.instance, IsNoRebootRequired() ? "" : kRebootNotice),
           !IsNoRebootRequired());
+    case kWrittenNotVerified:
+      return ParametersNotVerified(port, kNvramRestoreFailed);
     case kNvramDefaultMismatch:
       return Failure(result, "HBA %u (%s) subsystem vendor/device id mismatched!", port.instance,
                      DisplayModel(port).c_str());
@@ -159,6 +161,7 @@ int RestoreNVRAMDefaultFromFlash(DeviceRecord& port) {
   const bool in_effect = status == kOk || status == kNvramWrittenAndReloaded;
   SetNoRebootRequired(in_effect);
   if (in_effect) return kOk;
+  if (status == kCoreReadFailed) return kWrittenNotVerified;
   return status == kNvramWrittenNeedsReboot ? kRebootRequired : kNvramRestoreFailed;
 }
 

@@ -1,5 +1,6 @@
 #include "nvram/fcf_vlan.h"
 
+#include "adapter/verified_write.h"
 #include "frame/console.h"
 #include "nvram/image.h"
 #include "nvram/messages.h"
@@ -118,6 +119,8 @@ int SetFCFPrimaryVLanIdSettings(DeviceRecord& port) {
       return Report(NvramUnreadable(port));
     case kNvramImageInvalid:
       return Report(NvramSignatureInvalid(port));
+    case kWrittenNotVerified:
+      return Report(ParametersNotVerified(port, kFcfVlanNotApplied));
     case kFcfVlanNotApplied:
       return ReportFailure(kFcfVlanNotApplied, "No configuration change!");
     default:

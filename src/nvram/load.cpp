@@ -1,6 +1,7 @@
 #include "nvram/load.h"
 
 #include "adapter/flash_regions.h"
+#include "adapter/verified_write.h"
 #include "command/state.h"
 #include "frame/files.h"
 #include "frame/os.h"
@@ -55,7 +56,8 @@ Outcome LoadNvram(DeviceRecord& port, const std::string& path, const BuildOption
   }
   AnnounceParameterUpdate(port);
   if (const int status = updateNVRam(port, image, Preserve::kIdentityAndBoot)) {
-    return ParameterUpdateFailed(port, scope == PortScope::kOne ? kNvramWriteFailed : status);
+    const bool told_as_failure = scope == PortScope::kOne && status != kWrittenNotVerified;
+    return ParameterUpdateFailed(port, told_as_failure ? kNvramWriteFailed : status);
   }
   // XML asks for a reboot whatever the text says.
   return WithReboot(ParametersSaved(port));

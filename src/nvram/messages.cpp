@@ -1,5 +1,6 @@
 #include "nvram/messages.h"
 
+#include "adapter/verified_write.h"
 #include "frame/console.h"
 #include "frame/os.h"
 #include "inventory/board_type.h"
@@ -39,12 +40,19 @@ Outcome ParameterUpdateUnsupported(const DeviceRecord& port) {
                  "HBA Parameters update is not supported with selected HBA %u!", port.instance);
 }
 
+Outcome ParametersNotVerified(const DeviceRecord& port, int result) {
+  return Failure(result, "HBA Parameters were written to HBA %u (%s), but could not be verified!",
+                 port.instance, port.model().c_str());
+}
+
 Outcome ParameterUpdateFailed(const DeviceRecord& port, int result) {
+  if (result == kWrittenNotVerified) return ParametersNotVerified(port);
   return Failure(CommandResult(result, kNvramWriteFailed),
                  "Failed to update HBA parameters of selected HBA %u!", port.instance);
 }
 
 Outcome ProgrammingFailed(const DeviceRecord& port, int result) {
+  if (result == kWrittenNotVerified) return ParametersNotVerified(port);
   return Failure(CommandResult(result, kNvramWriteFailed),
                  "Failed to program HBA parameters (HBA %u)!", port.instance);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frame/status.h"
 #include "report/outcome.h"
 #include "xml/adapter_element.h"
 
@@ -25,7 +26,11 @@ Outcome NvramUnreadable(const DeviceRecord& port);
 Outcome NvramSignatureInvalid(const DeviceRecord& port);
 // "HBA Parameters update is not supported...", 7.
 Outcome ParameterUpdateUnsupported(const DeviceRecord& port);
-// "Failed to update HBA parameters..." and "Failed to program HBA parameters...".
+// "HBA Parameters were written to HBA ..., but could not be verified!": the adapter took the image,
+// and only a read of it will tell what it holds. The family's failure result.
+Outcome ParametersNotVerified(const DeviceRecord& port, int result = kNvramWriteFailed);
+// "Failed to update HBA parameters..." and "Failed to program HBA parameters...", or the above
+// for a result of kWrittenNotVerified.
 Outcome ParameterUpdateFailed(const DeviceRecord& port, int result);
 Outcome ProgrammingFailed(const DeviceRecord& port, int result);
 // "Operation is not supported with current HBA...".

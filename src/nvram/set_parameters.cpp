@@ -1,5 +1,6 @@
 #include "nvram/set_parameters.h"
 
+#include "adapter/verified_write.h"
 #include "frame/format.h"
 #include "frame/os.h"
 #include "frame/status.h"
@@ -25,6 +26,7 @@ ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
   if (const int refusal = UpdateUserNVRAMConfig(port, record)) return {.refusal = refusal};
   const int status = UpdateHBAParameters(port, record);
   if (status == kNvramImageInvalid) return {NvramSignatureInvalid(port)};
+  if (status == kWrittenNotVerified) return {ParametersNotVerified(port)};
   if (status != kOk) {
     return {Failure(kNvramWriteFailed, "Unable to update HBA Parameters of this HBA %u!",
                     port.instance)};

@@ -12,16 +12,28 @@
 namespace kavu {
 
 // Preserves what must survive, stores the image, has the firmware reload it and reads it back.
-// 0; the API's status when preserving or the store fails; 82 when a later step does; 81 for the
-// read.
+// 0; the API's status when preserving fails; 82 when the store or a later step does;
+// kWrittenNotVerified when the image was written but could not be read back, after the store or
+// after the reload; 81 when the port's NVRAM was not read before.
 int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve = Preserve::kIdentity,
                 bool reload = true);
 
-// Stores and reloads an image as it is. 0, 82, or the status of a failed reload.
+// The same, telling also whether the adapter took the image, whatever came after.
+struct NvramUpdate {
+  int result = 0;
+  bool stored = false;
+  // After an image that read back damaged: whether the one read before is back; else empty.
+  const char* in_force = "";
+};
+NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve preserve, bool reload);
+
+// Stores and reloads an image as it is. 0, 82, kWrittenNotVerified, or the status of a failed
+// reload.
 int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image);
 
 // Reads the port's NVRAM afresh, edits it and hands it to updateNVRam. 0; 81 when it cannot be
-// read; 82 when it cannot be written; or a result of `edit` other than 0, with nothing written.
+// read; 82 when it cannot be written; kWrittenNotVerified; or a result of `edit` other than 0, with
+// nothing written.
 int ChangeNvram(const char* caller, DeviceRecord& port,
                 const std::function<int(ByteWriter image)>& edit);
 // The same; when the image reads back damaged, the NVRAM as it was read is written back once, and

@@ -66,5 +66,106 @@ TEST(DamagedWrite, NoneOnASmallImageStillCompletes) {
   ExpectRun("-n 4 LR 16", 0, "HBA Parameters update complete. Changes have been saved to HBA 4.");
 }
 
+// The image that this run read is written back once over a damaged one: the old settings stay.
+TEST(DamagedWrite, PutsBackTheImageReadBefore) {
+  UseMachine("lab");
+  RunHost("-r 0 save port0.dat");
+  const std::pair<std::string, int> lines[] = {{"-n 0 LR 16", 82},
+                                               {kFcpDrive, 82},
+                                               {kNvmeDrive, 82},
+                                               {"-r 0 port0.dat", 82},
+                                               {"-n 0 default", 63}};
+  for (const auto& [line, result] : lines) {
+    const Bytes before = StoredNvram(0);
+    InjectFault("ZDUpdateNVRam port=0 nth=1 corrupt");
+    ForgetDeviceCalls();
+    const Outcome run = RunHost(line);
+    InjectFault("");
+    EXPECT_EQ(run.result, result) << line << "\n" << run;
+    EXPECT_EQ(StoredNvram(0), before) << line;
+    EXPECT_EQ(CallsWith("ZDUpdateNVRam", "port=0"), 2U) << line;
+  }
+}
+
+// A write that the adapter took but that could not be read back is neither saved nor unsaved.
+TEST(DamagedWrite, UnreadableReadBackIsWrittenNotVerified) {
+  UseMachine("lab");
+  RunHost("-r 0 save port0.dat");
+  const std::string parameters =
+      "HBA Parameters were written to HBA 0 (MXE2872), but could not be verified!";
+  const std::string boot =
+      "Boot device settings were written to HBA 0 (MXE2872), but could not be verified!";
+  // The reads that fail are the first after each write: of the NVRAM, or of the record of the
+  // aux image status written last.
+  const struct {
+    const char* fault;
+    std::string line;
+    std::string text;
+  } cases[] = {
+      {"ZDGetNVRam port=0 nth=3 status=0x20000070", "-r 0 port0.dat", parameters},
+      {"ZDGetNVRam port=0 nth=3 status=0x20000070", "-pn 0 SN RFD2041K12345", parameters},
+      {"ZDGetNVRam port=0 nth=4 status=0x20000070", kFcpDrive, boot},
+      {"ZDGetNVRam port=0 nth=4 status=0x20000070", kNvmeDrive, boot},
+      {"ZDGetOptionRomEx port=0 nth=9 status=0x20000070", "-e 0 " + kNvme + " 10 1 drive1 --nvme",
+       boot},
+      {"ZDGetNVRam port=0 nth=4 status=0x20000070", "-n 0 LR 16", parameters},
+      {"ZDGetOptionRomEx port=0 nth=4 status=0x20000070", "-n 0 LR 17", parameters},
+  };
+  for (const auto& [fault, line, text] : cases) {
+    InjectFault(fault);
+    const Outcome run = RunHost(line);
+    InjectFault("");
+    EXPECT_EQ(run.result, 82) << line << " with " << fault << "\n" << run;
+    EXPECT_TRUE(run.Says(text)) << line << " with " << fault << "\n" << run;
+    EXPECT_FALSE(run.Says("saved")) << line << " with " << fault << "\n" << run;
+  }
+  // What docs/nvram.md and docs/boot.md say is then in force: the new settings.
+  EXPECT_EQ(StoredVariable(0, zdm::variable::kLoginRetryCount), 17U);
+  const Outcome view = RunHost("-e 0 view --nvme");
+  EXPECT_EQ(LinesWith(view, kNvmeName).size(), 2U) << view;
+}
+
+// The NVMe drives are written before the switches in NVRAM: when these fail, the drives are put
+// back, so that the old settings stay in force, or the message says what is in force.
+TEST(NvmeBootChange, PutsBackTheDrivesWhenItsNvramFails) {
+  UseMachine("lab");
+  const std::string drive = kNvme + " 1 1 drive0 --nvme";
+  // Instance 2 keeps its block in one region, instance 0 in two copies of which one is in use.
+  constexpr uint32_t kOneCopyRegion = 0x21;
+  constexpr size_t kSlotBytes = 0x1000;
+  const Bytes one_copy = ReadFlash(2, kOneCopyRegion, kSlotBytes);
+  const struct {
+    const char* fault;
+    uint32_t instance;
+    std::string text;
+    bool new_drive;
+  } cases[] = {
+      {"ZDUpdateNVRam port=0 status=0x20000070", 0, kBootNotSaved, false},
+      {"ZDUpdateNVRam port=0 nth=1 corrupt", 0, kBootNotSaved, false},
+      {"ZDUpdateNVRam port=2 status=0x20000070", 2,
+       "Boot device settings failed. Changes has not been saved toHBA 2", false},
+      {"ZDUpdateOptionRomEx2 port=2 region=0x21 nth=1 corrupt", 2,
+       "Boot device settings failed. Changes has not been saved toHBA 2", false},
+      // The block was switched to, and the switch back fails too.
+      {"ZDUpdateNVRam port=0 status=0x20000070; ZDUpdateOptionRomEx2 port=0 from=4", 0,
+       "Boot device settings failed. HBA 0 (MXE2872) boots from the new NVMe drives, but its NVRAM "
+       "keeps the old switches!",
+       true},
+  };
+  for (const auto& [fault, instance, text, new_drive] : cases) {
+    const Bytes nvram = StoredNvram(instance);
+    const std::string line = "-e " + std::to_string(instance) + " " + drive;
+    InjectFault(fault);
+    const Outcome run = RunHost(line);
+    InjectFault("");
+    EXPECT_EQ(run.result, 82) << fault << "\n" << run;
+    EXPECT_TRUE(run.Says(text)) << fault << "\n" << run;
+    EXPECT_EQ(StoredNvram(instance), nvram) << fault;
+    const Outcome view = RunHost("-e " + std::to_string(instance) + " view --nvme");
+    EXPECT_EQ(view.Says(kNvmeName), new_drive) << fault << "\n" << view;
+  }
+  EXPECT_EQ(ReadFlash(2, kOneCopyRegion, kSlotBytes), one_copy);
+}
+
 }  // namespace
 }  // namespace kavu::test

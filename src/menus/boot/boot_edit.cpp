@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "adapter/verified_write.h"
 #include "command/user_parameters.h"
 #include "frame/os.h"
 #include "frame/scope_guard.h"
@@ -10,18 +11,17 @@
 #include "nvram/boot/boot_mode.h"
 #include "nvram/boot/boot_status.h"
 #include "nvram/boot/fcp_devices.h"
+#include "nvram/boot/messages.h"
 #include "nvram/boot/nvme_devices.h"
 #include "nvram/boot/settings.h"
-#include "nvram/messages.h"
-#include "nvram/nvram_status.h"
 #include "nvram/store.h"
 
 namespace kavu {
 namespace {
 
 void SayNotSaved(const DeviceRecord& port, int status = kOk) {
-  if (status == kNvramImageInvalid) {
-    MenuPrint("%s\n", NvramSignatureInvalid(port).message.c_str());
+  if (const std::optional<Outcome> failure = BootWriteFailure(port, status)) {
+    MenuPrint("%s\n", failure->message.c_str());
     return;
   }
   MenuPrint("Boot device settings failed. Changes has not been saved to HBA %u.\n", port.instance);
@@ -47,7 +47,7 @@ int Set_Boot_Device(DeviceRecord& port, HBAParamsRecord& record, BootRequests li
   }
   const int status = PostVerifyHBAParameter(port);
   if (status != kOk) {
-    SayNotSaved(port);
+    SayNotSaved(port, kWrittenNotVerified);
   } else if (IsNoRebootRequired()) {
     MenuPrint("Configuration updated. Changes have been saved to HBA %u", port.instance);
   } else {

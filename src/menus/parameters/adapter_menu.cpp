@@ -1,5 +1,6 @@
 #include "menus/parameters/adapter_menu.h"
 
+#include "adapter/verified_write.h"
 #include "command/user_parameters.h"
 #include "frame/input.h"
 #include "frame/log.h"
@@ -43,6 +44,8 @@ void WriteChanges(DeviceRecord& port, HBAParamsRecord& record) {
     MenuTrace("CommitChangesMenu: UpdateUserNVRAMConfig returned %d\n", status);
   } else if (const int status = UpdateHBAParameters(port, record); status == kNvramImageInvalid) {
     MenuPrint("%s\n", NvramSignatureInvalid(port).message.c_str());
+  } else if (status == kWrittenNotVerified) {
+    MenuPrint("%s\n", ParametersNotVerified(port).message.c_str());
   } else if (status != 0) {
     MenuPrint("Unable to modify HBA Parameters settings on selected HBA %u!\n", port.instance);
   } else if (const int verified = PostVerifyHBAParameter(port); verified != 0) {

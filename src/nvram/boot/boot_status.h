@@ -13,4 +13,8 @@ inline constexpr int kBootDeviceRepeated = 97;
 inline constexpr int kNoRomBios = 99;
 inline constexpr int kNvmeTargetInBiosMode = 321;
 
+// Not a result: the NVMe boot drives of a change are in force, and its NVRAM switches are not.
+// It is told as a failed write (82).
+inline constexpr int kNvmeDrivesWithoutSwitches = 0x2000FFF1;
+
 }  // namespace kavu

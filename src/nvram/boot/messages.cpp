@@ -1,16 +1,36 @@
 #include "nvram/boot/messages.h"
 
 #include "adapter/abilities.h"
+#include "adapter/verified_write.h"
 #include "frame/console.h"
 #include "nvram/boot/boot_mode.h"
 #include "nvram/boot/boot_status.h"
 #include "nvram/boot/xml_reports.h"
 #include "nvram/messages.h"
+#include "nvram/nvram_status.h"
 
 namespace kavu {
 
 Outcome BootAdapterUnsupported(const DeviceRecord& port, const std::string& model) {
   return Failure(kAdapterUnsupported, "Unsupported HBA %u (%s)!", port.instance, model.c_str());
+}
+
+std::optional<Outcome> BootWriteFailure(const DeviceRecord& port, int status) {
+  switch (status) {
+    case kNvramImageInvalid:
+      return NvramSignatureInvalid(port);
+    case kWrittenNotVerified:
+      return Failure(kNvramWriteFailed,
+                     "Boot device settings were written to HBA %u (%s), but could not be verified!",
+                     port.instance, port.model().c_str());
+    case kNvmeDrivesWithoutSwitches:
+      return Failure(kNvramWriteFailed,
+                     "Boot device settings failed. HBA %u (%s) boots from the new NVMe drives, but "
+                     "its NVRAM keeps the old switches!",
+                     port.instance, port.model().c_str());
+    default:
+      return std::nullopt;
+  }
 }
 
 Outcome BootSettingsUnreadable(const DeviceRecord& port, int status) {

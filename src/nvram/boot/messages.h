@@ -1,6 +1,7 @@
 // What several of the boot commands say.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "report/outcome.h"
@@ -15,6 +16,10 @@ Outcome BootSettingsUnreadable(const DeviceRecord& port, int status);
 Outcome NvmeBootUnsupported(const DeviceRecord& port, int result);
 // Fails with "Command aborted..." and 99 when the mode is BIOS and the adapter has none.
 Outcome CheckRomBios(const DeviceRecord& port);
+
+// What a failed write of boot settings says when the old settings are not simply in force, or it
+// was refused for a damaged NVRAM; nothing when "Changes has not been saved" is the whole truth.
+std::optional<Outcome> BootWriteFailure(const DeviceRecord& port, int status);
 
 // In place of a report: the outcome's line, or the block of an unsupported port with that reason.
 int ReportNoBootSettings(const DeviceRecord& port, const Outcome& outcome);

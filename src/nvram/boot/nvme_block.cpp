@@ -1,6 +1,7 @@
 #include "nvram/boot/nvme_block.h"
 
 #include "adapter/flash_regions.h"
+#include "adapter/flash_status.h"
 #include "adapter/region_copies.h"
 #include "adapter/word_sums.h"
 #include "frame/log.h"
@@ -140,17 +141,35 @@ std::optional<ByteWriter> SlotOf(const DeviceRecord& port, Buffer& region) {
   return region.writer().Slice((number - 1) * kSlotSize, kSlotSize);
 }
 
-// The old copy stays in use until the new one is whole.
-int WriteAndActivate(const DeviceRecord& port, ByteView data, ActiveCopy copy) {
+zdm::Status WriteRegion(const DeviceRecord& port, ByteView data, uint32_t region) {
+  uint16_t option = 0;
+  return WriteAndCheckRegion(port, data, region,
+                             [&] { return AppUpdateOptionRomEx3(port, data, region, option); });
+}
+
+// The old copy stays in use until the new one is whole. Where there is one copy only, the bytes
+// read before are written back once over a write that the adapter took but did not prove.
+int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, ActiveCopy copy,
+                     NvmeBlockBefore& before) {
   // A switch away from a copy that was only guessed might go to the one not written.
   if (copy.guessed) return kAuxImageStatusNotSwitched;
-  uint16_t option = 0;
   const uint32_t target = CoreGetAlternateRegion(copy.region, copy.active);
-  const zdm::Status status = WriteAndCheckRegion(
-      port, data, target, [&] { return AppUpdateOptionRomEx3(port, data, target, option); });
-  if (status != zdm::kOk && status != zdm::kRebootNeeded) return status;
-  if (port.chip_type() < kChipZolt) return kOk;
+  before.region = copy.region;
+  const zdm::Status status = WriteRegion(port, data, target);
+  if (target == copy.region && (status == zdm::kCopyError || status == kWrittenNotVerified) &&
+      IsHeld(WriteRegion(port, old_bytes, target))) {
+    Trace("SetNVMeBootDeviceEntries: Region 0x%x holds its old bytes again", target);
+    return zdm::kCopyError;
+  }
+  if (!IsHeld(status)) return status;
+  if (target == copy.region) {
+    before.bytes = std::move(old_bytes);
+    return kOk;
+  }
   const int switched = CoreUpdateAuxImageStatus(port, copy.active, Fetch::kNo, kAuxNvmeParameters);
+  // Both records of the switch were written; only the proof is missing.
+  before.switched = switched == 0 || switched == kCoreReadFailed;
+  if (switched == kCoreReadFailed) return kWrittenNotVerified;
   return switched == 0 ? kOk : kAuxImageStatusNotSwitched;
 }
 
@@ -180,17 +199,32 @@ int GetNVMeBootDeviceEntries(const DeviceRecord& port, FcNVMeBootParams& block) 
   return kOk;
 }
 
-int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& block) {
+int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& block,
+                             NvmeBlockBefore* before) {
   const ActiveCopy copy = FindActiveCopy(port);
   Buffer data;
   if (const int status = ReadBootRegion(port, copy.region, data, kNoBootConfiguration)) {
     return status;
   }
+  std::optional<Buffer> old_bytes = Buffer::CopyOf(data.view());
+  if (!old_bytes) return kNoMemory;
   const std::optional<ByteWriter> slot = SlotOf(port, data);
   if (!slot) return kAdapterNotFound;
   if (const zdm::Status status = EncodeBlock(port, *slot, block)) return status;
   if (const int status = CheckNVMeBootParametersAndDriveMapping(*slot)) return status;
-  return WriteAndActivate(port, data, copy);
+  NvmeBlockBefore unused;
+  return WriteAndActivate(port, std::move(*old_bytes), data, copy, before ? *before : unused);
+}
+
+int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore& before) {
+  if (before.switched) {
+    ActiveRegionsRecord active{};
+    if (CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxNvmeParameters) == 0) return kOk;
+    return kAuxImageStatusNotSwitched;
+  }
+  if (before.bytes.size() == 0) return kOk;
+  const zdm::Status status = WriteRegion(port, before.bytes, before.region);
+  return IsHeld(status) ? kOk : status;
 }
 
 }  // namespace kavu

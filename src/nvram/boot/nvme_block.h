@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/buffer.h"
 #include "frame/bytes.h"
 #include "nvram/boot/requests.h"
 
@@ -41,8 +42,21 @@ int CheckNVMeBootParametersAndDriveMapping(ByteView slot);
 // when the region has no slot for the port; 88; or why the region could not be read.
 int GetNVMeBootDeviceEntries(const DeviceRecord& port, FcNVMeBootParams& block);
 
+// What a write of the block changed, so that a change that fails later can put it back.
+struct NvmeBlockBefore {
+  uint32_t region = 0;    // the region that the adapter boots from
+  Buffer bytes;           // its bytes as read, when the write went over it
+  bool switched = false;  // a copy written beside it was made the one in use
+};
+
 // Writes the drives and the port's own host identity into its slot, and changes no other slot.
-// 0; 8; 88; 115; 204 when the written copy could not be made active; or the flash's status.
-int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& block);
+// 0; 8; 88; 115; 204 when the written copy could not be made active, or kWrittenNotVerified when
+// the switch to it could not be read back; or the flash's status. A region in use that reads back
+// otherwise than written is written back once with the bytes read before.
+int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& block,
+                             NvmeBlockBefore* before = nullptr);
+// Puts the block back as `before` has it: the old copy in use again, or the old bytes. 0, or the
+// status of the step that failed.
+int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore& before);
 
 }  // namespace kavu

@@ -1,5 +1,6 @@
 #include "nvram/boot/nvme_devices.h"
 
+#include "adapter/verified_write.h"
 #include "frame/log.h"
 #include "frame/status.h"
 #include "frame/text.h"
@@ -78,8 +79,15 @@ int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& 
   if (const int refusal = RequireNvramToEdit(__func__, port)) return refusal;
   NvramCopy image;
   if (const zdm::Status status = WithNVMeBootSwitches(port, record, image)) return status;
-  if (const int status = SetNVMeBootDeviceEntries(port, block)) return status;
-  return updateNVRam(port, image);
+  NvmeBlockBefore before;
+  const int written = SetNVMeBootDeviceEntries(port, block, &before);
+  if (written != kOk && written != kWrittenNotVerified) return written;
+  const NvramUpdate switches = UpdateNvramImage(port, image, Preserve::kIdentity, true);
+  if (switches.stored) return switches.result != kOk ? switches.result : written;
+  // The switches stay as they were, and so must the drives.
+  if (PutBackNVMeBootDeviceEntries(port, before) == kOk) return switches.result;
+  Trace("SetNVMeParametersAndDriveMapping: The old NVMe boot drives could not be put back!");
+  return kNvmeDrivesWithoutSwitches;
 }
 
 int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,

@@ -1,5 +1,6 @@
 #include "nvram/boot/set_commands.h"
 
+#include "adapter/verified_write.h"
 #include "frame/os.h"
 #include "frame/text.h"
 #include "inventory/adapter_list.h"
@@ -10,10 +11,9 @@
 #include "nvram/boot/messages.h"
 #include "nvram/boot/nvme_devices.h"
 #include "nvram/boot/settings.h"
-#include "nvram/messages.h"
-#include "nvram/nvram_status.h"
 #include "nvram/store.h"
 #include "nvram/user_changes.h"
+#include "zdm/status.h"
 
 namespace kavu {
 namespace {
@@ -41,7 +41,7 @@ Outcome AlreadyConfigured(const DeviceRecord& port, int result) {
 }
 
 Outcome BootSettingsNotSaved(const DeviceRecord& port, int status) {
-  if (status == kNvramImageInvalid) return NvramSignatureInvalid(port);
+  if (std::optional<Outcome> failure = BootWriteFailure(port, status)) return *failure;
   return Failure(CommandResult(status, kNvramWriteFailed),
                  "Boot device settings failed. Changes has not been saved toHBA %u (%s)!",
                  port.instance, port.model().c_str());
@@ -57,10 +57,13 @@ Outcome BootSettingsSaved(const DeviceRecord& port, bool reboot) {
 }
 
 // Reads the NVRAM back after a write, and reports the end of the command.
+// The write has been read back already: a read that fails now leaves it written, not unsaved.
 int VerifyAndReport(DeviceRecord& port, Outcome (*failure)(const DeviceRecord&, int status)) {
-  const int status = CommandResult(PostVerifyHBAParameter(port), kNvramReadFailed);
-  return Report(status != kOk ? failure(port, status)
-                              : BootSettingsSaved(port, !IsNoRebootRequired()));
+  if (PostVerifyHBAParameter(port) == zdm::kOk) {
+    return Report(BootSettingsSaved(port, !IsNoRebootRequired()));
+  }
+  return Report(failure == BootSettingsNotSaved ? BootSettingsNotSaved(port, kWrittenNotVerified)
+                                                : failure(port, kNvramReadFailed));
 }
 
 }  // namespace
@@ -123,7 +126,9 @@ int SetAutoBootDevices(DeviceRecord& port) {
   ClearPrimaryBootDevice(record);
   SetBiosBoot(record, true);
   if (const int status = SetBootDeviceInfo(port, record)) {
-    if (status == kNvramImageInvalid) return Report(NvramSignatureInvalid(port));
+    if (const std::optional<Outcome> failure = BootWriteFailure(port, status)) {
+      return Report(*failure);
+    }
     return ReportFailure(CommandResult(status, kNvramWriteFailed),
                          "Unable to set the BIOS boot default on HBA %u!", port.instance);
   }
