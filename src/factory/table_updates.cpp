@@ -2,6 +2,7 @@
 
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
+#include "adapter/region_restore.h"
 #include "factory/factory_status.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
@@ -84,13 +85,20 @@ int UpdateFCBoardCfgFromDatFile(const DeviceRecord& port, const std::string& pat
   if (const int status = getFileSize(path).status) return status;
   Buffer image;
   if (const int status = ReadTableRegion(port, region, image)) return status;
+  auto old = Buffer::CopyOf(image);
+  if (!old) return kNoMemory;
   if (const int status = updateKesraFCBoardCfgBuffer(port, path, image)) return status;
 
   vumoPrint("Updating FC board config of HBA instance %u (%s)...", port.instance,
             port.model().c_str());
-  const zdm::Status status = AppUpdateOptionRomEx2(port, image, region, zdm::kWriteWithoutReset);
-  vumoPrint("%s", IsStored(status) ? kSuccessText : "Failed");
-  return status == zdm::kRebootNeeded ? kRebootRequired : status;
+  const CheckedWrite write = WriteRegionRestoring(port, region, image, *old, [&](ByteView bytes) {
+    return AppUpdateOptionRomEx2(port, bytes, region, zdm::kWriteWithoutReset);
+  });
+  vumoPrint("%s", write.stored() ? kSuccessText : "Failed");
+  if (*InForceAfter(write) != '\0') vumoPrint("%s", InForceAfter(write));
+  // A region that the adapter took but does not hold as sent has no device status as result.
+  if (write.written() && !write.stored()) return kFactoryUpdateFailed;
+  return write.status == zdm::kRebootNeeded ? kRebootRequired : write.status;
 }
 
 int UpdateAdapterFlashJumpTableFromFile(const DeviceRecord& port, const std::string& path) {

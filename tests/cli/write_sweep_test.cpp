@@ -11,6 +11,7 @@
 #include "support/images/description.h"
 #include "support/run.h"
 #include "support/sweep.h"
+#include "tables/table_files.h"
 
 namespace kavu::test {
 namespace {
@@ -31,6 +32,10 @@ void SavedPreload() { RunHost("-u 0 save table"); }
 void SavedBoardConfig() { RunHost("-sp 0 save table"); }
 void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
 void RawFile() { WriteBytes("board.bin", Bytes(16, 0x42)); }
+void FennoBoardConfigFile() { WriteText("in.dat", Template("fbc27xx.dat")); }
+void R7NDcbxFile() {
+  WriteText("in.dat", Repeated(Edited(Template("r7ncfg1.dat"), "Subsystem Device ID", "0"), 4));
+}
 
 struct SweptLine {
   const char* machine;
@@ -108,6 +113,16 @@ const SweptLine kLines[] = {
     {.machine = "converged", .line = "-vfaboem 2 --rfe 0xBA", .ports = {"2"}},
     {.machine = "converged", .line = "-vfaboem 1 --dre -r7n", .ports = {"1"}, .success = "Success"},
     {.machine = "converged", .line = "-vfaboem 0 --brc", .success = "Success"},
+    {.machine = "lab",
+     .line = "-vfaboem 2 --fbl in.dat -fnn",
+     .ports = {"2"},
+     .prepare = FennoBoardConfigFile,
+     .success = "Success"},
+    {.machine = "converged",
+     .line = "-vfaboem 1 --dxl in.dat -r7n",
+     .ports = {"1"},
+     .prepare = R7NDcbxFile,
+     .success = "Success"},
 };
 
 // Flash updates, and NVMe boot drives, which live in flash blocks of their own, are not rolled

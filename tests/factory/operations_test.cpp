@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "adapter/region_restore.h"
 #include "factory/factory_test.h"
 #include "support/images/multiboot.h"
 #include "tables/board/iscsi_images.h"
@@ -97,6 +98,7 @@ void CheckLoad(const Load& load) {
   InjectFault(Format("ZDUpdateOptionRom* port=%u status=0x20000064", load.all.front()));
   EXPECT_EQ(run("all").result, load.one_failed);
   EXPECT_EQ(WritingPorts(), load.all);
+
   InjectFault("");
 }
 
@@ -174,6 +176,34 @@ TEST(FactoryLoads, OfBinaryFilesReachTheirFamilyAndRegion) {
       {"--srl", "-ksr", kKesraFc, "bytes", {kSoftRom}, 7, 900},
   };
   for (const Load& load : loads) CheckLoad(load);
+}
+
+// A load merged into the region as read gets it back when the adapter holds other bytes, and a
+// load of two regions stops at the first.
+TEST(FactoryLoads, ThatMergeIntoTheRegionPutItBackWhenDamaged) {
+  UseMachine(kEveryFamily);
+  const struct {
+    std::string words;
+    std::string file;
+    uint32_t instance;
+    uint32_t region;
+    int result;
+  } cases[] = {
+      {Format("%u --fbl in.dat -fnn", kFenno), Template("fbc27xx.dat"), kFenno, kFcBoardConfig,
+       360},
+      {Format("%u --dxl in.dat -r7n", kR7N), EPortFile("r7ncfg1.dat"), kR7N, kDcbx0, 1700},
+  };
+  for (const auto& [words, file, instance, region, result] : cases) {
+    WriteText("in.dat", file);
+    const Bytes before = ReadFlash(instance, region, 512);
+    InjectFault("ZDUpdateOptionRom* nth=1 corrupt");
+    const Outcome run = Factory(words);
+    InjectFault("");
+    EXPECT_EQ(run.result, result) << words << run;
+    EXPECT_TRUE(run.Says(kPreviousRestoredText)) << words << run;
+    EXPECT_EQ(ReadFlash(instance, region, 512), before) << words;
+    EXPECT_EQ(WrittenRegions(), Regions({region, region})) << words;
+  }
 }
 
 TEST(FactoryLoads, OfFirmwareThatDoesNotFitItsRegionWriteNothing) {

@@ -1,6 +1,7 @@
 #include "tables/board/dcbx_update.h"
 
 #include "adapter/flash_regions.h"
+#include "adapter/region_restore.h"
 #include "frame/files.h"
 #include "frame/log.h"
 #include "inventory/board_type.h"
@@ -61,30 +62,36 @@ int UpdateR7NAdapterDCBXRegions(const DeviceRecord& port, const std::string& pat
   std::array<uint8_t, kEPortSections * kEPortSectionSize> all_ports{};
   PrintProgress("Updating Eport Parameters of HBA", port);
   int result = 0;
+  const char* in_force = "";
   for (const uint32_t region : {zdm::region::kDcbx0, zdm::region::kDcbx1}) {
-    const int status = UpdateR7NDCBXParametersFromDatFile(port, path, all_ports, region);
+    const int status = UpdateR7NDCBXParametersFromDatFile(port, path, all_ports, region, in_force);
     if (status != 0 && (result == 0 || result == kRebootRequired)) result = status;
+    // Nothing is written after a region that the adapter did not take as sent.
+    if (*in_force != '\0') break;
   }
-  return Report(EPortUpdateOutcome(port, path, result, ""));
+  return Report(WithInForce(EPortUpdateOutcome(port, path, result, ""), in_force));
 }
 
 int UpdateR7NDCBXParametersFromDatFile(const DeviceRecord& port, const std::string& path,
-                                       ByteWriter all_ports, uint32_t region) {
+                                       ByteWriter all_ports, uint32_t region,
+                                       const char*& in_force) {
   if (isVirtualPortHBA(port)) return Report(NotOnVirtualPort(port));
   if (!kR7NBoards.Has(port)) return Report(NoSuchTableOn(port, kModelUnsupported));
   uint32_t size = 0;
   if (GetOptionROMRegionSize(port, region, size) != 0) return kEPortRegionUpdateFailed;
   if (const int status = getFileSize(path).status) return status;
-  return UpdateR7NAdapterDCBXConfigFromFile(port, path, all_ports, region, size);
+  return UpdateR7NAdapterDCBXConfigFromFile(port, path, all_ports, region, size, in_force);
 }
 
 int UpdateR7NAdapterDCBXConfigFromFile(const DeviceRecord& port, const std::string& path,
-                                       ByteWriter all_ports, uint32_t region,
-                                       uint32_t region_size) {
+                                       ByteWriter all_ports, uint32_t region, uint32_t region_size,
+                                       const char*& in_force) {
   if (region_size < kEPortSectionSize) return kEPortRegionUpdateFailed;
   auto image = Buffer::Allocate(region_size);
   if (!image) return kNoMemory;
   if (const zdm::Status status = ReadRegionOnce(port, region, *image)) return status;
+  auto old = Buffer::CopyOf(*image);
+  if (!old) return kNoMemory;
 
   const ByteWriter section = all_ports.Clip(EPortSectionOffset(region), kEPortSectionSize);
   section.Put(0, image->view().Clip(0, kEPortSectionSize));
@@ -99,8 +106,11 @@ int UpdateR7NAdapterDCBXConfigFromFile(const DeviceRecord& port, const std::stri
       "UpdateR7NAdapterDCBXConfigFromFile: Updating DCBX config region 0x%x of HBA instance %d - "
       "%s...",
       region, static_cast<int>(port.instance), DisplayModel(port).c_str());
-  const zdm::Status status = AppUpdateOptionRomEx2(port, *image, region, zdm::kWriteWithoutReset);
-  return status == zdm::kRebootNeeded ? kRebootRequired : status;
+  const CheckedWrite write = WriteRegionRestoring(port, region, *image, *old, [&](ByteView bytes) {
+    return AppUpdateOptionRomEx2(port, bytes, region, zdm::kWriteWithoutReset);
+  });
+  in_force = InForceAfter(write);
+  return write.status == zdm::kRebootNeeded ? kRebootRequired : write.status;
 }
 
 }  // namespace kavu

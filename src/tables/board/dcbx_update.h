@@ -11,14 +11,18 @@ namespace kavu {
 
 struct DeviceRecord;
 
-// The whole command, with its report: 0, 201, or the first failure of the two regions.
+// The whole command, with its report: 0, 201, or the first failure of the two regions, after which
+// the other is not written.
 int UpdateR7NAdapterDCBXRegions(const DeviceRecord& port, const std::string& path);
 
-// One region, through a buffer with the sections of all ports. The second skips the refusals.
+// One region, through a buffer with the sections of all ports. The second skips the refusals. A
+// region that reads back damaged is written back as it was read, and `in_force` says what holds.
 int UpdateR7NDCBXParametersFromDatFile(const DeviceRecord& port, const std::string& path,
-                                       ByteWriter all_ports, uint32_t region);
+                                       ByteWriter all_ports, uint32_t region,
+                                       const char*& in_force);
 int UpdateR7NAdapterDCBXConfigFromFile(const DeviceRecord& port, const std::string& path,
-                                       ByteWriter all_ports, uint32_t region, uint32_t region_size);
+                                       ByteWriter all_ports, uint32_t region, uint32_t region_size,
+                                       const char*& in_force);
 
 // The words for the result of an E-port update, on any chip. A result that has none of its own
 // becomes 1700, with a text that ends in `ending`.
