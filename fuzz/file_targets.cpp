@@ -1,7 +1,9 @@
-// Targets for image files, option ROM files and the driver's configuration module.
+// Targets for image files, option ROM files, table files and the driver's configuration module.
 #include <filesystem>
 
 #include "adapter/transceiver.h"
+#include "datfile/render.h"
+#include "datfile/walk.h"
 #include "device.h"
 #include "factory/raw_regions.h"
 #include "failover/config_module.h"
@@ -102,6 +104,31 @@ void SfpFirmwareFile(ByteView file) {
   }
 }
 const Registration kSfpFirmware({"sfp_firmware", SfpFirmwareFile});
+
+// A table file in one dialect, loaded over a region and saved through itself as a template: the
+// load stores nothing past what the file described, so the bytes that it does not give stay the
+// region's.
+template <const datfile::Dialect& dialect>
+void TableFile(ByteView file) {
+  constexpr size_t kRegionSize = 4096;
+  constexpr uint8_t kRegionByte = 0xA5;
+  Bytes region(kRegionSize, kRegionByte);
+  const datfile::WalkResult loaded = datfile::Apply(file.Chars(), dialect, region);
+  if (!ByteView(region).Clip(loaded.end).IsAll(kRegionByte)) {
+    Broken("a table file was stored past what it described");
+  }
+  datfile::Render(file.Chars(), dialect, region);
+}
+const Registration kBoardConfigFile({"board_config_file", TableFile<datfile::kBoardConfigDialect>});
+const Registration kJumpTableFile({"jump_table_file", TableFile<datfile::kJumpTableDialect>});
+const Registration kHex32File({"hex32_file", TableFile<datfile::kHex32Dialect>});
+const Registration kFeatureConfigFile({"feature_config_file",
+                                       TableFile<datfile::kFeatureCfgDialect>});
+const Registration kUserInfoFile({"user_info_file", TableFile<datfile::kUserInfoDialect>});
+const Registration kR7NUserInfoFile({"r7n_user_info_file",
+                                     TableFile<datfile::kR7NUserInfoDialect>});
+const Registration kActiveConfigFile({"active_config_file", TableFile<datfile::kActiveCfgDialect>});
+const Registration kDcbxFile({"dcbx_file", TableFile<datfile::kDcbxDialect>});
 
 }  // namespace
 }  // namespace kavu::fuzz
