@@ -9,6 +9,7 @@
 #include "frame/files.h"
 #include "frame/hex_dump.h"
 #include "frame/log.h"
+#include "frame/status.h"
 #include "inventory/records.h"
 #include "zdm/dumps.h"
 #include "zdm/status.h"
@@ -72,7 +73,7 @@ int SaveMpiDump(ByteView dump, const std::string& path) {
   CoreHexDump(dump);
   if (ReplaceFile(path, dump) == FileError::kNone) return 0;
   CoreLogMessage(kLogError, "CoreGetMpiFwDump: Cannot open file %s for writing\n", path.c_str());
-  return kCoreFailure;
+  return kFileNotWritten;
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ inline constexpr int kMpiDumpKind = 3;
 zdm::Status CoreGetFirmwareDumpData(const DeviceRecord& port, ByteWriter buffer, int kind);
 
 inline constexpr int kCoreNoMpiDump = 26;
-// Saves the MPI dump as a file. 0, kCoreNoMpiDump or -1.
+// Saves the MPI dump as a file. 0, kCoreNoMpiDump, kFileNotWritten when the dump was read and the
+// file could not be written, or -1.
 int CoreGetMpiFwDump(const DeviceRecord& port, const std::string& path);
 
 }  // namespace kavu

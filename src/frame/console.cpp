@@ -1,5 +1,7 @@
 #include "frame/console.h"
 
+#include <cerrno>
+
 #include "frame/clock.h"
 #include "frame/files.h"
 #include "frame/printer.h"
@@ -87,6 +89,7 @@ int DRELInitializeLogFile(const char* mode) {
   DRELUnInitializeLogFile();
   if (log_file.name.size() > kMaxLogFileName) return 1;
   log_file.stream = OpenFileForWriting(log_file.name, mode).release();
+  if (!IsLogFileOpen()) TellNotWritten(log_file.name, errno);
   return IsLogFileOpen() ? 0 : 1;
 }
 

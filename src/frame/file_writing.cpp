@@ -25,8 +25,6 @@
 namespace kavu {
 namespace {
 
-constexpr int kNotWritten = 3;
-
 bool WriteAll(int descriptor, ByteView content) {
   while (!content.empty()) {
     const ssize_t count = write(descriptor, content.data(), content.size());
@@ -48,6 +46,20 @@ ToldLinks told_links;
 void RefuseLink(const std::string& path) {
   if (!told_links.paths.insert(path).second) return;
   std::fprintf(stderr, "Error: %s is a symbolic link and is not written through.\n", path.c_str());
+}
+
+// What is neither a link nor anything else but a regular file, and still was not written: a folder
+// that is missing or closed to us, a full disk.
+void RefuseFailed(const std::string& path, int error) {
+  if (path.empty() || !told_links.paths.insert(path).second) return;
+  std::fprintf(stderr, "Error: %s is not written (%s).\n", path.c_str(),
+               std::strerror(error != 0 ? error : EIO));
+}
+
+// `error` as it is, after saying why the file was not written unless that has been said.
+FileError Told(const std::string& path, FileError error, int system_error) {
+  if (error != FileError::kNone) RefuseFailed(path, system_error);
+  return error;
 }
 
 // A pipe would block the command or hand its bytes to whoever reads it; a device does what its
@@ -168,10 +180,12 @@ int OpenNoFollow(const std::string& path, int flags, mode_t created) {
 FileError WriteInPlace(const std::string& path, const char* mode, ByteView content,
                        NewFileMode created) {
   File file = OpenFileForWriting(path, mode, created);
-  if (!file) return FileError::kOpen;
+  if (!file) return Told(path, FileError::kOpen, errno);
   const bool whole =
       content.empty() || std::fwrite(content.data(), content.size(), 1, file.get()) == 1;
-  return CloseFile(std::move(file)) && whole ? FileError::kNone : FileError::kWrite;
+  const int error = errno;
+  if (CloseFile(std::move(file)) && whole) return FileError::kNone;
+  return Told(path, FileError::kWrite, whole ? errno : error);
 }
 
 // What a replacement takes over: the old file's mode and owner, or the mode of a new file.
@@ -346,7 +360,7 @@ FileError Replace(const std::string& path, ByteView content, NewFileMode created
     return close(stream) == 0 && whole ? FileError::kNone : FileError::kWrite;
   }
   const Target target = Look(path);
-  if (target.error != FileError::kNone) return target.error;
+  if (target.error != FileError::kNone) return Told(path, target.error, errno);
 
   Attributes attributes = {.created = static_cast<mode_t>(created)};
   if (target.exists || model != nullptr) {
@@ -359,16 +373,18 @@ FileError Replace(const std::string& path, ByteView content, NewFileMode created
   // A kept mode is given once the owner is, so nobody else opens it meanwhile.
   const mode_t mode = attributes.keep ? S_IRUSR | S_IWUSR : attributes.created;
   const int descriptor = CreateTemporary(path, mode, held, temporary);
-  if (descriptor < 0) return FileError::kOpen;
-  return Finish(descriptor, held, temporary, path, attributes, content);
+  if (descriptor < 0) return Told(path, FileError::kOpen, errno);
+  return Told(path, Finish(descriptor, held, temporary, path, attributes, content), errno);
 }
 
 int WriteStatus(FileError error) {
   if (error == FileError::kNone) return 0;
-  return error == FileError::kOpen ? kCannotOpenFile : kNotWritten;
+  return error == FileError::kOpen ? kCannotOpenFile : kFileNotWritten;
 }
 
 }  // namespace
+
+void TellNotWritten(const std::string& path, int error) { RefuseFailed(path, error); }
 
 File OpenFileForWriting(const std::string& path, const char* mode, NewFileMode created) {
   int descriptor = OpenStream(path);
@@ -386,7 +402,7 @@ File OpenFileForWriting(const std::string& path, const char* mode, NewFileMode c
 FileError ReplaceFileThrough(const std::string& temporary, const std::string& path,
                              ByteView content, NewFileMode created) {
   const Target target = Look(path);
-  if (target.error != FileError::kNone) return target.error;
+  if (target.error != FileError::kNone) return Told(path, target.error, errno);
 
   // A leftover is removed and not opened, for it could be somebody's link.
   RemoveLeftovers(path);
@@ -397,9 +413,9 @@ FileError ReplaceFileThrough(const std::string& temporary, const std::string& pa
   const mode_t mode = attributes.keep ? S_IRUSR | S_IWUSR : attributes.created;
   const int descriptor =
       open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (descriptor < 0) return FileError::kOpen;
+  if (descriptor < 0) return Told(path, FileError::kOpen, errno);
   held.Hold(temporary);
-  return Finish(descriptor, held, temporary, path, attributes, content);
+  return Told(path, Finish(descriptor, held, temporary, path, attributes, content), errno);
 }
 
 FileError ReplaceFile(const std::string& path, ByteView content, NewFileMode created) {

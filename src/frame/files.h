@@ -79,6 +79,11 @@ enum class NewFileMode : mode_t { kShared = 0644, kPrivate = 0600 };
 File OpenFileForWriting(const std::string& path, const char* mode,
                         NewFileMode created = NewFileMode::kShared);
 
+// Says on standard error, once for each file, why it was not written after a writer failed with
+// `error` (an errno value), unless a refusal of what stands there has been said. The writers below
+// say it themselves; a caller of OpenFileForWriting whose file is the user's says it.
+void TellNotWritten(const std::string& path, int error);
+
 // Creates or replaces a file, all or nothing: a temporary file in its folder, ".NAME.kavu.XXXXXX",
 // with the old mode and owner or `created`, is renamed over it, so a failure leaves the old file
 // and no other. What a killed writer left of such a file is removed first. kNone, kOpen (also for

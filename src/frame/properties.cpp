@@ -1,6 +1,7 @@
 #include "frame/properties.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -122,6 +123,7 @@ SetResult SetPreference(const std::string& path, std::string_view key, std::stri
   }
   const File file = OpenFileForWriting(path, "a+", NewFileMode::kPrivate);
   if (!file) {
+    TellNotWritten(path, errno);
     Trace("DRELPrefSetProperty: Unable to open preference file (%s)!", path.c_str());
     return kNotOpened;
   }

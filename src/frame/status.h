@@ -7,6 +7,8 @@ namespace kavu {
 inline constexpr int kOk = 0;
 inline constexpr int kCannotOpenFile = 1;
 inline constexpr int kReadError = 2;
+// A file that the command writes, such as a save, could not be written whole.
+inline constexpr int kFileNotWritten = 3;
 inline constexpr int kAdapterUnsupported = 7;
 inline constexpr int kAdapterNotFound = 8;
 // The file is for another adapter.

@@ -132,8 +132,7 @@ int DumpNVRAMtoFile(ByteView image, const std::string& definition_path,
     TraceBadLine(definitions.text(), std::ranges::count(copy.text, '\n') + 1);
     return copy.status;
   }
-  if (ReplaceFile(output_path, copy.text) != FileError::kNone)
-    return CannotOpen(output_path, "writing");
+  if (ReplaceFile(output_path, copy.text) != FileError::kNone) return kFileNotWritten;
   return copy.status;
 }
 

@@ -24,8 +24,9 @@ inline constexpr std::string_view kDefaultDefinitionFolder = "default";
 inline constexpr char kKesraFcDefinitions[] = "nvram83fc.dat";
 inline constexpr char kKesraFcoeDefinitions[] = "nvram83fe.dat";
 
-// Writes a copy of the definition file that has the image's values. 0; 1 when a file cannot be
-// opened or written; 115; 15 when a bad line, or ids other than `ids`, cut the copy short.
+// Writes a copy of the definition file that has the image's values. 0; 1 when the definition file
+// cannot be opened; 3 when the copy cannot be written; 115; 15 when a bad line, or ids other than
+// `ids`, cut the copy short.
 int DumpNVRAMtoFile(ByteView image, const std::string& definition_path,
                     const std::string& output_path, const std::optional<NvramIds>& ids);
 

@@ -45,6 +45,8 @@ Outcome SaveOutcome(const DeviceRecord& port, const std::string& path, int resul
     case kCannotOpenFile:
     case kReadError:
       return Failure(result, kNoDefinitionFileText);
+    case kFileNotWritten:
+      return Failure(result, "Unable to open file '%s' for writing!", path.c_str());
     case kNvramFileMismatch:
       return Failure(result,
                      "Unable to save current NVRAM of HBA %u (%s) to file. Please check the nvram "

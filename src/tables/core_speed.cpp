@@ -4,6 +4,7 @@
 #include "frame/status.h"
 #include "nvram/dump_file.h"
 #include "report/adapter_header.h"
+#include "report/outcome.h"
 #include "report/port_walk.h"
 #include "tables/layouts.h"
 #include "tables/regions.h"
@@ -21,7 +22,10 @@ int GetAdapterCoreSpeedInfo(DeviceRecord& port) {
   if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
   Buffer table;
   if (const int status = ReadTableRegion(port, ActivePreloadRegion(port), table)) return status;
-  if (const int status = DumpToFile(table, kDumpFileName)) return status;
+  if (const int status = DumpToFile(table, kDumpFileName)) {
+    if (status != kCannotOpenFile) return status;  // the reader has said why
+    return ReportFailure(status, "Unable to open file '%s' for writing!", kDumpFileName);
+  }
 
   PrintHBAHeader(port);
   RetrieveFwPreloadSignature(table);

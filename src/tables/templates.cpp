@@ -43,9 +43,10 @@ int WriteThroughTemplate(const Writer& writer, ByteView image, const std::string
     Trace("%s: returns (%d).", writer.name, saved.status);
     return saved.status;
   }
-  if (const int status = saveBufferToFile(ByteView::OfText(saved.text), output_path)) {
+  // The output is no template: its failure is the save's own, not that of a file read.
+  if (saveBufferToFile(ByteView::OfText(saved.text), output_path) != 0) {
     Trace("%s: Unable to open output file %s", writer.name, output_path.c_str());
-    return status;
+    return kFileNotWritten;
   }
   Trace("%s: returns (%d).", writer.name, saved.status);
   return saved.status;

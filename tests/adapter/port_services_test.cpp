@@ -7,6 +7,7 @@
 #include "adapter/running_library.h"
 #include "adapter/transceiver.h"
 #include "frame/checksum.h"
+#include "frame/status.h"
 #include "zdm/flash.h"
 #include "zdm/status.h"
 
@@ -51,7 +52,7 @@ TEST(Dumps, TheMpiDumpIsSavedWhole) {
   EXPECT_EQ(CoreGetMpiFwDump(CorePort(2), "dump"), 0);
   EXPECT_THAT(ReadBytes("dump"), SizeIs(70));
   EXPECT_EQ(CoreGetMpiFwDump(CorePort(3), "dump"), 26);
-  EXPECT_EQ(CoreGetMpiFwDump(port, "missing/dump"), -1);
+  EXPECT_EQ(CoreGetMpiFwDump(port, "missing/dump"), kFileNotWritten);
 }
 
 TEST(Transceiver, GivesItsIdentityPageWhenAsked) {

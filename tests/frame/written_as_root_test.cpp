@@ -31,6 +31,7 @@ struct Save {
   const char* file;  // that the line writes
   mode_t created = 0644;
   const char* machine = "lab";
+  bool says_file = true;  // the command's own message names the file
 };
 
 // A card whose ports hold a firmware dump and an MPI dump.
@@ -45,10 +46,10 @@ const Save kSaves[] = {
     {"-sp 0 save shared/board", "shared/board.dat"},
     {"-u 3 save shared/preload", "shared/preload.dat"},
     {"-i 0 --rclock", "MXE284FWA.bin"},
-    {"-ha 0 x", "/etc/agent.properties", 0600},
+    {"-ha 0 x", "/etc/agent.properties", 0600, "lab", false},
     {"-dm 0 save shared/sfp.txt", "shared/sfp.txt"},
     {"-trace 0 shared/port0.trace", "shared/port0.trace"},
-    {"-vfaboem 0 --rfd 0xBA shared/board.bin", "shared/board.bin"},
+    {"-vfaboem 0 --rfd 0xBA shared/board.bin", "shared/board.bin", 0644, "lab", false},
     {"-fwdump 0 shared/dump.gz", "shared/dump.gz", 0644, kDumps},
     {"-mpidump 0 --save shared/mpi.bin", "shared/mpi.bin", 0644, kDumps},
     {"-cna 0 --savecfg shared/mpi.dat", "shared/mpi.dat", 0644, "converged"},
@@ -80,6 +81,21 @@ TEST_P(Saves, RefuseALinkInPlaceOfTheirFile) {
   EXPECT_NE(RunHost(GetParam().line).result, 0);
   EXPECT_FALSE(fs::exists("shared/planted"));
   EXPECT_TRUE(fs::is_symlink(file));
+}
+
+// The file that was not written is named, with the reason, and nothing else is blamed.
+TEST_P(Saves, SayWhichFileWasNotWrittenAndWhy) {
+  fs::create_directories(file);
+  const Outcome refused = RunHost(GetParam().line);
+  EXPECT_NE(refused.result, 0) << refused;
+  EXPECT_THAT(refused.err, testing::HasSubstr("Error: " + file + " is not a regular file"))
+      << refused;
+  if (GetParam().says_file) {
+    EXPECT_THAT(refused.out, testing::HasSubstr(file)) << refused;
+  }
+  for (const char* blamed : {"template", "request of", "Failed to retrieve"}) {
+    EXPECT_FALSE(refused.Says(blamed)) << refused;
+  }
 }
 
 // A pipe would hand the bytes to whoever reads it, or stop the command until somebody does; a

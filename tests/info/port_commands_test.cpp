@@ -96,7 +96,8 @@ TEST(FceTrace, NeverClaimsWhatItDidNotSave) {
   UsePort(R"("device": "0x2532")");
   const char* const no_trace = "Unable to get FCE trace of HBA instance 0 (M) ";
   ExpectFailure("-trace 0 missing/out", 1, "Unable to open file 'missing/out' for writing!");
-  ExpectFailure("-trace 0 /dev/full", 3, "Unable to open file '/dev/full' for writing!");
+  // A device is no file to save into.
+  ExpectFailure("-trace 0 /dev/full", 1, "Unable to open file '/dev/full' for writing!");
   ChangeMachine(R"({"fce_trace_length": 0})");
   ExpectFailure("-trace 0 out", 3, no_trace);
   InjectFault("ZDGetTraceBuffer");

@@ -59,7 +59,9 @@ TEST(NvramSave, WritesTextOrTheRawImage) {
   EXPECT_NE(ReadText("port.dat").find("[0-65535]      = 2048\r\n"), std::string::npos);
   ExpectRun("-r 2 dump port", 0);
   EXPECT_EQ(ReadBytes("port.bin"), StoredNvram(2));
-  ExpectRun("-r 2 save /none/port -x", 1, "Cannot open default/template file!");
+  // The output is what could not be written, not a template.
+  ExpectRun("-r 2 save /none/port -x", 3,
+            "Unable to open file &apos;/none/port.dat&apos; for writing!");
   ExpectRun("-r 2 dump /none/port", 1, "Unable to save current HBA Parameters of this HBA 2");
   ExpectRun("-r all save port", 134, "Please specify the HBA instance or WWPN number!");
   ExpectRun("-r 2 keep port", 134, "Unsupported command line option 'keep'!");

@@ -9,6 +9,7 @@
 #include "frame/console.h"
 #include "frame/files.h"
 #include "frame/format.h"
+#include "frame/status.h"
 #include "inventory/records.h"
 #include "report/port_walk.h"
 #include "xml/adapter_element.h"
@@ -53,6 +54,11 @@ Outcome NoDump(const DeviceRecord& port, const DumpNames& names, Scope scope) {
                  which.c_str());
 }
 
+// The dump was read; the file that was to take it was not written, as standard error says why.
+Outcome NotWritten(int result, const std::string& path) {
+  return Failure(result, "Unable to open file '%s' for writing!", path.c_str());
+}
+
 // In XML even a success has status 1, which is how the file's name reaches the reader.
 Outcome Saved(const char* dump, const DeviceRecord& port, const std::string& path) {
   return Failure(kOk, "%s of %s has been saved as %s", dump, NameOf(port).c_str(), path.c_str());
@@ -75,6 +81,8 @@ Outcome SaveDump(const DeviceRecord& port, int format, const std::string& path,
       return Failure(kDumpOutOfMemory, "Out of memory");
     case zdm::kNoDump:
       return NoDump(port, names, scope);
+    case kFileNotWritten:
+      return NotWritten(kDumpFailed, path);
     default:
       return Failure(kDumpFailed, "Unable to issue %s request of %s!", names.inner, name.c_str());
   }
@@ -88,6 +96,8 @@ Outcome SaveMpiDump(const DeviceRecord& port, const std::string& path) {
       return Failure(kNoMemory, kNoMemoryText);
     case kCoreNoMpiDump:
       return Failure(kNoMpiDumpKept, "%s doesn't have MPI firmware dump", NameOf(port).c_str());
+    case kFileNotWritten:
+      return NotWritten(kMpiDumpFailed, path);
     default:
       return Failure(kMpiDumpFailed, "Failed to retrieve MPI firmware dump of %s!",
                      NameOf(port).c_str());
@@ -134,7 +144,7 @@ int GetAdapterFirmwareDump(const DeviceRecord& port, int format, const std::stri
     return status;
   }
   const char* mode = format == kRawDump ? "ab" : "a";
-  return WriteBufferToFile(path, mode, dump.view()) == kOk ? kOk : kCoreFailure;
+  return WriteBufferToFile(path, mode, dump.view()) == kOk ? kOk : kFileNotWritten;
 }
 
 int GetAdapterPortFirmwareDump(const DeviceRecord* port, int format, const std::string& path) {

@@ -1,4 +1,6 @@
 // The firmware and MPI dumps.
+#include <filesystem>
+
 #include "diag/monitors/fixture.h"
 
 namespace kavu::test {
@@ -38,9 +40,12 @@ TEST(FirmwareDump, OneThatTheApiLeftInAFileIsCopied) {
 
 TEST(FirmwareDump, NothingIsCalledSavedThatWasNot) {
   UseDumps(R"("dump": {"size": 4096})");
-  const std::string failed = "Unable to issue RISC firmware dump request of HBA 0 (M)!";
-  ExpectDump("-fwdump 0 missing/d", 1000, failed);
-  ExpectDump("-fwdump 0 /dev/full --type raw", 1000, failed);
+  // The dump was read; it is the file that was not written.
+  ExpectDump("-fwdump 0 missing/d", 1000, "Unable to open file 'missing/d.gz' for writing!");
+  EXPECT_EQ(RunHost("-fwdump 0 missing/d").err,
+            "Error: missing/d.gz is not written (No such file or directory).\n");
+  ExpectDump("-fwdump 0 /dev/full --type raw", 1000,
+             "Unable to open file '/dev/full' for writing!");
   InjectFault("ZDGetFwDump nth=2 status=0x20000066");
   ExpectDump("-fwdump 0 d", 1005, "RISC firmware dump is not supported with HBA 0 (M)");
   InjectFault("");
@@ -64,6 +69,9 @@ TEST(MpiDump, ComesFromTheFirstPortThatHasIt) {
   EXPECT_EQ(second.result, 0);
   EXPECT_EQ(XPath(second.out, "concat(//Status[1], //Status[2])"), " 1  0 ");
   EXPECT_EQ(ReadBytes("m").at(0), 1);
+
+  std::filesystem::create_directory("folder");
+  ExpectDump("-mpidump 0 --save folder", 369, "Unable to open file 'folder' for writing!");
 
   InjectFault("ZDGetMPIFwDump status=0x200000A8");
   ExpectDump("-mpidump 0 --save m", 368, "HBA 1 (M) doesn't have MPI firmware dump");
