@@ -55,9 +55,11 @@ Outcome LoadNvram(DeviceRecord& port, const std::string& path, const BuildOption
     return NvramFileRefused(port, path, status, scope);
   }
   AnnounceParameterUpdate(port);
-  if (const int status = updateNVRam(port, image, Preserve::kIdentityAndBoot)) {
+  const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentityAndBoot, true);
+  if (const int status = update.result) {
     const bool told_as_failure = scope == PortScope::kOne && status != kWrittenNotVerified;
-    return ParameterUpdateFailed(port, told_as_failure ? kNvramWriteFailed : status);
+    return WithInForce(ParameterUpdateFailed(port, told_as_failure ? kNvramWriteFailed : status),
+                       update.in_force);
   }
   // XML asks for a reboot whatever the text says.
   return WithReboot(ParametersSaved(port));

@@ -206,10 +206,15 @@ int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record, NvramSet which
 }
 
 int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record) {
+  const char* in_force = "";
+  return UpdateHBAParameters(port, record, in_force);
+}
+
+int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record, const char*& in_force) {
   NvramCopy image = port.CurrentNvram;
   if (WriteFields(__func__, port, image, &ParameterField::write, record) != zdm::kOk)
     return kNvramWriteFailed;
-  return StoreNvramUnchanged(port, image);
+  return StoreNvramUnchanged(port, image, in_force);
 }
 
 void GetAdapterNVRAMSettings(const DeviceRecord& port, ByteView image, HBAParamsRecord& record) {

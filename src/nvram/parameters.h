@@ -113,6 +113,8 @@ int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record,
 // Writes the record, but not its boot slots, over a copy of the current one; stores and reloads
 // that. 0, 82 when an edit or the store fails, or the status of a failed reload.
 int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record);
+// The same; after an image that read back damaged, `in_force` says whether the old one is back.
+int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record, const char*& in_force);
 
 // The parameters that all generations share, from and to an image of the caller's. The second
 // returns the API's status of a failed edit, with nothing stored, or the result of updateNVRam.

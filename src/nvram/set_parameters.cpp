@@ -24,12 +24,14 @@ ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
   HBAParamsRecord record;
   if (GetHBAParamsInfo(port, record, which) != kOk) return {ParametersUnreadable(port)};
   if (const int refusal = UpdateUserNVRAMConfig(port, record)) return {.refusal = refusal};
-  const int status = UpdateHBAParameters(port, record);
+  const char* in_force = "";
+  const int status = UpdateHBAParameters(port, record, in_force);
   if (status == kNvramImageInvalid) return {NvramSignatureInvalid(port)};
   if (status == kWrittenNotVerified) return {ParametersNotVerified(port)};
   if (status != kOk) {
-    return {Failure(kNvramWriteFailed, "Unable to update HBA Parameters of this HBA %u!",
-                    port.instance)};
+    return {WithInForce(Failure(kNvramWriteFailed,
+                                "Unable to update HBA Parameters of this HBA %u!", port.instance),
+                        in_force)};
   }
   if (PostVerifyHBAParameter(port) != kOk) return {ParametersUnreadable(port)};
   return {ParametersSaved(port)};

@@ -98,10 +98,9 @@ int RequireNvramToEdit(const char* caller, DeviceRecord& port) {
   return IsSealedCurrentNvram(port) ? kOk : kNvramImageInvalid;
 }
 
-int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image) {
+int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, const char*& in_force) {
   if (!port.nvram_read.current) return kNvramReadFailed;
   if (!IsSealedCurrentNvram(port)) return kNvramImageInvalid;
-  const char* in_force = "";
   if (const zdm::Status status = Store(__func__, port, image, in_force)) {
     return status == kWrittenNotVerified ? kWrittenNotVerified : kNvramWriteFailed;
   }

@@ -28,8 +28,8 @@ struct NvramUpdate {
 NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve preserve, bool reload);
 
 // Stores and reloads an image as it is. 0, 82, kWrittenNotVerified, or the status of a failed
-// reload.
-int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image);
+// reload. After an image that read back damaged, `in_force` says whether the old one is back.
+int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, const char*& in_force);
 
 // Reads the port's NVRAM afresh, edits it and hands it to updateNVRam. 0; 81 when it cannot be
 // read; 82 when it cannot be written; kWrittenNotVerified; or a result of `edit` other than 0, with

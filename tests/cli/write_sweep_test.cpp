@@ -123,6 +123,11 @@ const SweptLine kLines[] = {
      .ports = {"1"},
      .prepare = R7NDcbxFile,
      .success = "Success"},
+    // The NVMe drives of a port whose block has one copy, the board's own definition file and the
+    // D-Port switch, which write the NVRAM too.
+    {.machine = "lab", .line = "-e 2 " + kNvme + " 1 1 drive0 --nvme", .ports = {"2"}},
+    {.machine = "lab", .line = "-pn 0 SN RFD2041K12345"},
+    {.machine = "lab", .line = "-dport 0 --enable"},
 };
 
 // Flash updates, and NVMe boot drives, which live in flash blocks of their own, are not rolled

@@ -2,6 +2,7 @@
 // back, and a command that wrote it never says that its changes were saved.
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "nvram_test.h"
 #include "support/boot.h"
@@ -70,12 +71,11 @@ TEST(DamagedWrite, NoneOnASmallImageStillCompletes) {
 TEST(DamagedWrite, PutsBackTheImageReadBefore) {
   UseMachine("lab");
   RunHost("-r 0 save port0.dat");
-  const std::pair<std::string, int> lines[] = {{"-n 0 LR 16", 82},
-                                               {kFcpDrive, 82},
-                                               {kNvmeDrive, 82},
-                                               {"-r 0 port0.dat", 82},
-                                               {"-n 0 default", 63}};
-  for (const auto& [line, result] : lines) {
+  // The line, its result, and whether its message says what is in force.
+  const std::tuple<std::string, int, bool> lines[] = {
+      {"-n 0 LR 16", 82, true}, {kFcpDrive, 82, true},        {"-e 0 enable", 82, true},
+      {kNvmeDrive, 82, false},  {"-r 0 port0.dat", 82, true}, {"-n 0 default", 63, false}};
+  for (const auto& [line, result, says_so] : lines) {
     const Bytes before = StoredNvram(0);
     InjectFault("ZDUpdateNVRam port=0 nth=1 corrupt");
     ForgetDeviceCalls();
@@ -83,6 +83,11 @@ TEST(DamagedWrite, PutsBackTheImageReadBefore) {
     InjectFault("");
     EXPECT_EQ(run.result, result) << line << "\n" << run;
     EXPECT_EQ(StoredNvram(0), before) << line;
+    if (says_so) {
+      EXPECT_TRUE(run.Says("! The previous contents have been written back and remain in force."))
+          << line << "\n"
+          << run;
+    }
     EXPECT_EQ(CallsWith("ZDUpdateNVRam", "port=0"), 2U) << line;
   }
 }

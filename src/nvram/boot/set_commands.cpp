@@ -77,8 +77,8 @@ int SetAdapterBootDevices(DeviceRecord& port) {
   if (change == BootChange::kRepeat) return Report(AlreadyConfigured(port, kOk));
   const Outcome merge = UpdateBootDeviceEntryList(port, record, g_ZDMBootDeviceList);
   if (merge.failed) return Report(merge);
-  if (const int status = SetBootDeviceInfo(port, record)) {
-    return Report(BootSettingsNotSaved(port, status));
+  if (const char* in_force = ""; const int status = SetBootDeviceInfo(port, record, in_force)) {
+    return Report(WithInForce(BootSettingsNotSaved(port, status), in_force));
   }
   return VerifyAndReport(
       port, change == BootChange::kAdd ? BootSettingsNotSaved : BootSettingsUnreadable);
@@ -125,12 +125,14 @@ int SetAutoBootDevices(DeviceRecord& port) {
   }
   ClearPrimaryBootDevice(record);
   SetBiosBoot(record, true);
-  if (const int status = SetBootDeviceInfo(port, record)) {
+  if (const char* in_force = ""; const int status = SetBootDeviceInfo(port, record, in_force)) {
     if (const std::optional<Outcome> failure = BootWriteFailure(port, status)) {
       return Report(*failure);
     }
-    return ReportFailure(CommandResult(status, kNvramWriteFailed),
-                         "Unable to set the BIOS boot default on HBA %u!", port.instance);
+    return Report(
+        WithInForce(Failure(CommandResult(status, kNvramWriteFailed),
+                            "Unable to set the BIOS boot default on HBA %u!", port.instance),
+                    in_force));
   }
   return VerifyAndReport(port, BootSettingsUnreadable);
 }
@@ -141,8 +143,8 @@ int SetSelectableBootOption(DeviceRecord& port) {
     return Report(BootSettingsUnreadable(port, kBootSettingsUnreadable));
   }
   if (const int refusal = UpdateUserNVRAMConfig(port, record)) return refusal;
-  if (const int status = SetBootDeviceInfo(port, record)) {
-    return Report(BootSettingsNotSaved(port, status));
+  if (const char* in_force = ""; const int status = SetBootDeviceInfo(port, record, in_force)) {
+    return Report(WithInForce(BootSettingsNotSaved(port, status), in_force));
   }
   return VerifyAndReport(port, BootSettingsNotSaved);
 }

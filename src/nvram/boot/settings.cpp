@@ -141,12 +141,19 @@ void PrintStructBootParamsInfo(const DeviceRecord& port, const HBAParamsRecord& 
 }
 
 int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record) {
+  const char* in_force = "";
+  return SetBootDeviceInfo(port, record, in_force);
+}
+
+int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record, const char*& in_force) {
   if (const int refusal = RequireNvramToEdit(__func__, port)) return refusal;
   NvramCopy image;
   if (const zdm::Status status = WithSwitches(port, record, &BootSwitch::write, image))
     return status;
   if (const zdm::Status status = WithBootDevices(port, record, image)) return status;
-  return updateNVRam(port, image);
+  const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentity, true);
+  in_force = update.in_force;
+  return update.result;
 }
 
 zdm::Status WithNVMeBootSwitches(const DeviceRecord& port, const HBAParamsRecord& record,

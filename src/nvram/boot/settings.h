@@ -21,6 +21,8 @@ void PrintStructBootParamsInfo(const DeviceRecord& port, const HBAParamsRecord& 
 // Writes the boot fields over a copy of the current one and stores that. The API's status when an
 // edit fails, with nothing stored, else the result of updateNVRam.
 int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record);
+// The same; after an image that read back damaged, `in_force` says whether the old one is back.
+int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record, const char*& in_force);
 // The current copy with only the switches of NVMe boot written over it. The API's status.
 [[nodiscard]] zdm::Status WithNVMeBootSwitches(const DeviceRecord& port,
                                                const HBAParamsRecord& record, NvramCopy& image);
