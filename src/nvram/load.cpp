@@ -1,6 +1,7 @@
 #include "nvram/load.h"
 
 #include "adapter/flash_regions.h"
+#include "adapter/region_restore.h"
 #include "adapter/verified_write.h"
 #include "command/state.h"
 #include "frame/files.h"
@@ -80,8 +81,9 @@ Outcome GlobalFileRefused(const DeviceRecord& port, const std::string& path, int
   return NvramFileRefused(port, path, result, scope);
 }
 
-// Replaces the start of the region and keeps the rest. 0, 36, 115, or the API's status.
-int WriteGlobalRegion(const DeviceRecord& port, ByteView image) {
+// Replaces the start of the region and keeps the rest. 0, 36, 115, or the API's status; a region
+// that reads back damaged gets its old bytes back once, and `in_force` says what it then holds.
+int WriteGlobalRegion(const DeviceRecord& port, ByteView image, const char*& in_force) {
   FlashLayout layout;
   if (const int status = ReadFlashLayout(port, layout)) {
     return status == kNoMemory ? kNoMemory : kRegionUnreadable;
@@ -93,11 +95,17 @@ int WriteGlobalRegion(const DeviceRecord& port, ByteView image) {
   if (const zdm::Status status = ReadRegionOnce(port, zdm::region::kGlobalNvram, *region))
     return status;
 
+  const std::optional<Buffer> old = Buffer::CopyOf(region->view());
+  if (!old) return kNoMemory;
   region->writer().Put(0, image);
-  const zdm::Status status = WriteAndCheckRegion(port, *region, zdm::region::kGlobalNvram, [&] {
-    return ZDUpdateOptionRomEx2(port.handle, 0, region->data(), size, zdm::region::kGlobalNvram);
-  });
-  if (status == zdm::kOk || status == zdm::kRebootNeeded) return kOk;
+  const CheckedWrite write =
+      WriteRegionRestoring(port, zdm::region::kGlobalNvram, *region, *old, [&](ByteView bytes) {
+        return ZDUpdateOptionRomEx2(port.handle, 0, bytes.data(),
+                                    static_cast<uint32_t>(bytes.size()), zdm::region::kGlobalNvram);
+      });
+  in_force = InForceAfter(write);
+  const zdm::Status status = write.status;
+  if (write.stored()) return kOk;
   Trace("WriteGlobalRegion: %s (0x%x - %s)",
         status == zdm::kUnsupportedFeature ? "The driver cannot write the region" : "Write failed",
         status, ZDGetErrorString(status));
@@ -109,10 +117,15 @@ Outcome WriteGlobalNvram(const DeviceRecord& port, ByteView image) {
     vumoPrint("Updating Global Nvram on HBA %u - %8s. Please wait...", port.instance,
               DisplayModel(port).c_str());
   }
-  const int status = WriteGlobalRegion(port, image);
+  const char* in_force = "";
+  const int status = WriteGlobalRegion(port, image, in_force);
   if (status == kNoMemory) return Failure(status, kNoMemoryText);
   if (status != kOk) {
-    return Failure(status, "Failed to update Global Nvram of selected HBA %u!", port.instance);
+    // Written, but not read back: no device status says that.
+    const int result = status == kWrittenNotVerified ? kNvramWriteFailed : status;
+    return WithInForce(
+        Failure(result, "Failed to update Global Nvram of selected HBA %u!", port.instance),
+        in_force);
   }
   SetNoRebootRequired(false);
   return WithReboot(Success(

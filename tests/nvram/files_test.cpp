@@ -246,6 +246,22 @@ TEST(GlobalNvram, IsWrittenToThe8GbCardOnly) {
   // Taken, but held damaged.
   InjectFault("ZDUpdateOptionRomEx2 corrupt");
   ExpectRun("-gnvl 3 global.dat", 0x2000006E, "Failed to update Global Nvram of selected HBA 3!");
+  // Once damaged, the region gets back what was read before it.
+  WriteText("global.dat",
+            WithValue(WithValue(Saved(3), "PCI subsystem vendor ID", 0), "Frame size", 9));
+  const Bytes before = ReadFlash(3, zdm::region::kGlobalNvram, 512);
+  InjectFault("ZDUpdateOptionRomEx2 nth=1 corrupt");
+  ExpectRun("-gnvl 3 global.dat", 0x2000006E,
+            "Failed to update Global Nvram of selected HBA 3! The previous contents have been "
+            "written back and remain in force.");
+  EXPECT_EQ(ReadFlash(3, zdm::region::kGlobalNvram, 512), before);
+  // The read-back of the region is the second read of it.
+  InjectFault("ZDGetOptionRomEx region=0x18 nth=2 status=0x20000070");
+  ExpectRun("-gnvl 3 global.dat", 82,
+            "Failed to update Global Nvram of selected HBA 3! The change was written, but could "
+            "not be read back to verify it.");
+  InjectFault("");
+  EXPECT_EQ(ByteView(ReadFlash(3, zdm::region::kGlobalNvram, 512)).U16(12), 9);
 }
 
 TEST(GlobalNvram, ADamagedFileIsNotWritten) {
