@@ -8,6 +8,7 @@
 #include "adapter/events/poller.h"
 #include "command/state.h"
 #include "exports/signals.h"
+#include "failover/file_changes.h"
 #include "frame/console.h"
 #include "frame/host_type.h"
 #include "frame/log.h"
@@ -75,6 +76,8 @@ void BeginStartUp(const char* who, std::span<char*> arguments) {
   if (get_terminfo() != 0) DRELLogMessage(kLogWarning, "%sUnable to get terminal attribute!", who);
   OSSInitCorePollingLoop();
   OSSInitialize(std::vector<std::string>(arguments.begin(), arguments.end()));
+  // What a killed store update left is put back before anything reads the store.
+  UndoUnfinishedStoreUpdate();
   running = true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "command/test_state.h"
 #include "exports/runtime.h"
+#include "failover/file_changes.h"
 #include "frame/console.h"
 #include "frame/files.h"
 #include "frame/log.h"
@@ -45,6 +46,8 @@ void StopRunningTest() {
 [[noreturn]] void Terminate(int number) {
   // First, for the writer is stopped wherever it was and never renames its file now.
   RemoveHeldTemporaries();
+  // A store update that was under way is put back whole.
+  UndoUnfinishedStoreUpdate();
   DRELLogMessage(kLogInfo, "Signal (%d) caught...", number);
   DRELLogMessage(kLogInfo, "g_signalHandlerInProgress=%d", 0);
   StopRunningTest();

@@ -34,9 +34,15 @@ struct StoreFileOptions {
 bool cvapi_restore_config_file(FileChanges& changes);
 
 // One update of the store that takes several writes: each store file that is replaced while it is
-// open is noted, and unless the update is kept they are all put back when it closes, so that a
-// failure after the first write leaves the store as it was. An update opened inside another one
-// joins it, and the outer one decides.
+// open is noted, in memory and in an undo file, before it is replaced, and unless the update is
+// kept they are all put back when it closes, so that a failure after the first write leaves the
+// store as it was. An update opened inside another one joins it, and the outer one decides. A
+// process that ends while one is open leaves the undo file, and the next update or start-up puts
+// the old store back first; a signal does that before the process ends.
+// Puts back the store that an update left unfinished when its process ended. False when that
+// cannot be done, which blocks further updates.
+bool UndoUnfinishedStoreUpdate();
+
 class StoreUpdateScope {
  public:
   StoreUpdateScope();
@@ -48,7 +54,6 @@ class StoreUpdateScope {
   void Keep() { kept_ = true; }
 
  private:
-  size_t start_;
   bool kept_ = false;
 };
 

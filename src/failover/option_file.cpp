@@ -31,11 +31,14 @@ std::optional<std::string> cvapi_get_opt_from_file(const std::string& module) {
 
 int cvfoapi_set_data(const std::string& module, std::string_view text, OptionsLine options_line) {
   const std::string path = OptionFilePath(module);
+  // The option file, the configuration module and the options line change together.
+  StoreUpdateScope update;
   FileChanges changes;
   // A system without an options file has no line to mark, which does not fail the save.
   if (cvapi_save_line_to_file(path, text, changes) && cvapi_set_opt_vals(module, path, changes) &&
       (options_line == OptionsLine::kLeave ||
        cvapi_update_old_conf_file(module) != kFoStoreError)) {
+    update.Keep();
     return zdm::kOk;
   }
   cvapi_restore_config_file(changes);

@@ -1,5 +1,8 @@
 #include "inventory/device_configuration.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "failover/file_changes.h"
 #include "frame/log.h"
 #include "inventory/device_list.h"
@@ -21,8 +24,10 @@ class Exchange {
   Exchange(const char* operation, const DeviceRecord& port)
       : operation_(operation), port_(port), identity_(FailoverIdentity(port)) {}
 
-  bool Allocated(const FoLunDataListPtr& one, const FoLunDataListPtr& other) const {
-    if (one && other) return true;
+  bool Allocated(std::initializer_list<const FoLunDataList*> lists) const {
+    if (std::ranges::none_of(lists, [](const FoLunDataList* list) { return list == nullptr; })) {
+      return true;
+    }
     CoreLogMessage(kLogError, "%s: Unable to allocate memory for Lun data", operation_);
     return false;
   }
@@ -170,7 +175,7 @@ bool CollectPortSummary(const DeviceRecord& port, bool by_port_name, const FoPor
 bool UpdateLunData(const Exchange& exchange, const DeviceRecord& port, FoLunDataList& live) {
   const FoLunDataListPtr stored = NewFoLunDataList();
   // The store is read only to learn that it is sound.
-  if (!exchange.Allocated(stored, stored) || !exchange.Read(live, FoSource::kLive) ||
+  if (!exchange.Allocated({stored.get()}) || !exchange.Read(live, FoSource::kLive) ||
       !exchange.Read(*stored, FoSource::kPersistent)) {
     return false;
   }
@@ -208,7 +213,8 @@ int SaveLinuxDeviceConfiguration(const DeviceRecord& port) {
   FoPortSummaryList live_summary{};
   FoPortSummaryList summary{};
   bool by_port_name = true;
-  if (!exchange.Allocated(live_luns, luns) || !exchange.Read(*live_luns, FoSource::kLive) ||
+  if (!exchange.Allocated({live_luns.get(), luns.get()}) ||
+      !exchange.Read(*live_luns, FoSource::kLive) ||
       !exchange.Read(live_summary, FoSource::kLive) || !exchange.ReadBindType(by_port_name)) {
     return -1;
   }
@@ -233,7 +239,7 @@ int UpdateDeviceConfiguration(const DeviceRecord& port, FoSource destination) {
   const Exchange exchange(__func__, port);
   const FoLunDataListPtr luns = NewFoLunDataList();
   FoPortSummaryList summary{};
-  if (!exchange.Allocated(luns, luns) || !UpdateLunData(exchange, port, *luns) ||
+  if (!exchange.Allocated({luns.get()}) || !UpdateLunData(exchange, port, *luns) ||
       !UpdatePortSummary(exchange, port, summary)) {
     return -1;
   }

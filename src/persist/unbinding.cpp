@@ -39,13 +39,17 @@ bool Lists(const Names& names, const Wwn& name) {
 // The driver's LUN data, to be put back into the store once a change of the bind type has emptied
 // it. It is read before the store changes; without memory there is nothing to put back.
 int ReadLunDataToResave(const DeviceRecord& port, FoLunDataListPtr& live) {
-  for (TargetRecord& target : port.targets()) {
-    for (LunRecord& lun : target.luns) lun.RequestedLunData |= kLunEnabled;
-  }
+  // Only once the reads have succeeded, so that a refused change leaves the records as they were.
+  const auto enable_luns = [&] {
+    for (TargetRecord& target : port.targets()) {
+      for (LunRecord& lun : target.luns) lun.RequestedLunData |= kLunEnabled;
+    }
+  };
   live = NewFoLunDataList();
   const FoLunDataListPtr stored = NewFoLunDataList();
   if (!live || !stored) {
     live = nullptr;
+    enable_luns();
     return kOk;
   }
   const FoAdapterIdentity identity = FailoverIdentity(port);
@@ -56,6 +60,7 @@ int ReadLunDataToResave(const DeviceRecord& port, FoLunDataListPtr& live) {
   // The store is read only to learn that it is sound.
   if (status == zdm::kOk) status = read(*stored, FoSource::kPersistent);
   if (!IsGoodRead(status)) return ReportFailure(status, kStoreUnreadableText);
+  enable_luns();
   for (FoLunDataEntry* entry : UsedEntries(*live)) {
     const TargetRecord* target = TargetOf(port, *entry);
     if (target) entry->target_id = static_cast<uint8_t>(target->target_id());

@@ -2,13 +2,18 @@
 // fails on the way.
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <map>
 #include <optional>
 
+#include "cli/command_line.h"
+#include "failover/file_changes.h"
 #include "fixture.h"
+#include "support/interrupt.h"
 
 namespace kavu::test {
 namespace {
@@ -120,6 +125,88 @@ TEST_P(StoreUpdates, FailWholeOrSucceedWhole) {
       // Nor does any step of it claim to have saved what was put back.
       EXPECT_FALSE(run.Says("have been saved")) << fault << run;
     }
+  }
+}
+
+// What an open update keeps beside the store, until it ends.
+constexpr char kUndoFile[] = "/etc/.kavu.store.undo";
+
+// Runs `line` in a child of this process, which a signal ends at the `nth` sync of a file. False
+// when the line ran to its end first.
+bool SignalledAtSync(const std::string& line, int nth) {
+  constexpr int kRanToTheEnd = 77;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(STDIN_FILENO);
+    RaiseInSync(SIGTERM, nth);
+    ProcessLine(line);
+    _exit(kRanToTheEnd);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return !WIFEXITED(status) || WEXITSTATUS(status) != kRanToTheEnd;
+}
+
+// A kill at any call of the command, or a signal at any sync of a file, leaves the old store or the
+// new one: the signal puts the old one back itself, and the next command does what a kill left.
+TEST_P(StoreUpdates, AKillOrASignalAnywhereLeavesTheOldStoreOrTheNew) {
+  const auto& [line, success, like] = GetParam();
+  constexpr int kMostSyncs = 200;
+  UseDisks();
+  Do("-p 0" + Binding(3, 7));
+  const Files start = ReadFiles();
+  ASSERT_EQ(RunHost(line).result, 0);
+  const Files changed = ReadFiles();
+  const auto expect_old_or_new = [&](const std::string& how) {
+    const Files after = ReadFiles();
+    EXPECT_TRUE(after == start || after == changed) << how;
+    EXPECT_FALSE(Exists(kUndoFile)) << how;
+  };
+
+  WriteFiles(start);
+  for (const std::string& fault : FaultsOf(line, like, start)) {
+    WriteFiles(start);
+    InjectFault(fault + " die");
+    RunHost(line);
+    InjectFault("");
+    RunHost(like);
+    expect_old_or_new(fault);
+  }
+  int nth = 1;
+  for (; nth < kMostSyncs; ++nth) {
+    WriteFiles(start);
+    if (!SignalledAtSync(line, nth)) break;
+    expect_old_or_new(Format("a signal at sync %d", nth));
+  }
+  EXPECT_LT(nth, kMostSyncs);
+}
+
+// An update inside another joins it: the outer one keeps the inner one's files or puts them back.
+TEST(StoreUpdate, AnInnerUpdateJoinsTheOuterOne) {
+  constexpr char kPath[] = "/etc/mxa2xxx.conf";
+  const struct {
+    bool inner_kept;
+    bool outer_kept;
+    const char* left;
+  } kCases[] = {
+      {false, false, "old"}, {true, false, "old"}, {false, true, "new"}, {true, true, "new"}};
+  for (const auto& [inner_kept, outer_kept, left] : kCases) {
+    SCOPED_TRACE(testing::Message() << inner_kept << outer_kept);
+    WriteText(kPath, "old");
+    {
+      StoreUpdateScope outer;
+      {
+        StoreUpdateScope inner;
+        FileChanges changes;
+        ASSERT_TRUE(ReplaceStoreFile(kPath, ByteView::OfText("new"), changes));
+        if (inner_kept) inner.Keep();
+      }
+      EXPECT_EQ(ReadText(kPath), "new");
+      EXPECT_TRUE(Exists(kUndoFile));
+      if (outer_kept) outer.Keep();
+    }
+    EXPECT_EQ(ReadText(kPath), left);
+    EXPECT_FALSE(Exists(kUndoFile));
   }
 }
 
