@@ -1,8 +1,38 @@
 #include "frame/files.h"
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "fixture.h"
+
+namespace kavu {
+namespace {
+
+// A name whose file is replaced by another right after the next look at it.
+struct Swap {
+  std::string path;
+  std::string replacement;
+};
+Swap swap_after_look;
+
+}  // namespace
+}  // namespace kavu
+
+// Takes the place of the C library's for the whole test program; it only looks unless armed.
+extern "C" int stat(const char* path, struct stat* status) noexcept {
+  const int result = fstatat(AT_FDCWD, path, status, 0);
+  kavu::Swap& swap = kavu::swap_after_look;
+  if (!swap.path.empty() && swap.path == path) {
+    rename(swap.replacement.c_str(), path);
+    swap = {};
+  }
+  return result;
+}
 
 namespace kavu {
 namespace {
@@ -63,6 +93,37 @@ TEST_F(Files, OnlyRegularFilesOfBoundedSizeAreOpenedToRead) {
   const ReadableFile opened = OpenToRead(path, "rb", 5);
   ASSERT_NE(opened.file, nullptr);
   EXPECT_EQ(ReadLine(opened.file.get()), "12345");
+}
+
+// Opening a pipe already does something: a writer that waits for its reader would go on.
+TEST_F(Files, APipeWhoseWriterWaitsIsNotEvenOpened) {
+  const std::string path = Path("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(inotify_add_watch(opens, path.c_str(), IN_OPEN), 0);
+  const pid_t writer = fork();
+  if (writer == 0) _exit(open(path.c_str(), O_WRONLY) >= 0 ? EXIT_SUCCESS : EXIT_FAILURE);
+
+  const ReadableFile opened = OpenToRead(path);
+  EXPECT_EQ(opened.error, FileError::kTooLarge);
+  EXPECT_EQ(opened.file, nullptr);
+  inotify_event event;
+  EXPECT_LT(read(opens, &event, sizeof event), 0) << "the pipe was opened";
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  close(opens);
+}
+
+// The name may change between the look and the open: what is opened is looked at again.
+TEST_F(Files, ANameSwappedForAPipeAfterTheLookIsRefused) {
+  const std::string path = Write("f", "12345");
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  swap_after_look = {.path = path, .replacement = Path("fifo")};
+  const ReadableFile opened = OpenToRead(path);
+  EXPECT_TRUE(swap_after_look.path.empty()) << "the name was not looked at";
+  EXPECT_EQ(opened.error, FileError::kTooLarge);
+  EXPECT_EQ(opened.file, nullptr);
+  EXPECT_EQ(fs::status(path).type(), fs::file_type::fifo);
 }
 
 TEST_F(Files, SizesAndAccess) {
