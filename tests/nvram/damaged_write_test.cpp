@@ -92,6 +92,20 @@ TEST(DamagedWrite, PutsBackTheImageReadBefore) {
   }
 }
 
+// The boot menu's "Save" says the same: LUN 5 of the first disk as the primary device.
+TEST(DamagedWrite, TheBootMenuSaysThatTheOldSettingsAreBack) {
+  UseMachine("lab");
+  const Bytes before = StoredNvram(0);
+  InjectFault("ZDUpdateNVRam port=0 nth=1 corrupt");
+  const Outcome run = RunHost("", "1\n4\n1\n2\n2\n1\n1\n3\n5\n\n99\n");
+  InjectFault("");
+  EXPECT_TRUE(
+      run.Says("Boot device settings failed. Changes has not been saved to HBA 0.\n"
+               "The previous contents have been written back and remain in force."))
+      << run;
+  EXPECT_EQ(StoredNvram(0), before);
+}
+
 // A write that the adapter took but that could not be read back is neither saved nor unsaved.
 TEST(DamagedWrite, UnreadableReadBackIsWrittenNotVerified) {
   UseMachine("lab");

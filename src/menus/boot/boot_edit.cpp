@@ -41,8 +41,9 @@ int Set_Boot_Device(DeviceRecord& port, HBAParamsRecord& record, BootRequests li
               merge.result == kLunNotFound ? "Selected LUN is not found!" : merge.message.c_str());
     return merge.result;
   }
-  if (const int status = SetBootDeviceInfo(port, record); status != kOk) {
+  if (const char* in_force = ""; const int status = SetBootDeviceInfo(port, record, in_force)) {
     SayNotSaved(port, status);
+    if (*in_force != '\0') MenuPrint("%s\n", in_force);
     return status;
   }
   const int status = PostVerifyHBAParameter(port);

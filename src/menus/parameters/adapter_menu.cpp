@@ -40,14 +40,17 @@ struct PendingChangesOfOnePort {
 };
 
 void WriteChanges(DeviceRecord& port, HBAParamsRecord& record) {
+  const char* in_force = "";  // after a damaged write: whether the old parameters are back
   if (const int status = UpdateUserNVRAMConfig(port, record); status != 0) {
     MenuTrace("CommitChangesMenu: UpdateUserNVRAMConfig returned %d\n", status);
-  } else if (const int status = UpdateHBAParameters(port, record); status == kNvramImageInvalid) {
+  } else if (const int status = UpdateHBAParameters(port, record, in_force);
+             status == kNvramImageInvalid) {
     MenuPrint("%s\n", NvramSignatureInvalid(port).message.c_str());
   } else if (status == kWrittenNotVerified) {
     MenuPrint("%s\n", ParametersNotVerified(port).message.c_str());
   } else if (status != 0) {
     MenuPrint("Unable to modify HBA Parameters settings on selected HBA %u!\n", port.instance);
+    if (*in_force != '\0') MenuPrint("%s\n", in_force);
   } else if (const int verified = PostVerifyHBAParameter(port); verified != 0) {
     MenuTrace("CommitChangesMenu: PostVerifyHBAParameter returned %d\n", verified);
   } else if (IsNoRebootRequired()) {
