@@ -3,6 +3,7 @@
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
 #include "adapter/region_copies.h"
+#include "adapter/region_restore.h"
 #include "frame/files.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
@@ -61,11 +62,14 @@ Outcome UpdateSerdes(const DeviceRecord& port, const std::string& path) {
 
   const uint32_t region = ActiveSerdesRegion(port);
   PrintProgress(kUpdatingBoardConfig, port);
-  const int status = UpdateSerdesTableFromDatFile(port, region, path);
+  const char* in_force = "";
+  const int status = UpdateSerdesTableFromDatFile(port, region, path, in_force);
   FreeSerdesVersion();
   if (auto outcome = SerdesUpdateOutcome(port, path, status)) return *outcome;
-  return Failure(kSerdesUpdateFailed, "Failed to update FC board config table of HBA %u (%s)!",
-                 port.instance, DisplayModel(port).c_str());
+  return WithInForce(
+      Failure(kSerdesUpdateFailed, "Failed to update FC board config table of HBA %u (%s)!",
+              port.instance, DisplayModel(port).c_str()),
+      in_force);
 }
 
 Outcome UpdateChosenRegion(const DeviceRecord& port, uint32_t region, const std::string& path) {
@@ -145,8 +149,8 @@ int UpdateAdapterSerdesRegionFromFile(const DeviceRecord* port, const std::strin
   return port ? Report(UpdateSerdes(*port, path)) : ReportNoAdapters();
 }
 
-int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region,
-                                 const std::string& path) {
+int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, const std::string& path,
+                                 const char*& in_force) {
   if (isVirtualPortHBA(port)) return kVirtualPortRefused;
   const bool two_copies = port.chip_type() >= kChipZolt;
   ActiveRegionsRecord active{};
@@ -157,12 +161,19 @@ int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region,
 
   Buffer image;
   if (const int status = ReadTableRegion(port, region, image)) return status;
+  auto old = Buffer::CopyOf(image);
+  if (!old) return kNoMemory;
   if (const int status = MergeTable(port, path, image, target)) return status;
-  // A table that the adapter holds otherwise than it was sent is a failed update.
-  const zdm::Status status = WriteAndCheckRegion(port, image, target, [&] {
-    return AppUpdateOptionRomEx2(port, image, target, zdm::kWriteWithoutReset);
-  });
-  if (status != zdm::kOk && status != zdm::kRebootNeeded) return kSerdesUpdateFailed;
+  // A table that the adapter holds otherwise than it was sent is a failed update; the copy in use
+  // is put back, the other is not switched to.
+  const CheckedWrite write = WriteRegionRestoring(
+      port, target, image, target == region ? old->view() : ByteView(), [&](ByteView bytes) {
+        return AppUpdateOptionRomEx2(port, bytes, target, zdm::kWriteWithoutReset);
+      });
+  if (!write.stored()) {
+    in_force = target == region || !write.damaged() ? InForceAfter(write) : kPreviousKeptText;
+    return kSerdesUpdateFailed;
+  }
   return two_copies ? CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig) : 0;
 }
 

@@ -18,9 +18,10 @@ int UpdateAdapterFirmwareTableFromFile(const DeviceRecord* port, const std::stri
 // The serdes table or FC board config. The Zolt chip gets it in the copy that is not in use, and
 // is then switched to that copy. Success is always 0.
 int UpdateAdapterSerdesRegionFromFile(const DeviceRecord* port, const std::string& path);
-// The same without a word of output. `region` is the copy to read.
-int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region,
-                                 const std::string& path);
+// The same without a word of output. `region` is the copy to read. A copy written in place that
+// reads back damaged is written back as it was read, and `in_force` says what then holds.
+int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, const std::string& path,
+                                 const char*& in_force);
 
 // Exactly the region named, which must be one of the chip's tables.
 int UpdateSpecificFlashRegionFromFile(const DeviceRecord* port, uint32_t region,

@@ -57,11 +57,12 @@ bool MayHaveSerdesTable(ChipType chip) { return chip >= kChip2532 && chip != kCh
 
 Outcome UpdateSerdesOfPort(const DeviceRecord& port, const std::string& path) {
   PrintProgress(kUpdatingBoardConfig, port);
-  const int status = UpdateSerdesTableFromDatFile(port, ActiveSerdesRegion(port), path);
+  const char* in_force = "";
+  const int status = UpdateSerdesTableFromDatFile(port, ActiveSerdesRegion(port), path, in_force);
   if (auto outcome = SerdesUpdateOutcome(port, path, status)) {
     return WithReboot(*outcome, status == 0);
   }
-  return WriteFailed(port, kSerdesLabel, status, kRegionUpdateFailed);
+  return WithInForce(WriteFailed(port, kSerdesLabel, status, kRegionUpdateFailed), in_force);
 }
 
 // The two runs over a chosen region differ in no more than this.

@@ -43,6 +43,8 @@ std::ostream& operator<<(std::ostream& stream, const DamagedWrite& write) {
 
 void RawFile() { WriteBytes("board.bin", Bytes(16, 0x42)); }
 void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
+void SavedFennoBoardConfig() { RunHost("-sp 2 save table"); }
+void SavedZoltBoardConfig() { RunHost("-sp 0 save table"); }
 
 const DamagedWrite kWrites[] = {
     {"converged", "-cna 0 --dcb --set SC 4", 0, kMpiConfig, 475,
@@ -59,9 +61,15 @@ const DamagedWrite kWrites[] = {
     {"lab", "-bbcr 2 --enable 8", 2, kFcBoardConfig, 249, "Unable to update settings of HBA 2"},
     {kFennoAt16G, "-fec 2 --enable", 2, kFcBoardConfig, 311,
      "Command aborted. Enabling or disabling FEC setting is not allowed with HBA 2 (MXE2740)"},
+    {"lab", "-sp 2 table.dat", 2, kFcBoardConfig, 360,
+     "Failed to update FC board config table of HBA 2 (MXE2740)!", kPreviousRestoredText,
+     SavedFennoBoardConfig},
     // Zolt writes the copy not in use, and is not switched to it.
     {"lab", "-bbcr 0 --enable 8", 0, kFcBoardConfig, 249, "Unable to update settings of HBA 0",
      kPreviousKeptText},
+    {"lab", "-sp 0 table.dat", 0, kFcBoardConfig, 360,
+     "Failed to update FC board config table of HBA 0 (MXE2872)!", kPreviousKeptText,
+     SavedZoltBoardConfig},
 };
 
 class DamagedRegionWrite : public testing::TestWithParam<DamagedWrite> {};
@@ -98,6 +106,26 @@ TEST(DamagedBoardConfig, IsNotActivatedAndTheSettingStaysReadable) {
   }
   EXPECT_EQ(RunHost("-bbcr 0 --enable 8").result, 0);
   EXPECT_TRUE(RunHost("-bbcr 0 --info").Says("BBCR Recovery Configured    : 8"));
+}
+
+// A write whose read-back cannot be made is a failure that says so, and on Zolt the written copy
+// is not switched to.
+TEST(UnverifiedBoardConfig, FailsAndSwitchesNothing) {
+  UseMachine("lab");
+  InjectFault("ZDGetOptionRomEx port=2 region=0xba nth=3 status=0x20000070");
+  const Outcome fenno = RunHost("-bbcr 2 --enable 8");
+  EXPECT_EQ(fenno.result, 249) << fenno;
+  EXPECT_TRUE(
+      fenno.Says(std::string("Unable to update settings of HBA 2 MXE2740\n") + kUnverifiedText))
+      << fenno;
+
+  InjectFault("ZDGetOptionRomEx port=0 region=0x10b nth=1 status=0x20000070");
+  const Outcome zolt = RunHost("-bbcr 0 --enable 8");
+  InjectFault("");
+  EXPECT_EQ(zolt.result, 249) << zolt;
+  EXPECT_TRUE(zolt.Says(kUnverifiedText)) << zolt;
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRomEx2 port=0 region=0x12"), testing::IsEmpty());
+  EXPECT_TRUE(RunHost("-bbcr 0 --info").Says("BBCR Recovery Status        : Disabled"));
 }
 
 TEST(DamagedBoardConfig, FromTheMenuSaysWhatHolds) {

@@ -30,6 +30,7 @@ void KesraImage() { WriteBytes("new.bin", BuildImage("kesra")); }
 // The tables as the adapter has them, to be written back.
 void SavedPreload() { RunHost("-u 0 save table"); }
 void SavedBoardConfig() { RunHost("-sp 0 save table"); }
+void SavedFennoBoardConfig() { RunHost("-sp 2 save table"); }
 void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
 void RawFile() { WriteBytes("board.bin", Bytes(16, 0x42)); }
 void FennoBoardConfigFile() { WriteText("in.dat", Template("fbc27xx.dat")); }
@@ -113,6 +114,11 @@ const SweptLine kLines[] = {
     {.machine = "converged", .line = "-vfaboem 2 --rfe 0xBA", .ports = {"2"}},
     {.machine = "converged", .line = "-vfaboem 1 --dre -r7n", .ports = {"1"}, .success = "Success"},
     {.machine = "converged", .line = "-vfaboem 0 --brc", .success = "Success"},
+    {.machine = "lab",
+     .line = "-sp 2 table.dat",
+     .ports = {"2"},
+     .prepare = SavedFennoBoardConfig,
+     .success = "successfully"},
     {.machine = "lab",
      .line = "-vfaboem 2 --fbl in.dat -fnn",
      .ports = {"2"},
