@@ -278,10 +278,12 @@ int ValidateFirmwareDataFile(const DeviceRecord& port, uint32_t region, const st
 }
 
 int PopulateFwPreloadTableBufferReadFromFile(const DeviceRecord& port, uint32_t region, size_t size,
-                                             const std::string& path, Buffer& image) {
+                                             const std::string& path, Buffer& image,
+                                             ByteView base) {
   if (size == 0) return -1;
   auto scratch = Buffer::Allocate(size);
   if (!scratch) return kNoMemory;
+  scratch->writer().Put(0, base.Clip(0, size));
   const int status = ValidateFirmwareDataFile(port, region, path, *scratch);
   if (status == 0) image = std::move(*scratch);
   return status;

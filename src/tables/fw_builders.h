@@ -31,9 +31,11 @@ int updateFlashJumpTableBuffer(const DeviceRecord& port, const std::string& path
 // table, a checksum of 0 gives 14 and a wrong one 12.
 int ValidateFirmwareDataFile(const DeviceRecord& port, uint32_t region, const std::string& path,
                              ByteWriter scratch);
-// The same into a new, zeroed `image` of `size` bytes. -1 for a size of 0.
+// The same into a new `image` of `size` bytes, which holds `base` (the adapter's table as read)
+// where the file gives nothing, and zeros past it. -1 for a size of 0.
 int PopulateFwPreloadTableBufferReadFromFile(const DeviceRecord& port, uint32_t region, size_t size,
-                                             const std::string& path, Buffer& image);
+                                             const std::string& path, Buffer& image,
+                                             ByteView base = {});
 
 // Checks that a template is the port's, and puts its character fields into an image to be saved.
 int ValidateFwAreaBufferForSaveToFileOperation(const DeviceRecord& port,

@@ -133,9 +133,11 @@ int GetFwPreloadVersionFromFile(const DeviceRecord& port, const std::string& pat
   // After the 8 Gb chip, a file gets the room of the largest table.
   const size_t size =
       FindPreloadLayout(port.chip_type() == kChip2532 ? kChip2532 : kChip8001)->nominal_size;
+  Buffer adapter;
+  if (const int status = ReadTableRegion(port, ActivePreloadRegion(port), adapter)) return status;
   Buffer image;
   const int status = PopulateFwPreloadTableBufferReadFromFile(port, zdm::region::kFirmwarePreload,
-                                                              size, path, image);
+                                                              size, path, image, adapter.view());
   if (status != 0) return status;
   RetrieveFwPreloadVersion(port, image, kFile);
   RetrieveFwPreloadSignature(image);
@@ -202,8 +204,11 @@ int GetSerdesVersionFromFile(const DeviceRecord& port, const std::string& path) 
   const BoardConfigLayout* layout = FindBoardConfigLayout(port.chip_type());
   const uint32_t region = layout ? zdm::region::kFcBoardConfig : zdm::region::kSerdes;
   const size_t size = layout ? layout->nominal_size : kSerdesTableSize;
+  Buffer adapter;
+  if (const int status = ReadTableRegion(port, ActiveSerdesRegion(port), adapter)) return status;
   Buffer image;
-  const int status = PopulateFwPreloadTableBufferReadFromFile(port, region, size, path, image);
+  const int status =
+      PopulateFwPreloadTableBufferReadFromFile(port, region, size, path, image, adapter.view());
   return status != 0 ? status : RetrieveSerdesVersion(port, image, kFile);
 }
 

@@ -299,6 +299,24 @@ TEST(Tables, SavedThroughAnyTemplateLoadBackToTheSameBytes) {
   }
 }
 
+// The update of all adapters checks a file over each adapter's own table too.
+TEST(Tables, AFileOfSomeFieldsIsTakenByTheUpdateOfAllAdapters) {
+  WriteText(InstalledFile("nvramdefs/fwarea.dat"), FirstLines(Template("fwarea.dat"), 36));
+  ASSERT_EQ(RunHost("-u 3 /version").result, 0);
+  // A sealed table with a byte past the file's fields that erased or zeroed bytes would not hold.
+  Bytes before = ReadFlash(3, kFirmwarePreload, 256);
+  before[200] ^= 0x10;
+  ByteWriter(before).PutU32(4, 0);
+  ByteWriter(before).PutU32(4, -Sum32(before));
+  WriteFlash(3, kFirmwarePreload, before);
+  ASSERT_EQ(RunHost("-u 3 save H").result, 0);
+  ForgetDeviceCalls();
+  const Outcome all = RunHost("-u all H.dat");
+  EXPECT_TRUE(all.HasLine("Updating FW preload of HBA 3 - MXE2560...")) << all;
+  EXPECT_EQ(DeviceCalls("ZDUpdateOptionRomEx2 port=3 ").size(), 1);
+  EXPECT_EQ(ReadFlash(3, kFirmwarePreload, before.size()), before);
+}
+
 // A file that gives some fields changes those, and the table is sealed over its own length.
 TEST(Tables, AFileOfSomeFieldsChangesThoseAndSealsTheWholeTable) {
   ASSERT_EQ(RunHost("-sp 2 save s").result, 0);
