@@ -6,6 +6,7 @@
 
 #include "cli/command_word.h"
 #include "command/operation.h"
+#include "frame/status.h"
 
 namespace kavu {
 
@@ -78,6 +79,8 @@ struct Branch {
   Call otherwise = RefuseOperation;  // when no action fits; after the lookup and the guards
   bool otherwise_needs_port = true;  // false: before them
   void (*release)() = nullptr;       // at the end, whatever happened
+  // The result in place of a device's status, which is never a command's.
+  int failure = kDeviceCallFailed;
 };
 
 // For a `run` with a sequence of its own: the port that the user named. Null, after the failure

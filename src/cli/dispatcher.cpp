@@ -121,7 +121,10 @@ int Dispatch(Flag flag) {
   if (!branch) return EndUnhandled();
   const int result = RunBranch(*branch);
   if (branch->release) branch->release();
-  return result;
+  if (CommandResult(result, branch->failure) != result) {
+    Trace("Dispatch: the device's status 0x%x ends the command as %d", result, branch->failure);
+  }
+  return CommandResult(result, branch->failure);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ inline constexpr int kReadError = 2;
 inline constexpr int kFileNotWritten = 3;
 inline constexpr int kAdapterUnsupported = 7;
 inline constexpr int kAdapterNotFound = 8;
+// A request that the driver refused, where the command has no failure of its own for it.
+inline constexpr int kDeviceCallFailed = 9;
 // The file is for another adapter.
 inline constexpr int kWrongFile = 11;
 inline constexpr int kFileCorrupted = 13;

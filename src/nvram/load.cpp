@@ -36,16 +36,24 @@ BuildOptions OptionsForOnePort(const char* caller) {
   return {.skip_id_check = command.bLoadHBANVRAMForce};
 }
 
-// One updated port makes a command for all ports a success.
+// A port that failed to take the file fails a command for all ports, and the ports that took it
+// keep it. A port that the command skips, being unsupported or not the file's, fails it only when
+// no port was updated.
 struct LoadTally {
   bool updated = false;
   int last_failure = kOk;
+  int last_skipped = kOk;
 
   void Add(int result) {
+    if (result == kNvramFileMismatch) return Skip(result);
     updated |= result == kOk;
     if (result != kOk) last_failure = result;
   }
-  bool failed() const { return !updated && last_failure != kOk; }
+  void Skip(int result) { last_skipped = result; }
+  int result() const {
+    if (last_failure != kOk) return last_failure;
+    return updated ? kOk : last_skipped;
+  }
 };
 
 Outcome LoadNvram(DeviceRecord& port, const std::string& path, const BuildOptions& options,
@@ -121,8 +129,9 @@ Outcome WriteGlobalNvram(const DeviceRecord& port, ByteView image) {
   const int status = WriteGlobalRegion(port, image, in_force);
   if (status == kNoMemory) return Failure(status, kNoMemoryText);
   if (status != kOk) {
-    // Written, but not read back: no device status says that.
-    const int result = status == kWrittenNotVerified ? kNvramWriteFailed : status;
+    // Written, but not read back, or refused: no device status is a result.
+    const int result = CommandResult(status == kWrittenNotVerified ? kNvramWriteFailed : status,
+                                     kNvramWriteFailed);
     return WithInForce(
         Failure(result, "Failed to update Global Nvram of selected HBA %u!", port.instance),
         in_force);
@@ -197,16 +206,14 @@ int UpdateAdapterNVRAMFromFile(DeviceRecord& port, const std::string& path) {
 int DoRawNVRAMUpdateAll(const std::string& path) {
   return InOneDocument([&](xml::Document&) {
     LoadTally tally;
-    int last = kOk;
     for (DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
       if (isAdapterSupported(*port)) {
-        last = ReportForPort(*port, LoadNvram(*port, path, {}, PortScope::kAll));
-        tally.Add(last);
+        tally.Add(ReportForPort(*port, LoadNvram(*port, path, {}, PortScope::kAll)));
       } else {
-        last = ReportForPort(*port, ParameterUpdateUnsupported(*port));
+        tally.Skip(ReportForPort(*port, ParameterUpdateUnsupported(*port)));
       }
     }
-    return tally.failed() ? last : kOk;
+    return tally.result();
   });
 }
 
@@ -238,7 +245,7 @@ int DoGlobalNVRAMUpdateAll(const std::string& path) {
       if (result == kRegionUnreadable || result == kNoMemory) return result;
       tally.Add(result);
     }
-    return tally.failed() ? tally.last_failure : kOk;
+    return tally.result();
   });
 }
 

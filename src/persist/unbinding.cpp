@@ -131,17 +131,18 @@ int UnbindAllTargetsSingleHBA(const DeviceRecord* port) {
 int UnbindAllTargetsAllHBAs(int* failure) {
   xml::Document document(output.bXmlOutPut);
   document.OmitStatus();
+  int failed = kOk;
   if (failure) *failure = kOk;
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
   const PortWalk walk{
       .filter = IsNotFcoeFunction, .combine = Combine::kLast, .if_none = kAdapterNotFound};
-  return WalkPorts(walk,
-                   [&](DeviceRecord& port) {
+  const int last = WalkPorts(walk, [&](DeviceRecord& port) {
                      const int result = UnbindAllTargetsSpecificHBA(&port);
-                     if (failure && result != kOk && result != kNoBinding) *failure = result;
+                     if (result != kOk && result != kNoBinding) failed = result;
                      return result;
-                   })
-      .result;
+                   }).result;
+  if (failure) *failure = failed;
+  return failed != kOk ? failed : last;
 }
 
 int removeAllTargetPersistentDataSpecificHBA(const DeviceRecord* port) {

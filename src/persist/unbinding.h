@@ -16,8 +16,8 @@ int UnbindTargetByNodeName(const DeviceRecord* port);
 // in the store's list of adapters.
 int UnbindAllTargetsSpecificHBA(const DeviceRecord* port);
 int UnbindAllTargetsSingleHBA(const DeviceRecord* port);
-// The first of them for every port. The result is the last port's; `failure`, when given, gets
-// that of the last port whose bindings could not be removed (0 when none).
+// The first of them for every port. The result is that of the last port whose bindings could not be
+// removed, else the last port's; `failure`, when given, gets the former (0 when none).
 int UnbindAllTargetsAllHBAs(int* failure = nullptr);
 
 // Removes the port from the store and returns the failover API's status, without a message.

@@ -102,9 +102,12 @@ std::string ResultLine(const DeviceRecord& port, const TargetRecord& target, uns
 // What has become of one port's targets.
 struct Progress {
   bool any_chosen = false;
-  int last_result = 0;
-  int failure = 0;  // the last result with which a target kept its old speed
+  int failure = 0;         // the last result with which a target kept its old speed
+  bool not_saved = false;  // a target took its speed, but the files did not
   unsigned last_rate = kRateBeforeAnyTarget;
+
+  // A target that failed fails the port, as does a speed that was not stored.
+  int Result() const { return failure != 0 ? failure : not_saved ? kLinkSpeedNotSaved : 0; }
 };
 
 // Sets the speeds of all targets, or of those in the selection list. A speed that the port cannot
@@ -120,13 +123,13 @@ Progress SetTargets(const DeviceRecord& port, bool all) {
     if (!(all ? ChipTakes(port, code) : PortTakes(port, code))) {
       Say(!all && port.chip_type() == kChipZolt ? UnsupportedForTarget(port, target, code)
                                                 : UnsupportedForAll(port, code));
-      progress.last_result = progress.failure = kLinkSpeedRefused;
+      progress.failure = kLinkSpeedRefused;
       break;
     }
     const int result = SetFCTargetPTLVQ(port, target, code);
-    progress.last_result = result;
     progress.last_rate = RateOf(code);
     if (result != 0 && result != kLinkSpeedNotSaved) progress.failure = result;
+    progress.not_saved |= result == kLinkSpeedNotSaved;
     Say(ResultLine(port, target, progress.last_rate, result));
   }
   return progress;
@@ -134,7 +137,7 @@ Progress SetTargets(const DeviceRecord& port, bool all) {
 
 // What XML says in place of the lines.
 Outcome Summary(const DeviceRecord& port, const Progress& progress) {
-  if (progress.failure == 0) return {};
+  if (progress.Result() == 0) return {};
   return Failure(kLinkSpeedNotSaved,
                  "Unable to apply new ptLVQ setting (%u Gbps) to all targets on this HBA %u)!",
                  progress.last_rate, port.instance);
@@ -160,7 +163,7 @@ int SetAllTargets(const DeviceRecord& port) {
     Say(end->message);
   } else {
     const Progress progress = SetTargets(port, true);
-    if (!xml) return progress.last_result;
+    if (!xml) return progress.Result();
     end = Summary(port, progress);
   }
   document.SetStatus(XmlStatusOf(*end));
@@ -210,8 +213,9 @@ int SetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint3
   if (status != zdm::kOk) return kLinkSpeedFailed;
 
   const std::string key = CoreBuildptLVQKey(port.wwpn(), target.wwpn());
-  DRELPrefSetProperty(DRELGetGlobalAliasFileName(), key, std::to_string(code));
-  if (DRELPrefSetProperty(DRELGetAliasFileName(), key, std::to_string(code)) == 0) return 0;
+  const int global = DRELPrefSetProperty(DRELGetGlobalAliasFileName(), key, std::to_string(code));
+  const int own = DRELPrefSetProperty(DRELGetAliasFileName(), key, std::to_string(code));
+  if (global == 0 && own == 0) return 0;
   DRELLogMessage(kLogError, "SetFCTargetPTLVQ: Unable to save ptLVQ value to config file!");
   return kLinkSpeedNotSaved;
 }
@@ -227,7 +231,7 @@ int SetFCTargetLinkSpeedSelectedTargets(const DeviceRecord* port) {
         "Configuration aborted. Unable to find specified target(s) on this HBA %u)!",
         port->instance);
   }
-  return output.bXmlOutPut ? Report(Summary(*port, progress)) : progress.failure;
+  return output.bXmlOutPut ? Report(Summary(*port, progress)) : progress.Result();
 }
 
 int SetFCTargetLinkSpeedAllTargets(const DeviceRecord* port) {
@@ -240,23 +244,22 @@ int SetFCTargetLinkSpeedAllTargetsAllHBAs() {
   const DeviceList& ports = GetMyDeviceList();
   if (ports.empty()) return ReportNoAdapters();
   xml::Document document(output.bXmlOutPut);
-  int result = 0;
+  int failure = 0;  // a port that failed fails the command, whatever the next ones give
   int completed = 0;
-  bool failed = false;
   for (const DeviceRecord& port : ports) {
     if (isVirtualPortHBA(port) || IsConvergedOnly(port)) {
       Report(NotSupportedOn(port, kModelUnsupported));
       continue;
     }
-    result = SetAllTargets(port);
+    const int result = SetAllTargets(port);
     if (result == 0) ++completed;
-    failed = failed || result != 0;
+    if (result != 0) failure = result;
   }
   document.SetStatus({.reboot = 1});
-  if (!output.bXmlOutPut || !failed) return result;
+  if (!output.bXmlOutPut || failure == 0) return failure;
 
   const Outcome outcome = Failure(
-      completed > 0 ? kLinkSpeedNotSaved : result,
+      completed > 0 ? kLinkSpeedNotSaved : failure,
       "Failed to apply new ptLVQ setting to all available targets (%d of %u HBA completed)!",
       completed, static_cast<unsigned>(ports.size()));
   document.SetStatus(XmlStatusOf(WithReboot(outcome, completed > 0)));

@@ -99,7 +99,10 @@ constexpr std::string_view kNotRunHere[] = {
 
 void RunEveryLine(const std::string& form) {
   WriteText("command.txt", "-i 0\n");
-  for (const char* line : kLines) RunHost(line + form);
+  for (const char* line : kLines) {
+    const Outcome run = RunHost(line + form);
+    EXPECT_EQ(UntruthfulEnd(run), "") << line << form << "\n" << run;
+  }
 }
 
 TEST(EveryCommand, IsAcceptedAsItsHelpShowsIt) {
@@ -167,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Shares, EachCallFailing,
 
 // Each share fails every kShares-th call by name, in every line that makes it. The lines of one
 // call run in one form, the forms taking turns from call to call.
-TEST_P(EachCallFailing, EndsSoundlyAndNeverAsSuccessAfterAFailedWrite) {
+TEST_P(EachCallFailing, EndsSoundlyAndTruthfully) {
   const auto [machine, share] = GetParam();
   UseMachine(machine);
   const auto lines_of = CallsOfEachLine();
@@ -181,6 +184,7 @@ TEST_P(EachCallFailing, EndsSoundlyAndNeverAsSuccessAfterAFailedWrite) {
       if (Writes(call)) {
         EXPECT_NE(run.result, 0) << call << " failed in " << line << "\n" << run;
       }
+      EXPECT_EQ(UntruthfulEnd(run), "") << call << " failed in " << line << form << "\n" << run;
     }
     InjectFault("");
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "frame/checksum.h"
+#include "frame/status.h"
 #include "nvram_test.h"
 #include "support/menu.h"
 #include "zdm/regions.h"
@@ -219,7 +220,8 @@ TEST(NvramLoad, AllPortsSkipsOtherBoards) {
   EXPECT_EQ(XPath(RunHost("-r all new.dat -x").out, "count(//HBA/Status)"), "4");
   InjectFault("ZDUpdateNVRam");
   ExpectRun("-r 0 new.dat -x", 82, "Failed to update HBA parameters of selected HBA 0!");
-  ExpectRun("-r all new.dat", 5);
+  // Each port that takes the file fails it, which a skipped one cannot hide.
+  ExpectRun("-r all new.dat", kNvramWriteFailed);
 }
 
 TEST(NvramLoad, AVirtualPortAtTheEndHidesNoFailure) {
@@ -241,23 +243,24 @@ TEST(GlobalNvram, IsWrittenToThe8GbCardOnly) {
   ExpectRun("-gnvl 3 global.dat -x", 0, "<?xml");
   ExpectRun("-gnvl 3 global.dat -x", 0, "<Reboot> 1 </Reboot>\n\t</HBA>\n</Corvane>\n");
   InjectFault("ZDUpdateOptionRomEx2");
-  ExpectRun("-gnvl all global.dat -x", 0x20000075,
+  ExpectRun("-gnvl all global.dat -x", kNvramWriteFailed,
             "Failed to update Global Nvram of selected HBA 3!");
   // Taken, but held damaged.
   InjectFault("ZDUpdateOptionRomEx2 corrupt");
-  ExpectRun("-gnvl 3 global.dat", 0x2000006E, "Failed to update Global Nvram of selected HBA 3!");
+  ExpectRun("-gnvl 3 global.dat", kNvramWriteFailed,
+            "Failed to update Global Nvram of selected HBA 3!");
   // Once damaged, the region gets back what was read before it.
   WriteText("global.dat",
             WithValue(WithValue(Saved(3), "PCI subsystem vendor ID", 0), "Frame size", 9));
   const Bytes before = ReadFlash(3, zdm::region::kGlobalNvram, 512);
   InjectFault("ZDUpdateOptionRomEx2 nth=1 corrupt");
-  ExpectRun("-gnvl 3 global.dat", 0x2000006E,
+  ExpectRun("-gnvl 3 global.dat", kNvramWriteFailed,
             "Failed to update Global Nvram of selected HBA 3! The previous contents have been "
             "written back and remain in force.");
   EXPECT_EQ(ReadFlash(3, zdm::region::kGlobalNvram, 512), before);
   // The read-back of the region is the second read of it.
   InjectFault("ZDGetOptionRomEx region=0x18 nth=2 status=0x20000070");
-  ExpectRun("-gnvl 3 global.dat", 82,
+  ExpectRun("-gnvl 3 global.dat", kNvramWriteFailed,
             "Failed to update Global Nvram of selected HBA 3! The change was written, but could "
             "not be read back to verify it.");
   InjectFault("");

@@ -15,6 +15,7 @@
 
 #include "sandbox/sandbox.h"
 #include "support/box.h"
+#include "support/xml.h"
 #include "zdm/device.h"
 #include "zdm/nvram.h"
 #include "zdm/status.h"
@@ -235,6 +236,36 @@ bool Writes(std::string_view call) {
     }
   }
   return false;
+}
+
+std::string UntruthfulEnd(const Outcome& run) {
+  // The statuses of the device API all have this in their top nibble.
+  constexpr uint32_t kDeviceStatusMask = 0xF0000000;
+  constexpr uint32_t kDeviceStatusBits = 0x20000000;
+  // The driver's "not supported", as an exit code; a killed host has no result at all.
+  constexpr int kDriverRefusal = -1;
+  constexpr int kDriverRefusalExit = 255;
+  const bool refusal = run.result == kDriverRefusal && run.exit_status == kDriverRefusalExit;
+  if (refusal || (static_cast<uint32_t>(run.result) & kDeviceStatusMask) == kDeviceStatusBits) {
+    return "ends with the device's status " + std::to_string(run.result);
+  }
+  const size_t document = run.out.find("<?xml");
+  if (document == std::string::npos) return "";
+  const std::string xml = run.out.substr(document);
+  const bool failed = run.result != 0;
+  const int blocks = std::stoi(XPath(xml, "count(//Status)"));
+  if (failed && blocks == 0) return "fails with a document that has no status";
+  for (int index = 1; index <= blocks; ++index) {
+    const std::string block = "(//Status)[" + std::to_string(index) + "]";
+    const std::string status = XPath(xml, "normalize-space(" + block + ")");
+    const std::string message = block + "/following-sibling::*[1][self::ErrorMsg]";
+    const bool has_message = XPath(xml, "count(" + message + ")") != "0";
+    const std::string text = XPath(xml, "normalize-space(" + message + ")");
+    if (status == "0" && failed && !text.empty()) return "says Status 0 beside the error " + text;
+    if (status == "0" || status.empty()) continue;
+    if (has_message && text.empty()) return "says Status " + status + " with an empty ErrorMsg";
+  }
+  return "";
 }
 
 std::string InjectedFault::Rule() const {

@@ -31,6 +31,11 @@ Changes RunOnALayer(const std::string& line, Outcome& outcome,
 // Whether a call changes an adapter or what it keeps: an API's prefix, then a verb such as Set.
 bool Writes(std::string_view call);
 
+// What a run's end says that is not true, or nothing: a result that is a device's status, or an
+// XML document that fails without a status block, says 0 beside an error in a failed run, or
+// fails with an empty error message.
+std::string UntruthfulEnd(const Outcome& run);
+
 // A device call of a clean run, and one way to make it fail.
 struct InjectedFault {
   std::string call;  // the name, as the call log has it

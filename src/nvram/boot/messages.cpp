@@ -35,8 +35,14 @@ std::optional<Outcome> BootWriteFailure(const DeviceRecord& port, int status) {
 
 Outcome BootSettingsUnreadable(const DeviceRecord& port, int status) {
   Outcome outcome = ParametersUnreadable(port);
-  outcome.result = status;
+  outcome.result = CommandResult(status, kBootSettingsUnreadable);
   return outcome;
+}
+
+Outcome NvmeBlockUnread(const DeviceRecord& port, int status) {
+  if (status != kNoBootConfiguration) return BootSettingsUnreadable(port, status);
+  return Failure(status, "No boot configuration found on HBA %u (%s)!", port.instance,
+                 port.model().c_str());
 }
 
 Outcome NvmeBootUnsupported(const DeviceRecord& port, int result) {
@@ -53,7 +59,7 @@ Outcome CheckRomBios(const DeviceRecord& port) {
 
 int ReportNoBootSettings(const DeviceRecord& port, const Outcome& outcome) {
   if (!output.bXmlOutPut) return Report(outcome);
-  XML_PrintBootDeviceUnsupport(port, xml::kWholeDocument, outcome.message);
+  XML_PrintBootDeviceUnsupport(port, xml::kWholeDocument, outcome.message, outcome.result != kOk);
   return outcome.result;
 }
 

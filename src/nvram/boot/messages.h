@@ -14,6 +14,9 @@ Outcome BootAdapterUnsupported(const DeviceRecord& port, const std::string& mode
 Outcome BootSettingsUnreadable(const DeviceRecord& port, int status);
 // "Boot from SAN settings with NVMe devices is not supported...".
 Outcome NvmeBootUnsupported(const DeviceRecord& port, int result);
+// Why the port's NVMe boot block could not be shown: "No boot configuration found..." for 88,
+// else that its boot settings could not be read; the result is the read's, or 90.
+Outcome NvmeBlockUnread(const DeviceRecord& port, int status);
 // Fails with "Command aborted..." and 99 when the mode is BIOS and the adapter has none.
 Outcome CheckRomBios(const DeviceRecord& port);
 

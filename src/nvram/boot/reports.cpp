@@ -31,9 +31,9 @@ int RefuseBootReport(const DeviceRecord& port, int result) {
 int ReadOrReport(DeviceRecord& port, Record& record) {
   const int status = GetBootDeviceInfo(port, record);
   if (status == kOk) return kOk;
-  return ReportNoBootSettings(port,
-                              Failure(status, "Unable to retrieve HBA parameters of HBA WWPN %s!",
-                                      ColonHex(port.wwpn()).c_str()));
+  return ReportNoBootSettings(port, Failure(CommandResult(status, kBootSettingsUnreadable),
+                                            "Unable to retrieve HBA parameters of HBA WWPN %s!",
+                                            ColonHex(port.wwpn()).c_str()));
 }
 
 int ReadAndShow(DeviceRecord& port, ReportBody body) {
@@ -106,7 +106,8 @@ int ViewAllAdaptersAllBootDevices() {
       continue;
     }
     if (isAdapterSupported(port)) {
-      result = ViewOneOfAll(port);
+      // A port whose settings could not be read fails the view, whatever the next ones give.
+      if (const int status = ViewOneOfAll(port); status != kOk) result = status;
     } else {
       SkipPort(port, BootAdapterUnsupported(port, DisplayModel(port)));
     }
@@ -121,7 +122,8 @@ int DisplayAdapterUEFIBootSettings(DeviceRecord& port) {
   if (ReadOrReport(port, record) != kOk) return kBootSettingsUnreadable;
   if (!CoreIsEfiAvailableWithAdapter(port)) return RefuseBootReport(port, kOk);
   if (AsksForMissingNvme(port)) return ReportNoBootSettings(port, NvmeBootUnsupported(port, kOk));
-  return ShowUefiSettings(port, record, HasBootMode(kBootModeNvme));
+  return CommandResult(ShowUefiSettings(port, record, HasBootMode(kBootModeNvme)),
+                       kBootSettingsUnreadable);
 }
 
 int DisplayAdapterBiosBootParams(DeviceRecord& port) {

@@ -160,14 +160,12 @@ int DisplayNvmeBootDriveMapping(DeviceRecord& port) {
   const bool enabled = ReadSavedNvmeSwitch(port);
   FcNVMeBootParams block;
   const int status = GetNVMeBootDeviceEntries(port, block);
-  if (status == kNoBootConfiguration) {
-    ReportNoBootSettings(port, Failure(status, "No boot configuration found on HBA %u (%s)!",
-                                       port.instance, port.model().c_str()));
-  } else if (status == kOk && !output.bXmlOutPut && CoreIsEfiAvailableWithAdapter(port)) {
+  if (status != kOk) return ReportNoBootSettings(port, NvmeBlockUnread(port, status));
+  if (!output.bXmlOutPut && CoreIsEfiAvailableWithAdapter(port)) {
     PrintSwitch("FC NVME", enabled);
     PrintNvmeBlock(block);
   }
-  return status;
+  return kOk;
 }
 
 }  // namespace kavu

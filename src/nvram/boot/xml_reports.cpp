@@ -4,6 +4,7 @@
 #include "frame/host_type.h"
 #include "frame/status.h"
 #include "nvram/boot/boot_mode.h"
+#include "nvram/boot/messages.h"
 #include "nvram/boot/nvme_block.h"
 #include "xml/writer.h"
 #include "zdm/status.h"
@@ -96,9 +97,10 @@ void XML_PrintBootDeviceInfo(const DeviceRecord& port, const HBAParamsRecord& re
 }
 
 void XML_PrintBootDeviceUnsupport(const DeviceRecord& port, xml::Framing framing,
-                                  std::string_view reason) {
+                                  std::string_view reason, bool failed) {
   xml::PortDocument document(&port, framing);
-  document.SetStatus({.message = std::string(reason)});
+  document.SetStatus(
+      {.status = failed ? xml::kStatusFailed : xml::kStatusGood, .message = std::string(reason)});
   const xml::Tag block(xml::IsFormat2() ? "BootDeviceInfo" : "BootDevice");
   xml::Line("\t\t<Param EnableSelectableBoot=\"Unsupported\" />");
   xml::Line("\t\t<BootDevice TargetWWPN=\"Unsupported\" LUNID=\"Unsupported\" />");
@@ -130,6 +132,7 @@ int XML_PrintNVMeBootFromSANParametersAndDriveMapping(const DeviceRecord& port,
   FcNVMeBootParams block;
   const int status = GetNVMeBootDeviceEntries(port, block);
   if (status == kOk) host = {block.host_nqn, HexText(block.host_id)};
+  if (status != kOk) document.Fail(NvmeBlockUnread(port, status).message);
   EmitUefiParameters(record);
   EmitNvmeSettings(record, host);
   const xml::Tag mapping("UEFIBootDriveMapping", xml::kTab);
