@@ -43,6 +43,7 @@ std::ostream& operator<<(std::ostream& stream, const DamagedWrite& write) {
 
 void RawFile() { WriteBytes("board.bin", Bytes(16, 0x42)); }
 void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
+void SavedR7NBoardConfig() { RunHost("-cna 1 --savebrdcfg brd.dat"); }
 void SavedFennoBoardConfig() { RunHost("-sp 2 save table"); }
 void SavedZoltBoardConfig() { RunHost("-sp 0 save table"); }
 
@@ -51,6 +52,8 @@ const DamagedWrite kWrites[] = {
      "Unable to save new settings on selected FCoE engine (HBA 0 - MXE8142)!"},
     {"converged", "-cna 0 --updatecfg mpi.dat", 0, kMpiConfig, 470, "(Copy error)!",
      kPreviousRestoredText, SavedMpiTable},
+    {"converged", "-cna 1 --updatebrdcfg brd.dat", 1, kBoardConfig, 470, "(Copy error)!",
+     kPreviousRestoredText, SavedR7NBoardConfig},
     {"converged", "-pc 2 --type fc", 2, kKesraBoardConfig, 800,
      "Failed to change adapter personality of HBA 2 (MXE8362)!"},
     {"converged", "-vfaboem 2 --rfl 0xBA board.bin", 2, kFcBoardConfig, 1202,

@@ -32,6 +32,7 @@ void SavedPreload() { RunHost("-u 0 save table"); }
 void SavedBoardConfig() { RunHost("-sp 0 save table"); }
 void SavedFennoBoardConfig() { RunHost("-sp 2 save table"); }
 void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
+void SavedR7NBoardConfig() { RunHost("-cna 1 --savebrdcfg brd.dat"); }
 void RawFile() { WriteBytes("board.bin", Bytes(16, 0x42)); }
 void FennoBoardConfigFile() { WriteText("in.dat", Template("fbc27xx.dat")); }
 void R7NDcbxFile() {
@@ -99,6 +100,11 @@ const SweptLine kLines[] = {
     {.machine = "converged",
      .line = "-cna 0 --updatecfg mpi.dat",
      .prepare = SavedMpiTable,
+     .success = kRebooting},
+    {.machine = "converged",
+     .line = "-cna 1 --updatebrdcfg brd.dat",
+     .ports = {"1"},
+     .prepare = SavedR7NBoardConfig,
      .success = kRebooting},
     {.machine = "converged", .line = "-pc 2 --type fc", .ports = {"2"}, .success = "complete"},
     {.machine = "converged",
