@@ -120,8 +120,10 @@ std::optional<ModuleFile> openProgram(const std::string& module) {
     if (content.error == FileError::kOpen) continue;
     if (content.error == FileError::kRead) {
       systemError(path, "read");
-    } else if (!content) {
+    } else if (content.error == FileError::kNoMemory) {
       fatalError(path, "Cannot allocate table");
+    } else if (!content) {
+      fatalError(path, IsFileExist(path) ? "File too large" : "Not a regular file");
     } else if (ModuleFile file{path, std::move(content.bytes)}; findTables(file)) {
       return file;
     }

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <numeric>
 
 #include "failover/config_module.h"
@@ -201,6 +203,26 @@ TEST_F(TextStore, ADamagedModuleIsRefusedWithNothingWritten) {
   }
   WriteText(ModulePath(), ConfigTable("", length + 1));
   EXPECT_EQ(Save(0, Targets({1})), zdm::kOk);
+}
+
+// What stands in the module's place and is no file is called that, not a failed allocation.
+TEST_F(TextStore, AModuleThatIsNoFileIsSaidToBeNone) {
+  Open();
+  const std::string module = ModulePath();
+  const std::pair<const char*, std::function<void()>> kCases[] = {
+      {"folder", [&] { mkdir(module.c_str(), 0755); }},
+      {"pipe", [&] { mkfifo(module.c_str(), 0644); }},
+  };
+  for (const auto& [what, plant] : kCases) {
+    std::filesystem::remove_all(module);
+    plant();
+    const auto before = Files();
+    const Outcome outcome = Capture([&] { return Save(0, Targets({1})); });
+    EXPECT_EQ(outcome.result, kFoStoreError) << what;
+    EXPECT_TRUE(outcome.err.ends_with(module + ": Not a regular file\n")) << what << outcome;
+    EXPECT_FALSE(Contains(outcome.err, "Cannot allocate")) << what << outcome;
+    EXPECT_TRUE(Files() == before) << what;
+  }
 }
 
 TEST_F(TextStore, AFailureAtTheFirstOrTheLastStepIsUndone) {
