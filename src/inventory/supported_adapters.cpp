@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/blowfish.h"
+#include "frame/console.h"
 #include "frame/files.h"
 #include "frame/format.h"
 #include "frame/log.h"
@@ -96,6 +97,10 @@ SubSystemList LoadSupportedAdapters() {
   const std::string path = InstallationFile(kAdapterListFileName);
   auto list = BuildSubSystemListFromEncryptedFile(path, GetTextSetting(kKeySetting, kDefaultKey));
   if (!list) list = BuildSubSystemListFromFile(path);
+  // Every adapter would be refused as unsupported, and the refusals do not name the file.
+  if ((!list || list->empty()) && isFileExists(path)) {
+    DrelPrint(kLogError, "The adapter list %s is damaged or names no adapter!\n", path.c_str());
+  }
   return std::move(list).value_or(SubSystemList{});
 }
 

@@ -84,6 +84,30 @@ TEST(SupportedAdapters, APlainFileThatDecryptsToCommasIsStillPlain) {
   EXPECT_THAT(DescriptionsIn(file), ElementsAre("Plain"));
 }
 
+// A list that names no adapter refuses every one; the refusal keeps its words, and the list is
+// named as the cause.
+TEST(SupportedAdapters, AListThatNamesNoAdapterIsNamed) {
+  const std::string list = InstalledFile("adapters.properties");
+  const std::string shipped = ReadText(list);
+  const Bytes whole = Encrypted("0x02E2,0x1077,2281,Board,TRUE,FALSE\n");
+  WriteText("new.bin", "image");
+  const std::string error =
+      "Error: The adapter list " + list + " is damaged or names no adapter!\n";
+  for (const Bytes& damaged : {Bytes(ByteView(whole).Clip(0, whole.size() - 3).begin(),
+                                     ByteView(whole).Clip(0, whole.size() - 3).end()),
+                               Bytes(4096, 0x5A)}) {
+    WriteBytes(list, damaged);
+    const Outcome refused = RunHost("-b 0 new.bin");
+    EXPECT_EQ(refused.result, 20) << refused;
+    EXPECT_TRUE(refused.Says("unsupported with this HBA 0")) << refused;
+    EXPECT_EQ(Occurrences(refused.err, error), 1U) << refused;
+  }
+  for (const std::string& good : {std::string(ByteView(whole).Chars()), shipped}) {
+    WriteText(list, good);
+    EXPECT_EQ(RunHost("-g").err, "");
+  }
+}
+
 class AgentSettings : public testing::Test {
  protected:
   void SetUp() override {
