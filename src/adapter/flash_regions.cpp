@@ -269,6 +269,18 @@ zdm::Status WriteAndCheckRegion(const DeviceRecord& port, ByteView data, uint32_
   });
 }
 
+zdm::Status VerifiedUpdateOptionRomEx2(const DeviceRecord& port, ByteView data, uint32_t region,
+                                       uint16_t option) {
+  return WriteAndCheckRegion(port, data, region,
+                             [&] { return AppUpdateOptionRomEx2(port, data, region, option); });
+}
+
+zdm::Status VerifiedUpdateOptionRomEx3(const DeviceRecord& port, ByteView data, uint32_t region,
+                                       uint16_t& option) {
+  return WriteAndCheckRegion(port, data, region,
+                             [&] { return AppUpdateOptionRomEx3(port, data, region, option); });
+}
+
 int CoreUpdateAndCheckOptionRom(const DeviceRecord& port, ByteView data, uint32_t region,
                                 uint16_t& option) {
   const zdm::Status status = WriteAndCheckRegion(port, data, region, [&] {

@@ -74,6 +74,11 @@ int CoreCheckOptionRomData(const DeviceRecord& port, uint32_t region, size_t siz
 // kWrittenNotVerified when it could not be read back.
 zdm::Status WriteAndCheckRegion(const DeviceRecord& port, ByteView data, uint32_t region,
                                 const WriteStep& write);
+// WriteAndCheckRegion over AppUpdateOptionRomEx2 and AppUpdateOptionRomEx3.
+zdm::Status VerifiedUpdateOptionRomEx2(const DeviceRecord& port, ByteView data, uint32_t region,
+                                       uint16_t option);
+zdm::Status VerifiedUpdateOptionRomEx3(const DeviceRecord& port, ByteView data, uint32_t region,
+                                       uint16_t& option);
 // The same with CoreUpdateOptionRomEx as the write, in the core's results: 0; kCoreFailure when it
 // was not written; kCoreNoMemory; kCoreMiscompare; kCoreReadFailed when written, not verified.
 int CoreUpdateAndCheckOptionRom(const DeviceRecord& port, ByteView data, uint32_t region,

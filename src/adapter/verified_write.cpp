@@ -24,6 +24,11 @@ zdm::Status VerifiedWrite(ByteView meant, const WriteStep& write, const ReadBack
   return kWrittenNotVerified;
 }
 
+const char* VerifiedWriteText(zdm::Status status) {
+  return status == kWrittenNotVerified ? "Written, but could not be verified"
+                                       : ZDGetErrorString(status);
+}
+
 ReadBack CompareReadBack(ByteView meant, const std::function<zdm::Status(ByteWriter)>& read) {
   auto found = Buffer::Allocate(meant.size());
   if (!found || read(found->writer()) != zdm::kOk) return ReadBack::kUnreadable;

@@ -32,6 +32,15 @@ constexpr bool IsHeld(zdm::Status status) {
   return status == zdm::kOk || status == zdm::kRebootNeeded;
 }
 
+// Whether the adapter took the write, whatever the read-back found.
+constexpr bool WasWritten(zdm::Status status) {
+  return IsHeld(status) || status == zdm::kCopyError || status == kWrittenNotVerified;
+}
+
+// The words for a verified write's answer in a failure message: kWrittenNotVerified's own, else
+// the device API's text of the status.
+const char* VerifiedWriteText(zdm::Status status);
+
 // Hands the bytes to the adapter; answers the device API's status.
 using WriteStep = std::function<zdm::Status()>;
 // Compares what the adapter now holds with `meant`, the copy made before the write.

@@ -34,7 +34,9 @@ int UpdateKesraAdapterEportConfigFromFile(const DeviceRecord& port, const std::s
   }
   stored.Put(0, section);
   const zdm::Status status =
-      AppUpdateOptionRomEx2(port, *contents, region, zdm::kWriteWithoutReset);
+      VerifiedUpdateOptionRomEx2(port, *contents, region, zdm::kWriteWithoutReset);
+  // A region that reads back otherwise is the update's failure, not a status of the device API.
+  if (WasWritten(status) && !IsHeld(status)) return kEPortRegionUpdateFailed;
   return status == zdm::kRebootNeeded ? kRebootRequired : status;
 }
 

@@ -110,7 +110,9 @@ Outcome ProgramRegion(const Programming& job, uint32_t code, uint32_t size) {
     Say(Format("Updating %s NVRAM Data on %s...", job.IsFcoe() ? "FCoE" : "FC",
                HbaName(port).c_str()));
   }
-  const zdm::Status status = ZDUpdateOptionRomEx2(port.handle, 0, image->data(), size, code);
+  const zdm::Status status = WriteAndCheckRegion(port, *image, code, [&] {
+    return ZDUpdateOptionRomEx2(port.handle, 0, image->data(), size, code);
+  });
   return IsStored(status) ? Success(kOk, kSuccessText) : job.Failed();
 }
 

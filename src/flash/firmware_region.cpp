@@ -42,7 +42,7 @@ Outcome WriteRiscFirmware(const DeviceRecord& port, ByteView contents, uint32_t 
   if (in_session && !IsStored(ZDStartFlashUpdate(port.handle, 0, &session))) {
     return Wordless(kSessionInProgress);
   }
-  const zdm::Status status = AppUpdateOptionRomEx2(port, contents, target, 0);
+  const zdm::Status status = VerifiedUpdateOptionRomEx2(port, contents, target, 0);
   const bool ended = !in_session || ZDEndFlashUpdate(port.handle, 0, session) == zdm::kOk;
   if (!IsStored(status) || !ended)
     return WriteFailed(kFirmwareNotWritten, port, kFirmwareNotWritten);
@@ -54,8 +54,9 @@ Outcome Write(const DeviceRecord& port, ByteView contents, uint32_t target) {
     return WriteRiscFirmware(port, contents, target);
   }
   const bool soft_rom = target == region::kSoftRom;
-  const zdm::Status status =
-      (soft_rom ? AppUpdateOptionRomEx2 : AppUpdateOptionRomEx)(port, contents, target, 0);
+  const zdm::Status status = WriteAndCheckRegion(port, contents, target, [&] {
+    return (soft_rom ? AppUpdateOptionRomEx2 : AppUpdateOptionRomEx)(port, contents, target, 0);
+  });
   if (status == zdm::kOk) return {};
   return WriteFailed(soft_rom ? kSoftRomNotWritten : kFcoeFirmwareNotWritten, port, status);
 }

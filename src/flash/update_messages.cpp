@@ -1,6 +1,7 @@
 #include "flash/update_messages.h"
 
 #include "adapter/flash_status.h"
+#include "adapter/verified_write.h"
 #include "flash/image/image_results.h"
 #include "flash/update_report.h"
 #include "flash/update_status.h"
@@ -62,7 +63,7 @@ Outcome LayoutNotValidated(const DeviceRecord& port) {
 
 Outcome WriteFailed(int result, const DeviceRecord& port, zdm::Status status) {
   return Failure(result, "Flash update failed on this HBA %u with error (0x%x) (%s)!",
-                 port.instance, status, ZDGetErrorString(status));
+                 port.instance, status, VerifiedWriteText(status));
 }
 
 Outcome UpdateFailedWith(const DeviceRecord& port, int result) {

@@ -17,6 +17,9 @@ inline constexpr char kRebootText[] =
     "Flash update complete. You must reboot in order for the changes to become effective.";
 inline constexpr char kStaleVpdText[] =
     "Flash update complete with errors (Unable to update VPD version).";
+// Follows the "Failed" of a step whose region could not be read back after its write.
+inline constexpr char kNotVerifiedText[] =
+    "The region was written, but could not be read back to verify it.";
 inline constexpr char kInvalidRegionText[] = "Specified flash update region is invalid!";
 inline constexpr char kNoActiveRegionsText[] = "Failed to get adapter active regions!";
 inline constexpr char kNoReadBufferText[] = "Unable to allocate memory for read buffer!";

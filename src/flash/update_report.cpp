@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "adapter/verified_write.h"
 #include "command/state.h"
+#include "flash/update_messages.h"
 #include "frame/console.h"
 #include "frame/status.h"
 #include "xml/adapter_element.h"
@@ -44,6 +46,10 @@ void Say(std::string_view text) {
 bool Conclude(bool succeeded) {
   Say(succeeded ? "Success" : "Failed");
   return succeeded;
+}
+
+void SayNotVerified(zdm::Status answer) {
+  if (answer == kWrittenNotVerified) Say(kNotVerifiedText);
 }
 
 int PrintAlways(const Outcome& outcome) {

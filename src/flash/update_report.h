@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "report/outcome.h"
+#include "zdm/types.h"
 
 namespace kavu {
 
@@ -12,6 +13,8 @@ void Announce(std::string_view text);
 void Say(std::string_view text);
 // Ends a progress line with "Success" or "Failed", and returns `succeeded`.
 bool Conclude(bool succeeded);
+// After the "Failed" of a verified write: says kNotVerifiedText when that is what it answered.
+void SayNotVerified(zdm::Status answer);
 
 // Prints the message as text, in XML mode too, and returns the result.
 int PrintAlways(const Outcome& outcome);

@@ -1,5 +1,6 @@
 #include "tables/messages.h"
 
+#include "adapter/verified_write.h"
 #include "frame/console.h"
 #include "frame/files.h"
 #include "frame/status.h"
@@ -44,7 +45,7 @@ Outcome RegionUnreadable(const DeviceRecord& port, const std::string& model, int
 
 Outcome WriteFailed(const DeviceRecord& port, const char* label, int status, int result) {
   return Failure(result, "Unable to update %s of HBA %u. Error 0x%x (%s)!", label, port.instance,
-                 status, ZDGetErrorString(status));
+                 status, VerifiedWriteText(status));
 }
 
 std::optional<Outcome> RefuseUnreadableFile(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "tolva/memory.h"
 
+#include "adapter/verified_write.h"
 #include "command/hooks.h"
 #include "command/parameter_table.h"
 #include "frame/bits.h"
@@ -46,6 +47,43 @@ struct Direction {
 constexpr Direction kRead = {zdm::TolvaAccess::kReadMemory, "read", kTolvaMemoryReadFailed};
 constexpr Direction kWrite = {zdm::TolvaAccess::kWriteMemory, "write", kTolvaMemoryWriteFailed};
 
+// Writes what was read or modified, zeros where it lacks bytes, and reads it back.
+Outcome Write(const DeviceRecord& port, uint32_t address, uint32_t size, ByteView data) {
+  auto sent = Buffer::Allocate(size);
+  if (!sent) return Failure(kNoMemory, kNoBufferText);
+  sent->writer().Put(0, data.Clip(0, size));
+  std::string refusal;
+  const zdm::Status answer = VerifiedWrite(
+      *sent,
+      [&] {
+        const TolvaReply reply = TolvaManage(port, {.Operation = zdm::TolvaAccess::kWriteMemory,
+                                                    .StartingAddr = address,
+                                                    .TotalByteCount = size,
+                                                    .data = *sent});
+        if (reply.status == kOk) return zdm::kOk;
+        refusal = reply.missing() ? std::string("Failed to run diagnostics write memory")
+                                  : Format("Command failed with error 0x%x (%s)", reply.status,
+                                           reply.message.c_str());
+        return zdm::kFailed;
+      },
+      [&](ByteView meant) {
+        const TolvaReply back = TolvaManage(port, {.Operation = zdm::TolvaAccess::kReadMemory,
+                                                   .StartingAddr = address,
+                                                   .TotalByteCount = size});
+        if (back.status != kOk || back.data.size() != meant.size()) return ReadBack::kUnreadable;
+        return back.data.view() == meant ? ReadBack::kSame : ReadBack::kDiffers;
+      });
+  if (answer == zdm::kCopyError) refusal = "Diagnostics write memory did not read back as written";
+  if (answer == kWrittenNotVerified) refusal = "Wrote diagnostics memory, but could not verify it";
+  if (answer == zdm::kNoMemory) return Failure(kNoMemory, kNoBufferText);
+  if (!IsHeld(answer)) {
+    return Failure(kTolvaMemoryWriteFailed, "%s",
+                   AboutEngine(refusal + " on selected FCoE engine", port).c_str());
+  }
+  if (!output.bXmlOutPut) HexDump(*sent);
+  return Success(kOk, "Tolva write memory completed (HBA %u)", port.instance);
+}
+
 // Shows the bytes that were moved, and leaves the outcome to be reported.
 Outcome Transfer(const Direction& direction, const DeviceRecord* port, uint32_t address,
                  uint32_t size, ByteView data = {}) {
@@ -54,6 +92,7 @@ Outcome Transfer(const Direction& direction, const DeviceRecord* port, uint32_t 
     return Failure(kTolvaBadSize, "%s",
                    BadDiagnosticsInputText(kMemorySize, std::to_string(size)).c_str());
   }
+  if (direction.access == zdm::TolvaAccess::kWriteMemory) return Write(*port, address, size, data);
   TolvaReply reply = TolvaManage(*port, {.Operation = direction.access,
                                          .StartingAddr = address,
                                          .TotalByteCount = size,

@@ -1,5 +1,6 @@
 #include "tolva/parameters.h"
 
+#include "adapter/verified_write.h"
 #include "command/state.h"
 #include "command/user_parameters.h"
 #include "frame/bits.h"
@@ -71,6 +72,30 @@ int RefuseValue(int result, const char* why, const Parameter& parameter, int val
                 const DeviceRecord& port) {
   return ReportAboutEngine(
       result, Format("%s FCoE parameter settings (%s=%d)", why, parameter.name, value), port);
+}
+
+// The settings that a configuration sends, as the chip keeps them, in the order of the table. The
+// pause mask counts where the reply gives it, the frame format and FC-MAP where they are written.
+Bytes SentSettings(const TolvaParams& params, int chip_port) {
+  std::vector<uint32_t> values = {params.port_type,
+                                  params.pause_type,
+                                  params.cos,
+                                  params.retry_count & UINT8_MAX,
+                                  params.update_timeout & UINT16_MAX,
+                                  params.chip_timeout & UINT16_MAX};
+  if (chip_port == 1 || params.pause_type == kTolvaPriorityPause) {
+    values.push_back(params.pause_mask & UINT8_MAX);
+  }
+  if (params.fcoe_config_enable != 0) {
+    values.push_back(params.fcoe_config & UINT8_MAX);
+    values.insert(values.end(), params.fc_map.begin(), params.fc_map.end());
+  }
+  Bytes bytes(values.size() * sizeof(uint32_t));
+  for (size_t at = 0; const uint32_t value : values) {
+    ByteWriter(bytes).PutU32(at, value);
+    at += sizeof value;
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -149,10 +174,25 @@ int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_po
   if (before.status != kOk || before.data.empty()) return kTolvaParameterReadFailed;
 
   params.fcoe_config_enable = before.data.size() >= kFullReplySize;
-  if (TolvaManage_V2(*at_chip_port, {zdm::TolvaAccess::kConfigure}, params).status != kOk) {
-    return kTolvaParameterSaveFailed;
-  }
-  return GetTolvaInfo(port, zdm::kTolvaParameters).status == kOk ? kOk : kTolvaParameterReadFailed;
+  // The settings are read back from the chip and compared with those that were sent.
+  const Bytes meant = SentSettings(params, chip_port);
+  const zdm::Status answer = VerifiedWrite(
+      meant,
+      [&] {
+        const TolvaReply sent =
+            TolvaManage_V2(*at_chip_port, {zdm::TolvaAccess::kConfigure}, params);
+        return sent.status == kOk ? zdm::kOk : zdm::kFailed;
+      },
+      [&](ByteView settings) {
+        const TolvaReply after = GetTolvaInfo(port, zdm::kTolvaParameters);
+        if (after.status != kOk) return ReadBack::kUnreadable;
+        TolvaParams found = params;
+        UpdateTolvaLocalParams(after.data, found, chip_port);
+        return ByteView(SentSettings(found, chip_port)) == settings ? ReadBack::kSame
+                                                                    : ReadBack::kDiffers;
+      });
+  if (answer == kWrittenNotVerified) return kWrittenNotVerified;
+  return IsHeld(answer) ? kOk : kTolvaParameterSaveFailed;
 }
 
 int UpdateUserTolvaParamsConfig(const DeviceRecord& port, TolvaParams& params) {
@@ -191,7 +231,14 @@ int SetTolvaParameters(const DeviceRecord* port, int chip_port) {
     return ReportAboutEngine(kTolvaParameterReadFailed, kParameterReadError, *port);
   }
   if (const int refusal = UpdateUserTolvaParamsConfig(*port, params)) return refusal;
-  if (UpdateTolvaParams(*port, params, chip_port) != kOk) {
+  const int updated = UpdateTolvaParams(*port, params, chip_port);
+  if (updated == kWrittenNotVerified) {
+    return ReportAboutEngine(kTolvaParameterSaveFailed,
+                             "New settings were written to selected FCoE engine, but could not be "
+                             "verified",
+                             *port);
+  }
+  if (updated != kOk) {
     return ReportAboutEngine(kTolvaParameterSaveFailed,
                              "Unable to save new settings on selected FCoE engine", *port);
   }

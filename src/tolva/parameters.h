@@ -34,7 +34,8 @@ std::string PauseMaskText(uint32_t mask);
 int GetTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_port);
 // Decodes the chip's reply. What a short one lacks is 0.
 void UpdateTolvaLocalParams(ByteView reply, TolvaParams& params, int chip_port);
-// Writes all of `params`. 0, 8, 1105 or 1106.
+// Writes all of `params` and reads them back. 0, 8, 1105 when they cannot be read first, 1106 when
+// the chip refuses them or keeps others, or kWrittenNotVerified when they cannot be read back.
 int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_port);
 
 // Lays User_TolvaParam_Entry over `params`. Reports a value that it cannot take: 1129 or 1130.

@@ -38,6 +38,25 @@ void FennoBoardConfigFile() { WriteText("in.dat", Template("fbc27xx.dat")); }
 void R7NDcbxFile() {
   WriteText("in.dat", Repeated(Edited(Template("r7ncfg1.dat"), "Subsystem Device ID", "0"), 4));
 }
+void OfflineFennoImage() {
+  WriteBytes("new.bin", BuildImage("fenno board=0x1077:0x0283 device=0x2071"));
+}
+void GlennorImage() { WriteBytes("new.bin", BuildImage("glennor")); }
+void R7NImage() { WriteBytes("new.bin", BuildImage("r7n")); }
+void StandardRom() { WriteBytes("new.bin", BuildImage("rom standard")); }
+void JumpTable() {
+  WriteText("in.dat", "FJT Signature [0-FFFFFFFFh] = 504B474E\nChecksum [0-FFFFFFFFh] = 0\n");
+}
+void EPortParameters() {
+  WriteText("in.dat", Repeated(Edited(Template("kesracfg1.dat"), "Subsystem Device ID", "0"), 4));
+}
+void FcoeNvram() { WriteText("in.dat", Template("default/nvram83fe.dat")); }
+void SoftRom() { WriteText("in.dat", "bytes"); }
+
+// A one-port Fenno whose secondary set runs, and which is updated offline.
+constexpr char kOfflineFenno[] = R"({"cards": [{"device": "0x2071", "ports": 1, "flash": {
+    "capabilities": 0, "image_status": {"primary": {"active": false, "generation": 12},
+                                        "secondary": {"active": true, "generation": 20}}}}]})";
 
 struct SweptLine {
   const char* machine;
@@ -53,6 +72,8 @@ struct SweptLine {
   int occurrences = SweepOptions{}.occurrences;
   // What the line says once it has written.
   std::string success = {};
+  // Only each write damaged in turn: the writers whose other faults the lines above sweep.
+  bool damage_only = false;
 };
 
 std::ostream& operator<<(std::ostream& stream, const SweptLine& swept) {
@@ -142,6 +163,55 @@ const SweptLine kLines[] = {
     {.machine = "lab", .line = "-dport 0 --enable"},
 };
 
+// Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.
+const SweptLine kDamagedLines[] = {
+    {.machine = kOfflineFenno,
+     .line = "-b 0 new.bin",
+     .prepare = OfflineFennoImage,
+     .damage_only = true},
+    {.machine = "converged", .line = "-b 0 new.bin", .prepare = GlennorImage, .damage_only = true},
+    {.machine = "converged",
+     .line = "-b 1 new.bin",
+     .ports = {"1"},
+     .prepare = R7NImage,
+     .damage_only = true},
+    {.machine = "converged",
+     .line = "-b 2 new.bin",
+     .ports = {"2"},
+     .prepare = KesraImage,
+     .damage_only = true},
+    {.machine = "lab", .line = "-b 0 new.bin", .prepare = ZoltImage, .damage_only = true},
+    {.machine = "legacy", .line = "-b 0 new.bin", .prepare = StandardRom, .damage_only = true},
+    {.machine = "lab",
+     .line = "-vfaboem 2 --fjl in.dat -fnn",
+     .ports = {"2"},
+     .prepare = JumpTable,
+     .damage_only = true},
+    {.machine = "lab",
+     .line = "-vfaboem 2 --pol in.dat -fnn",
+     .ports = {"2"},
+     .prepare = SoftRom,
+     .damage_only = true},
+    {.machine = "converged",
+     .line = "-vfaboem 3 --ecl in.dat -pvn",
+     .ports = {"3"},
+     .prepare = EPortParameters,
+     .damage_only = true},
+    {.machine = "converged",
+     .line = "-vfaboem 2 --fnl in.dat -ksr",
+     .ports = {"2"},
+     .prepare = FcoeNvram,
+     .damage_only = true},
+    {.machine = "converged",
+     .line = "-fcoe 4 --setparam --port1 cos 6 RC 9",
+     .ports = {"4", "5"},
+     .damage_only = true},
+    {.machine = "converged",
+     .line = "-fcoe 4 --diag --modwrite OS 15",
+     .ports = {"4", "5"},
+     .damage_only = true},
+};
+
 // Flash updates, and NVMe boot drives, which live in flash blocks of their own, are not rolled
 // back once their first region is written.
 bool UpdatesFlash(const std::string& line) {
@@ -151,6 +221,8 @@ bool UpdatesFlash(const std::string& line) {
 class EachWriterWithEachCallFailing : public testing::TestWithParam<SweptLine> {};
 
 INSTANTIATE_TEST_SUITE_P(Lines, EachWriterWithEachCallFailing, testing::ValuesIn(kLines));
+INSTANTIATE_TEST_SUITE_P(DamagedWrites, EachWriterWithEachCallFailing,
+                         testing::ValuesIn(kDamagedLines));
 
 TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
   const SweptLine& swept = GetParam();
@@ -160,7 +232,8 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
                                                       .occurrences = swept.occurrences,
                                                       .updates_flash = UpdatesFlash(swept.line),
                                                       .fallbacks = swept.fallbacks,
-                                                      .success = swept.success})) {
+                                                      .success = swept.success,
+                                                      .damage_only = swept.damage_only})) {
     ADD_FAILURE() << finding;
   }
 }

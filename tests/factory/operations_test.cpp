@@ -206,6 +206,33 @@ TEST(FactoryLoads, ThatMergeIntoTheRegionPutItBackWhenDamaged) {
   }
 }
 
+// A region that the adapter holds otherwise than it was sent is the load's failure, with its own
+// result, also when the write itself was taken.
+TEST(FactoryLoads, ThatReadBackOtherwiseFail) {
+  UseMachine(kEveryFamily);
+  const std::string fc = Binary(RiscFirmware(0x2031, 0x20, {8, 9, 1}));
+  struct Damaged {
+    std::string words;
+    std::string file;
+    int result;
+  };
+  const Damaged cases[] = {
+      {Format("%u --fjl in.dat -fnn", kFenno), TableFile(0x504B474E, "FJT Signature"), 1806},
+      {Format("%u --ecl in.dat -pvn", kPavon), EPortFile(), 1700},
+      {Format("%u --pol in.dat -fnn", kFenno), "bytes", 212},
+      {Format("%u --rsl in.dat -ksr", kKesraFc), "bytes", 1400},
+      {Format("%u --fcfwl in.dat -ksr", kKesraFc), fc, 459},
+      {Format("%u --fnl in.dat -ksr", kKesraCna), Template("default/nvram83fe.dat"), 82},
+  };
+  for (const Damaged& c : cases) {
+    WriteText("in.dat", c.file);
+    InjectFault("ZDUpdateOptionRom* nth=1 corrupt");
+    const Outcome run = Factory(c.words);
+    EXPECT_EQ(run.result, c.result) << c.words << run;
+    EXPECT_FALSE(run.Says("Success")) << c.words;
+  }
+}
+
 TEST(FactoryLoads, OfFirmwareThatDoesNotFitItsRegionWriteNothing) {
   UseMachine(kEveryFamily);
   ChangeMachine(R"({"cards": {"1": {"flash": {"regions": {"0xA4": {"size": "0x80000"}}}},

@@ -63,6 +63,23 @@ TEST_P(FailingStep, EndsEachFailedWriteAsAFailure) {
   }
 }
 
+// The adapter takes the write and keeps other bytes; only the read-back can tell. A VPD that has a
+// twin is written again from it, and only such a repair may end as a success.
+TEST_P(FailingStep, EndsEachDamagedWriteAsAFailureUnlessItIsRepaired) {
+  Run();
+  const size_t writes = WrittenRegions().size();
+  for (size_t nth = 1; nth <= writes; ++nth) {
+    const std::string fault = Format("ZDUpdateOptionRom* nth=%zu corrupt", nth);
+    InjectFault(fault);
+    const Outcome run = Run();
+    if (run.result == 0 || run.result == 201) {
+      EXPECT_GT(WrittenRegions().size(), writes) << fault << run;
+      continue;
+    }
+    ExpectFailure(fault);
+  }
+}
+
 TEST_P(FailingStep, EndsASessionThatStaysOpenAsAFailure) {
   Run();
   if (DeviceCalls("ZDEndFlashUpdate").empty()) GTEST_SKIP() << "no session";

@@ -31,7 +31,10 @@ const std::string kAbsent = std::string(1, '\0') + "absent";
 // The statuses with which every call is failed: one that no layer retries, and the default.
 constexpr const char* kStatuses[] = {"status=0x20000070", ""};
 // What else befalls a call that writes.
-constexpr const char* kWriteEffects[] = {"die", "die-after", "partial", "corrupt"};
+constexpr char kDamage[] = "corrupt";
+constexpr const char* kWriteEffects[] = {"die", "die-after", "partial", kDamage};
+// What a line that succeeds but asks for a reboot gives.
+constexpr int kRebootNeededResult = 201;
 
 fs::path Box() { return std::getenv("KAVU_BOX"); }
 
@@ -43,6 +46,12 @@ std::string CallPort(const std::string& logged) {
   if (at == std::string::npos) return "";
   const size_t start = at + 6;
   return logged.substr(start, logged.find(' ', start) - start);
+}
+
+// The management call of the bridge chip writes its memory (operation 1) and its settings (2).
+bool WritesTheBridgeChip(const std::string& logged) {
+  return CallName(logged) == "ZDTolvaMgt" && (logged.find(" operation=1 ") != std::string::npos ||
+                                              logged.find(" operation=2 ") != std::string::npos);
 }
 
 // Calls that reach no adapter and cannot say that they failed: a decoder of an image in memory,
@@ -135,9 +144,21 @@ std::string Left(const Changes& changes, const std::string& path) {
   return found == changes.end() ? Contents(path) : found->second;
 }
 
+// The line with which a clean run ends, when it succeeded.
+std::string SuccessText(const Outcome& clean) {
+  if (clean.result != 0 && clean.result != kRebootNeededResult) return "";
+  const std::string& out = clean.out;
+  size_t end = out.find_last_not_of("\n");
+  if (end == std::string::npos) return "";
+  const size_t start = out.rfind('\n', end);
+  return out.substr(start == std::string::npos ? 0 : start + 1,
+                    end + 1 - (start == std::string::npos ? 0 : start + 1));
+}
+
 struct Judged {
   const InjectedFault& fault;
   const Outcome& run;
+  const Outcome& clean_run;
   const Changes& clean;
   const Changes& changes;
   const SweepOptions& options;
@@ -164,6 +185,12 @@ std::string BrokenRule(const Judged& judged) {
   if (as_clean) return "";
   // A killed host has no result; a result of 0 is a success whatever the text says.
   const bool failed = judged.run.result != 0;
+  // A damaged write is the step's failure: nothing after it may say that the line succeeded.
+  const std::string closing = SuccessText(judged.clean_run);
+  if (judged.fault.words == kDamage && failed && !closing.empty() &&
+      judged.run.out.find(closing) != std::string::npos) {
+    return "failed, but says \"" + closing + "\" after a damaged write";
+  }
   if (foreign.empty()) {
     return failed ? "" : "ends as a success, but left undone what a clean run writes";
   }
@@ -274,15 +301,22 @@ std::string InjectedFault::Rule() const {
   return words.empty() ? rule : rule + " " + words;
 }
 
-std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls) {
+std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls,
+                                    bool damage_only) {
   std::vector<InjectedFault> faults;
   std::map<std::pair<std::string, std::string>, int> seen;
   for (const std::string& logged : logged_calls) {
     const std::string call = CallName(logged);
     const std::string port = CallPort(logged);
     const int occurrence = ++seen[{call, port}];
-    for (const char* status : kStatuses) faults.push_back({call, port, occurrence, status});
-    if (!Writes(call)) continue;
+    if (!damage_only) {
+      for (const char* status : kStatuses) faults.push_back({call, port, occurrence, status});
+    }
+    if (!Writes(call) && !WritesTheBridgeChip(logged)) continue;
+    if (damage_only) {
+      faults.push_back({call, port, occurrence, kDamage});
+      continue;
+    }
     for (const char* effect : kWriteEffects) faults.push_back({call, port, occurrence, effect});
   }
   return faults;
@@ -316,7 +350,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
   });
 
   std::vector<Finding> findings;
-  for (const InjectedFault& fault : FaultsOf(calls)) {
+  for (const InjectedFault& fault : FaultsOf(calls, options.damage_only)) {
     InjectFault(fault.Rule());
     Outcome run;
     Names left;
@@ -324,7 +358,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
       InjectFault("");
       left = NamesInNvram();
     });
-    std::string rule = BrokenRule({fault, run, clean, changes, options});
+    std::string rule = BrokenRule({fault, run, clean_run, clean, changes, options});
     if (left != names)
       rule += std::string(rule.empty() ? "" : "; and ") + "changed a port's WWNN or WWPN";
     if (!rule.empty()) findings.push_back({line, fault.Rule(), rule, run});

@@ -4,7 +4,8 @@
 // A faulty run passes when it left what the clean run left, or failed and left each file as it was
 // or as the clean run left it, or failed and left only the adapters changed after a write that the
 // simulator damaged or died in, or in an update of the flash, which is not rolled back (as
-// docs/flash-update.md says). No run may change the world wide names in a port's NVRAM.
+// docs/flash-update.md says). After a damaged write it must also not print the line with which the
+// clean run ended. No run may change the world wide names in a port's NVRAM.
 #pragma once
 
 #include <functional>
@@ -47,8 +48,9 @@ struct InjectedFault {
 };
 
 // How a call is failed: the statuses for every call, and for those that write, also the deaths
-// and damaged transfers of the simulator.
-std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls);
+// and damaged transfers of the simulator; or, with `damage_only`, only the damaged writes.
+std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls,
+                                    bool damage_only = false);
 
 // A faulty run that broke one of the rules.
 struct Finding {
@@ -75,6 +77,8 @@ struct SweepOptions {
   std::vector<std::string> fallbacks;
   // What the line says once it has written; a run that fails may not say it.
   std::string success = {};
+  // Only each write damaged in turn ("corrupt"), for a line whose other faults another sweeps.
+  bool damage_only = false;
 };
 
 // Sweeps one line on the present machine and returns what broke the rules. The machine is started

@@ -122,6 +122,26 @@ TEST(TolvaParameters, OlderFirmwareTakesNoFrameFormat) {
   EXPECT_THAT(ChipWrites(), SizeIs(4));
 }
 
+// The chip keeps a setting otherwise than it was sent, or cannot be asked for it afterwards.
+TEST(TolvaParameters, AreReadBackAndComparedWithWhatWasSent) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"ZDTolvaMgt operation=2 nth=1 corrupt", "Unable to save new settings"},
+      {"ZDTolvaMgt operation=2 nth=3 corrupt", "Unable to save new settings"},
+      {"ZDTolvaMgt operation=2 nth=5 corrupt", "Unable to save new settings"},
+      {"ZDTolvaMgt operation=3 nth=3",
+       "were written to selected FCoE engine, but could not be verified"},
+  };
+  for (const auto& [fault, says] : cases) {
+    UseEngine();
+    InjectFault(fault);
+    const Outcome set =
+        Fcoe("--setparam --port1 AT 0 PM 0,3,5 cos 6 RC 9 UT 300 MT 70 FM 0e.fc.07");
+    EXPECT_EQ(set.result, 1106) << fault << set;
+    EXPECT_TRUE(set.Says(says)) << fault << set;
+    EXPECT_FALSE(set.Says("have been saved")) << fault;
+  }
+}
+
 TEST(TolvaParameters, AFailureIsNoSuccess) {
   UseEngine();
   InjectFault("ZDTolvaMgt operation=2 nth=2");
@@ -254,6 +274,21 @@ TEST(TolvaMemory, OnlyWhatWasReadIsWritten) {
   const AdapterEntry* entry = MenuEntry(4);
   EXPECT_EQ(Capture([&] { return KAVU_TolvaWriteMemoryCmdLine(entry, 0, 32769, 0); }).result, 1125);
   EXPECT_THAT(ChipWrites(), IsEmpty());
+}
+
+TEST(TolvaMemory, AWriteIsReadBack) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"ZDTolvaMgt operation=1 corrupt", "did not read back as written"},
+      {"ZDTolvaMgt operation=0 nth=2", "Wrote diagnostics memory, but could not verify it"},
+  };
+  for (const auto& [fault, says] : cases) {
+    UseEngine();
+    InjectFault(fault);
+    const Outcome write = Fcoe("--diag --modwrite AD 2147483664 DS x10 HD 0x1AB OS 15");
+    EXPECT_EQ(write.result, 1119) << fault << write;
+    EXPECT_TRUE(write.Says(says)) << fault << write;
+    EXPECT_FALSE(write.Says("write memory completed")) << fault;
+  }
 }
 
 TEST(TolvaFirmware, RunsAfterItsUpdate) {

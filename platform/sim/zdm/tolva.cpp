@@ -73,8 +73,13 @@ zdm::Status ServeManage(const Call& call, Manage& request) {
     case zdm::TolvaAccess::kReadMemory:
     case zdm::TolvaAccess::kWriteMemory:
       return Transfer(*port.card, request, call.effect() == "corrupt");
-    case zdm::TolvaAccess::kConfigure:
-      return ConfigureTolva(port, subject, first, second) ? zdm::kOk : zdm::kInvalidParameter;
+    case zdm::TolvaAccess::kConfigure: {
+      // "corrupt" keeps a setting with its lowest bit changed.
+      const uint32_t damage = call.effect() == "corrupt" ? 1 : 0;
+      return ConfigureTolva(port, subject, first ^ damage, second ^ damage)
+                 ? zdm::kOk
+                 : zdm::kInvalidParameter;
+    }
     case zdm::TolvaAccess::kGetInfo:
       return Inform(port, request);
   }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "adapter/verified_write.h"
 #include "flash/image/bios_image.h"
 #include "flash/image/pci_rom.h"
 #include "flash/image_file.h"
@@ -44,7 +45,16 @@ Outcome RomRefusal(int status, const DeviceRecord& port, const std::string& path
 
 Outcome WriteRom(const DeviceRecord& port, ByteView rom) {
   SayUpdating(port, false);
-  const zdm::Status status = ZDUpdateOptionRom(port.handle, 0, rom.data(), rom.size());
+  // The whole option ROM is read back by the call that pairs with the write.
+  const zdm::Status status = VerifiedWrite(
+      rom, [&] { return ZDUpdateOptionRom(port.handle, 0, rom.data(), rom.size()); },
+      [&](ByteView meant) {
+        return CompareReadBack(meant, [&](ByteWriter back) {
+          return ZDGetOptionRom(port.handle, 0, back.data(), back.size());
+        });
+      });
+  // The adapter took the write, so neither its status nor ours is the result.
+  if (WasWritten(status) && !IsStored(status)) return WriteFailed(kUpdateFailed, port, status);
   if (!IsStored(status)) return WriteFailed(status, port, status);
   const bool reboot = status == zdm::kRebootNeeded;
   return Success(reboot ? kRebootRequired : kOk,

@@ -128,18 +128,27 @@ WalkEnd WriteRegion(UpdateRun& run, const PlannedWrite& write) {
     return {rule.failure, &rule};
   }
   NoteChange(run, rule);
-  const zdm::Status status = rule.write(run.port, *region, write.target, run.option);
-  if (!Conclude(IsStored(status))) {
+  // Every region is read back; only an online update with a verifying text shows it.
+  const zdm::Status status = WriteAndCheckRegion(run.port, *region, write.target, [&] {
+    return rule.write(run.port, *region, write.target, run.option);
+  });
+  const bool shows_check = run.online && rule.verifying;
+  if (!Conclude(shows_check ? WasWritten(status) : IsHeld(status))) {
+    SayNotVerified(status);
     return {status == zdm::kLockedDown ? rule.failure_in_lockdown : rule.failure, &rule, status};
   }
   run.reboot |= status == zdm::kRebootNeeded;
-  if (rule.written) rule.written(run);
-
-  if (run.online && rule.verifying) {
+  if (shows_check) {
+    if (rule.written) rule.written(run);
     Announce(rule.verifying);
-    if (!Conclude(HoldsInFlash(run, write.target, *region))) return {rule.failure, &rule};
+    if (!Conclude(IsHeld(status))) {
+      SayNotVerified(status);
+      return {rule.failure, &rule, status};
+    }
     ++run.verified;
     if (rule.verified) rule.verified(run);
+  } else if (rule.written) {
+    rule.written(run);
   }
   ++run.written;
   return {};
@@ -241,12 +250,6 @@ std::optional<Buffer> RegionHolding(ByteView contents, size_t size) {
   region->writer().Fill(kErased);
   region->writer().Put(0, contents.Clip(0, size));
   return region;
-}
-
-bool HoldsInFlash(const UpdateRun& run, uint32_t region, ByteView expected) {
-  if (CoreCheckOptionRomData(run.port, region, expected.size(), expected) == kOk) return true;
-  Trace("%s: Flash data of region 0x%x corrupted!", run.name, region);
-  return false;
 }
 
 void TraceSequence(const char* caller, const char* label, std::span<const uint32_t> codes) {

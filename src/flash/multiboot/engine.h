@@ -161,8 +161,6 @@ WalkEnd WritePlannedRegions(UpdateRun& run);
 
 // A region's worth of erased flash with `contents` at its start; nothing without memory.
 std::optional<Buffer> RegionHolding(ByteView contents, size_t size);
-// Reads a region back.
-bool HoldsInFlash(const UpdateRun& run, uint32_t region, ByteView expected);
 
 void TraceSequence(const char* caller, const char* label, std::span<const uint32_t> codes);
 

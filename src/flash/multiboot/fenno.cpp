@@ -30,6 +30,10 @@ constexpr size_t kSlots = 14;
 constexpr int kMostRegions = 10;
 constexpr int kVpdNotExamined = -1;
 constexpr char kBootCodeRegionText[] = "FC boot code region of HBA";
+constexpr char kRecordsPutBackText[] =
+    "The image status records were put back as they were read: the set that ran stays active.";
+constexpr char kRecordsNotPutBackText[] =
+    "The image status records could not be put back: see which set is active with -mbiv --info.";
 
 // How long the adapter is left alone after each kind of write.
 constexpr unsigned kSecondsAfterEachRecord = 2;
@@ -186,8 +190,8 @@ int PlanFenno(UpdateRun& run, uint32_t running_boot_code) {
   return run.plan.empty() ? SayUpdateFailed(run, kUpdateFailed) : kOk;
 }
 
-// Only the online update shows the progress and reads the record back.
-bool WriteRecord(UpdateRun& run, const FennoRecords& records, int set) {
+// Writes a record and reads it back. Only the online update shows the progress.
+zdm::Status WriteRecord(UpdateRun& run, const FennoRecords& records, int set) {
   const bool primary = set == zdm::kPrimaryActive;
   const uint32_t region = primary ? kImageStatus : kImageStatusSecondary;
   const char* const name = primary ? "Primary" : "Secondary";
@@ -195,26 +199,58 @@ bool WriteRecord(UpdateRun& run, const FennoRecords& records, int set) {
                                       run.layout.SizeOf(region).value_or(0));
   if (run.online) Announce(Format("Updating Adapter %s Image Status... ", name));
   const zdm::Status status =
-      contents ? AppUpdateOptionRomEx3(run.port, *contents, region, run.option) : zdm::kNoMemory;
+      contents ? WriteAndCheckRegion(
+                     run.port, *contents, region,
+                     [&] { return AppUpdateOptionRomEx3(run.port, *contents, region, run.option); })
+               : zdm::kNoMemory;
   run.reboot |= status == zdm::kRebootNeeded;
-  if (!run.online) return IsStored(status);
-  if (!Conclude(IsStored(status))) return false;
+  if (!run.online) return status;
+  if (!Conclude(WasWritten(status))) return status;
 
   Announce(Format("Verifying Adapter %s Image Status...", name));
-  if (!Conclude(HoldsInFlash(run, region, *contents))) return false;
+  if (!Conclude(IsHeld(status))) {
+    SayNotVerified(status);
+    return status;
+  }
   ++run.written;
-  return true;
+  return status;
 }
 
 // The record that gains the mark goes first, so that one of the two always has it.
 int WriteRecords(UpdateRun& run, const FennoRecords& records, int new_set) {
   const int old_set = new_set == zdm::kPrimaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive;
   for (const int set : {new_set, old_set}) {
-    const bool written = WriteRecord(run, records, set);
+    const bool written = IsHeld(WriteRecord(run, records, set));
     OSSSleep(kSecondsAfterEachRecord);
     if (written) continue;
     return run.online && set == zdm::kSecondaryActive ? kSecondaryStatusNotWritten
                                                       : kPrimaryStatusNotWritten;
+  }
+  return kOk;
+}
+
+// The offline update marks the primary set before it writes it. When a record fails, those that
+// were written are put back once as they were read, so that the set that ran stays active. A
+// refused write ends the update without a word; one that the adapter took is said.
+int WriteOfflineRecords(UpdateRun& run, FennoRecords& records) {
+  const FennoRecords before = records;
+  if (!MarkPrimarySet(records)) return kOk;
+  for (const int set : {zdm::kPrimaryActive, zdm::kSecondaryActive}) {
+    const zdm::Status answer = WriteRecord(run, records, set);
+    OSSSleep(kSecondsAfterEachRecord);
+    if (IsHeld(answer)) continue;
+    bool put_back = true;
+    for (const int written : {zdm::kPrimaryActive, zdm::kSecondaryActive}) {
+      if (written == set && !WasWritten(answer)) break;
+      put_back &= IsHeld(WriteRecord(run, before, written));
+      if (written == set) break;
+    }
+    if (WasWritten(answer)) {
+      SayNotVerified(answer);
+      Say(put_back ? kRecordsPutBackText : kRecordsNotPutBackText);
+      SayUpdateFailed(run, kPrimaryStatusNotWritten);
+    }
+    return kPrimaryStatusNotWritten;
   }
   return kOk;
 }
@@ -371,9 +407,7 @@ int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t
   FennoRecords records;
   if (ReadFennoRecords(port, records) != kOk) return NoRecordBuffer(run);
   if (const int status = PlanFenno(run, kBootCode)) return status;
-  if (MarkPrimarySet(records)) {
-    if (const int status = WriteRecords(run, records, zdm::kPrimaryActive)) return status;
-  }
+  if (const int status = WriteOfflineRecords(run, records)) return status;
 
   SayUpdating(port, GetNumberOfPortsOnThisHBA(port) > 1);
   const int status = WritePlannedRegions(run).status;

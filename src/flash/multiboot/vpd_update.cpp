@@ -121,11 +121,12 @@ int ReadPatchAndWrite(const VpdKind& kind, const DeviceRecord& port, const Versi
   vpd.Truncate(size);
   if (const int status = kind.patch(port, vpd, versions)) return status;
 
-  const zdm::Status status = AppUpdateOptionRomEx2(port, vpd, region, option);
-  if (!IsStored(status)) return kind.careful ? kVpdUpdateFailed : status;
-  const bool intact = !kind.careful || CoreCheckOptionRomData(port, region, size, vpd) == kOk;
+  // Every kind reads its write back: a VPD that the adapter holds otherwise is damaged.
+  const zdm::Status status = VerifiedUpdateOptionRomEx2(port, vpd, region, option);
+  const bool taken = WasWritten(status);
+  if (!taken) return kind.careful ? kVpdUpdateFailed : status;
   if (saved) *saved = std::move(vpd);
-  return intact ? kOk : kVpdCorrupted;
+  return IsStored(status) ? kOk : kVpdCorrupted;
 }
 
 int UpdateVpd(const VpdKind& kind, const DeviceRecord& port, const Versions& versions,
@@ -145,7 +146,7 @@ int UpdatePair(decltype(&UpdateFCVpdRegion) update, const uint32_t (&regions)[2]
     auto copy = Buffer::Allocate(size);
     if (!copy) return kNoMemory;
     copy->writer().Put(0, saved);
-    return IsStored(AppUpdateOptionRomEx2(port, *copy, region, option)) ? kOk : otherwise;
+    return IsStored(VerifiedUpdateOptionRomEx2(port, *copy, region, option)) ? kOk : otherwise;
   };
 
   const int first = update(port, versions, regions[0], size, option, &saved);

@@ -78,23 +78,22 @@ int ReadAndRefresh(const DeviceRecord& port, uint32_t region, const FlashImageVe
   return UpdateFlashMemoBlockData(contents, image) ? kOk : kMemoBlockNotWritten;
 }
 
-// 0, 526, or the status of the comparison.
+// 0 or 526.
 int WriteAndVerify(const char* caller, const DeviceRecord& port, uint32_t region, ByteView contents,
                    const char* verifying) {
   uint16_t option = 0;
-  const zdm::Status written = AppUpdateOptionRomEx3(port, contents, region, option);
-  if (!Conclude(IsStored(written))) {
+  const zdm::Status written = VerifiedUpdateOptionRomEx3(port, contents, region, option);
+  if (!Conclude(WasWritten(written))) {
     Trace("%s: Flash update failed with HBA Instance %u (Error=0x%x %s)!", caller, port.instance,
           written, ZDGetErrorString(written));
     return kMemoBlockNotWritten;
   }
   Announce(verifying);
-  const int status = CoreCheckOptionRomData(port, region, contents.size(), contents);
-  if (!Conclude(status == kOk)) {
-    Trace("%s: Flash data of region 0x%x (region size=0x%zx) corrupted!", caller, region,
-          contents.size());
-  }
-  return status;
+  if (Conclude(IsStored(written))) return kOk;
+  Trace("%s: Flash data of region 0x%x (region size=0x%zx) corrupted!", caller, region,
+        contents.size());
+  SayNotVerified(written);
+  return kMemoBlockNotWritten;
 }
 
 int FindIdleMemoBlock(const DeviceRecord& port, uint32_t& region) {
