@@ -40,7 +40,10 @@ Outcome PlainSaveOutcome(const DeviceRecord& port, const std::string& path, int 
                  port.instance, path.c_str());
 }
 
-Outcome SaveOutcome(const DeviceRecord& port, const std::string& path, int result) {
+// `definitions` is the definition file that the save went through, which is what a fault of data
+// is in: the saved file is only written.
+Outcome SaveOutcome(const DeviceRecord& port, const std::string& path, int result,
+                    const std::string& definitions) {
   switch (result) {
     case kCannotOpenFile:
     case kReadError:
@@ -58,7 +61,7 @@ Outcome SaveOutcome(const DeviceRecord& port, const std::string& path, int resul
       return Failure(result, "Operation not supported or disabled with current HBA %u (%s)!",
                      port.instance, DisplayModel(port).c_str());
     case kInvalidData:
-      return Failure(result, "Selected file has invalid data (%s)!", path.c_str());
+      return Failure(result, "Selected file has invalid data (%s)!", definitions.c_str());
     case kInvalidSerialNumber:
       return Failure(result, "Specified HBA serial number is invalid (HBA %u - %s)!", port.instance,
                      port.model().c_str());
@@ -115,7 +118,8 @@ Outcome SaveRegion(const DeviceRecord& port, const std::string& path, NvramKind 
 
 }  // namespace
 
-int SaveNVRAMToFile(const DeviceRecord& unread, const std::string& path) {
+int SaveNVRAMToFile(const DeviceRecord& unread, const std::string& path,
+                    std::string* definitions_used) {
   Trace("SaveNVRAMToFile: Serial Number=%s", GetAdapterSerialNoFromAPIs(unread).c_str());
   if (!isAdapterSupported(unread)) return kAdapterUnsupported;
   // Only an image read in this run that a load would take is saved.
@@ -131,6 +135,7 @@ int SaveNVRAMToFile(const DeviceRecord& unread, const std::string& path) {
   }
   const NvramIds ids = GetNvramIds(port, image);
   const auto [definitions, is_default] = FindNVRAMDir(port, ids);
+  if (definitions_used) *definitions_used = definitions;
 
   // A file that could not be loaded again is not begun.
   NvramCopy trial{};
@@ -150,7 +155,9 @@ int SaveSingleAdapterNVRAMToFile(const DeviceRecord* port, const std::string& pa
   if (port == nullptr) return ReportNoAdapters();
   if (isVirtualPortHBA(*port)) return Report(VirtualPortIgnored(*port));
   AnnounceSave(*port, path);
-  return Report(SaveOutcome(*port, path, SaveNVRAMToFile(*port, path)));
+  std::string definitions;
+  const int result = SaveNVRAMToFile(*port, path, &definitions);
+  return Report(SaveOutcome(*port, path, result, definitions));
 }
 
 int SaveSingleAdapterNVRAMToBinaryFile(DeviceRecord& port, const std::string& path) {

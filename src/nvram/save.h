@@ -17,7 +17,9 @@ int SaveSingleAdapterNVRAMToBinaryFile(DeviceRecord& port, const std::string& pa
 int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written = nullptr);
 
 // Saves the current copy. 0, 7, or a result of updateNvramBuffer or DumpNVRAMtoFile.
-int SaveNVRAMToFile(const DeviceRecord& port, const std::string& path);
+// `definitions_used`, when given, receives the definition file that the save went through.
+int SaveNVRAMToFile(const DeviceRecord& port, const std::string& path,
+                    std::string* definitions_used = nullptr);
 // Saves what the adapter holds now. 0, 81, or a result of DumpToFile.
 int SaveNVRAMToBinaryFile(DeviceRecord& port, const std::string& path);
 

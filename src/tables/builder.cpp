@@ -116,14 +116,18 @@ Build Run(Walk walk, const DeviceRecord& port, const std::string& path, Image im
   if (!ids) return {.status = kNvramReadFailed};
   Build build;
   Checker checker(port, *ids, rules, build);
+  bool by_rule = false;
   const datfile::WalkResult result = walk(source.text(), rules.dialect, image, [&](Field& field) {
     if (field.key != Key::kNone) {
       Trace("%s: field at 0x%zx is 0x%x", rules.name, field.offset, field.U32());
     }
-    if (const int status = checker.Check(field)) return status;
-    return visit ? visit(field) : 0;
+    const int status = checker.Check(field);
+    const int verdict = status != 0 ? status : visit ? visit(field) : 0;
+    by_rule = verdict != 0;
+    return verdict;
   });
   build.status = result.status;
+  build.damaged_line = result.status != 0 && !by_rule;
   build.end = result.end;
   return build;
 }
@@ -164,7 +168,9 @@ Build MergeFile(const DeviceRecord& port, const std::string& path, ByteWriter im
 
 Build WalkTemplate(const DeviceRecord& port, const std::string& path, size_t image_size,
                    const BuildRules& rules, const datfile::Visitor& visit) {
-  return Run(datfile::Walk, port, path, image_size, rules, visit);
+  Build build = Run(datfile::Walk, port, path, image_size, rules, visit);
+  if (build.damaged_line) build.status = kInvalidData;
+  return build;
 }
 
 int SignatureStatus(const Build& build, const BuildRules& rules) {

@@ -68,6 +68,8 @@ struct Build {
   size_t end = 0;  // the number of bytes that the file describes
   bool signature_accepted = false;
   bool vendor_mismatch = false;
+  // The walk stopped at a line that the dialect refuses, not at a rule: the file is damaged.
+  bool damaged_line = false;
   std::vector<size_t> checksums = {};  // the offsets of the checksum fields
   uint32_t last_checksum_value = 0;
 };
@@ -75,7 +77,8 @@ struct Build {
 // Lays a data file over `image`. `visit` sees each field that has passed the rules.
 Build MergeFile(const DeviceRecord& port, const std::string& path, ByteWriter image,
                 const BuildRules& rules, const datfile::Visitor& visit = {});
-// The same walk over a template, which stores nothing by itself.
+// The same walk over a template, which stores nothing by itself. A damaged line of the template is
+// invalid data, whatever the dialect calls it, since the template is no file for another board.
 Build WalkTemplate(const DeviceRecord& port, const std::string& path, size_t image_size,
                    const BuildRules& rules, const datfile::Visitor& visit = {});
 

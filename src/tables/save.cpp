@@ -49,11 +49,13 @@ const char* SerdesTemplateName(const DeviceRecord& port, ByteView image) {
 }
 
 int FitAndSave(const DeviceRecord& port, const char* template_name, uint32_t region,
-               ByteWriter image, const char* action, const std::string& path) {
+               ByteWriter image, const char* action, const std::string& path,
+               std::string* template_used) {
   const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
   if (!ids) return kNvramReadFailed;
   const auto template_path = FindFWAreaTemplateDir(*ids, template_name);
   if (!template_path) return kTemplateMissing;
+  if (template_used) *template_used = *template_path;
   const int status =
       ValidateFwAreaBufferForSaveToFileOperation(port, *template_path, image, region);
   if (status != 0) return status;
@@ -89,9 +91,16 @@ int ReadSerdesTable(const DeviceRecord& port, uint32_t region, Buffer& image) {
   return ReadSerdesFromRawFlash(port, image);
 }
 
+// The data that is wrong is the template's, not that of the file being saved.
+Outcome TemplateDamaged(const std::string& template_path) {
+  return Failure(kInvalidData, "Selected file has invalid data (%s)!", template_path.c_str());
+}
+
 Outcome SavePreload(const DeviceRecord& port, const std::string& path) {
-  const int status = SaveFwAreaDataToFile(port, path);
+  std::string template_path;
+  const int status = SaveFwAreaDataToFile(port, path, &template_path);
   if (status == kNoMemory) return Failure(status, kNoMemoryText);
+  if (status == kInvalidData) return TemplateDamaged(template_path);
   if (status != 0) {
     return Failure(status, "Unable to save firmware preload settings of HBA %u to %s!",
                    port.instance, path.c_str());
@@ -105,7 +114,9 @@ Outcome SaveSerdes(const DeviceRecord& port, const std::string& path) {
   const uint32_t region = ActiveSerdesRegion(port);
   Trace("SaveAdapterSerdesRegionToFile: Saving data of region 0x%x to file %s", region,
         path.c_str());
-  const int status = SaveSerdesParametersToDatFile(port, region, path);
+  std::string template_path;
+  const int status = SaveSerdesParametersToDatFile(port, region, path, &template_path);
+  if (status == kInvalidData) return TemplateDamaged(template_path);
   switch (status) {
     case 0:
       return Success(0, "Current FC board config table of HBA %u has been saved to file %s.",
@@ -132,7 +143,9 @@ Outcome SaveMpi(const DeviceRecord& port, const std::string& path) {
     return Failure(kAdapterUnsupported, "Option is unsupported with HBA %u (%s)!", port.instance,
                    DisplayModel(port).c_str());
   }
-  const int status = SaveMpiDataToFile(port, path);
+  std::string template_path;
+  const int status = SaveMpiDataToFile(port, path, &template_path);
+  if (status == kInvalidData && !template_path.empty()) return TemplateDamaged(template_path);
   if (status == 0) {
     const auto [major, minor, sub] = GetMpiCfgVersion()->adapter;
     return Success(0, "Mpi Configuration %d.%02d.%02d of HBA %u saved successfully.", major, minor,
@@ -185,7 +198,8 @@ int SaveAdapterFirmwareTableToFile(const DeviceRecord* port, const std::string& 
   return RunSave(SavePreload, port, path);
 }
 
-int SaveFwAreaDataToFile(const DeviceRecord& port, const std::string& path) {
+int SaveFwAreaDataToFile(const DeviceRecord& port, const std::string& path,
+                         std::string* template_used) {
   if (!isAdapterSupported(port)) return kAdapterUnsupported;
   const char* const template_name = PreloadTemplateName(port);
   if (template_name == nullptr) return kModelUnsupported;
@@ -197,7 +211,8 @@ int SaveFwAreaDataToFile(const DeviceRecord& port, const std::string& path) {
           static_cast<int>(port.instance));
     return status;
   }
-  const int status = FitAndSave(port, template_name, region, image, kSavingPreload, path);
+  const int status =
+      FitAndSave(port, template_name, region, image, kSavingPreload, path, template_used);
   if (status == 0) RetrieveFwPreloadVersion(port, image, VersionSide::kFile);
   return status;
 }
@@ -207,22 +222,24 @@ int SaveAdapterSerdesRegionToFile(const DeviceRecord* port, const std::string& p
 }
 
 int SaveSerdesParametersToDatFile(const DeviceRecord& port, uint32_t region,
-                                  const std::string& path) {
+                                  const std::string& path, std::string* template_used) {
   if (!isAdapterSupported(port)) return kAdapterUnsupported;
   if (!HasConfigTables(port.chip_type())) return kTableSaveUnsupported;
   Buffer image;
   if (const int status = ReadSerdesTable(port, region, image)) return status;
   return FitAndSave(port, SerdesTemplateName(port, image), region, image,
-                    "Saving current FC board config of HBA", path);
+                    "Saving current FC board config of HBA", path, template_used);
 }
 
 int SaveAdapterMpiCfgToDatFile(const DeviceRecord* port, const std::string& path) {
   return RunSave(SaveMpi, port, path);
 }
 
-int SaveMpiDataToFile(const DeviceRecord& port, const std::string& path) {
+int SaveMpiDataToFile(const DeviceRecord& port, const std::string& path,
+                      std::string* template_used) {
   MpiTable table;
   if (const int status = ReadMpiTable(port, table)) return status;
+  if (template_used) *template_used = table.template_path;
   RetrieveMpiCfgFileVersion(table.image, VersionSide::kAdapter);
   const int status =
       ValidateMpiBufferForSaveToFileOperation(port, table.template_path, table.image);

@@ -39,9 +39,10 @@ int WriteThroughTemplate(const Writer& writer, ByteView image, const std::string
   };
   const datfile::Rendering saved = datfile::Render(source.text(), writer.dialect, image, trace_ids);
   // A template that stops the walk gives no file: a part of one would stand for the whole table.
+  // The ids are only traced, so what stopped it is a line of the template.
   if (saved.status != 0) {
     Trace("%s: returns (%d).", writer.name, saved.status);
-    return saved.status;
+    return kInvalidData;
   }
   // The output is no template: its failure is the save's own, not that of a file read.
   if (saveBufferToFile(ByteView::OfText(saved.text), output_path) != 0) {

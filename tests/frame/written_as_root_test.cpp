@@ -150,8 +150,8 @@ struct Failure {
 TEST(FailedSaves, KeepTheOldFileAndLeaveNoOther) {
   const Failure failures[] = {
       {"-r 0 save S", "nvramdefs/x02e2/nvram20fc.dat", "Data rate", 15},
-      {"-sp 3 save S", "nvramdefs/serdes_table.dat", "Reserved 10", 11},
-      {"-u 3 save S", "nvramdefs/fwarea.dat", "Reserved 20", 11},
+      {"-sp 3 save S", "nvramdefs/serdes_table.dat", "Reserved 10", 15},
+      {"-u 3 save S", "nvramdefs/fwarea.dat", "Reserved 20", 15},
   };
   for (const Failure& failure : failures) {
     SCOPED_TRACE(failure.line);
@@ -162,6 +162,10 @@ TEST(FailedSaves, KeepTheOldFileAndLeaveNoOther) {
     const Outcome failed = RunHost(failure.line);
     WriteText(path, good);
     EXPECT_EQ(failed.result, failure.result) << failed;
+    // The installed file is the damaged one, and it is named; the file being saved is not blamed.
+    EXPECT_TRUE(failed.HasLine("Selected file has invalid data (" + path + ")!")) << failed;
+    EXPECT_FALSE(failed.Says("S.dat)")) << failed;
+    EXPECT_FALSE(failed.Says("ssdid")) << failed;
     EXPECT_EQ(ReadText("S.dat"), "saved before");
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
   }

@@ -74,14 +74,16 @@ TEST(NvramSave, ABadDefinitionFileIsNoSuccess) {
   WriteText(path, WithValue(good, "PCI subsystem device ID", 1));
   ExpectRun("-r 0 save a", 5, "Please check the nvram template directory!");
   EXPECT_FALSE(Exists("a.dat"));
+  // The definition file is what has invalid data, not the file being saved.
+  const std::string damaged = "Selected file has invalid data (" + path + ")!";
   // A value that does not fit, or a line without "=", is found before the file is begun.
   for (const char* line : {"Data rate [0-255] = 256", "Data rate [0-255] 2"}) {
     WriteText(path, WithLine(good, "Data rate", line));
-    ExpectRun("-r 0 save a", 15, "Selected file has invalid data (a.dat)!");
+    ExpectRun("-r 0 save a", 15, damaged);
     EXPECT_FALSE(Exists("a.dat")) << line;
   }
   WriteText(path, WithLine(good, "Data rate", "Data rate [255-255] = 2"));
-  ExpectRun("-r 0 save a", 15, "Selected file has invalid data (a.dat)!");
+  ExpectRun("-r 0 save a", 15, damaged);
   ExpectRun("-r all dump a", 15, "saved successfully (HBA 3 - 3_");
 
   // Something that is no file at the board's name is no reason to take the default definitions.
