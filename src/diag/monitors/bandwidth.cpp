@@ -125,7 +125,8 @@ int StartMonitoringBandwidthAllHBAs() {
               .key_skips_pause = false,
               .abort_key = std::nullopt,
               .pass = pass});
-  PrintBlankLine();
+  // The readings have no XML form, so in XML mode nothing ends them.
+  if (!output.bXmlOutPut) PrintBlankLine();
   return kOk;
 }
 

@@ -93,7 +93,8 @@ int WatchTemperature(const std::optional<std::string>& log_word,
   };
   RunMonitor(
       {.schedule = ReadSchedule(UserHBAStatTable), .pause = Pause::kNotAfterLast, .pass = pass});
-  PrintBlankLine();
+  // The readings have no XML form, so in XML mode the monitor writes only its log.
+  if (!output.bXmlOutPut) PrintBlankLine();
   return log_word && !named ? kNoLogFileName : kOk;
 }
 

@@ -172,6 +172,17 @@ TEST(Temperature, IsJudgedByTheAlarms) {
                           EndsWith(",M,S,0,100,Error (Fw mailbox unsupported)")));
 }
 
+// The monitors of the temperature and of the bandwidth have no XML form: under -x they write their
+// log and nothing else, not even the line that ends the readings on the screen.
+TEST(Monitors, WithoutAnXmlFormWriteNothingUnderX) {
+  UsePortWithDisk(R"("device": "0x2532")");
+  for (const char* line : {"-tm 0 AP 1 -x", "-scm all --mon -p 2 --INTERVAL 1 -x"}) {
+    const Outcome run = RunHost(line, "\n");
+    EXPECT_EQ(run.result, 0) << line << run;
+    EXPECT_EQ(run.out, "") << line << run;
+  }
+}
+
 TEST(Temperature, TheHostsMonitorReadsEachAdapterOnce) {
   StartMenus();
   KAVU_AddUserDataForHBAStatistics("AP", "1");
