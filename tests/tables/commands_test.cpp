@@ -328,6 +328,14 @@ TEST(Tables, AFileOfSomeFieldsChangesThoseAndSealsTheWholeTable) {
   EXPECT_EQ(Sum32(ByteView(sealed).Clip(0, 4608)), 0);
   EXPECT_EQ(Sum32(ByteView(sealed).Clip(4608, 96)), 0);
 
+  // On Zolt the serdes signature that such a file leaves to the adapter is the one checked.
+  ASSERT_EQ(RunHost("-sp 0 save z").result, 0);
+  const Bytes zolt = ReadFlash(0, kFcBoardConfig, 4704);
+  WriteText("t.dat", Edited(FirstLines(ReadText("z.dat"), 30), "Reserved 20", "7"));
+  ASSERT_EQ(RunHost("-sp 0 t.dat").result, 0);
+  EXPECT_THAT(Differences(zolt, ReadFlash(0, kFcBoardConfigSecondary, zolt.size()), {8}),
+              ElementsAre(20));
+
   // A preload file's own checksum must fit what it and the adapter's other bytes make.
   ASSERT_EQ(RunHost("-u 3 save s").result, 0);
   const Bytes preload = ReadFlash(3, kFirmwarePreload, 256);
