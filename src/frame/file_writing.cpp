@@ -307,17 +307,21 @@ Target Look(const std::string& path) {
   return target;
 }
 
-// The prefix of the temporary files that replace `path`, in its folder.
-std::string TemporaryPrefix(const std::string& path) {
-  return FolderOf(path) + "." + NameOf(path) + ".kavu.";
-}
 constexpr size_t kUniqueLength = 6;
+constexpr std::string_view kTemporaryMark = ".kavu.";
+
+// The start of the names of the temporary files that replace `path`: ".NAME.kavu.", with as much of
+// NAME as a name may hold.
+std::string TemporaryStart(const std::string& path) {
+  constexpr size_t kRoom = NAME_MAX - 1 - kTemporaryMark.size() - kUniqueLength;
+  return "." + NameOf(path).substr(0, kRoom) + std::string(kTemporaryMark);
+}
 
 // A leftover of a writer that was killed: a regular file of this user, named as our temporary
 // files for `path` are. Links and other users' files stay.
 void RemoveLeftovers(const std::string& path) {
   const std::string folder = FolderOf(path);
-  const std::string prefix = "." + NameOf(path) + ".kavu.";
+  const std::string prefix = TemporaryStart(path);
   const auto names = ListDirectory(folder.empty() ? "." : folder);
   if (!names) return;
   for (const std::string& name : *names) {
@@ -339,7 +343,7 @@ int CreateTemporary(const std::string& path, mode_t mode, Temporary& held, std::
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     uint8_t random[kUniqueLength];
     if (getrandom(random, sizeof random, 0) != sizeof random) return -1;
-    name = TemporaryPrefix(path);
+    name = FolderOf(path) + TemporaryStart(path);
     for (const uint8_t byte : random) name += kLetters[byte % kLetters.size()];
     const int descriptor =
         open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);

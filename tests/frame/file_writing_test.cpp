@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "fixture.h"
 #include "frame/console.h"
@@ -195,6 +196,15 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, Writers, testing::ValuesIn(kWriters), [](c
 });
 
 using WritingFiles = FrameTest;
+
+// The temporary file's name holds as much of the file's name as it can.
+TEST_F(WritingFiles, ANameAsLongAsAllowedIsReplaced) {
+  const std::string name(NAME_MAX, 'n');
+  EXPECT_EQ(saveBufferToFile(kContent, Path(name)), 0);
+  EXPECT_EQ(saveBufferToFile(kContent, Path(name)), 0);
+  EXPECT_EQ(Read(name), "new content");
+  EXPECT_EQ(ListDirectory(dir_)->size(), 4U);  // ".", "..", the adapter list and the file
+}
 
 // Any other link to a stream stays refused.
 TEST_F(WritingFiles, OnlyTheStandardStreamsNamesArePassedThrough) {
