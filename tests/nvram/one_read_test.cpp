@@ -64,5 +64,19 @@ TEST(OneNvramRead, TheDPortTestReadsAnUnreadCopyAgain) {
   }
 }
 
+// The profile is kept in NVRAM beside everything else, so a damaged copy refuses it unwritten.
+TEST(OneNvramRead, ACongestionProfileIsNotWrittenOverADamagedCopy) {
+  DeviceRecord& port = StartOnLab(
+      R"("cards": {"0": {"flash": {"regions": {"0x15": {"bytes": {"0": "00000000"}}}}}})");
+  const ScmrProfileSetting setting = {.control = 1, .policy = 2};
+  EXPECT_EQ(CoreSetSCMRProfile(port, setting), -1);
+  EXPECT_THAT(DeviceCalls("ZDUpdate"), IsEmpty());
+  EXPECT_THAT(DeviceCalls("ZDSendSCMMgmt"), IsEmpty());
+  // A sound copy takes it.
+  DeviceRecord& sound = CorePort(1);
+  EXPECT_EQ(CoreSetSCMRProfile(sound, setting), 0);
+  EXPECT_THAT(DeviceCalls("ZDUpdateNVRam"), SizeIs(1));
+}
+
 }  // namespace
 }  // namespace kavu::test
