@@ -1,6 +1,7 @@
 #include "factory/eport.h"
 
 #include "adapter/flash_regions.h"
+#include "adapter/region_restore.h"
 #include "factory/operation.h"
 #include "frame/files.h"
 #include "tables/board/board_status.h"
@@ -18,13 +19,16 @@ using namespace zdm::region;
 
 // What a region holds beyond its section is written back as it was read.
 int UpdateKesraAdapterEportConfigFromFile(const DeviceRecord& port, const std::string& path,
-                                          ByteWriter all_ports, uint32_t region) {
+                                          ByteWriter all_ports, uint32_t region,
+                                          const char*& in_force) {
   if (const int status = getFileSize(path).status) return status;
   uint32_t size = 0;
   if (GetOptionROMRegionSize(port, region, size) != kOk) return kEPortRegionUpdateFailed;
   auto contents = Buffer::Allocate(size);
   if (!contents) return kNoMemory;
   if (const zdm::Status status = ReadRegionOnce(port, region, *contents)) return status;
+  auto old = Buffer::CopyOf(*contents);
+  if (!old) return kNoMemory;
 
   const ByteWriter stored = contents->writer().Clip(0, kEPortSectionSize);
   const ByteWriter section = all_ports.Clip(EPortSectionOffset(region), stored.size());
@@ -33,11 +37,15 @@ int UpdateKesraAdapterEportConfigFromFile(const DeviceRecord& port, const std::s
     return status;
   }
   stored.Put(0, section);
-  const zdm::Status status =
-      VerifiedUpdateOptionRomEx2(port, *contents, region, zdm::kWriteWithoutReset);
+  // A region that reads back damaged gets its old bytes back once.
+  const CheckedWrite write =
+      WriteRegionRestoring(port, region, *contents, *old, [&](ByteView bytes) {
+        return AppUpdateOptionRomEx2(port, bytes, region, zdm::kWriteWithoutReset);
+      });
+  in_force = InForceAfter(write);
   // A region that reads back otherwise is the update's failure, not a status of the device API.
-  if (WasWritten(status) && !IsHeld(status)) return kEPortRegionUpdateFailed;
-  return status == zdm::kRebootNeeded ? kRebootRequired : status;
+  if (write.written() && !write.stored()) return kEPortRegionUpdateFailed;
+  return write.status == zdm::kRebootNeeded ? kRebootRequired : write.status;
 }
 
 }  // namespace
@@ -46,11 +54,15 @@ int UpdateAdapterEPortRegions(const DeviceRecord& port, const std::string& path)
   PrintProgress("Updating Eport Parameters of HBA instance", port, port.model());
   Bytes all_ports(kEPortSections * kEPortSectionSize);
   int result = kOk;
+  const char* in_force = "";
   for (const uint32_t region : {kDcbx0, kDcbx1, kDcbx2, kDcbx3}) {
-    const int status = UpdateKesraAdapterEportConfigFromFile(port, path, all_ports, region);
+    const int status =
+        UpdateKesraAdapterEportConfigFromFile(port, path, all_ports, region, in_force);
     if (status != kOk && IsOkOrReboot(result)) result = status;
+    // Nothing is written after a region that the adapter did not take as sent.
+    if (*in_force != '\0') break;
   }
-  return Report(EPortUpdateOutcome(port, path, result, "!"));
+  return Report(WithInForce(EPortUpdateOutcome(port, path, result, "!"), in_force));
 }
 
 }  // namespace kavu

@@ -2,6 +2,7 @@
 
 #include "adapter/flash_regions.h"
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "factory/family.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
@@ -110,10 +111,13 @@ Outcome ProgramRegion(const Programming& job, uint32_t code, uint32_t size) {
     Say(Format("Updating %s NVRAM Data on %s...", job.IsFcoe() ? "FCoE" : "FC",
                HbaName(port).c_str()));
   }
-  const zdm::Status status = WriteAndCheckRegion(port, *image, code, [&] {
-    return ZDUpdateOptionRomEx2(port.handle, 0, image->data(), size, code);
-  });
-  return IsStored(status) ? Success(kOk, kSuccessText) : job.Failed();
+  // A region that reads back damaged gets the bytes read before back once.
+  const CheckedWrite write =
+      WriteRegionRestoring(port, code, *image, *old_image, [&](ByteView bytes) {
+        return ZDUpdateOptionRomEx2(port.handle, 0, bytes.data(), bytes.size(), code);
+      });
+  return write.stored() ? Success(kOk, kSuccessText)
+                        : WithInForce(job.Failed(), InForceAfter(write));
 }
 
 int Program(const Programming& job) {

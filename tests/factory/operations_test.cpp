@@ -192,6 +192,9 @@ TEST(FactoryLoads, ThatMergeIntoTheRegionPutItBackWhenDamaged) {
       {Format("%u --fbl in.dat -fnn", kFenno), Template("fbc27xx.dat"), kFenno, kFcBoardConfig,
        360},
       {Format("%u --dxl in.dat -r7n", kR7N), EPortFile("r7ncfg1.dat"), kR7N, kDcbx0, 1700},
+      {Format("%u --ecl in.dat -pvn", kPavon), EPortFile(), kPavon, kDcbx0, 1700},
+      {Format("%u --fnl in.dat -ksr", kKesraCna), Template("default/nvram83fe.dat"), kKesraCna,
+       kFcoeNvram0, 82},
   };
   for (const auto& [words, file, instance, region, result] : cases) {
     WriteText("in.dat", file);

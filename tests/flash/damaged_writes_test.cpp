@@ -70,6 +70,17 @@ TEST(DamagedWrite, OfAnImageStatusRecordLeavesTheRunningSetActive) {
   }
 }
 
+// Online, the new set's record goes first; when the old set's record then fails, both are put back.
+TEST(DamagedWrite, OfTheOldRecordOnlineLeavesTheRunningSetActive) {
+  CheckDamaged({R"({"cards": [{"device": "0x2261"}]})", 0, "fenno",
+                "ZDUpdateOptionRomEx2 region=0x95 nth=1 corrupt", 514,
+                "The image status records were put back as they were read: the set that ran "
+                "stays active."});
+  InjectFault("");
+  EXPECT_TRUE(RunHost("-mbiv 0 --info").HasLine("Active Region: Primary"));
+  EXPECT_EQ(WrittenRegions().back(), kImageStatus);
+}
+
 // The memo block is written after the regions, and before a set is switched or activated.
 TEST(DamagedWrite, OfTheMemoBlockGives526InEveryGeneration) {
   const char* const kSays = "Error 526!";

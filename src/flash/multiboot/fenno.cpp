@@ -190,21 +190,23 @@ int PlanFenno(UpdateRun& run, uint32_t running_boot_code) {
   return run.plan.empty() ? SayUpdateFailed(run, kUpdateFailed) : kOk;
 }
 
-// Writes a record and reads it back. Only the online update shows the progress.
-zdm::Status WriteRecord(UpdateRun& run, const FennoRecords& records, int set) {
+// Writes a record and reads it back. Only the online update shows the progress, and not of a
+// record that it puts back.
+zdm::Status WriteRecord(UpdateRun& run, const FennoRecords& records, int set,
+                        bool putting_back = false) {
   const bool primary = set == zdm::kPrimaryActive;
   const uint32_t region = primary ? kImageStatus : kImageStatusSecondary;
   const char* const name = primary ? "Primary" : "Secondary";
   const auto contents = RegionHolding(*(primary ? records.primary : records.secondary).bytes,
                                       run.layout.SizeOf(region).value_or(0));
-  if (run.online) Announce(Format("Updating Adapter %s Image Status... ", name));
+  if (run.online && !putting_back) Announce(Format("Updating Adapter %s Image Status... ", name));
   const zdm::Status status =
       contents ? WriteAndCheckRegion(
                      run.port, *contents, region,
                      [&] { return AppUpdateOptionRomEx3(run.port, *contents, region, run.option); })
                : zdm::kNoMemory;
   run.reboot |= status == zdm::kRebootNeeded;
-  if (!run.online) return status;
+  if (!run.online || putting_back) return status;
   if (!Conclude(WasWritten(status))) return status;
 
   Announce(Format("Verifying Adapter %s Image Status...", name));
@@ -216,43 +218,39 @@ zdm::Status WriteRecord(UpdateRun& run, const FennoRecords& records, int set) {
   return status;
 }
 
-// The record that gains the mark goes first, so that one of the two always has it.
-int WriteRecords(UpdateRun& run, const FennoRecords& records, int new_set) {
+// The record that gains the mark goes first, so that one of the two always has it. When a record
+// fails, those that were written are put back once as `before` has them, so that the set that ran
+// stays active. The offline update says nothing of a refused write.
+int WriteRecords(UpdateRun& run, const FennoRecords& records, const FennoRecords& before,
+                 int new_set) {
   const int old_set = new_set == zdm::kPrimaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive;
-  for (const int set : {new_set, old_set}) {
-    const bool written = IsHeld(WriteRecord(run, records, set));
-    OSSSleep(kSecondsAfterEachRecord);
-    if (written) continue;
-    return run.online && set == zdm::kSecondaryActive ? kSecondaryStatusNotWritten
-                                                      : kPrimaryStatusNotWritten;
-  }
-  return kOk;
-}
-
-// The offline update marks the primary set before it writes it. When a record fails, those that
-// were written are put back once as they were read, so that the set that ran stays active. A
-// refused write ends the update without a word; one that the adapter took is said.
-int WriteOfflineRecords(UpdateRun& run, FennoRecords& records) {
-  const FennoRecords before = records;
-  if (!MarkPrimarySet(records)) return kOk;
-  for (const int set : {zdm::kPrimaryActive, zdm::kSecondaryActive}) {
+  const std::array order = {new_set, old_set};
+  for (const int set : order) {
     const zdm::Status answer = WriteRecord(run, records, set);
     OSSSleep(kSecondsAfterEachRecord);
     if (IsHeld(answer)) continue;
     bool put_back = true;
-    for (const int written : {zdm::kPrimaryActive, zdm::kSecondaryActive}) {
+    for (const int written : order) {
       if (written == set && !WasWritten(answer)) break;
-      put_back &= IsHeld(WriteRecord(run, before, written));
+      put_back &= IsHeld(WriteRecord(run, before, written, true));
       if (written == set) break;
     }
-    if (WasWritten(answer)) {
-      SayNotVerified(answer);
+    const int failure = run.online && set == zdm::kSecondaryActive ? kSecondaryStatusNotWritten
+                                                                   : kPrimaryStatusNotWritten;
+    if (WasWritten(answer) || (run.online && set == old_set)) {
+      if (!run.online) SayNotVerified(answer);
       Say(put_back ? kRecordsPutBackText : kRecordsNotPutBackText);
-      SayUpdateFailed(run, kPrimaryStatusNotWritten);
+      if (!run.online) SayUpdateFailed(run, failure);
     }
-    return kPrimaryStatusNotWritten;
+    return failure;
   }
   return kOk;
+}
+
+// The offline update makes the primary set active before it writes it.
+int WriteOfflineRecords(UpdateRun& run, FennoRecords& records) {
+  const FennoRecords before = records;
+  return MarkPrimarySet(records) ? WriteRecords(run, records, before, zdm::kPrimaryActive) : kOk;
 }
 
 // Nothing when the layout lacks the VPD of that port.
@@ -336,12 +334,13 @@ int SayComplete(int result, int vpd_status, bool reboot) {
   return result;
 }
 
-int PrepareOnline(UpdateRun& run, FennoRecords& records, int& set) {
+int PrepareOnline(UpdateRun& run, FennoRecords& records, FennoRecords& before, int& set) {
   if (const int status = BeginRun(run)) return status;
   if (ReadFennoRecords(run.port, records) != kOk || !records.primary.bytes ||
       !records.secondary.bytes) {
     return NoRecordBuffer(run);
   }
+  before = records;
   set = MarkSetToWrite(records);
   for (const uint32_t code : kOnline.sequence(run.adapter.chip_revision)) {
     run.targets[code] = GetActualRegionToUpdate(code, set);
@@ -350,12 +349,12 @@ int PrepareOnline(UpdateRun& run, FennoRecords& records, int& set) {
   return PlanFenno(run, records.primary.active == true ? kBootCode : kBootCodeSecondary);
 }
 
-int WriteNewSet(UpdateRun& run, const FennoRecords& records, int set) {
+int WriteNewSet(UpdateRun& run, const FennoRecords& records, const FennoRecords& before, int set) {
   int status = WritePlannedRegions(run).status;
   OSSSleep(kSecondsAfterOnlineRegions);
   if (status != kOk) return status;
   if (run.written > kMostRegions) return kUpdateFailed;
-  status = WriteRecords(run, records, set);
+  status = WriteRecords(run, records, before, set);
   OSSSleep(kSecondsAfterRecords);
   return status;
 }
@@ -369,14 +368,15 @@ int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
   Trace("FennoOnlineFlashUpdate: DisableReset=%d", disable_reset);
   UpdateRun run = OnlineRun(__func__, kOnline, port, path);
   FennoRecords records;
+  FennoRecords before;
   int set = 0;
-  if (const int status = PrepareOnline(run, records, set)) return status;
+  if (const int status = PrepareOnline(run, records, before, set)) return status;
   int status = GetAdapterFlashComponentsVersion(port, run.current);
 
   SayUpdating(port, GetNumberOfPortsOnThisHBA(port) > 1);
   uint32_t session = 0;
   if (const int refusal = OpenSession(run, session)) return refusal;
-  if (status == kOk) status = WriteNewSet(run, records, set);
+  if (status == kOk) status = WriteNewSet(run, records, before, set);
   const bool whole = status == kOk && run.written <= kMostRegions;
   const Recorded recorded = whole ? RecordVersionsOnline(run) : Recorded{};
   if (status == kOk) status = recorded.memo;
