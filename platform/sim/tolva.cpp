@@ -69,15 +69,20 @@ constexpr size_t kRingEntries = 5;
 constexpr size_t kRingHead = 3;
 constexpr size_t kEntrySize = 32;
 
+// A log's own name, or the one that "log_name" gives every log.
+std::string LogName(const Port& port, size_t id) {
+  return port.spec["tolva"]["log_name"].Text(kLogNames[id]);
+}
+
 // "<name> event <n>", numbered from the oldest, which is at the head.
-void AppendRing(Bytes& bytes, const char* name) {
+void AppendRing(Bytes& bytes, const std::string& name) {
   for (size_t slot = 0; slot < kRingEntries; ++slot) {
     const size_t age = (slot + kRingEntries - kRingHead) % kRingEntries;
-    Append(bytes, BytesOf(Padded(Format("%s event %zu", name, age + 1), kEntrySize)));
+    Append(bytes, BytesOf(Padded(Format("%s event %zu", name.c_str(), age + 1), kEntrySize)));
   }
 }
 
-Bytes LogLayout() {
+Bytes LogLayout(const Port& port) {
   Bytes bytes(4);
   PutLittle(bytes, 0, 2, std::size(kLogNames));
   for (size_t id = 0; id < std::size(kLogNames); ++id) {
@@ -85,17 +90,17 @@ Bytes LogLayout() {
     PutLittle(descriptor, 0, 2, id);
     PutLittle(descriptor, 2, 2, kRingEntries);
     PutLittle(descriptor, 4, 2, kEntrySize);
-    Put(descriptor, 8, BytesOf(Padded(kLogNames[id], 15)));
+    Put(descriptor, 8, BytesOf(Padded(LogName(port, id), 15)));
     Append(bytes, descriptor);
   }
   return bytes;
 }
 
-std::optional<Bytes> Log(uint32_t id) {
+std::optional<Bytes> Log(const Port& port, uint32_t id) {
   if (id >= std::size(kLogNames)) return std::nullopt;
   Bytes bytes;
   PutLittle(bytes, 0, 4, kRingHead);
-  AppendRing(bytes, kLogNames[id]);
+  AppendRing(bytes, LogName(port, id));
   return bytes;
 }
 
@@ -129,9 +134,9 @@ Bytes PanicRecord() {
 std::optional<Bytes> TolvaInformation(const Port& port, uint32_t type, uint32_t context) {
   switch (type) {
     case zdm::kTolvaLogLayout:
-      return LogLayout();
+      return LogLayout(port);
     case zdm::kTolvaLog:
-      return Log(context);
+      return Log(port, context);
     case zdm::kTolvaPortStatistics:
     case zdm::kTolvaLifStatistics:
     case zdm::kTolvaAsicStatistics:

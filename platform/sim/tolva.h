@@ -1,7 +1,8 @@
 // The Tolva chip: one on a card, with a chip port for each of the card's two ports.
 //
 // Under "tolva": "version" ("0x010203"), "golden", "memory_limit" (the most bytes that one read
-// gives), "step" (what each read adds to every counter), and "replies", which changes the answer to
+// gives), "step" (what each read adds to every counter), "log_name" (the name of every log, in
+// place of their own), and "replies", which changes the answer to
 // an information type: {"7": {"size": 100, "count": 99999, "bytes": {"152": "ffffffff"}}}. `size`
 // cuts or pads it, and `count` is the length that the call claims.
 //

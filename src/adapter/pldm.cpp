@@ -48,7 +48,7 @@ bool CoreIsPLDMFwImage(ByteView image) {
   CoreTrace("CoreIsPLDMFwImage: Component Bitmap Length=%d", *image.U16(kBitmapLengthOffset));
   CoreTrace("CoreIsPLDMFwImage: Version String Type=%d", *image.U8(kVersionTypeOffset));
   CoreTrace("CoreIsPLDMFwImage: Version String Length=%d", version_length);
-  CoreTrace("CoreIsPLDMFwImage: Version String=%s", ShownText(DeviceText(version)).c_str());
+  CoreTrace("CoreIsPLDMFwImage: Version String=%s", DeviceText(version).c_str());
   return true;
 }
 

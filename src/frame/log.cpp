@@ -59,7 +59,7 @@ const char* DRELTranslateMessageTypeToString(LogType type) {
 void DRELOSSLogMessage(LogType type, std::string_view text) {
   if (output.bXmlOutPut) return;
   if (const File file = OpenTraceFile()) {
-    WriteText(file.get(), text, {.time = true, .line_end = true});
+    WriteText(file.get(), ShownText(text), {.time = true, .line_end = true});
     return;
   }
   WriteText(stderr, ShownText(text),
@@ -79,10 +79,12 @@ void Trace(const char* format, ...) {
 }
 
 // The core's messages are trace of the services below the reports. Like all console trace they
-// go to standard error, so that standard output holds only what the command prints.
+// go to standard error, so that standard output holds only what the command prints. Their own
+// lines are kept; the device texts among them cannot control the terminal.
 void OSSLogMessage(LogType type, std::string_view text) {
   if (state.core_logger_quiet) return;
-  WriteText(stderr, text, {.type_word = DRELTranslateMessageTypeToString(type), .line_end = true});
+  WriteText(stderr, ShownLines(text),
+            {.type_word = DRELTranslateMessageTypeToString(type), .line_end = true});
 }
 
 void CoreLogMessage(LogType type, const char* format, ...) {
@@ -101,13 +103,14 @@ void CoreTrace(const char* format, ...) {
 void DRELMenuLogMessage(LogType type, const char* format, ...) {
   if (type == kLogDebug && !state.tracing) return;
   KAVU_FORMAT_ARGUMENTS(LongText, text, format);
-  WriteText(type == kLogDebug ? stderr : stdout, text, {.type_word = TypeWordUnlessPlain(type)});
+  WriteText(type == kLogDebug ? stderr : stdout, ShownLines(text),
+            {.type_word = TypeWordUnlessPlain(type)});
 }
 
 void MenuTrace(const char* format, ...) {
   if (!state.tracing) return;
   KAVU_FORMAT_ARGUMENTS(LongText, text, format);
-  WriteText(stderr, text, {.type_word = TypeWordUnlessPlain(kLogDebug)});
+  WriteText(stderr, ShownLines(text), {.type_word = TypeWordUnlessPlain(kLogDebug)});
 }
 
 int SetCoreEnableDebugMessage(int value) { return state.tracing = value; }

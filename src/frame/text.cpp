@@ -87,6 +87,17 @@ std::string ShownText(std::string_view device_text) {
   return shown;
 }
 
+std::string ShownLines(std::string_view message) {
+  std::string shown(message);
+  std::replace_if(
+      shown.begin(), shown.end(),
+      [](char c) {
+        return c != '\0' && !Contains("\n\r\t", {&c, 1}) && IsControl(c);
+      },
+      '?');
+  return shown;
+}
+
 std::string CleanStr(std::string_view text) {
   return Filtered(text, [](char c) { return IsPrintable(c) || IsSpace(c); });
 }

@@ -25,6 +25,9 @@ constexpr bool IsHexDigit(char c) { return IsDigit(c) || (ToLower(c) >= 'a' && T
 // 0x7F) as "?", so that it can neither move the cursor nor start a line; the rest, bytes above
 // 0x7F included, as it came. The length is kept.
 [[nodiscard]] std::string ShownText(std::string_view device_text);
+// The same for a finished message that may hold device text among its own lines: only the line
+// feeds, returns and tabs of its layout are kept.
+[[nodiscard]] std::string ShownLines(std::string_view message);
 
 // Whether every character passes `test`. True of an empty text.
 bool AllOf(std::string_view text, bool (*test)(char));

@@ -150,7 +150,7 @@ int PrintHBAInformation(DeviceRecord& port) {
   PrintField("HBA Description", GetAdapterDescription(port));
   PrintField("HBA Alias", AliasOf(port, AliasKind::kAdapter));
   PrintField("Serial Number", SerialNumberOf(port));
-  PrintField("Driver Version", CleanStr(port.driver_version()));
+  PrintField("Driver Version", port.driver_version());
 
   FlashComponentsVersionRecord components;
   GetAdapterFlashComponentsVersion(port, components);
@@ -173,7 +173,7 @@ int XML_EmitHBAInformation(const DeviceRecord& port, xml::Framing framing) {
   adapter.Add("Alias", AliasOf(port, AliasKind::kAdapter));
   adapter.Add("SerialNumber", SerialNumberOf(port));
   adapter.Add("DriverVersion", port.driver_version());
-  adapter.Add("DriverFirmwareVersion", CleanStr(port.firmware_version()));
+  adapter.Add("DriverFirmwareVersion", port.firmware_version());
   return kOk;
 }
 

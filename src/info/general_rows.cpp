@@ -115,7 +115,7 @@ Versions GatherVersions(const DeviceRecord& port, ReportForm form) {
       text ? Get4GbAnd8GbKTRType(port) > kGeneration2Gb : port.chip_type() >= kChip5422;
 
   Versions versions{
-      .boot_code = CleanStr(port.bios_version()),
+      .boot_code = port.bios_version(),
       .from_4gb = from_4gb,
       .fcode = in_flash(zdm::kFlashHasFcode, from_4gb ? Pair(node.fcode) : Triple(node.fcode)),
       .efi = in_flash(zdm::kFlashHasEfi, Pair(node.efi)),
@@ -165,12 +165,11 @@ Rows VersionRows(const DeviceRecord& port, ReportForm form) {
   const bool processors = !text || chip >= kChipFenno;
   Rows rows = {
       {"Serial Number", "SerialNumber", text ? ListedSerialNumber(port) : SerialNumberOf(port)},
-      {"Driver Version", "DriverVersion",
-       text ? CleanStr(port.driver_version()) : port.driver_version()},
+      {"Driver Version", "DriverVersion", port.driver_version()},
       BootCodeRow(versions),
       {"Running Firmware Version",
        form == ReportForm::kXml1 ? "FirmwareVersion" : "RunningFirmwareVersion",
-       CleanStr(port.firmware_version())},
+       port.firmware_version()},
       {"Running MPI Firmware Version", "RunningMPIFirmwareVersion", versions.running_mpi,
        processors, kOnly2},
       {"Running PEP Firmware Version", "RunningPEPFirmwareVersion", versions.running_pep,

@@ -1,7 +1,8 @@
 // What discovery knows about adapter ports, their targets and the targets' LUNs.
 // The device API's records are kept as delivered. Read their texts through the accessors or
 // DeviceText: a device need not terminate a text, and may put anything in it. Texts reach text
-// output through ShownText (the report rows and fields do it) and XML through its writer.
+// output through ShownText where they are printed (the report rows and fields do it, and the
+// loggers for their whole lines) and XML through its writer.
 #pragma once
 
 #include <array>

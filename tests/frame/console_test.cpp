@@ -106,6 +106,37 @@ TEST_F(Loggers, TheMenuLoggerHidesOnlyDebugLinesAndTracesOutOfTheScreen) {
   EXPECT_EQ(traced.err, "Debug: a\nDebug: c\n");
 }
 
+// A device's text among a message's own lines cannot control the terminal, whichever logger
+// writes it; the lines themselves are kept.
+TEST_F(Loggers, EachShowsTheControlBytesOfItsTextAsQuestionMarks) {
+  constexpr char kDeviceText[] = "a\x1b[2J\x01\x7f\xff";
+  constexpr char kShown[] = "a?[2J??\xff";
+  SetQuiet(false);
+  SetCoreEnableDebugMessage(1);
+  const std::function<void()> kLoggers[] = {
+      [&] { CoreLogMessage(kLogError, "%s", kDeviceText); },
+      [&] { CoreTrace("\t%s\n", kDeviceText); },
+      [&] { Trace("%s", kDeviceText); },
+      [&] { DRELLogMessage(kLogError, "%s", kDeviceText); },
+      [&] { MenuTrace("\t%s\n", kDeviceText); },
+      [&] { DRELMenuLogMessage(kLogError, "\t%s\n", kDeviceText); },
+  };
+  for (const auto& log : kLoggers) {
+    const Printed printed = Capture(log);
+    const std::string all = printed.out + printed.err;
+    EXPECT_THAT(all, testing::HasSubstr(kShown)) << all;
+    EXPECT_EQ(all.find_first_of("\x1b\x01\x7f"), std::string::npos) << all;
+  }
+  EXPECT_THAT(Capture(kLoggers[1]).err, testing::EndsWith(std::string("\t") + kShown + "\n\n"));
+
+  std::filesystem::create_directory(Path("t"));
+  Write("vospi.properties", "node.app.messages.trace.file=" + Path("t/trace.log") + "\n");
+  ASSERT_EQ(SetAppTraceFileName(), 0);
+  Trace("%s", kDeviceText);
+  const std::string file = std::filesystem::directory_iterator(Path("t"))->path();
+  EXPECT_THAT(*ReadTextFile(file), testing::EndsWith(std::string(" : ") + kShown + "\n"));
+}
+
 TEST_F(Loggers, TheTraceFileIsNamedAfterTheTimeAndHasNoTypeWords) {
   for (const std::string name : {"a/trace.txt", "b/trace"}) {
     const std::string folder = Path(name.substr(0, 2));

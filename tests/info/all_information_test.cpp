@@ -249,7 +249,7 @@ TEST_P(AllInformationOn, HasABlockForEachPort) {
 
 INSTANTIATE_TEST_SUITE_P(AllInformation, AllInformationOn,
                          testing::Values(Machine{"lab", 4}, Machine{"legacy", 6},
-                                         Machine{"converged", 6}, Machine{"hostile", 3}),
+                                         Machine{"converged", 6}, Machine{"hostile", 5}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -25,6 +25,8 @@ constexpr const char* kReports[] = {
     "-pl 0 --info",
     "-dm 0 general",
     "-fec 0 --info",
+    "-fec 0 --stats",
+    "-bbcr 0 --info",
     "-dport 0 --info",
     "-ss 0 --info",
     "-sfp 0 --info version",
@@ -33,6 +35,8 @@ constexpr const char* kReports[] = {
     "-sd 0",
     "-mbiv 0 --info",
     "-tm 0 AP 10 SR 5 HI 90",
+    "-fcoe 3 --log --list",
+    "-fcoe 3 --log --id 9",
 };
 
 // The line structure is line feeds and the tabs of the reports' own layout.
@@ -113,6 +117,54 @@ TEST(DeviceTexts, NameTheAliasFileAsBefore) {
       std::string::npos)
       << ReadText("/etc/agent.properties");
   EXPECT_TRUE(RunHost("-i 0").Says("rack7"));
+}
+
+// The NVMe storage of the machine, in the boot menu's list and on the drive picked from it.
+TEST(DeviceTexts, NeverReachTheBootMenusAsControlBytes) {
+  UseMachine("hostile");
+  const Outcome run = RunMenuScript(KAVU_BootDevicesMenu, 0, "2,3,2,5,1,2,2,6,1,1,1,10,,0,1,,99");
+  EXPECT_EQ(ControlBytesOf(run.out), "");
+  const std::string nqn = "NQN          : nqn.<target a='b'>&amp;%s%n]]>??xx";
+  EXPECT_TRUE(run.Says("\t  Storage 3 " + nqn)) << run;
+  EXPECT_TRUE(run.Says("\tStorage 3 " + nqn));
+}
+
+TEST(DeviceTexts, NeverReachTheBootReportAsControlBytes) {
+  UseMachine("hostile");
+  ASSERT_EQ(RunHostWords({"-e", "0", "50:06:01:60:b0:00:00:02", "50:06:01:68:b0:00:00:02", "1",
+                          "nqn.\x1b[2J\x01", "1a", "1", "drive0", "--nvme"})
+                .result,
+            0);
+  const Outcome view = RunHost("-e 0 view --nvme");
+  EXPECT_EQ(ControlBytesOf(view.out), "") << view;
+  EXPECT_TRUE(view.HasLine("Storage 0 NQN           : nqn.?[2J?")) << view;
+  EXPECT_TRUE(view.Says("nqn.<host a='b'>&amp;%s%n]]>??xx"));
+}
+
+// Each text shows every byte but the control bytes, as every other device text does, and XML keeps
+// them all.
+TEST(DeviceTexts, ShowTheDriverAndFirmwareVersionsWhole) {
+  UseMachine("hostile");
+  const Outcome text = RunHost("-i 0");
+  EXPECT_EQ(Field(text, "Driver Version"),
+            "10.02<&>%s%n\"?\xff"
+            "10.02<&>%s%n\"?\xff"
+            "10");
+  EXPECT_EQ(Field(text, "Running Firmware Version"),
+            "9.12<&>%s%n\"?\xff"
+            "9.12<&>%s%n\"?\xff"
+            "9.12");
+  EXPECT_EQ(XPath(RunHost("-i 0 -x2").out, "string-length(//@RunningFirmwareVersion)"), "32");
+  EXPECT_EQ(XPath(RunHost("-i 0 -x").out, "string-length(//@FirmwareVersion)"), "32");
+}
+
+// A message that names the driver, and the core's trace of a device's texts.
+TEST(DeviceTexts, NeverReachAMessageOrTheTraceAsControlBytes) {
+  UseMachine(R"({"base": "hostile", "driver": {"attributes": 0}})");
+  const Outcome refused = RunHost("-scm 0 --chk");
+  EXPECT_TRUE(refused.Says("update existing driver(10.02<&>%s%n\"?\xff")) << refused;
+  EXPECT_EQ(ControlBytesOf(refused.out), "");
+  EXPECT_EQ(ControlBytesOf(refused.err), "");
 }
 
 TEST(ShownText, WritesEachControlByteAsAQuestionMark) {

@@ -128,8 +128,7 @@ void IdentifyAsLocalPort(AttachedPortDevice& device) {
   for (uint32_t index = 0, count = AdapterCount(); index < count; ++index) {
     const auto serial_number = SerialNumberIfNamed(index, device.port_name);
     if (!serial_number) continue;
-    CoreTrace("Got adapter serial number:  %s, number:  %d.", ShownText(*serial_number).c_str(),
-              index);
+    CoreTrace("Got adapter serial number:  %s, number:  %d.", serial_number->c_str(), index);
     CoreTrace("For attached WWPN 0x%s\n", HexText(device.port_name).c_str());
     device.serial_number = *serial_number;
     device.beacon_state = BeaconOf(device.port_name);

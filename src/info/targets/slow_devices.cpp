@@ -3,6 +3,7 @@
 #include "adapter/congestion.h"
 #include "frame/console.h"
 #include "frame/status.h"
+#include "frame/text.h"
 #include "info/port_congestion.h"
 #include "info/targets/target_rows.h"
 #include "inventory/capabilities.h"
@@ -33,7 +34,7 @@ Outcome CheckPort(DeviceRecord& port) {
   if (!DriverReportsCongestion(port)) {
     return Failure(kDriverUnsupported,
                    "Command aborted! Please update existing driver(%s) and try again.",
-                   port.driver_version().c_str());
+                   ShownText(port.driver_version()).c_str());
   }
   return port.targets().empty() ? NoTargetsOn(port) : Outcome{};
 }

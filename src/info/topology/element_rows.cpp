@@ -84,7 +84,7 @@ const char* DriverModelText(bool stor_port) {
 // One of the host's own ports, from its vendor to its firmware.
 Rows OwnPortRows(const DeviceRecord& own, bool on_switch) {
   const std::string alias = AliasOf(own, AliasKind::kAdapter);
-  const std::string driver = CleanStr(own.driver_version());
+  const std::string driver = own.driver_version();
   // Linux has neither driver model, and the text and XML forms fall back differently.
   const int stor_port = isStorPortDriverSpecificHBA(own);
   const char* const text_model = DriverModelText(on_switch ? stor_port != 0 : stor_port == 1);
@@ -97,7 +97,7 @@ Rows OwnPortRows(const DeviceRecord& own, bool on_switch) {
       {"Port Alias", "PortAlias", AliasOf(own, AliasKind::kPort)},
       {"Driver Version", nullptr, Format("%s  %s", text_model, driver.c_str())},
       {nullptr, "DriverVersion", Format("%s %s", DriverModelText(stor_port == 1), driver.c_str())},
-      {"Firmware Version", "FirmwareVersion", CleanStr(own.firmware_version())},
+      {"Firmware Version", "FirmwareVersion", own.firmware_version()},
   };
 }
 

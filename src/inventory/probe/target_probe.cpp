@@ -33,12 +33,11 @@ void ProbeDiscoveredTarget(const DeviceRecord& port, TargetRecord& target) {
 
 void TraceNvmeInfo(const zdm::NvmeTargetInfo& info) {
   CoreTrace("NVMe target: VID=0x%04x SSVID=0x%04x SN=%s Model=%s FWRevision=%s", info.vendor_id,
-            info.subsystem_vendor_id, ShownText(DeviceText(info.serial_number)).c_str(),
-            ShownText(DeviceText(info.model)).c_str(),
-            ShownText(DeviceText(info.firmware_revision)).c_str());
+            info.subsystem_vendor_id, DeviceText(info.serial_number).c_str(),
+            DeviceText(info.model).c_str(), DeviceText(info.firmware_revision).c_str());
   CoreTrace("NVMe target: GUID=%s IEEE=%d %d %d Controller=0x%04x NQN=%s",
             HexText(info.guid).c_str(), info.ieee_oui[0], info.ieee_oui[1], info.ieee_oui[2],
-            info.controller_id, ShownText(DeviceText(info.nqn)).c_str());
+            info.controller_id, DeviceText(info.nqn).c_str());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ Menu VportList(DeviceRecord& port, const Vports& vports, const std::string& titl
     const std::string serial = FieldText(vport->SerialNumber);
     if (!SameWord(serial, previous_serial)) {
       menu.items.back().text.insert(0, Format("%s Model %s\n    ", isFCOeHBA(port) ? "CNA" : "HBA",
-                                              FieldText(vport->Model).c_str()));
+                                              ShownText(FieldText(vport->Model)).c_str()));
     }
     previous_serial = serial;
   }

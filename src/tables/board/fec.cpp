@@ -3,6 +3,7 @@
 #include "adapter/flash_status.h"
 #include "frame/console.h"
 #include "frame/format.h"
+#include "frame/text.h"
 #include "inventory/board_type.h"
 #include "report/value_text.h"
 #include "tables/board/board_status.h"
@@ -52,8 +53,9 @@ void PrintCardSettings(const DeviceRecord& port, const PortIdentity& card,
 
 void PrintPortSetting(const DeviceRecord& port, const FECSettingsRequest& request) {
   if (const char* setting = SettingText(request, request.port)) {
-    vumoPrint("HBA %u %s Port %u %s FEC setting: %s", port.instance, request.model.c_str(),
-              request.port, request.serial_number.c_str(), setting);
+    vumoPrint("HBA %u %s Port %u %s FEC setting: %s", port.instance,
+              ShownText(request.model).c_str(), request.port,
+              ShownText(request.serial_number).c_str(), setting);
   } else if (BoardSlot(request.port)) {
     PrintBlankLine();
   }

@@ -29,7 +29,7 @@ constexpr size_t kHeadingWidth = 27;
 
 void PrintCardLine(const PortIdentity& card) {
   PrintRule(kHeadingWidth);
-  vumoPrint("%s (SN %s) ", card.model.c_str(), card.serial_number.c_str());
+  vumoPrint("%s (SN %s) ", ShownText(card.model).c_str(), ShownText(card.serial_number).c_str());
 }
 
 int ReadCopy(const DeviceRecord& port, uint32_t region, int wrong_size, Buffer& image) {
@@ -44,9 +44,9 @@ int ReadCopy(const DeviceRecord& port, uint32_t region, int wrong_size, Buffer& 
 
 PortIdentity IdentityOf(const DeviceRecord& port) {
   const AdapterEntry* entry = FindAdapterInAdapterListByZDMDevice(port);
-  if (entry == nullptr) return {static_cast<uint8_t>(GetPortIndex(port)), port.model(), ""};
-  return {static_cast<uint8_t>(entry->PhysicalPort), ShownText(FieldText(entry->Model)),
-          ShownText(FieldText(entry->SerialNumber))};
+  if (entry == nullptr) return {static_cast<uint8_t>(GetPortIndex(port)), port.exact_model(), ""};
+  return {static_cast<uint8_t>(entry->PhysicalPort), FieldText(entry->Model),
+          FieldText(entry->SerialNumber)};
 }
 
 std::optional<size_t> BoardSlot(int number) {
