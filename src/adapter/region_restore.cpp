@@ -11,7 +11,7 @@ CheckedWrite WriteRegionRestoring(const DeviceRecord& port, uint32_t region, Byt
   if (!done.damaged() || old.empty()) return done;
   Trace("WriteRegionRestoring: Writing the previous contents of region 0x%x back", region);
   const zdm::Status put_back = WriteAndCheckRegion(port, old, region, [&] { return write(old); });
-  done.restored = put_back == zdm::kOk || put_back == zdm::kRebootNeeded;
+  done.restored = IsHeld(put_back);
   if (!done.restored) {
     Trace("WriteRegionRestoring: Region 0x%x is left damaged (0x%x)", region, put_back);
   }

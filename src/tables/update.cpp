@@ -171,7 +171,7 @@ int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, cons
         return AppUpdateOptionRomEx2(port, bytes, target, zdm::kWriteWithoutReset);
       });
   if (!write.stored()) {
-    in_force = target == region || !write.damaged() ? InForceAfter(write) : kPreviousKeptText;
+    in_force = target != region && write.written() ? kPreviousKeptText : InForceAfter(write);
     return kSerdesUpdateFailed;
   }
   return two_copies ? CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig) : 0;

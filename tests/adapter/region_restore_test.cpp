@@ -111,8 +111,8 @@ TEST(DamagedBoardConfig, IsNotActivatedAndTheSettingStaysReadable) {
   EXPECT_TRUE(RunHost("-bbcr 0 --info").Says("BBCR Recovery Configured    : 8"));
 }
 
-// A write whose read-back cannot be made is a failure that says so, and on Zolt the written copy
-// is not switched to.
+// A write whose read-back cannot be made is a failure that says so; on Zolt the written copy is
+// not switched to, so the previous settings hold.
 TEST(UnverifiedBoardConfig, FailsAndSwitchesNothing) {
   UseMachine("lab");
   InjectFault("ZDGetOptionRomEx port=2 region=0xba nth=3 status=0x20000070");
@@ -126,7 +126,7 @@ TEST(UnverifiedBoardConfig, FailsAndSwitchesNothing) {
   const Outcome zolt = RunHost("-bbcr 0 --enable 8");
   InjectFault("");
   EXPECT_EQ(zolt.result, 249) << zolt;
-  EXPECT_TRUE(zolt.Says(kUnverifiedText)) << zolt;
+  EXPECT_TRUE(zolt.Says(kPreviousKeptText)) << zolt;
   EXPECT_THAT(DeviceCalls("ZDUpdateOptionRomEx2 port=0 region=0x12"), testing::IsEmpty());
   EXPECT_TRUE(RunHost("-bbcr 0 --info").Says("BBCR Recovery Status        : Disabled"));
 }

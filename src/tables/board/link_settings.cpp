@@ -127,7 +127,8 @@ BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConf
         return AppUpdateOptionRomEx2(port, bytes, target, zdm::kWriteWithoutReset);
       });
   if (!write.stored()) {
-    const bool kept = write.damaged() && source != target;
+    // An idle copy that was taken is not switched to, whatever its read-back found.
+    const bool kept = write.written() && source != target;
     return {change.failure, kept ? kPreviousKeptText : InForceAfter(write)};
   }
   if (!two_copies) return {write.status == zdm::kOk ? 0 : kRebootRequired};
