@@ -1,5 +1,7 @@
 #include "failover/options_line.h"
 
+#include <cstdio>
+
 #include "failover/failover_api.h"
 #include "failover/file_changes.h"
 #include "failover/items.h"
@@ -23,6 +25,9 @@ constexpr struct {
     {"/etc/modprobe.conf", true},
     {"/etc/modules.conf", false},
 };
+
+// The system's module options are a few lines; a larger file is damage, and is not read.
+constexpr size_t kMaxOptionsFileSize = 1 << 20;
 
 constexpr char kConfigRequired[] = " ConfigRequired=1";
 constexpr char kUseOptionText[] = " cv2xuseextopts=1";
@@ -94,9 +99,15 @@ std::string_view WithoutNewline(std::string_view line) {
 std::optional<OptionsFile> ReadOptionsFile(OptionsSearch search) {
   for (const auto& [path, is_modprobe] : kOptionsFiles) {
     if (is_modprobe && search == OptionsSearch::kOldStore) continue;
-    if (const auto text = ReadTextFile(path)) {
-      return OptionsFile{path, is_modprobe, SplitLines(*text)};
+    const FileContent content = ReadTextWithin(path, kMaxOptionsFileSize);
+    // Not there, or a folder: the next one is looked for.
+    if (content.error == FileError::kOpen || isDirExists(path)) continue;
+    if (!content) {
+      std::fprintf(stderr, "Error: %s is no regular text file of a usual size, and is not read.\n",
+                   path);
+      return std::nullopt;
     }
+    return OptionsFile{path, is_modprobe, SplitLines(content.bytes.view().Chars())};
   }
   return std::nullopt;
 }

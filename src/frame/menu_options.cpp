@@ -16,6 +16,8 @@ namespace {
 constexpr int kMaxOptions = 60;
 constexpr size_t kMaxNameLength = 256;
 constexpr size_t kMaxLineLength = 511;
+// Room for every option line and many remarks; a larger file is no menu configuration.
+constexpr size_t kMaxFileSize = 256 << 10;
 constexpr size_t kMaxIndent = 100;
 
 struct MenuOption {
@@ -50,8 +52,9 @@ std::span<const MenuOption> ConsultedOptions(int count) {
 
 int BuildAndParseMenuConfigFile(const std::string& path) {
   Trace("BuildAndParseMenuConfigFile: menufile=%s", path.c_str());
-  const File file = OpenFile(path, "r");
-  if (!file) return -1;
+  const ReadableFile readable = OpenToRead(path, "r", kMaxFileSize);
+  if (readable.error != FileError::kNone) return -1;
+  const File& file = readable.file;
   int count = 0;
   while (count <= kMaxOptions) {
     const auto line = ReadLine(file.get(), kMaxLineLength);

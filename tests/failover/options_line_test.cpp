@@ -12,6 +12,11 @@ TEST(OptionsLine, OnlyTheFirstFileAndTheModulesOwnLineCount) {
   EXPECT_EQ(cvapi_get_drv_param_optline("mxa2xxx"), "  options mxa2xxx\tc=1\n");
   WriteText("/etc/conf.modules", "");
   EXPECT_EQ(cvapi_get_drv_param_optline("mxa2xxx"), std::nullopt);
+  // A first file that is damaged stops the search: no other file stands in for it.
+  WriteText("/etc/conf.modules", "options mxa2xxx d=1\n" + std::string(1 << 20, '#'));
+  EXPECT_EQ(cvapi_get_drv_param_optline("mxa2xxx"), std::nullopt);
+  WriteText("/etc/conf.modules", std::string("options mxa2xxx d=1\n\0", 21));
+  EXPECT_EQ(cvapi_get_drv_param_optline("mxa2xxx"), std::nullopt);
 }
 
 TEST(OptionsLine, MarkingSwitchesTheDriverToTheOptionText) {

@@ -121,6 +121,7 @@ TEST_F(Properties, TheMergeKeepsOldValuesAndAddsNewKeys) {
 
 TEST_F(Properties, TheOptionTable) {
   EXPECT_EQ(BuildAndParseMenuConfigFile(Path("none")), -1);
+  EXPECT_EQ(BuildAndParseMenuConfigFile(Write("menu", std::string((256 << 10) + 1, '#'))), -1);
   EXPECT_EQ(BuildAndParseMenuConfigFile(Write("menu", "# a\n  ; b\n\n")), 0);
   std::string lines = "First=1\nSecond=2\t7\r\n" + std::string(300, 'n') + "=9\n";
   for (int i = 3; i < 70; ++i) lines += Format("o%d=%d\n", i, i);

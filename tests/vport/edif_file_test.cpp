@@ -154,6 +154,10 @@ TEST(EDifFile, SurvivesFailuresAndKeepsItsMode) {
   const EDifConfigList before = list;
   EXPECT_EQ(CoreEDifConfigCreateListFromFile(list, kEDifDirectory), kEDifFileMissing);
   EXPECT_EQ(list, before);
+  // No configuration is that large: its end is never read.
+  WriteText("large.conf", kEDifSample + std::string(1 << 20, '#'));
+  EXPECT_EQ(CoreEDifConfigCreateListFromFile(list, "large.conf"), kEDifFileMissing);
+  EXPECT_EQ(list, before);
   EXPECT_EQ(CoreEDifConfigWriteToFile({}, kEDifFile), kEDifListEmpty);
 
   chmod(kEDifFile, 0640);

@@ -12,6 +12,9 @@
 namespace kavu {
 namespace {
 
+// The daemon's configuration holds a few dozen settings; a larger file is no such configuration.
+constexpr size_t kMaxEDifFileSize = 1 << 20;
+
 using enum EDifKind;
 
 bool IsComment(std::string_view text) { return !text.empty() && CoreIsCommentChar(text.front()); }
@@ -209,8 +212,10 @@ void CoreConfigParseString(EDifConfigList& list, EDifParseState& state, std::str
 
 int CoreEDifConfigCreateListFromFile(EDifConfigList& list, const std::string& path) {
   CoreTrace("CoreEDifConfigCreateListFromFile: Enter...");
-  const File file = OpenFile(path, "r");
-  if (!file || isDirExists(path)) return kEDifFileMissing;
+  // Anything but a regular file of a configuration's size is not opened at all.
+  const ReadableFile readable = OpenToRead(path, "r", kMaxEDifFileSize);
+  if (readable.error != FileError::kNone) return kEDifFileMissing;
+  const File& file = readable.file;
 
   CoreEDifConfigDestroyList(list);
   EDifParseState state;
