@@ -121,10 +121,10 @@ int Dispatch(Flag flag) {
   if (!branch) return EndUnhandled();
   const int result = RunBranch(*branch);
   if (branch->release) branch->release();
-  if (CommandResult(result, branch->failure) != result) {
-    Trace("Dispatch: the device's status 0x%x ends the command as %d", result, branch->failure);
-  }
-  return CommandResult(result, branch->failure);
+  // A command's own results, negative ones too, stand; a device's status never ends one.
+  if (!IsDeviceStatus(result)) return result;
+  Trace("Dispatch: the device's status 0x%x ends the command as %d", result, branch->failure);
+  return branch->failure;
 }
 
 }  // namespace

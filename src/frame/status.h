@@ -38,6 +38,9 @@ inline constexpr int kVirtualPortRefused = 286;
 // The device's own statuses lie above every result, and none of them is an exit code.
 inline constexpr int kFirstDeviceStatus = 0x20000000;
 
+// Whether a result is a status that only the device speaks.
+constexpr bool IsDeviceStatus(int result) { return result >= kFirstDeviceStatus; }
+
 // The result itself, or `failure` in place of a status that only the device speaks.
 constexpr int CommandResult(int result, int failure) {
   return result >= kOk && result < kFirstDeviceStatus ? result : failure;

@@ -1,4 +1,5 @@
 // -l and -pl.
+#include "frame/status.h"
 #include "info/targets/storage.h"
 
 namespace kavu::test {
@@ -128,7 +129,8 @@ TEST(UdevNames, SomeLunsAndDriversTakeNone) {
 
 TEST(UdevNames, AFailedQueryIsReported) {
   InjectFault("ZDGetLunUdevName");
-  EXPECT_EQ(RunHost("-pl 0 --info").result, 0x20000075);
+  // A device's status is never a command's result.
+  EXPECT_EQ(RunHost("-pl 0 --info").result, kDeviceCallFailed);
   EXPECT_EQ(RunHost("-pl 0 --info 0 0").result, 341);
   EXPECT_TRUE(RunHost("-pl 0 --set 0 0 a").Says("of LUN 0 (TID=0).\nError=0x20000075 ("));
   EXPECT_EQ(Attribute(RunHost("-pl 0 --info -x"), "Persistent_LUN_Name"), "N/A");
