@@ -88,7 +88,11 @@ int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKin
   const std::string& local = DRELGetAliasFileName();
   Trace("SetAdapterAlias: Updating local alias file %s with prefKey=%s and value=%s", local.c_str(),
         key.c_str(), alias.c_str());
-  CopyWithAttributes(global, local);
+  // The installation's copy is what GetAdapterAlias reads where the global file is missing.
+  if (!CopyWithAttributes(global, local)) {
+    Trace("SetAdapterAlias: Unable to copy %s to %s", global.c_str(), local.c_str());
+    return of_port ? kPortAliasNotStored : kAdapterAliasNotStored;
+  }
   return 0;
 }
 

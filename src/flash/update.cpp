@@ -297,6 +297,7 @@ bool IsOfFamily(ChipType chip, AdapterFamily family) {
 int updateOptionROMSingleHBA(const DeviceRecord* port, const std::string& path,
                              uint16_t& ports_updated, bool all_ports, uint16_t disable_reset) {
   const UpdateDocument document;
+  BeginPortUpdate();
   if (!port) {
     ports_updated = 0;
     return Refuse(nullptr, Failure(kAdapterNotFound, kAdapterNotFoundText));

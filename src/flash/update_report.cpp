@@ -18,6 +18,17 @@ struct DocumentState {
   bool begun = false;
 } shared_document;
 
+// What the update of one port has told so far, for the status block that ends it.
+struct PortTale {
+  std::string last_line;        // of the lines said, which XML mode leaves out
+  bool reboot_pending = false;  // an image that needs a reboot was written
+  bool status_written = false;  // the port's block; a further outcome adds none
+} tale;
+
+void PrintLine(std::string_view text) {
+  if (!output.bXmlOutPut) vumoPrint("%s", std::string(text).c_str());
+}
+
 void EmitOutcome(const DeviceRecord* port, const Outcome& outcome, XmlPlace place) {
   const bool keeps_reboot =
       place == XmlPlace::kInAdapterWithReboot || place == XmlPlace::kAloneWithReboot;
@@ -40,17 +51,22 @@ void Announce(std::string_view text) {
 }
 
 void Say(std::string_view text) {
-  if (!output.bXmlOutPut) vumoPrint("%s", std::string(text).c_str());
+  if (!text.empty()) tale.last_line = text;
+  PrintLine(text);
 }
 
 bool Conclude(bool succeeded) {
-  Say(succeeded ? "Success" : "Failed");
+  PrintLine(succeeded ? "Success" : "Failed");
   return succeeded;
 }
 
 void SayNotVerified(zdm::Status answer) {
   if (answer == kWrittenNotVerified) Say(kNotVerifiedText);
 }
+
+void BeginPortUpdate() { tale = {}; }
+
+void KeepRebootPending() { tale.reboot_pending = true; }
 
 int PrintAlways(const Outcome& outcome) {
   vumoPrint("%s", outcome.message.c_str());
@@ -75,13 +91,19 @@ int ReportUpdate(const DeviceRecord* port, const Outcome& outcome, XmlPlace plac
   if (!output.bXmlOutPut) return Report(outcome);
   const UpdateDocument document;
   UpdateDocument::Begin();
-  EmitOutcome(port, outcome, place);
+  if (tale.status_written) return outcome.result;
+  // A failure that has no message of its own carries the console's last line.
+  Outcome told = outcome;
+  if (told.failed && told.message.empty()) told.message = tale.last_line;
+  told.reboot |= tale.reboot_pending;
+  EmitOutcome(port, told, place);
+  tale.status_written = true;
   return outcome.result;
 }
 
 int ReportResult(const DeviceRecord& port, Outcome outcome) {
   outcome.failed = outcome.result != kOk;
-  outcome.reboot = !outcome.failed;
+  outcome.reboot = !outcome.failed || tale.reboot_pending;
   return ReportUpdate(&port, outcome, XmlPlace::kResult);
 }
 

@@ -16,6 +16,13 @@ bool Conclude(bool succeeded);
 // After the "Failed" of a verified write: says kNotVerifiedText when that is what it answered.
 void SayNotVerified(zdm::Status answer);
 
+// Starts the tale of one port's update: the last line said, which a failure without a message of
+// its own carries in XML, whether a reboot is pending, and whether its status block is written. A
+// port's update has one status block.
+void BeginPortUpdate();
+// An image that needs a reboot is written, whatever fails after it.
+void KeepRebootPending();
+
 // Prints the message as text, in XML mode too, and returns the result.
 int PrintAlways(const Outcome& outcome);
 

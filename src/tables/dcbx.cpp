@@ -4,6 +4,7 @@
 #include "adapter/region_restore.h"
 #include "command/user_parameters.h"
 #include "frame/console.h"
+#include "frame/log.h"
 #include "frame/settings.h"
 #include "frame/status.h"
 #include "inventory/adapter_list.h"
@@ -155,7 +156,13 @@ int UpdateMpiConfigTableParamsOfHBA(const DeviceRecord& port, const NicMpiParams
   }
   const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
   if (!ids) return kNvramReadFailed;
-  WriteMpiBufferToFile(table.image, table.template_path, kChangedTableFileName, *ids);
+  // The record of the change is written first; without it, nothing is.
+  if (const int written =
+          WriteMpiBufferToFile(table.image, table.template_path, kChangedTableFileName, *ids)) {
+    Trace("UpdateMpiConfigTableParamsOfHBA: Unable to write %s (%d)", kChangedTableFileName,
+          written);
+    return written;
+  }
   const CheckedWrite write =
       WriteRegionRestoring(port, zdm::region::kMpiConfig, table.image, *old, [&](ByteView bytes) {
         return AppUpdateOptionRomEx2(port, bytes, zdm::region::kMpiConfig, 0);

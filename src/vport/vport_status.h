@@ -7,6 +7,9 @@ namespace kavu {
 inline constexpr int kVportRequestFailed = -1;
 
 inline constexpr int kVportCreateFailed = 280;
+// Inside the creation only: the adapter made the port, which could then be neither read nor
+// taken away again.
+inline constexpr int kVportCreatedUnread = -2;
 inline constexpr int kVportDeleteFailed = 281;
 inline constexpr int kInvalidVportName = 282;
 inline constexpr int kNoMatchingVport = 283;

@@ -2,6 +2,7 @@
 // its family, with each failed one named, while the others keep their change.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ const Ending kEndings[] = {
      {"Failed to apply new ptLVQ setting (8 Gbps) to target 50:06:01:68:b0:00:00:01 (HBA 0)!",
       "New ptLVQ setting (8 Gbps) has been applied to target 50:06:01:68:b0:00:00:04 (HBA  0)."}},
     {"-q all -targets 8", "ZDSetTargetTLVQLinkSpeed nth=1", 230},
+    {"-vp 0 create auto 2",
+     "ZDCreateVport nth=1",
+     280,
+     {"Unable to create vPort 21:04:00:24:ff:00:01:00 of HBA 0 (MXE2872)!",
+      "New vPort 21:05:00:24:ff:00:01:00 of HBA 0 was created successfully"}},
     // The boot views end with the failure of reading boot settings, never the device's status.
     {"-e 0 view",
      "ZDGetNVRam",
@@ -88,6 +94,59 @@ TEST_P(CommandEnding, IsTheFamilysFailureAndNamesWhatFailed) {
     EXPECT_EQ(XPath(run.out, "normalize-space((//Status)[1])"), ending.xml_status) << run;
   }
   EXPECT_EQ(UntruthfulEnd(run), "") << run;
+}
+
+// A file that a command stores its change in, and cannot write: it fails, whatever else it did.
+struct FailedWrite {
+  const char* machine;
+  std::string path;  // where a folder stands in the file's place
+  bool installed;    // the path is in the installation folder
+  std::string line;
+  int result;
+  std::string says;
+};
+
+std::ostream& operator<<(std::ostream& stream, const FailedWrite& write) {
+  return stream << write.line << " with a folder at " << write.path;
+}
+
+class FailedFileWrite : public testing::TestWithParam<FailedWrite> {};
+
+const FailedWrite kFailedWrites[] = {
+    {"lab", "/etc/agent.properties", false, "-q 0 -targets 8", 231,
+     "New ptLVQ setting (8 Gbps) has been applied to target 50:06:01:68:b0:00:00:01 (HBA  0). "
+     "Warning: Configuration will be lost upon reboot since data was not succesfully written to "
+     "config file!"},
+    {"lab", "agent.properties", true, "-pa 0 fabric-a", 1,
+     "Failed to update alias of HBA WWPN 21:00:00:24:ff:00:01:00!"},
+    {"converged", "mpi_update.dat", false, "-cna 0 --dcb --set SP 37", 0,
+     "Unable to save new settings on selected FCoE engine"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, FailedFileWrite, testing::ValuesIn(kFailedWrites));
+
+TEST_P(FailedFileWrite, FailsTheCommand) {
+  const FailedWrite& write = GetParam();
+  UseMachine(write.machine);
+  const std::string path = write.installed ? InstalledFile(write.path) : write.path;
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path);
+  const Outcome run = RunHost(write.line);
+  EXPECT_NE(run.result, 0) << run;
+  if (write.result != 0) {
+    EXPECT_EQ(run.result, write.result) << run;
+  }
+  EXPECT_TRUE(run.Says(write.says)) << run;
+  EXPECT_EQ(UntruthfulEnd(RunHost(write.line + " -x")), "");
+}
+
+// The adapter keeps its settings when the record of their change cannot be written first.
+TEST(FailedFileWrite, LeavesTheConvergedSettingsAsTheyWere) {
+  UseMachine("converged");
+  const std::string before = XPath(RunHost("-cna 0 --dcb --info -x").out, "//@SANBandwidthPercent");
+  std::filesystem::create_directories("mpi_update.dat");
+  EXPECT_NE(RunHost("-cna 0 --dcb --set SP 37").result, 0);
+  EXPECT_EQ(XPath(RunHost("-cna 0 --dcb --info -x").out, "//@SANBandwidthPercent"), before);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Each write of an update, failed in turn: the update ends as a failure and never says that it
 // completed.
 #include "flash_test.h"
+#include "support/sweep.h"
 
 namespace kavu::test {
 namespace {
@@ -77,6 +78,20 @@ TEST_P(FailingStep, EndsEachDamagedWriteAsAFailureUnlessItIsRepaired) {
       continue;
     }
     ExpectFailure(fault);
+  }
+}
+
+// In XML one document, with one status block that carries the console's message.
+TEST_P(FailingStep, EndsEachFailedWriteWithOneTruthfulDocument) {
+  Run();
+  const size_t writes = WrittenRegions().size();
+  for (size_t nth = 1; nth <= writes; ++nth) {
+    InjectFault(Format("ZDUpdateOptionRom* nth=%zu status=0x2000006F", nth));
+    const Outcome run =
+        Flash(Format("%d new.bin -x", GetParam().instance), BuildImage(GetParam().image));
+    EXPECT_NE(run.result, 0) << nth << run;
+    EXPECT_EQ(XPath(run.out, "count(//Status)"), "1") << nth << run;
+    EXPECT_EQ(UntruthfulEnd(run), "") << nth << run;
   }
 }
 

@@ -150,6 +150,30 @@ TEST(FennoUpdate, SaysAVpdThatItCouldNotRead) {
   }
 }
 
+// A VPD that could not be given the new versions fails the update, but the images that were written
+// still want their reboot, in text and in XML.
+TEST(FennoUpdate, KeepsTheRebootOfItsImagesWhenTheVpdFails) {
+  for (const bool online : {true, false}) {
+    UseFenno(R"("write_status": "0x20000100")");
+    if (!online) GoOffline();
+    InjectFault("ZDGetOptionRomEx region=0x14 times=18 status=0x2000006F");
+    const Outcome text = Update(0, BuildImage("fenno"));
+    EXPECT_THAT(text,
+                EndsAs(39, "Flash update complete with errors (Unable to update VPD version)."));
+    EXPECT_TRUE(text.HasLine(kReboot)) << text;
+    UseFenno(R"("write_status": "0x20000100")");
+    if (!online) GoOffline();
+    InjectFault("ZDGetOptionRomEx region=0x14 times=18 status=0x2000006F");
+    const Outcome xml = Flash("0 new.bin -x", BuildImage("fenno"));
+    EXPECT_EQ(xml.result, 39) << xml;
+    EXPECT_EQ(XPath(xml.out, "normalize-space(//Status)"), "1") << xml;
+    EXPECT_EQ(XPath(xml.out, "normalize-space(//Reboot)"), "1") << xml;
+    EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"),
+              "Flash update complete with errors (Unable to update VPD version).")
+        << xml;
+  }
+}
+
 TEST(FennoRecords, GetTheirMarksAndGenerations) {
   using Pair = std::pair<int, int>;
   struct Case {

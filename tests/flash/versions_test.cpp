@@ -1,5 +1,6 @@
 // -mbiv: versions, the memo block, the analysis of files and the active sets.
 #include "flash/boot_code_repair.h"
+#include "flash/image/image_results.h"
 #include "flash/versions/comparison.h"
 #include "flash/versions/memo_update.h"
 #include "flash/versions/pep_board_config.h"
@@ -72,8 +73,17 @@ TEST(Versions, OfAFile) {
   WriteBytes("zolt.bin", BuildImage("zolt version=3.5.16"));
   WriteBytes("packaged.bin", BuildImage("zolt pldm version=3.5.16"));
   WriteText("short.bin", "XILT");
+  WriteText("random.bin", Repeated("\x93\x1f\xc4\x07", 4096));
   EXPECT_THAT(RunHost("-mbiv 0 zolt.bin"), EndsAs(0, "03.05.16"));
-  EXPECT_THAT(RunHost("-mbiv 0 short.bin -x"), EndsAs(0, "<MBIVersion>00.00.00</MBIVersion>"));
+  EXPECT_THAT(RunHost("-mbiv 0 packaged.bin"), EndsAs(0, "03.05.16"));
+  // A file that is no image has no version, not 00.00.00.
+  for (const char* file : {"short.bin", "random.bin"}) {
+    const std::string failure = Format("Unable to read multiboot version from image file %s", file);
+    EXPECT_THAT(RunHost(Format("-mbiv 0 %s", file)), EndsAs(kImageBadHeader, failure));
+    const Outcome refused = RunHost(Format("-mbiv 0 %s -x", file));
+    EXPECT_EQ(refused.result, kImageBadHeader);
+    EXPECT_EQ(XPath(refused.out, "normalize-space(//ErrorMsg)"), failure) << refused;
+  }
   EXPECT_THAT(RunHost("-mbiv 0 none.bin"),
               EndsAs(1, "Unable to read multiboot version from image file none.bin"));
   const Outcome unread = RunHost("-mbiv 0 none.bin -x");

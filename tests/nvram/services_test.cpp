@@ -2,7 +2,6 @@
 #include "command/user_parameters.h"
 #include "frame/console.h"
 #include "frame/paths.h"
-#include "frame/status.h"
 #include "inventory/device_list.h"
 #include "kavu/kavu.h"
 #include "nvram/builder.h"
@@ -68,7 +67,7 @@ TEST(NvramStore, AFailedEditFailsTheCommandAndWritesNothing) {
        "Boot device settings failed. Changes has not been saved toHBA 0 (MXE2872)!"},
       {nullptr, "-dport 0 --enable", 82, "Failed to update HBA parameters of selected HBA 0!"},
       {nullptr, "-scm 2 --enable -x", 82, "Failed to update HBA parameters of selected HBA 2!"},
-      {nullptr, "-scm 2 --profile AC 1", kDeviceCallFailed, ""},
+      {nullptr, "-scm 2 --profile AC 1", -1, ""},
       {kConverged, "-vfaboem 0 --nvl in.dat -ksr", 82,
        "Failed to update HBA parameters of selected HBA 0!"},
   };

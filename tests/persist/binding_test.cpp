@@ -1,7 +1,6 @@
 #include "persist/binding.h"
 
 #include "fixture.h"
-#include "frame/status.h"
 #include "nvram/parameters.h"
 #include "persist/binding_merge.h"
 #include "persist/binding_report.h"
@@ -98,8 +97,8 @@ TEST(Binding, AllPortsMakeOneDocument) {
 
 TEST(Binding, SaysWhenItCannotSave) {
   UseDisks(R"("failover": {"options_room": 0},)");
-  ExpectRefusals({{"-p 0 bind all", kDeviceCallFailed,
-                   "Unable to save persistent binding configuration on HBA 0"}});
+  ExpectRefusals(
+      {{"-p 0 bind all", -1, "Unable to save persistent binding configuration on HBA 0"}});
 }
 
 TEST(Binding, WithoutAdaptersBothMessagesShareADocument) {

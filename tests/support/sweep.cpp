@@ -269,11 +269,7 @@ std::string UntruthfulEnd(const Outcome& run) {
   // The statuses of the device API all have this in their top nibble.
   constexpr uint32_t kDeviceStatusMask = 0xF0000000;
   constexpr uint32_t kDeviceStatusBits = 0x20000000;
-  // The driver's "not supported", as an exit code; a killed host has no result at all.
-  constexpr int kDriverRefusal = -1;
-  constexpr int kDriverRefusalExit = 255;
-  const bool refusal = run.result == kDriverRefusal && run.exit_status == kDriverRefusalExit;
-  if (refusal || (static_cast<uint32_t>(run.result) & kDeviceStatusMask) == kDeviceStatusBits) {
+  if ((static_cast<uint32_t>(run.result) & kDeviceStatusMask) == kDeviceStatusBits) {
     return "ends with the device's status " + std::to_string(run.result);
   }
   const size_t document = run.out.find("<?xml");

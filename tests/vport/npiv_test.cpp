@@ -1,4 +1,5 @@
 // Creating, listing and deleting virtual ports, and the virtual SANs of the adapter.
+#include <algorithm>
 #include <set>
 
 #include "fixture.h"
@@ -79,13 +80,52 @@ TEST(VirtualPorts, OnlyThePortsOwnAreListedOrDeleted) {
   EXPECT_THAT(ListedVports(1), ElementsAre(Vport(1, 1)));
 }
 
+// The fault that fails the reads of the virtual ports that a line makes after it created one.
+std::string ReadsAfterCreation(const std::string& line) {
+  ForgetDeviceCalls();
+  RunHost(line);
+  const std::vector<std::string> calls = DeviceCalls();
+  const auto created = std::ranges::find_if(
+      calls, [](const std::string& call) { return call.starts_with("ZDCreateVport"); });
+  const auto reads_before = std::count_if(calls.begin(), created, [](const std::string& call) {
+    return call.starts_with("ZDVportGetinfo");
+  });
+  return Format("ZDVportGetinfo from=%ld", reads_before + 1);
+}
+
+// A port that the adapter made but that cannot be read back is deleted again, or else said to be
+// made.
+TEST(VirtualPorts, OneThatCannotBeReadBackIsTakenAwayOrSaidToBeMade) {
+  UseVports("1");
+  const std::string line = "-vp 0 create 10";
+  const std::string made =
+      "vPort " + Vport(16) + " of HBA 0 was created, but it could not be read back!";
+  const std::string fault = ReadsAfterCreation(line);
+  ASSERT_EQ(RunHost("-vp 0 delete " + Vport(16)).result, 0);
+  for (const bool undone : {true, false}) {
+    InjectFault(fault + (undone ? "" : "; ZDDeleteVport"));
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, 280) << run;
+    EXPECT_TRUE(
+        run.HasLine(undone ? "Unable to create vPort " + Vport(16) + " of HBA 0 (MXE2560)!" : made))
+        << run;
+    InjectFault("");
+    EXPECT_EQ(ListedVports().size(), undone ? 1U : 2U) << undone;
+  }
+}
+
 TEST(VirtualPorts, TheDriversRefusalsAreReported) {
   UseVports("1");
-  for (const char* fault : {"ZDCreateVport", "ZDCreateVport corrupt"}) {
-    InjectFault(fault);
-    ExpectFailure("-vp 0 create 10", 280,
-                  "Unable to create vPort " + Vport(16) + " of HBA 0 (MXE2560)!");
-  }
+  InjectFault("ZDCreateVport");
+  ExpectFailure("-vp 0 create 10", 280,
+                "Unable to create vPort " + Vport(16) + " of HBA 0 (MXE2560)!");
+  // Made, under an id that the driver does not know.
+  InjectFault("ZDCreateVport corrupt");
+  const Outcome made = RunHost("-vp 0 create 10");
+  EXPECT_EQ(made.result, 280);
+  EXPECT_TRUE(
+      made.HasLine("vPort " + Vport(16) + " of HBA 0 was created, but it could not be read back!"))
+      << made;
   InjectFault("ZDDeleteVport");
   ExpectFailure("-vp 0 delete " + Vport(1), 281,
                 "Unable to delete vPort " + Vport(1) + " of HBA 0 (MXE2560)!");

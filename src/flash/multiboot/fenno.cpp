@@ -324,9 +324,14 @@ Recorded RecordVersionsOffline(const UpdateRun& run) {
   return {.vpd = failed ? kVpdUpdateFailed : vpd_status};
 }
 
-// The final line of an update whose regions are all written; a stale VPD makes it a failure.
+// The final line of an update whose regions are all written; a stale VPD makes it a failure, which
+// still asks for the reboot that the new images need.
 int SayComplete(int result, int vpd_status, bool reboot) {
   if (vpd_status != kOk) {
+    if (reboot) {
+      KeepRebootPending();
+      Say(kRebootText);
+    }
     Say(kStaleVpdText);
     return kVpdUpdateFailed;
   }

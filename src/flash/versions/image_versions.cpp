@@ -111,6 +111,17 @@ bool TakeVersionBlock(ByteView file, FlashImageVersionRecord& versions) {
   return isCorrectFirmwareMBImage(block);
 }
 
+// The new versions from the image table, else from the version block. Whether the file had one.
+bool TakeFileVersions(ByteView file, FlashImageVersionRecord& versions) {
+  StoreVersion(versions.Multiboot.New, Version3{});
+  StoreNewFfv(versions, {});
+  if (!StartsWithTable(file)) return TakeVersionBlock(file, versions);
+  const ILTHeader header = ReadILTHeader(file);
+  StoreVersion(versions.Multiboot.New, header.image_version);
+  if (header.table_version >= kFirstTableWithFfv) StoreNewFfv(versions, header.ffv);
+  return true;
+}
+
 }  // namespace
 
 void FillVersion(std::string_view text, ByteWriter version) {
@@ -165,13 +176,7 @@ int getImageVersionInFromFile(const std::string& path, FlashImageVersionRecord& 
   StoreNewFfv(versions, {});
   Buffer file;
   if (const int status = ReadFile(path, file)) return status;
-  if (!StartsWithTable(file)) {
-    TakeVersionBlock(file, versions);
-    return kOk;
-  }
-  const ILTHeader header = ReadILTHeader(file);
-  StoreVersion(versions.Multiboot.New, header.image_version);
-  if (header.table_version >= kFirstTableWithFfv) StoreNewFfv(versions, header.ffv);
+  TakeFileVersions(file, versions);
   return kOk;
 }
 
@@ -184,7 +189,12 @@ int getMBImageVersionInFirmwareFromFile(const std::string& path,
 
 int RetrieveFirmwareMBImageVersionFromFile(const std::string& path, std::string& version) {
   FlashImageVersionRecord versions{};
-  const int status = getImageVersionInFromFile(path, versions);
+  Buffer file;
+  int status = ReadFile(path, file);
+  // A file with neither an image table nor a version block is no image, and has no version. A
+  // packaged image has those of the image inside.
+  const std::optional<ByteView> image = ImageInPackage(file);
+  if (status == kOk && (!image || !TakeFileVersions(*image, versions))) status = kImageBadHeader;
   version = status == kOk
                 ? FormatVersion(versions.Multiboot.New, sizeof(Version3), VersionStyle::kPadded)
                 : "";

@@ -58,12 +58,14 @@ int CreateBatch(const DeviceRecord& port, int count) {
   xml::Document document(output.bXmlOutPut);
   document.OmitStatus();
   int result = kVportRequestFailed;
+  int failure = 0;  // a port that was not made fails the batch, whatever the next ones give
   for (const int byte : Filled(GetVPortWWNArray(), count)) {
     if (byte == kFreeNameSlot) return kVportRequestFailed;
     result = RequestNameByte(byte);
     if (result == 0) result = CreateVirtualPortHBA(port);
+    if (result != 0) failure = result;
   }
-  return result;
+  return failure != 0 ? failure : result;
 }
 
 }  // namespace
@@ -81,7 +83,13 @@ int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport) {
     return status;
   }
   const auto listed = FindVPortByVPortID(vport.instance, vport.vport_id);
-  if (!listed) return kNoMatchingVport;
+  if (!listed) {
+    // A port that cannot be read back is taken away again, so that no half-made one is left.
+    const zdm::Status undone = ZDDeleteVport(port->handle, vport.vport_id);
+    Trace("CreateVirtualPortAdapter: VPort %u cannot be read back; deleting it gives 0x%x",
+          vport.vport_id, undone);
+    return undone == zdm::kOk ? kNoMatchingVport : kVportCreatedUnread;
+  }
   vport.free_count = listed->free_count;
   vport.used_count = listed->used_count;
   return 0;
@@ -106,8 +114,7 @@ int AddNewvPortToAdapterList(const DeviceRecord& port, const RemoteHBAVirtualPor
 
   if (const int result = AddAdapterToAdapterList(entry)) return result;
   SetVportSlot(port, vport.vport_id, vport.wwpn);
-  SetQoSEnableState(entry, true);
-  return 0;
+  return SetQoSEnableState(entry, true);
 }
 
 int CreateVirtualPortHBA(const DeviceRecord& port) {
@@ -124,11 +131,23 @@ int CreateVirtualPortHBA(const DeviceRecord& port) {
 
   SetUpdateQoSListStatus(false);
   const ScopeGuard resume_updates([] { SetUpdateQoSListStatus(true); });
-  if (CreateVirtualPortAdapter(vport) != 0) {
+  const int created = CreateVirtualPortAdapter(vport);
+  if (created == kVportCreatedUnread) {
+    // It exists, but what the adapter made of it is unknown, so nothing is recorded of it.
+    return ReportFailure(kVportCreateFailed,
+                         "vPort %s of HBA %u was created, but it could not be read back!",
+                         name.c_str(), port.instance);
+  }
+  if (created != 0) {
     return ReportFailure(kVportCreateFailed, "Unable to create vPort %s of HBA %u (%s)!",
                          name.c_str(), port.instance, model.c_str());
   }
-  AddNewvPortToAdapterList(port, vport);
+  // A port already listed is left as it is.
+  if (const int listed = AddNewvPortToAdapterList(port, vport); listed > 0) {
+    return ReportFailure(listed,
+                         "vPort %s of HBA %u was created, but its QoS setting could not be stored!",
+                         name.c_str(), port.instance);
+  }
   return ReportSuccess(0, "New vPort %s of HBA %u was created successfully", name.c_str(),
                        port.instance);
 }

@@ -21,9 +21,11 @@ struct RemoteHBAVirtualPortInfo {
 };
 
 // Has the driver create the port, and fills in its id and the counts. 0, the driver's status, 280
-// for an unknown instance, or 283 when the driver does not list the port afterwards.
+// for an unknown instance, or 283 when the driver does not list the port afterwards, which is then
+// deleted again; kVportCreatedUnread when that fails too.
 int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport);
-// Enters the new port in the adapter list, with its QoS enabled. -1 for a duplicate.
+// Enters the new port in the adapter list, with its QoS enabled. -1 for a duplicate, or the status
+// of storing that QoS setting.
 int AddNewvPortToAdapterList(const DeviceRecord& port, const RemoteHBAVirtualPortInfo& vport);
 
 // Creates the one port of the request and reports on it. 0, 7, 280 or 293.
