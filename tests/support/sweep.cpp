@@ -357,6 +357,8 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     std::string rule = BrokenRule({fault, run, clean_run, clean, changes, options});
     if (left != names)
       rule += std::string(rule.empty() ? "" : "; and ") + "changed a port's WWNN or WWPN";
+    if (const std::string untrue = UntruthfulEnd(run); !untrue.empty())
+      rule += std::string(rule.empty() ? "" : "; and ") + untrue;
     if (!rule.empty()) findings.push_back({line, fault.Rule(), rule, run});
   }
   return findings;

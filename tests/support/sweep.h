@@ -5,7 +5,8 @@
 // or as the clean run left it, or failed and left only the adapters changed after a write that the
 // simulator damaged or died in, or in an update of the flash, which is not rolled back (as
 // docs/flash-update.md says). After a damaged write it must also not print the line with which the
-// clean run ended. No run may change the world wide names in a port's NVRAM.
+// clean run ended. No run may change the world wide names in a port's NVRAM, nor end untruthfully
+// (UntruthfulEnd).
 #pragma once
 
 #include <functional>
