@@ -79,6 +79,7 @@ UpdateDocument::~UpdateDocument() {
   if (--shared_document.scopes > 0) return;
   if (shared_document.begun) XML_EmitMainFooter();
   shared_document = {};
+  tale = {};
 }
 
 void UpdateDocument::Begin() {

@@ -25,6 +25,8 @@ struct Wizard {
   FlashCtrVersionList entries;
 
   int Tell(const Outcome& outcome) const {
+    // The wizard's own block follows those of the ports.
+    BeginPortUpdate();
     if (!oem) return ReportUpdate(nullptr, outcome, XmlPlace::kAloneWithReboot);
     Trace("OUPupdateFlashWizard: %s", outcome.message.c_str());
     return outcome.result;
