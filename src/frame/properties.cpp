@@ -56,13 +56,21 @@ void TellUnreadable(const std::string& path) {
                path.c_str());
 }
 
-// A read error, a file larger than a property file may be and a zero byte in it are reported
-// through `log`, and the file is named.
+// The whole of a property file: nothing after a read error, for a file larger than a property file
+// may be, or for one that holds a zero byte. Readers and writers take the same, so that no change
+// writes over damage that a reader refuses.
+std::optional<std::string> ReadPropertyText(std::FILE* file) {
+  std::rewind(file);
+  auto content = ReadRest(file, kMaxPropertyFileSize);
+  if (content && content->find('\0') != std::string::npos) return std::nullopt;
+  return content;
+}
+
+// A file that cannot be read is reported through `log`, and named.
 std::optional<std::string> FindProperty(const PropertyFile& file, std::string_view key,
                                         void (*log)(LogType, const char*, ...)) {
-  std::rewind(file.stream.get());
-  const auto content = ReadRest(file.stream.get(), kMaxPropertyFileSize);
-  if (!content || content->find('\0') != std::string::npos) {
+  const auto content = ReadPropertyText(file.stream.get());
+  if (!content) {
     log(kLogError, "PrefGetProperty: Failed to read preference file.");
     TellUnreadable(file.path);
     return std::nullopt;
@@ -104,9 +112,9 @@ int Fail(const char* message) {
 }
 
 int SetAgentProperty(const std::string& path, std::string_view key, std::string_view value) {
-  const auto content = ReadTextFile(path);
+  const FileContent content = ReadTextWithin(path, kMaxPropertyFileSize);
   if (!content) return Fail("Failed to read preference file!");
-  const auto changed = WithProperty(*content, key, value);
+  const auto changed = WithProperty(content.bytes.view().Chars(), key, value);
   const FileError error =
       changed ? ReplaceFile(path, *changed, NewFileMode::kPrivate) : FileError::kOpen;
   if (error == FileError::kOpen) return Fail("Failed to write to temp file!");
@@ -128,9 +136,11 @@ SetResult SetPreference(const std::string& path, std::string_view key, std::stri
     return kNotOpened;
   }
   CheckFile(file.get(), path);
-  std::rewind(file.get());
-  const auto content = ReadRest(file.get());
-  if (!content) Trace("DRELPrefSetProperty: Failed to read preference file %s!", path.c_str());
+  const auto content = ReadPropertyText(file.get());
+  if (!content) {
+    TellUnreadable(path);
+    Trace("DRELPrefSetProperty: Failed to read preference file %s!", path.c_str());
+  }
   Trace("DRELPrefSetProperty: Now open the pref file for writing - mode...");
   if (!content) return kReadFailed;
 

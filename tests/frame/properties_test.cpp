@@ -92,6 +92,18 @@ TEST_F(Properties, ARefusedOrFailedWriteLosesNothing) {
   EXPECT_EQ(PrefSetProperty(file, "k", std::string(508, 'v')), 0);
 }
 
+// What a reader refuses as damaged, a change does not write over: the damage stays to be seen.
+TEST_F(Properties, AChangeLeavesADamagedFileAsItIs) {
+  for (const std::string& damaged :
+       {std::string("first=1\0\n", 9), "first=1\n" + std::string(1 << 20, '#')}) {
+    const std::string path = Write("p", damaged);
+    EXPECT_EQ(DRELPrefSetProperty(path, "k", "v"), 2);
+    PropertyFile file = PrefOpenPreferenceFile(path);
+    EXPECT_EQ(PrefSetProperty(file, "k", "v"), -1);
+    EXPECT_EQ(Read("p"), damaged);
+  }
+}
+
 TEST_F(Properties, APipeOrADeviceIsNoPreferenceFile) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", Path("zero"));
