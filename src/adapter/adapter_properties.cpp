@@ -18,6 +18,8 @@ constexpr int kNoAdapter = -1;
 constexpr size_t kMaxLineLength = 255;
 constexpr size_t kNameSearchLength = 128;
 constexpr size_t kWwnTextLength = 23;
+// The library's settings are a few dozen lines.
+constexpr size_t kMaxAgentFileSize = 1 << 20;
 
 // Either part may be empty.
 struct Setting {
@@ -37,7 +39,9 @@ Setting SplitSetting(std::string_view line) {
 
 // The lines of the file, each with its line feed.
 std::optional<std::vector<std::string>> ReadAgentFile(const char* caller) {
-  const File file = OpenFile(CoreGetConfigFileName(), "r+");
+  // Only a regular file of a settings file's size is opened, so that no read can block.
+  const ReadableFile readable = OpenToRead(CoreGetConfigFileName(), "r", kMaxAgentFileSize);
+  const File& file = readable.file;
   std::vector<std::string> lines;
   while (auto line = file ? ReadLine(file.get()) : std::nullopt) lines.push_back(std::move(*line));
   if (file && !std::ferror(file.get())) return lines;

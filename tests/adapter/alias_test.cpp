@@ -90,6 +90,22 @@ TEST(AgentFile, RewriteTheFileLineByLine) {
   EXPECT_EQ(CoreSetStringIntoPropertiesFile("b=1", ""), -1);
 }
 
+// A pipe or a file far larger than settings are is not read, and nothing is written over it.
+TEST(AgentFile, OnlyARegularFileOfSettingsIsRead) {
+  StartOnLab();
+  std::string value;
+  std::remove(kAgentFile);
+  ASSERT_EQ(mkfifo(kAgentFile, 0600), 0);
+  EXPECT_EQ(CoreGetStringValueFromPropertiesFile("a", value), -1);
+  EXPECT_EQ(CoreSetStringIntoPropertiesFile("a=1", ""), -1);
+  std::remove(kAgentFile);
+  const std::string large = "a=0\n" + std::string(1 << 20, '#');
+  WriteText(kAgentFile, large);
+  EXPECT_EQ(CoreGetStringValueFromPropertiesFile("a", value), -1);
+  EXPECT_EQ(CoreSetStringIntoPropertiesFile("a=1", ""), -1);
+  EXPECT_EQ(ReadText(kAgentFile), large);
+}
+
 TEST(AgentFile, AFailedWriteKeepsWhatWasThere) {
   StartOnLab();
   const std::string before = "a=0\nb=1\n";
