@@ -123,6 +123,54 @@ TEST(Help, OffersWhatTheParserTakes) {
   EXPECT_TRUE(ParseLine("-scm all --mon -F 1").Says("Unable to open file '1' for reading!"));
 }
 
+// "trevix <command> -h" explains each command that the general help lists.
+TEST(Help, GivesEveryListedCommandAPageOfItsOwn) {
+  const std::string general = "\"trevix <command> -h\" explains a command.";
+  const std::string contents = ReadText(InstalledFile("fc_contents.dat"));
+  const size_t first = contents.find("\nINFORMATION\n");
+  const size_t last = contents.find("\nSWITCHES\n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(last, std::string::npos);
+  std::vector<std::string> words;
+  for (const std::string& line : Lines(contents.substr(first, last - first))) {
+    for (size_t at = line.find(" -"); at != std::string::npos; at = line.find(" -", at + 1)) {
+      words.push_back(line.substr(at + 1, line.find(' ', at + 1) - at - 1));
+    }
+  }
+  EXPECT_GT(words.size(), 50U);
+  for (const std::string& word : words) {
+    const Outcome help = RunHost(word + " -h");
+    EXPECT_FALSE(help.Says(general)) << word;
+    EXPECT_TRUE(help.Says("USAGE:")) << word;
+  }
+}
+
+// What the pages of some commands say of their words, as users read it.
+TEST(Help, SaysWhatTheWordsDo) {
+  const struct {
+    const char* line;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"-tb -h",
+       {"    <state>     on or preset: blinks 12 times and ends;",
+        "                0 or 1: the same patterns, until Enter is pressed"}},
+      {"-mpidump -h",
+       {"    --trigger   Asks for a dump, which the adapter refuses: the result is always 367"}},
+      {"-b -h",
+       {"    --force     Keeps the adapter from resetting after the writes, so that a reboot must "
+        "follow"}},
+      {"-e -h", {"    trevix -e <hba> | all  view | info [<mode>]"}},
+      {"-r -h", {"    trevix -r <hba> | all  <file> [--force]"}},
+      {"-v -h", {"Application Version Command", "    trevix -v"}},
+      {"-gnvl -h", {"    trevix -gnvl <hba> | all  <file>"}},
+      {"-sd -h", {"    trevix -sd <hba>"}},
+  };
+  for (const auto& row : cases) {
+    const Outcome help = RunHost(row.line);
+    for (const std::string& line : row.says) EXPECT_TRUE(help.HasLine(line)) << row.line << line;
+  }
+}
+
 TEST(ExitCodes, AreReadAlikeForTextAndXml) {
   WriteText(
       InstalledFile("fcdrel-exitcodes.txt"),

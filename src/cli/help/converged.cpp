@@ -33,7 +33,7 @@ OPTIONS:
     FCoEConfigEnable     FE     0, 1
 
 EXAMPLE:
-    trevix -fcoe 0 --getparam --port0)",
+    trevix -fcoe 4 --getparam --port0     (the MXE8042 of the converged machine))",
 };
 
 constexpr HelpSection kTolvaSections[] = {

@@ -119,7 +119,8 @@ USAGE:
 OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
     -wwn        (--PortName) Port name of the destination
-    -fcid       (--FCId) Port ID of the destination, 6 hex digits
+    -fcid       (--FCId) Port ID, 6 hex digits; the frames go by port name, so without -wwn
+                they go to the switch that the port is attached to
     -P          (--PayloadPattern) RPAT, CRPAT, CJTPAT, CSPAT, 00, 55, 5A, A5, AA, FF,
                 or 8 bytes in hex
     -L          (--PayloadSize) Bytes, a power of two, 8-2048
@@ -129,7 +130,7 @@ OPTIONS:
     -T          Echo type, 0-4; by default the returned data is compared
 
 EXAMPLE:
-    trevix -fcep 0 -fcid 010200 -C 3 -L 256)",
+    trevix -fcep 0 -wwn 50:06:01:68:b0:00:00:01 -C 3 -L 256     (a disk of the lab machine))",
 };
 
 constexpr HelpTopic kAdapterDPortUsage = {
@@ -179,7 +180,8 @@ USAGE:
 OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
     <wwpn>      Port name of a target
-    <state>     on (or 0), preset (or 1)
+    <state>     on or preset: blinks 12 times and ends;
+                0 or 1: the same patterns, until Enter is pressed
 
 EXAMPLE:
     trevix -tb 0 50:06:01:60:3b:a0:12:34 on)",

@@ -25,7 +25,7 @@ OPTIONS:
     --activate  (-act) 1 activates the new firmware at once, 0 at the next start
     -op         Updates as the flash control file says, under update policy 0, 1 or 2
     -src        Names the flash control file
-    --force     Skips the safety checks
+    --force     Keeps the adapter from resetting after the writes, so that a reboot must follow
     --ports     Takes in every port of the adapter
     --24xx, --25xx, --26xx, --268x, --27xx, --28xx, --81xx, --82xx, --83xx
                 Limits the update to one adapter family
@@ -105,9 +105,11 @@ USAGE:
     trevix -mpidump <hba> --trigger
     trevix -mpidump <hba> --save <file>
 
+    The adapter takes a dump of its own accord; none can be forced.
+
 OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
-    --trigger   Makes the management firmware take a dump
+    --trigger   Asks for a dump, which the adapter refuses: the result is always 367
     --save      Saves that dump to <file>
 
 EXAMPLE:

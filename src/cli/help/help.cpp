@@ -82,6 +82,11 @@ const HelpTopic* ChooseTopic() {
       {command.bEConf, kEConfigUsage},
       {command.bMpiFw, kGetAdapterMpiFwDumpUsage},
       {command.bSfpUpdate, kSfpFirmwareUpdateUsage},
+      // The general help names these words too; they come last so that they change no earlier
+      // answer.
+      {command.bUpdateGlobalNVRAM, kNVRAMUpdateUsage},
+      {command.bSerdesParams, kFirmwareSerdesTableCmdUsage},
+      {command.bGetAppVersion, kAppVersionUsage},
   };
   for (const auto& row : chain) {
     if (row.asked) return &row.topic;

@@ -181,6 +181,18 @@ EXAMPLE:
     trevix -ei)",
 };
 
+constexpr HelpTopic kAppVersionUsage = {
+    .title = "Application Version Command",
+    .body = R"(
+USAGE:
+    trevix -v
+
+    Shows the version of the library and the date of its build.
+
+EXAMPLE:
+    trevix -v)",
+};
+
 constexpr HelpTopic kPersistentLunUDevUsage = {
     .title = "UDev persistent device names for storage devices Command",
     .body = R"(

@@ -136,7 +136,7 @@ OPTIONS:
     --devaddr   Device address, 0xA0 (the default) or 0xA2
 
 EXAMPLE:
-    trevix -sfp 0 --info version)",
+    trevix -sfp 0 --info version     (only a board of subsystem id 0x0176 has the chip))",
 };
 
 constexpr HelpTopic kSfpFirmwareUpdateUsage = {

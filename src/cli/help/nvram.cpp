@@ -54,7 +54,7 @@ constexpr HelpTopic kNVRAMUpdateUsage = {
     .title = "Adapter NVRAM Update and Save Command",
     .body = R"(
 USAGE:
-    trevix -r <hba> | all  <file>
+    trevix -r <hba> | all  <file> [--force]
     trevix -r <hba> save <file>
     trevix -r <hba> dump <file>
     trevix -gnvl <hba> | all  <file>
@@ -62,6 +62,8 @@ USAGE:
 OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
     <file>      Loads the NVRAM from this file
+    --force     Also loads a file made for another board; needs
+                node.hba.nvram.program.enable=1 in vospi.properties
     save        Saves the NVRAM as text; the file's extension becomes .dat
     dump        Saves the NVRAM as it is stored; the file's extension becomes .bin
     -gnvl       Loads a global NVRAM file
@@ -91,14 +93,14 @@ constexpr HelpTopic kBootDeviceSelectionUsage = {
     .title = "Boot-from-SAN Parameters and Drive Mapping Command",
     .body = R"(
 USAGE:
-    trevix -e <hba> | all  view [<mode>]
+    trevix -e <hba> | all  view | info [<mode>]
     trevix -e <hba> enable [<parameter>]... [<mode>]
     trevix -e <hba> disable [<parameter>... | <slot> | all] [<mode>]
     trevix -e <hba> <wwnn> <wwpn> <lun> [<slot>] [<mode>]
     trevix -e <hba> 0 0 0
     trevix -e <hba> <wwnn> <wwpn> <namespace> [<nqn> <controller>] <enable> <slot> --nvme
 
-    Shows the boot settings, switches booting on or off, sets a boot device or clears one.
+    Shows the boot settings (view and info are the same), switches booting on or off, sets a boot device or clears one.
     "0 0 0" clears the primary device and lets the BIOS boot from the first one that it finds.
 
 OPTIONS:

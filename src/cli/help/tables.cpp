@@ -74,7 +74,7 @@ OPTIONS:
     cna         A converged network adapter (also 1)
 
 EXAMPLE:
-    trevix -pc 0 --info)",
+    trevix -pc 2 --info     (the 0x8031 of the converged machine))",
 };
 
 }  // namespace kavu

@@ -31,6 +31,7 @@ extern const HelpTopic kDMIUsage;
 extern const HelpTopic kSetHBAAliasUsage;
 extern const HelpTopic kSetHBAPortAliasUsage;
 extern const HelpTopic kGetExitCodeUsage;
+extern const HelpTopic kAppVersionUsage;
 extern const HelpTopic kPersistentLunUDevUsage;
 extern const HelpTopic kNvmeUsage;
 
