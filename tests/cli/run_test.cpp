@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/help/help.h"
@@ -138,10 +140,34 @@ TEST(Help, GivesEveryListedCommandAPageOfItsOwn) {
     }
   }
   EXPECT_GT(words.size(), 50U);
+  // Each page's example, by the machine that its note names; one whose note says what it needs
+  // is only read.
+  std::map<std::string, std::vector<std::string>> examples;
   for (const std::string& word : words) {
     const Outcome help = RunHost(word + " -h");
     EXPECT_FALSE(help.Says(general)) << word;
     EXPECT_TRUE(help.Says("USAGE:")) << word;
+    const std::vector<std::string> lines = Lines(help.out);
+    const auto heading = std::ranges::find(lines, "EXAMPLE:");
+    if (heading == lines.end()) continue;  // the QoS page, whose feature this platform lacks
+    ASSERT_NE(heading + 1, lines.end()) << word;
+    std::string example = heading[1].substr(heading[1].find_first_not_of(' '));
+    ASSERT_TRUE(example.starts_with("trevix ")) << word;
+    std::string machine = "lab";
+    if (const size_t note = example.find("     ("); note != std::string::npos) {
+      const std::string said = example.substr(note);
+      example.resize(note);
+      if (said.find("(needs ") != std::string::npos) continue;
+      const size_t named = said.find(" machine)");
+      ASSERT_NE(named, std::string::npos) << word << said;
+      machine = said.substr(said.rfind(' ', named - 1) + 1, named - said.rfind(' ', named - 1) - 1);
+    }
+    examples[machine].push_back(example.substr(std::string("trevix ").size()));
+  }
+  for (const auto& [machine, lines] : examples) {
+    UseMachine(machine);
+    for (const std::string& line : lines)
+      EXPECT_EQ(RunHost(line).result, 0) << machine << ": " << line;
   }
 }
 

@@ -138,7 +138,7 @@ OPTIONS:
       Details            DT     0 absolute, 1 rate, 2 baseline
 
 EXAMPLE:
-    trevix -cna 0 --dcb --info)",
+    trevix -cna 0 --dcb --info     (on the converged machine))",
 };
 
 }  // namespace kavu

@@ -184,7 +184,7 @@ OPTIONS:
                 0 or 1: the same patterns, until Enter is pressed
 
 EXAMPLE:
-    trevix -tb 0 50:06:01:60:3b:a0:12:34 on)",
+    trevix -tb 0 50:06:01:68:b0:00:00:01 on     (a disk of the lab machine))",
 };
 
 constexpr HelpTopic kSwitchPortBeaconUsage = {

@@ -48,7 +48,7 @@ OPTIONS:
     <state>     1, select or enable; 0, unselect or disable
 
 EXAMPLE:
-    trevix -m 0 view)",
+    trevix -m 0 view     (needs targets bound, as -p 0 bind all binds them))",
 };
 
 constexpr HelpTopic kFeaturesSettingsUsage = {
@@ -107,7 +107,7 @@ OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
 
 EXAMPLE:
-    trevix -n 0 EL 1)",
+    trevix -n 0 EL 1     (a 2 Gb port, as on the legacy machine))",
 };
 
 }  // namespace kavu

@@ -31,7 +31,7 @@ OPTIONS:
                 Limits the update to one adapter family
 
 EXAMPLE:
-    trevix -b 0 image.bin)",
+    trevix -b 0 image.bin     (needs an image of the adapter's family))",
 };
 
 constexpr HelpTopic kGetAdapterFlashRegionVersionUsage = {
@@ -78,7 +78,7 @@ OPTIONS:
     --type      raw (or 0), txt (or 1)
 
 EXAMPLE:
-    trevix -fwdump 0 port0.gz)",
+    trevix -fwdump 0 port0.gz     (needs an adapter that holds a dump))",
 };
 
 constexpr HelpTopic kGetFCTraceUsage = {
@@ -113,7 +113,7 @@ OPTIONS:
     --save      Saves that dump to <file>
 
 EXAMPLE:
-    trevix -mpidump 0 --save mpi.bin)",
+    trevix -mpidump 0 --save mpi.bin     (needs an adapter that holds a dump))",
 };
 
 }  // namespace kavu

@@ -96,7 +96,7 @@ OPTIONS:
     <level>     1, 2 or 3
 
 EXAMPLE:
-    trevix -lunqos 0 --configure 50:06:01:60:3b:a0:12:34 'Lun[0-3]=2')",
+    trevix -lunqos 0 --configure 50:06:01:68:b0:00:00:01 'Lun[0-3]=2'     (a disk of the lab machine))",
 };
 
 constexpr HelpTopic kAdapterHostFECSupportsUsage = {

@@ -136,7 +136,7 @@ OPTIONS:
     --devaddr   Device address, 0xA0 (the default) or 0xA2
 
 EXAMPLE:
-    trevix -sfp 0 --info version     (only a board of subsystem id 0x0176 has the chip))",
+    trevix -sfp 0 --info version     (needs a board of subsystem id 0x0176, which has the chip))",
 };
 
 constexpr HelpTopic kSfpFirmwareUpdateUsage = {
@@ -155,7 +155,7 @@ OPTIONS:
     --type      Type of the transceiver, 0-255
 
 EXAMPLE:
-    trevix -sfpupdate 0 --load sfp.bin)",
+    trevix -sfpupdate 0 --load sfp.bin     (needs a firmware file for the transceiver))",
 };
 
 }  // namespace kavu

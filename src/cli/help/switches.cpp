@@ -27,7 +27,7 @@ USAGE:
     254 words of up to 255 characters, and may not use -f itself.
 
 EXAMPLE:
-    trevix -f command.txt)",
+    trevix -f command.txt     (needs the file, which holds one command line))",
 };
 
 constexpr HelpTopic kOutputToFileUsage = {
