@@ -143,23 +143,25 @@ void OptionsFile(ByteView text) {
   constexpr std::string_view kLine = "options mxa2xxx ql2xfailover=1\n";
   constexpr char kPath[] = "/etc/conf.modules";  // the first that is looked for
   PutFile(kPath, text);
-  const std::optional<std::string> line = cvapi_get_drv_param_optline(kModule);
-  if (line) HoldsNumericStore(*line);
-  std::optional<kavu::OptionsFile> before = ReadOptionsFile(OptionsSearch::kCurrent);
+  std::optional<std::string> line;
+  if (cvapi_get_drv_param_optline(kModule, line) == 0 && line) HoldsNumericStore(*line);
+  kavu::OptionsFile before;
   // A replacement is synced and slow, so only a file that begins with an empty line is changed.
-  if (!before || text.U8(0) != '\n') return;
+  if (ReadOptionsFile(OptionsSearch::kCurrent, before) != 0 || text.U8(0) != '\n') return;
   if (cvapi_set_drv_param_optline(kModule, kLine) != 0) {
     if (ReadWholeFile(kPath).bytes.view() != text)
       Broken("a refused options line changed the file");
     return;
   }
-  const std::optional<std::string> written = cvapi_get_drv_param_optline(kModule);
-  if (!written || WithoutNewline(*written) != WithoutNewline(kLine))
+  std::optional<std::string> written;
+  if (cvapi_get_drv_param_optline(kModule, written) != 0 || !written ||
+      WithoutNewline(*written) != WithoutNewline(kLine))
     Broken("the options line written is not read back");
-  const std::optional<kavu::OptionsFile> after = ReadOptionsFile(OptionsSearch::kCurrent);
-  const std::vector<std::string*> old_lines = ModuleLines(*before, kModule);
+  kavu::OptionsFile after;
+  const int read_after = ReadOptionsFile(OptionsSearch::kCurrent, after);
+  const std::vector<std::string*> old_lines = ModuleLines(before, kModule);
   if (!old_lines.empty()) *old_lines.front() = kLine;
-  if (!after || (!old_lines.empty() && after->lines != before->lines))
+  if (read_after != 0 || (!old_lines.empty() && after.lines != before.lines))
     Broken("lines other than the driver's were changed");
 }
 const Registration kOptionsFile({"options_file", OptionsFile});

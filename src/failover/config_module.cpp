@@ -104,19 +104,13 @@ std::vector<std::string> ModulePaths(const std::string& module) {
     std::fputs("***Unable to retrieve uname() system information...\n", stderr);
     return {};
   }
-  const char* release = kernel.c_str();
-  const char* name = module.c_str();
-  if (module == "mxa2xxx") {
-    return {Format("/lib/modules/%s/kernel/drivers/scsi/mxa2xxx/%s_conf.ko", release, name)};
-  }
-  return {Format("/lib/modules/%s/kernel/drivers/scsi/%s_conf.o", release, name),
-          Format("/lib/modules/%s/kernel/drivers/addon/mxa2200/%s_conf.o", release, name)};
+  return ConfigModulePaths(module, kernel);
 }
 
 // Reads the first of the module's paths that opens. Having none is common and not worth a message.
 std::optional<ModuleFile> openProgram(const std::string& module) {
   for (const std::string& path : ModulePaths(module)) {
-    FileContent content = ReadWholeFile(path);
+    FileContent content = ReadWholeFile(path, kMaxConfigModuleSize);
     if (content.error == FileError::kOpen) continue;
     if (content.error == FileError::kRead) {
       systemError(path, "read");
@@ -163,6 +157,16 @@ bool cvapi_set_opt_table_vals(const std::string& path, const ConfigTable& table,
 }
 
 }  // namespace
+
+std::vector<std::string> ConfigModulePaths(const std::string& module, const std::string& release) {
+  const char* const kernel = release.c_str();
+  const char* const name = module.c_str();
+  if (module == "mxa2xxx") {
+    return {Format("/lib/modules/%s/kernel/drivers/scsi/mxa2xxx/%s_conf.ko", kernel, name)};
+  }
+  return {Format("/lib/modules/%s/kernel/drivers/scsi/%s_conf.o", kernel, name),
+          Format("/lib/modules/%s/kernel/drivers/addon/mxa2200/%s_conf.o", kernel, name)};
+}
 
 std::optional<std::string> cvapi_get_opt_vals(const std::string& module) {
   const auto file = openProgram(module);

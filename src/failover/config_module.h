@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "failover/file_changes.h"
 
@@ -11,6 +12,13 @@ namespace kavu {
 
 // The most characters that an option text may have.
 inline constexpr size_t kMaxOptionText = 299'999;
+
+// A configuration module holds a table and some code; a larger file is no module of ours.
+inline constexpr size_t kMaxConfigModuleSize = 16 << 20;
+
+// Where the configuration module of a driver module may be, for a kernel release, in the order in
+// which they are looked for.
+std::vector<std::string> ConfigModulePaths(const std::string& module, const std::string& release);
 
 // The option text in the configuration module of a driver module.
 std::optional<std::string> cvapi_get_opt_vals(const std::string& module);

@@ -92,7 +92,8 @@ std::optional<FeatureLine> fea_load_int_features(zdm::Handle handle) {
   const zdm::ApiInstance* entry = FindApiInstanceByHandle(handle);
   if (!entry) return std::nullopt;
   FeatureLine line{.module = ModuleOf(*entry)};
-  line.text = cvapi_get_drv_param_optline(line.module);
+  // A refused options file is not taken for a missing one, which a write would then add to.
+  if (cvapi_get_drv_param_optline(line.module, line.text) != zdm::kOk) return std::nullopt;
   for (const std::string_view parameter : line.Parameters()) {
     IntFeatureEntry* option = FindOption(line.options, parameter);
     if (!option) continue;

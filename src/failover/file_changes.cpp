@@ -1,36 +1,61 @@
 #include "failover/file_changes.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 
 #include "failover/config_module.h"
+#include "failover/store_files.h"
+#include "frame/clock.h"
 #include "frame/files.h"
 #include "frame/format.h"
 #include "frame/log.h"
 #include "frame/process.h"
+#include "frame/text.h"
 #include "frame/threads.h"
 
 namespace kavu {
 namespace {
 
-// The files replaced while store updates are open, in the order of their replacement.
+// The store update that this process has open.
 struct StoreJournal {
-  FileChanges changes;
+  FileChanges changes;  // each file replaced in it, as it was before its first replacement
   size_t open_updates = 0;
-  bool blocked = false;  // an earlier update could not be undone, and its undo file stays
+  bool blocked = false;       // the update may not write: the store is another's, or not whole
+  int lock = -1;              // the lock file, locked while an update is open
+  bool undo_written = false;  // the undo file at its name is this update's
 };
 StoreJournal journal;
 
 // Each file of an open update is noted here before it is replaced, so that whatever ends the
 // process before the update does, the next start of the library can put the old store back.
 constexpr char kUndoFilePath[] = "/etc/.kavu.store.undo";
+// Locked by the process whose update the undo file belongs to. It is made once and never removed,
+// so that every process locks the same file.
+constexpr char kLockFilePath[] = "/etc/.kavu.store.lock";
 constexpr std::string_view kUndoHeader = "kavu store undo 1\n";
 constexpr std::string_view kMissingFile = "-";
+constexpr size_t kMostSizeLine = 32;  // "<mode> <size>\n"
+constexpr mode_t kUndoFileMode = S_IRUSR | S_IWUSR;
 constexpr int kOctal = 8;
 constexpr int kDecimal = 10;
+// How long a store update waits for another process's to end, and how often it looks.
+constexpr unsigned kLockWaitMilliseconds = 30'000;
+constexpr unsigned kLockPollMilliseconds = 100;
+
+// Said on standard error whatever the message settings: nobody else may tell why the store stays.
+void TellUndoRefused(const std::string& reason) {
+  std::fprintf(stderr,
+               "Error: %s is not applied: %s. It is kept, and the persistent storage of the driver "
+               "is not changed until it is removed.\n",
+               kUndoFilePath, reason.c_str());
+}
 
 // The header, then for each file its path on a line, and "<mode> <size>" on the next followed by
 // the bytes, or "-" for a file that was not there.
@@ -70,14 +95,35 @@ bool TakeChar(std::string_view& text, char c) {
   return true;
 }
 
-// Nothing when the text is not whole; it is written by a rename, so that is nobody's of ours.
-std::optional<FileChanges> ReadUndoText(std::string_view text) {
-  if (!text.starts_with(kUndoHeader)) return std::nullopt;
+// The limit of a file of the store, named as the store names it and without a "." or ".." part.
+std::optional<size_t> LimitOfStorePath(std::string_view path) {
+  for (const std::string& part : Split(path, "/")) {
+    if (part == "." || part == "..") return std::nullopt;
+  }
+  return StoreFileLimit(path);
+}
+
+// What the undo file holds, or why it is not applied.
+struct UndoRead {
+  bool present = false;
+  std::optional<FileChanges> changes;  // nothing when it is refused
+  std::string refusal;
+};
+
+UndoRead Refused(std::string reason) {
+  return {.present = true, .changes = std::nullopt, .refusal = std::move(reason)};
+}
+
+UndoRead ReadUndoText(std::string_view text) {
+  constexpr char kDamaged[] = "it is damaged";
+  if (!text.starts_with(kUndoHeader)) return Refused(kDamaged);
   text.remove_prefix(kUndoHeader.size());
   FileChanges changes;
   while (!text.empty()) {
     const auto path = TakeLine(text);
-    if (!path || !path->starts_with('/')) return std::nullopt;
+    if (!path) return Refused(kDamaged);
+    const std::optional<size_t> limit = LimitOfStorePath(*path);
+    if (!limit) return Refused("it names a file that is not one of the store");
     FormerFile former{.path = std::string(*path)};
     if (text.starts_with(std::string(kMissingFile) + '\n')) {
       text.remove_prefix(kMissingFile.size() + 1);
@@ -87,21 +133,73 @@ std::optional<FileChanges> ReadUndoText(std::string_view text) {
     unsigned mode = 0;
     size_t size = 0;
     if (!TakeNumber(text, kOctal, mode) || (mode & ~ALLPERMS) != 0 || !TakeChar(text, ' ') ||
-        !TakeNumber(text, kDecimal, size) || !TakeChar(text, '\n') || text.size() < size) {
-      return std::nullopt;
+        !TakeNumber(text, kDecimal, size) || !TakeChar(text, '\n') || text.size() < size ||
+        size > *limit) {
+      return Refused(kDamaged);
     }
     former.mode = mode;
     former.content = Buffer::CopyOf(ByteView::OfText(text.substr(0, size)));
-    if (!former.content) return std::nullopt;
+    if (!former.content) return Refused("there is no memory to read it");
     text.remove_prefix(size);
     changes.push_back(std::move(former));
   }
-  return changes;
+  return {.present = true, .changes = std::move(changes), .refusal = {}};
+}
+
+// The most that an undo file of the store's files, each once, can hold.
+size_t MostUndoSize() {
+  size_t size = kUndoHeader.size();
+  for (const StoreFile& file : StoreFiles())
+    size += file.path.size() + 1 + kMostSizeLine + file.limit;
+  return size;
+}
+
+// Only a regular file of this user that nobody else may read or change, read without following a
+// link and within the size of the store, is taken.
+UndoRead ReadUndoFile() {
+  struct stat status;
+  if (lstat(kUndoFilePath, &status) != 0) {
+    if (errno == ENOENT) return {};
+    return Refused(Format("it cannot be looked at (%s)", std::strerror(errno)));
+  }
+  // Looked at first, for opening a device already does something.
+  if (S_ISLNK(status.st_mode)) return Refused("it is a symbolic link");
+  if (!S_ISREG(status.st_mode)) return Refused("it is not a regular file");
+  const int descriptor =
+      open(kUndoFilePath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    if (errno == ENOENT) return {};  // its writer has just ended
+    return Refused(Format("it cannot be opened (%s)", std::strerror(errno)));
+  }
+  const File file(fdopen(descriptor, "rb"));
+  if (!file) {
+    close(descriptor);
+    return Refused("it cannot be opened");
+  }
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return Refused("it is not a regular file");
+  }
+  if (status.st_uid != geteuid()) return Refused("it belongs to another user");
+  if ((status.st_mode & ALLPERMS) != kUndoFileMode) {
+    return Refused(
+        Format("its mode is %04o, not 0600", static_cast<unsigned>(status.st_mode & ALLPERMS)));
+  }
+  const size_t most = MostUndoSize();
+  if (static_cast<uintmax_t>(status.st_size) > most) {
+    return Refused("it is larger than the files of the store");
+  }
+  const std::optional<std::string> text = ReadRest(file.get(), most);
+  if (!text) return Refused("it cannot be read");
+  return ReadUndoText(*text);
 }
 
 bool WriteUndoFile() {
-  return ReplaceFile(kUndoFilePath, UndoText(journal.changes), NewFileMode::kPrivate) ==
-         FileError::kNone;
+  if (ReplaceFile(kUndoFilePath, UndoText(journal.changes), NewFileMode::kPrivate) !=
+      FileError::kNone) {
+    return false;
+  }
+  journal.undo_written = true;
+  return true;
 }
 
 void RemoveUndoFile() {
@@ -121,6 +219,95 @@ bool Restore(FileChanges& changes) {
   return true;
 }
 
+// With the lock held, when an undo file can only be what an ended update left, or this process's
+// own: puts back what it names and removes it. False when it stays, after saying why.
+bool PutBackUndoFile() {
+  UndoRead undo = ReadUndoFile();
+  if (!undo.present) return true;
+  if (!undo.changes) {
+    TellUndoRefused(undo.refusal);
+    return false;
+  }
+  if (!Restore(*undo.changes)) {
+    TellUndoRefused("a file that it names could not be put back");
+    return false;
+  }
+  RemoveUndoFile();
+  return true;
+}
+
+struct Lock {
+  int descriptor = -1;  // locked; -1 when it is not held
+  bool busy = false;    // another process holds it
+};
+
+// The lock file, opened without following a link; -1 after saying why it is refused.
+int OpenLockFile() {
+  if (RefusedAsWritten(kLockFilePath)) return -1;
+  const int descriptor =
+      open(kLockFilePath, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+           kUndoFileMode);
+  if (descriptor < 0) {
+    TellNotWritten(kLockFilePath, errno);
+    return -1;
+  }
+  struct stat status;
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid()) {
+    return descriptor;
+  }
+  close(descriptor);
+  std::fprintf(stderr, "Error: %s is no regular file of this user, and no store update is made.\n",
+               kLockFilePath);
+  return -1;
+}
+
+// Waits for the lock up to kLockWaitMilliseconds when `wait`, else only tries it.
+Lock TakeLock(bool wait) {
+  const int descriptor = OpenLockFile();
+  if (descriptor < 0) return {};
+  for (unsigned waited = 0;; waited += kLockPollMilliseconds) {
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return {.descriptor = descriptor};
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (!wait || waited >= kLockWaitMilliseconds) {
+      close(descriptor);
+      return {.busy = true};
+    }
+    msleep(kLockPollMilliseconds);
+  }
+  TellNotWritten(kLockFilePath, errno);
+  close(descriptor);
+  return {};
+}
+
+void ReleaseLock() {
+  if (journal.lock < 0) return;
+  close(journal.lock);  // which unlocks it
+  journal.lock = -1;
+}
+
+// Takes the store for this process's update, and puts back what an ended one left first.
+bool BeginUpdate() {
+  const Lock lock = TakeLock(true);
+  if (lock.busy) {
+    std::fputs(
+        "Error: Another process is changing the persistent storage of the driver, which is not "
+        "changed now.\n",
+        stderr);
+  }
+  if (lock.descriptor < 0) return false;
+  journal.lock = lock.descriptor;
+  journal.undo_written = false;
+  return PutBackUndoFile();
+}
+
+// Ends this process's update: the undo file that it wrote goes, and the lock after it.
+void EndUpdate(bool remove_undo_file) {
+  if (remove_undo_file && journal.undo_written) RemoveUndoFile();
+  journal.undo_written = false;
+  journal.changes.clear();
+  ReleaseLock();
+}
+
 // A copy for the journal, taken before the file is replaced.
 std::optional<FormerFile> Copy(const FormerFile& former) {
   FormerFile copy{.path = former.path, .mode = former.mode};
@@ -131,17 +318,47 @@ std::optional<FormerFile> Copy(const FormerFile& former) {
   return copy;
 }
 
-// Nothing when the file is there and cannot be read, since it could not be put back.
+// Nothing, after the writer's line, when the file could not be put back: it is no file of the
+// store, something other than a regular file stands there, or it cannot be read.
 std::optional<FormerFile> Remember(const std::string& path) {
+  const std::optional<size_t> limit = LimitOfStorePath(path);
+  if (!limit) {
+    TellNotWritten(path, EPERM);
+    return std::nullopt;
+  }
+  if (RefusedAsWritten(path)) return std::nullopt;
   struct stat status;
-  if (stat(path.c_str(), &status) != 0) {
-    if (errno != ENOENT) return std::nullopt;
+  if (lstat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) {
+      TellNotWritten(path, errno);
+      return std::nullopt;
+    }
     return FormerFile{.path = path};
   }
-  if (!S_ISREG(status.st_mode)) return std::nullopt;
-  FileContent content = ReadWholeFile(path);
-  if (!content) return std::nullopt;
+  FileContent content = ReadWholeFile(path, *limit);
+  if (!content) {
+    TellNotWritten(path, content.error == FileError::kTooLarge ? EFBIG : EIO);
+    return std::nullopt;
+  }
   return FormerFile{path, std::move(content.bytes), status.st_mode & ALLPERMS};
+}
+
+// Notes the file as it was before the update's first replacement of it; a later one changes
+// nothing that a put-back needs. `added` tells whether this call noted it.
+bool Note(const FormerFile& former, bool& added) {
+  added = false;
+  for (const FormerFile& noted : journal.changes) {
+    if (noted.path == former.path) return true;
+  }
+  std::optional<FormerFile> noted = Copy(former);
+  if (!noted) return false;
+  journal.changes.push_back(std::move(*noted));
+  if (!WriteUndoFile()) {
+    journal.changes.pop_back();
+    return false;
+  }
+  added = true;
+  return true;
 }
 
 // The file gets `mode` before its content is in place, and keeps its owner.
@@ -156,10 +373,19 @@ bool Write(const std::string& path, ByteView content, std::optional<mode_t> mode
   return ReplaceFileLike(path, content, model) == FileError::kNone;
 }
 
+// A file that was missing before is removed again, when what stands there is a regular file, as
+// its replacement made; a link, a pipe or a folder there is somebody else's.
+void RemoveMade(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(path.c_str());
+}
+
 }  // namespace
 
 bool ReplaceStoreFile(const std::string& path, ByteView content, FileChanges& changes,
                       const StoreFileOptions& options) {
+  // A file replaced alone is an update of its own.
+  StoreUpdateScope update;
   if (journal.blocked) return false;
   // A signal comes between two files, when the undo file tells what each was.
   const SignalsHeld held;
@@ -170,18 +396,15 @@ bool ReplaceStoreFile(const std::string& path, ByteView content, FileChanges& ch
                         {.mode = former->mode})) {
     return false;
   }
-  if (journal.open_updates > 0) {
-    std::optional<FormerFile> noted = Copy(*former);
-    if (!noted) return false;
-    // Should the write fail, the note puts back the file as it is.
-    journal.changes.push_back(std::move(*noted));
-    if (!WriteUndoFile()) {
-      journal.changes.pop_back();
-      return false;
-    }
+  bool noted = false;
+  if (!Note(*former, noted)) return false;
+  if (!Write(path, content, options.mode)) {
+    // The file is as it was, and what stands there now is not put back over.
+    if (noted) journal.changes.pop_back();
+    return false;
   }
-  if (!Write(path, content, options.mode)) return false;
   changes.push_back(std::move(*former));
+  update.Keep();
   return true;
 }
 
@@ -189,7 +412,7 @@ bool cvapi_restore_config_file(FileChanges& changes) {
   for (; !changes.empty(); changes.pop_back()) {
     const FormerFile& former = changes.back();
     if (!former.content) {
-      unlink(former.path.c_str());
+      RemoveMade(former.path);
     } else if (!Write(former.path, *former.content, former.mode)) {
       return false;  // the backup, which comes next, may be the only copy left
     }
@@ -198,32 +421,32 @@ bool cvapi_restore_config_file(FileChanges& changes) {
 }
 
 bool UndoUnfinishedStoreUpdate() {
-  const FileContent undo = ReadWholeFile(kUndoFilePath);
-  if (undo.error == FileError::kOpen) return true;  // nothing was left unfinished
-  std::optional<FileChanges> changes;
-  if (undo) changes = ReadUndoText(undo.bytes.view().Chars());
-  if (!changes) {
-    CoreLogMessage(kLogError, "Unable to read %s to restore the persistent storage of the driver!",
-                   kUndoFilePath);
-    return false;
-  }
-  if (!Restore(*changes)) return false;
-  RemoveUndoFile();
-  return true;
+  // This process's own update, which a signal ends.
+  if (journal.lock >= 0) return PutBackUndoFile();
+  if (!IsAnythingAt(kUndoFilePath)) return true;
+  const Lock lock = TakeLock(false);
+  if (lock.busy) return true;  // its writer is still at work
+  if (lock.descriptor < 0) return false;
+  const bool undone = PutBackUndoFile();
+  close(lock.descriptor);
+  return undone;
 }
 
 StoreUpdateScope::StoreUpdateScope() {
-  // A new undo file would take the place of the one that an ended process left.
-  if (journal.open_updates++ == 0) journal.blocked = !UndoUnfinishedStoreUpdate();
+  if (journal.open_updates++ == 0) journal.blocked = !BeginUpdate();
 }
 
 StoreUpdateScope::~StoreUpdateScope() {
   // One opened inside another has joined it, and the outer one decides.
-  if (--journal.open_updates > 0 || journal.blocked) return;
+  if (--journal.open_updates > 0) return;
+  if (journal.blocked) {
+    EndUpdate(false);
+    return;
+  }
   FileChanges written = std::move(journal.changes);
   journal.changes.clear();
   // When a file cannot be put back, the undo file stays for the next start to try again.
-  if (kept_ || written.empty() || Restore(written)) RemoveUndoFile();
+  EndUpdate(kept_ || written.empty() || Restore(written));
 }
 
 }  // namespace kavu

@@ -25,22 +25,28 @@ struct StoreFileOptions {
   std::optional<mode_t> mode;      // in place of the former file's
 };
 
-// Replaces a file whole and notes it in `changes`. After a failure, restore those.
+// Replaces a file of the store whole and notes it in `changes`. After a failure, restore those.
+// Only a file of the store is replaced, and only where nothing or a regular file stands; a
+// refusal is said as a writer says it. Outside an update, the write is an update of its own.
 [[nodiscard]] bool ReplaceStoreFile(const std::string& path, ByteView content, FileChanges& changes,
                                     const StoreFileOptions& options = {});
 
-// Brings back the state before the changes, backups included. False when a file could not be
-// put back.
+// Brings back the state before the changes, backups included. A file that was missing is removed
+// again only where a regular file stands. False when a file could not be put back.
 bool cvapi_restore_config_file(FileChanges& changes);
 
 // One update of the store that takes several writes: each store file that is replaced while it is
-// open is noted, in memory and in an undo file, before it is replaced, and unless the update is
-// kept they are all put back when it closes, so that a failure after the first write leaves the
-// store as it was. An update opened inside another one joins it, and the outer one decides. A
-// process that ends while one is open leaves the undo file, and the next update or start-up puts
-// the old store back first; a signal does that before the process ends.
-// Puts back the store that an update left unfinished when its process ended. False when that
-// cannot be done, which blocks further updates.
+// open is noted, in memory and in an undo file, before its first replacement, and unless the update
+// is kept they are all put back when it closes, so that a failure after the first write leaves the
+// store as it was. An update opened inside another one joins it, and the outer one decides. The
+// outermost one holds a lock for its whole length: another process's update waits for it, and
+// gives up with a message after a while. A process that ends while one is open leaves the undo
+// file, and the next update or start-up puts the old store back first; a signal does that before
+// the process ends. An undo file that is not a regular file of this user of mode 0600, is larger
+// than the store, is damaged or names another file than the store's, is applied never, and is
+// named with the reason on standard error at start-up and at each update, which then fails.
+// Puts back the store that an update left unfinished when its process ended, or this process's
+// own open one. Leaves it alone while its process lives. False when that cannot be done.
 bool UndoUnfinishedStoreUpdate();
 
 class StoreUpdateScope {

@@ -106,9 +106,9 @@ int cvapi_set_data_to_old_persist_store(uint32_t instance, const FoAdapterIdenti
 int cvapi_del_old_persist_entry(const std::string& module, EntryRemover remove, const Wwn& name,
                                 bool& found) {
   found = false;
-  auto file = ReadOptionsFile(OptionsSearch::kOldStore);
-  if (!file) return kFoStoreError;
-  for (std::string* line : ModuleLines(*file, module)) {
+  OptionsFile file;
+  if (ReadOptionsFile(OptionsSearch::kOldStore, file) != zdm::kOk) return kFoStoreError;
+  for (std::string* line : ModuleLines(file, module)) {
     StoreAdapterTable table;
     const int status = cvapi_get_data_from_old_line(*line, table);
     if (status == kFoNumericStore) return status;
@@ -116,7 +116,7 @@ int cvapi_del_old_persist_entry(const std::string& module, EntryRemover remove, 
     *line = cvapi_set_data_to_old_line(*line, table);
     found = true;
   }
-  return found ? WriteOptionsFile(*file) : zdm::kInvalidParameter;
+  return found ? WriteOptionsFile(file) : zdm::kInvalidParameter;
 }
 
 }  // namespace kavu

@@ -10,11 +10,7 @@
 namespace kavu {
 namespace {
 
-constexpr StoreFileOptions kOptionFile = {.backup_suffix = ".bak", .mode = 0644};
-
-std::string OptionFilePath(const std::string& module) {
-  return Format("/etc/%s.conf", module.c_str());
-}
+constexpr StoreFileOptions kOptionFile = {.backup_suffix = kOptionFileBackup, .mode = 0644};
 
 bool cvapi_save_line_to_file(const std::string& path, std::string_view text, FileChanges& changes) {
   return text.size() <= kMaxOptionText &&
@@ -23,8 +19,14 @@ bool cvapi_save_line_to_file(const std::string& path, std::string_view text, Fil
 
 }  // namespace
 
+std::string OptionFilePath(const std::string& module) {
+  return Format("/etc/%s.conf", module.c_str());
+}
+
 std::optional<std::string> cvapi_get_opt_from_file(const std::string& module) {
-  const FileContent content = ReadWholeFile(OptionFilePath(module), kMaxOptionText);
+  const std::string path = OptionFilePath(module);
+  if (RefusedAsWritten(path)) return std::nullopt;
+  const FileContent content = ReadWholeFile(path, kMaxOptionText);
   if (!content) return std::nullopt;
   return content.bytes.view().Text();
 }

@@ -8,6 +8,12 @@
 
 namespace kavu {
 
+// The file is kept under its name plus this when it is replaced.
+inline constexpr std::string_view kOptionFileBackup = ".bak";
+
+// "/etc/<module>.conf".
+std::string OptionFilePath(const std::string& module);
+
 // The file's text; nothing when it is missing or too long.
 std::optional<std::string> cvapi_get_opt_from_file(const std::string& module);
 

@@ -1,6 +1,7 @@
 #include "failover/options_line.h"
 
 #include <cstdio>
+#include <set>
 
 #include "failover/failover_api.h"
 #include "failover/file_changes.h"
@@ -15,19 +16,18 @@ namespace {
 
 constexpr size_t kMaxLineLength = 65'535;
 
-// In search order.
-constexpr struct {
-  const char* path;
-  bool is_modprobe;
-} kOptionsFiles[] = {
-    {"/etc/conf.modules", false},
-    {"/etc/modprobe.conf.local", true},
-    {"/etc/modprobe.conf", true},
-    {"/etc/modules.conf", false},
+// The options files said to be damaged: a command reads its file many times, and one word is
+// enough.
+struct ToldOptionsFiles {
+  std::set<std::string> paths;
 };
+ToldOptionsFiles told_options_files;
 
-// The system's module options are a few lines; a larger file is damage, and is not read.
-constexpr size_t kMaxOptionsFileSize = 1 << 20;
+void TellDamaged(const std::string& path) {
+  if (!told_options_files.paths.insert(path).second) return;
+  std::fprintf(stderr, "Error: %s is no regular text file of a usual size, and is not read.\n",
+               path.c_str());
+}
 
 constexpr char kConfigRequired[] = " ConfigRequired=1";
 constexpr char kUseOptionText[] = " cv2xuseextopts=1";
@@ -48,18 +48,18 @@ void AppendLine(OptionsFile& file, std::string_view line) {
 }
 
 int SetLine(OptionsSearch search, std::string_view module, std::string_view line) {
-  auto file = ReadOptionsFile(search);
-  if (!file) return kFoStoreError;
-  const auto lines = ModuleLines(*file, module);
+  OptionsFile file;
+  if (ReadOptionsFile(search, file) != zdm::kOk) return kFoStoreError;
+  const auto lines = ModuleLines(file, module);
   for (const std::string* old_line : lines) {
     if (search == OptionsSearch::kOldStore && HoldsNumericStore(*old_line)) return kFoStoreError;
   }
   if (lines.empty()) {
-    AppendLine(*file, line);
+    AppendLine(file, line);
   } else {
     *lines.front() = line;
   }
-  return WriteOptionsFile(*file);
+  return WriteOptionsFile(file);
 }
 
 // Adds the parameters that the option text needs. True when that removed an old store.
@@ -96,20 +96,21 @@ std::string_view WithoutNewline(std::string_view line) {
   return line;
 }
 
-std::optional<OptionsFile> ReadOptionsFile(OptionsSearch search) {
+int ReadOptionsFile(OptionsSearch search, OptionsFile& file) {
   for (const auto& [path, is_modprobe] : kOptionsFiles) {
     if (is_modprobe && search == OptionsSearch::kOldStore) continue;
+    // A link, folder, pipe or device in a file's place is not passed over for the next file.
+    if (RefusedAsWritten(path)) return kFoStoreError;
     const FileContent content = ReadTextWithin(path, kMaxOptionsFileSize);
-    // Not there, or a folder: the next one is looked for.
-    if (content.error == FileError::kOpen || isDirExists(path)) continue;
+    if (content.error == FileError::kOpen) continue;
     if (!content) {
-      std::fprintf(stderr, "Error: %s is no regular text file of a usual size, and is not read.\n",
-                   path);
-      return std::nullopt;
+      TellDamaged(path);
+      return kFoStoreError;
     }
-    return OptionsFile{path, is_modprobe, SplitLines(content.bytes.view().Chars())};
+    file = OptionsFile{path, is_modprobe, SplitLines(content.bytes.view().Chars())};
+    return zdm::kOk;
   }
-  return std::nullopt;
+  return kFoNotFound;
 }
 
 std::vector<std::string*> ModuleLines(OptionsFile& file, std::string_view module) {
@@ -133,12 +134,13 @@ int WriteOptionsFile(const OptionsFile& file, std::string_view backup_suffix) {
   return kFoStoreError;
 }
 
-std::optional<std::string> cvapi_get_drv_param_optline(std::string_view module) {
-  auto file = ReadOptionsFile(OptionsSearch::kCurrent);
-  if (!file) return std::nullopt;
-  const auto lines = ModuleLines(*file, module);
-  if (lines.empty()) return std::nullopt;
-  return *lines.front();
+int cvapi_get_drv_param_optline(std::string_view module, std::optional<std::string>& line) {
+  line.reset();
+  OptionsFile file;
+  const int status = ReadOptionsFile(OptionsSearch::kCurrent, file);
+  if (status == kFoStoreError) return status;
+  if (const auto lines = ModuleLines(file, module); !lines.empty()) line = *lines.front();
+  return zdm::kOk;
 }
 
 int cvapi_set_drv_param_optline(std::string_view module, std::string_view line) {
@@ -146,9 +148,9 @@ int cvapi_set_drv_param_optline(std::string_view module, std::string_view line) 
 }
 
 int cvapi_get_optline_from_old_file(std::string_view module, std::string& line) {
-  auto file = ReadOptionsFile(OptionsSearch::kOldStore);
-  if (!file) return kFoStoreError;
-  if (const auto lines = ModuleLines(*file, module); !lines.empty()) line = *lines.front();
+  OptionsFile file;
+  if (ReadOptionsFile(OptionsSearch::kOldStore, file) != zdm::kOk) return kFoStoreError;
+  if (const auto lines = ModuleLines(file, module); !lines.empty()) line = *lines.front();
   return zdm::kOk;
 }
 
@@ -164,19 +166,19 @@ int cvapi_read_old_conf_file(std::string_view module, bool& present) {
 }
 
 int cvapi_update_old_conf_file(const std::string& module) {
-  auto file = ReadOptionsFile(OptionsSearch::kCurrent);
-  if (!file) return kFoNotFound;
-  const std::vector<std::string> before = file->lines;
-  if (ModuleLines(*file, module).empty()) {
-    AppendLine(*file, "\n");
-    AppendLine(*file, Format("options %s\n", module.c_str()));
+  OptionsFile file;
+  if (const int status = ReadOptionsFile(OptionsSearch::kCurrent, file)) return status;
+  const std::vector<std::string> before = file.lines;
+  if (ModuleLines(file, module).empty()) {
+    AppendLine(file, "\n");
+    AppendLine(file, Format("options %s\n", module.c_str()));
   }
   bool removed_old_store = false;
-  for (std::string* line : ModuleLines(*file, module)) {
-    removed_old_store |= MarkLine(*line, module, file->is_modprobe);
+  for (std::string* line : ModuleLines(file, module)) {
+    removed_old_store |= MarkLine(*line, module, file.is_modprobe);
   }
-  if (file->lines == before) return zdm::kOk;
-  return WriteOptionsFile(*file, removed_old_store ? ".xbak" : "");
+  if (file.lines == before) return zdm::kOk;
+  return WriteOptionsFile(file, removed_old_store ? kOldStoreBackup : "");
 }
 
 }  // namespace kavu

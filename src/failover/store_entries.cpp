@@ -8,13 +8,12 @@
 #include "failover/old_store.h"
 #include "failover/option_file.h"
 #include "failover/option_text.h"
+#include "failover/store_files.h"
 #include "failover/text_store.h"
 #include "zdm/status.h"
 
 namespace kavu {
 namespace {
-
-constexpr const char* supported_modules[] = {"mxa2200", "mxa2300", "mxa2xxx"};
 
 struct ModuleStore {
   std::string module;
@@ -27,7 +26,7 @@ struct ModuleStore {
 // Parses the store of each loaded module that has one. A numeric old store fails them all, and so
 // does a module whose store cannot be told.
 int ReadStores(std::vector<ModuleStore>& stores) {
-  for (const char* module : supported_modules) {
+  for (const char* module : kSupportedModules) {
     ModuleStore store{.module = module};
     bool loaded = false;
     StoreKind kind{};

@@ -390,6 +390,17 @@ int WriteStatus(FileError error) {
 
 void TellNotWritten(const std::string& path, int error) { RefuseFailed(path, error); }
 
+bool RefusedAsWritten(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return false;
+  if (S_ISLNK(status.st_mode)) {
+    RefuseLink(path);
+  } else {
+    RefuseOther(path);
+  }
+  return true;
+}
+
 File OpenFileForWriting(const std::string& path, const char* mode, NewFileMode created) {
   int descriptor = OpenStream(path);
   // A stream is written as it is: neither emptied nor read, whatever the mode.

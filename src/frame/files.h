@@ -83,6 +83,10 @@ File OpenFileForWriting(const std::string& path, const char* mode,
 // `error` (an errno value), unless a refusal of what stands there has been said. The writers below
 // say it themselves; a caller of OpenFileForWriting whose file is the user's says it.
 void TellNotWritten(const std::string& path, int error);
+// Whether something a writer refuses stands at `path`: a link, dangling or not, or anything but a
+// regular file. Then the writer's line for it is said, once for each file, as a refused write says
+// it. Nothing there is no refusal.
+bool RefusedAsWritten(const std::string& path);
 
 // Creates or replaces a file, all or nothing: a temporary file in its folder, ".NAME.kavu.XXXXXX",
 // with the old mode and owner or `created`, is renamed over it, so a failure leaves the old file

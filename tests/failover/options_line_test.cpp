@@ -6,17 +6,25 @@
 namespace kavu::test {
 namespace {
 
+// The module's line, or "refused" when its file is.
+std::optional<std::string> LineOf(std::string_view module) {
+  std::optional<std::string> line;
+  if (cvapi_get_drv_param_optline(module, line) != zdm::kOk) return "refused";
+  return line;
+}
+
 TEST(OptionsLine, OnlyTheFirstFileAndTheModulesOwnLineCount) {
+  EXPECT_EQ(LineOf("mxa2xxx"), std::nullopt);
   WriteText(kModprobeFile,
             " \t# options mxa2xxx a=1\noptions mxa2xxx_conf b=1\n  options mxa2xxx\tc=1\n");
-  EXPECT_EQ(cvapi_get_drv_param_optline("mxa2xxx"), "  options mxa2xxx\tc=1\n");
+  EXPECT_EQ(LineOf("mxa2xxx"), "  options mxa2xxx\tc=1\n");
   WriteText("/etc/conf.modules", "");
-  EXPECT_EQ(cvapi_get_drv_param_optline("mxa2xxx"), std::nullopt);
+  EXPECT_EQ(LineOf("mxa2xxx"), std::nullopt);
   // A first file that is damaged stops the search: no other file stands in for it.
   WriteText("/etc/conf.modules", "options mxa2xxx d=1\n" + std::string(1 << 20, '#'));
-  EXPECT_EQ(cvapi_get_drv_param_optline("mxa2xxx"), std::nullopt);
+  EXPECT_EQ(LineOf("mxa2xxx"), "refused");
   WriteText("/etc/conf.modules", std::string("options mxa2xxx d=1\n\0", 21));
-  EXPECT_EQ(cvapi_get_drv_param_optline("mxa2xxx"), std::nullopt);
+  EXPECT_EQ(LineOf("mxa2xxx"), "refused");
 }
 
 TEST(OptionsLine, MarkingSwitchesTheDriverToTheOptionText) {

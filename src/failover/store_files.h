@@ -1,0 +1,24 @@
+// The files that the driver's option store is made of. A store update replaces these and no other.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavu {
+
+inline constexpr const char* kSupportedModules[] = {"mxa2200", "mxa2300", "mxa2xxx"};
+
+struct StoreFile {
+  std::string path;
+  size_t limit = 0;  // the most bytes that its reader takes
+};
+
+// Every file of the store on this system, backups included, each once.
+std::vector<StoreFile> StoreFiles();
+// The limit of a file of the store, named exactly as StoreFiles names it; nothing for another path.
+std::optional<size_t> StoreFileLimit(std::string_view path);
+
+}  // namespace kavu
