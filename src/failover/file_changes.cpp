@@ -149,13 +149,14 @@ UndoRead ReadUndoText(std::string_view text) {
 // The most that an undo file of the store's files, each once, can hold.
 size_t MostUndoSize() {
   size_t size = kUndoHeader.size();
-  for (const StoreFile& file : StoreFiles())
+  for (const StoreFile& file : StoreFiles()) {
     size += file.path.size() + 1 + kMostSizeLine + file.limit;
+  }
   return size;
 }
 
-// Only a regular file of this user that nobody else may read or change, read without following a
-// link and within the size of the store, is taken.
+// Only a regular file of this user that nobody else may read or change (mode 0600), read without
+// following a link and within the size of the store, is taken.
 UndoRead ReadUndoFile() {
   struct stat status;
   if (lstat(kUndoFilePath, &status) != 0) {
@@ -180,7 +181,8 @@ UndoRead ReadUndoFile() {
     return Refused("it is not a regular file");
   }
   if (status.st_uid != geteuid()) return Refused("it belongs to another user");
-  if ((status.st_mode & ALLPERMS) != kUndoFileMode) {
+  // The umask may have narrowed it; nobody but its owner may have any right to it.
+  if ((status.st_mode & ALLPERMS & ~kUndoFileMode) != 0) {
     return Refused(
         Format("its mode is %04o, not 0600", static_cast<unsigned>(status.st_mode & ALLPERMS)));
   }
@@ -344,21 +346,17 @@ std::optional<FormerFile> Remember(const std::string& path) {
 }
 
 // Notes the file as it was before the update's first replacement of it; a later one changes
-// nothing that a put-back needs. `added` tells whether this call noted it.
-bool Note(const FormerFile& former, bool& added) {
-  added = false;
+// nothing that a put-back needs, and the undo file names each file once.
+bool Note(const FormerFile& former) {
   for (const FormerFile& noted : journal.changes) {
     if (noted.path == former.path) return true;
   }
   std::optional<FormerFile> noted = Copy(former);
   if (!noted) return false;
   journal.changes.push_back(std::move(*noted));
-  if (!WriteUndoFile()) {
-    journal.changes.pop_back();
-    return false;
-  }
-  added = true;
-  return true;
+  if (WriteUndoFile()) return true;
+  journal.changes.pop_back();
+  return false;
 }
 
 // The file gets `mode` before its content is in place, and keeps its owner.
@@ -396,13 +394,7 @@ bool ReplaceStoreFile(const std::string& path, ByteView content, FileChanges& ch
                         {.mode = former->mode})) {
     return false;
   }
-  bool noted = false;
-  if (!Note(*former, noted)) return false;
-  if (!Write(path, content, options.mode)) {
-    // The file is as it was, and what stands there now is not put back over.
-    if (noted) journal.changes.pop_back();
-    return false;
-  }
+  if (!Note(*former) || !Write(path, content, options.mode)) return false;
   changes.push_back(std::move(*former));
   update.Keep();
   return true;

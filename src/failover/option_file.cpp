@@ -24,9 +24,7 @@ std::string OptionFilePath(const std::string& module) {
 }
 
 std::optional<std::string> cvapi_get_opt_from_file(const std::string& module) {
-  const std::string path = OptionFilePath(module);
-  if (RefusedAsWritten(path)) return std::nullopt;
-  const FileContent content = ReadWholeFile(path, kMaxOptionText);
+  const FileContent content = ReadWholeFile(OptionFilePath(module), kMaxOptionText);
   if (!content) return std::nullopt;
   return content.bytes.view().Text();
 }

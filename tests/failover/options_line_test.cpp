@@ -1,5 +1,7 @@
 #include "failover/options_line.h"
 
+#include <sys/stat.h>
+
 #include "failover/driver_features.h"
 #include "store_fixture.h"
 
@@ -48,6 +50,13 @@ TEST(OptionsLine, MarkingSwitchesTheDriverToTheOptionText) {
     EXPECT_EQ(ReadText(path + std::string(".xbak")), backup ? before : "");
     std::remove(path);
   }
+}
+
+// Marking is skipped on a system without an options file, but a file that is refused fails it.
+TEST(OptionsLine, MarkingARefusedFileFails) {
+  EXPECT_EQ(cvapi_update_old_conf_file("mxa2xxx"), kFoNotFound);
+  mkfifo(kModprobeFile, 0644);
+  EXPECT_EQ(cvapi_update_old_conf_file("mxa2xxx"), kFoStoreError);
 }
 
 using Features = StoreTest;
