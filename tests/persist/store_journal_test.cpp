@@ -333,7 +333,7 @@ std::optional<pid_t> StoppedAtSync(const std::string& line, int nth) {
 
 // While one process is in a store update, another neither puts its undo file back at start-up nor
 // changes the store: it waits, and gives up with a message. The first then ends its update whole.
-TEST(StoreJournal, AnUpdateUnderWayIsItsProcesssAlone) {
+TEST(StoreJournal, AnUpdateUnderWayBelongsToItsProcess) {
   constexpr char kLine[] = "-p 0 bind all";
   constexpr int kMostSyncs = 100;
   UseDisks();
