@@ -16,6 +16,11 @@ add_compile_options(-Wno-missing-field-initializers)
 add_compile_options(-Wno-format-zero-length)
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
+if(KAVU_COVERAGE)
+  add_compile_options(-fprofile-instr-generate -fcoverage-mapping)
+  add_link_options(-fprofile-instr-generate)
+endif()
+
 if(KAVU_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include "frame/os.h"
 #include "hbaapi/ct.h"
 #include "hbaapi/hbaapi.h"
 #include "zdm/converged.h"
@@ -17,6 +19,7 @@
 #include "zdm/failover.h"
 #include "zdm/flash.h"
 #include "zdm/lun_qos.h"
+#include "zdm/nvram.h"
 #include "zdm/port_database.h"
 #include "zdm/scsi.h"
 #include "zdm/status.h"
@@ -108,6 +111,9 @@ Function* Simulated(Function& /*ours*/, const char* name) {
 }  // namespace
 
 Answering::Answering(ByteView input) {
+  // The lock that the flash readers take, as the library's start-up sets it up.
+  static const int locked = OSSInitCriticalSection();
+  (void)locked;
   answering = true;
   replies = input;
   flash.assign(kStandInRegionSize, 0xFF);
@@ -126,9 +132,12 @@ using kavu::fuzz::answering;
 using kavu::fuzz::CopyInto;
 using kavu::fuzz::DumpReply;
 using kavu::fuzz::HbaReply;
+using kavu::fuzz::kAnsweredRegions;
 using kavu::fuzz::kStandInHandle;
 using kavu::fuzz::kStandInRegion;
 using kavu::fuzz::kStandInRegionSize;
+using kavu::fuzz::kStandInSubsystemDevice;
+using kavu::fuzz::kStandInSubsystemVendor;
 using kavu::fuzz::NextPiece;
 using kavu::fuzz::Piece;
 using kavu::fuzz::Region;
@@ -342,11 +351,32 @@ int cvapi_get_api_inst_by_handle(zdm::Handle handle, uint32_t* instance) {
   return 0;
 }
 
+// The stand-in's region and the answered ones, as many as the table has room for; a table with
+// too little room is told how many there are.
 zdm::Status ZDGetOptionRomLayout(zdm::Handle handle, uint32_t options, void* table) {
   if (!answering) return Simulated(ZDGetOptionRomLayout, __func__)(handle, options, table);
-  const zdm::RegionTable layout = {.count = 1, .first = {kStandInRegion, kStandInRegionSize}};
-  std::memcpy(table, &layout, sizeof layout);  // the room for one entry is always there
-  return zdm::kOk;
+  std::vector<uint32_t> regions = {kStandInRegion};
+  regions.insert(regions.end(), std::begin(kAnsweredRegions), std::end(kAnsweredRegions));
+  uint32_t count = 0;
+  std::memcpy(&count, static_cast<uint8_t*>(table) + offsetof(zdm::RegionTable, count),
+              sizeof count);
+  const size_t room = std::max<uint32_t>(count, 1);
+  const kavu::ByteWriter layout(static_cast<uint8_t*>(table), offsetof(zdm::RegionTable, first) +
+                                                                  room * sizeof(zdm::RegionEntry));
+  layout.PutU32(offsetof(zdm::RegionTable, count), static_cast<uint32_t>(regions.size()));
+  for (size_t i = 0; i < std::min(room, regions.size()); ++i) {
+    const size_t at = offsetof(zdm::RegionTable, first) + i * sizeof(zdm::RegionEntry);
+    layout.PutU32(at + offsetof(zdm::RegionEntry, code), regions[i]);
+    layout.PutU32(at + offsetof(zdm::RegionEntry, size), kStandInRegionSize);
+  }
+  return room < regions.size() ? zdm::kBufferTooSmall : zdm::kOk;
+}
+
+uint32_t ZDGetVariableValue(zdm::Handle handle, const void* image, uint32_t variable) {
+  if (!answering) return Simulated(ZDGetVariableValue, __func__)(handle, image, variable);
+  if (variable == zdm::variable::kSubsystemVendorId) return kStandInSubsystemVendor;
+  if (variable == zdm::variable::kSubsystemDeviceId) return kStandInSubsystemDevice;
+  return 0;
 }
 
 zdm::Status ZDGetOptionRomEx(zdm::Handle handle, uint32_t options, void* buffer, uint32_t size,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/bytes.h"
+#include "zdm/regions.h"
 
 namespace kavu::fuzz {
 
@@ -13,6 +14,14 @@ inline constexpr uint32_t kStandInHandle = 0x5EED;
 inline constexpr uint32_t kStandInRegion = 0x70;
 inline constexpr size_t kStandInRegionSize = 4096;
 ByteView StandInFlash();
+// The layout lists these too, of the same size, and their reads answer from the input.
+inline constexpr uint32_t kAnsweredRegions[] = {
+    zdm::region::kImageStatus, zdm::region::kImageStatusSecondary, zdm::region::kAuxImageStatus,
+    zdm::region::kAuxImageStatusSecondary};
+
+// The subsystem ids that the stand-in's NVRAM holds, whatever the copy.
+inline constexpr uint16_t kStandInSubsystemVendor = 0x1077;
+inline constexpr uint16_t kStandInSubsystemDevice = 0x0000;
 
 // For its lifetime, the calls of device.cpp answer from `input`: each reply takes the next piece,
 // a 16-bit length and that many bytes, cut to the room offered; the rest of the room is left

@@ -57,7 +57,9 @@ void ScsiReplies(ByteView input) {
   DeviceTypeOf(inquiry);
   ReadCapacity(nexus);
 }
-const Registration kScsi({"scsi", ScsiReplies, "empty"});
+const Registration kScsi({"scsi", ScsiReplies, "empty",
+                          "RetrieveLunsForTarget RetrieveWWULunNumberForLun "
+                          "RetrieveSerialNumberForTarget SendInquiry ReadCapacity"});
 
 void PortDatabase(ByteView input) {
   const Answering answering(input);
@@ -70,7 +72,8 @@ void PortDatabase(ByteView input) {
       Broken("a target listed twice");
   }
 }
-const Registration kPortDatabase({"port_database", PortDatabase, "empty"});
+const Registration kPortDatabase({"port_database", PortDatabase, "empty",
+                                  "RetrievePortSummaryForDevice"});
 
 void LunQos(ByteView input) {
   const Answering answering(input);
@@ -83,7 +86,7 @@ void LunQos(ByteView input) {
       ByteView::OfRecord(data) != ByteView::OfRecord(asked))
     Broken("a failed read changed the levels");
 }
-const Registration kLunQos({"lun_qos", LunQos, "empty"});
+const Registration kLunQos({"lun_qos", LunQos, "empty", "CoreGetTargetLunQoSData"});
 
 // The replies to LCB, then to an echo by each of the two calls.
 void ElsReplies(ByteView input) {
@@ -99,7 +102,9 @@ void ElsReplies(ByteView input) {
   CoreSendElsEcho(port.handle, 0, destination, request, echo, size);
   CoreGetElsEchoPath(port.handle, 0, destination, request, echo, size);
 }
-const Registration kEls({"els", ElsReplies, "empty"});
+const Registration kEls(
+    {"els", ElsReplies, "empty",
+     "CoreELSendLCB CheckSwitchPortBeaconRetBuffer CoreSendElsEcho CoreGetElsEchoPath"});
 
 // Pages A0h and A2h of a transceiver, as the reports read them: whole, as the device API gives
 // them, or when the first byte is odd, as short as the input.
@@ -113,7 +118,9 @@ void TransceiverPages(ByteView pages) {
   PrintMediaInformation(view, true);
   XML_PrintMediaInformation(view, false);
 }
-const Registration kTransceiver({"transceiver", TransceiverPages});
+const Registration kTransceiver(
+    {"transceiver", TransceiverPages, nullptr,
+     "PrintSFP PrintSFPDMI CalculateDMIData PrintMediaInformation XML_PrintMediaInformation"});
 
 // A target's NVMe record, and the host's.
 void NvmeRecords(ByteView input) {
@@ -123,7 +130,7 @@ void NvmeRecords(ByteView input) {
   ReadNvmeTargetInfo(port, target);
   DisplayNVMeHostInfo(port, kShowHostNqn | kShowHostId);
 }
-const Registration kNvme({"nvme", NvmeRecords, "empty"});
+const Registration kNvme({"nvme", NvmeRecords, "empty", "ReadNvmeTargetInfo DisplayNVMeHostInfo"});
 
 // The sizes that the driver reports for its dumps, the dumps, and an MPI dump saved as a file.
 void Dumps(ByteView input) {
@@ -144,7 +151,9 @@ void Dumps(ByteView input) {
   std::remove(path.c_str());
   CoreGetMpiFwDump(port, path);
 }
-const Registration kDumps({"dumps", Dumps, "empty"});
+const Registration kDumps(
+    {"dumps", Dumps, "empty",
+     "CoreGetDumpDataSize CoreGetMpiFwDumpSize CoreGetFirmwareDumpData CoreGetMpiFwDump"});
 
 // A converged port's DCBX block, raw and decoded, and its FCoE data and versions. The first byte
 // picks the report form.
@@ -159,7 +168,8 @@ void ConvergedReplies(ByteView input) {
   DisplayCNAGeneralInfo(&port);
   output.bXmlOutPut = false;
 }
-const Registration kConverged({"converged", ConvergedReplies, "empty"});
+const Registration kConverged({"converged", ConvergedReplies, "empty",
+                               "GetCnaDcbxParametersInfo DisplayCNAGeneralInfo"});
 
 // The image status records of both image sets and of both copies of the components. The first
 // byte picks the generation. A decision names one of the two sets.
@@ -182,7 +192,11 @@ void ImageStatusRecords(ByteView input) {
   GetAdapterImageStatusMask(port, zdm::kPrimaryActive, marked);
   GetAdapterImageStatusMask(port, zdm::kSecondaryActive, marked);
 }
-const Registration kImageStatus({"image_status", ImageStatusRecords, "empty"});
+const Registration kImageStatus(
+    {"image_status", ImageStatusRecords, "empty",
+     "CoreGetAdapterFlashActiveRegions ReadStatusPair GetAdapterImageStatusMask "
+     "GetOptionROMRegionSize getHBAOptionROMInfos IsValidImageStatus "
+     "CoreIsImageStatusRegionValid"});
 
 // The events that the driver queues, as the commands' pass shows them and the core's logs them.
 void Events(ByteView input) {
@@ -197,7 +211,7 @@ void Events(ByteView input) {
   CoreHandleAEN();
   for (DeviceList* list : {&GetMyDeviceList(), &GetDeviceList()}) list->clear();
 }
-const Registration kEvents({"events", Events, "empty"});
+const Registration kEvents({"events", Events, "empty", "handleAEN CoreHandleAEN"});
 
 }  // namespace
 }  // namespace kavu::fuzz

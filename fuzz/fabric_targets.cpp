@@ -56,7 +56,10 @@ void CtReplies(ByteView input) {
   GetNodeNames(kStandInHandle);
   GetFC_4_Types(kStandInHandle);
 }
-const Registration kCt({"ct", CtReplies, "empty"});
+const Registration kCt({"ct", CtReplies, "empty",
+                        "OSSUpdateCoreFabricDevices CoreGetPrincipalFabricWWN "
+                        "CoreGetSwitchDomainID CoreGetCTFabricTraceRoutePath CTDoFCPing "
+                        "CTGetTraceRoutePath GetPortNames GetNodeNames GetFC_4_Types"});
 
 // The first byte picks the reader and the chip port, and the rest is the chip's reply.
 void TolvaReplies(ByteView input) {
@@ -108,7 +111,10 @@ void TolvaReplies(ByteView input) {
     }
   }
 }
-const Registration kTolva({"tolva", TolvaReplies});
+const Registration kTolva(
+    {"tolva", TolvaReplies, nullptr,
+     "BuildLogTableEntryList PrintSpecificLogData BuildPanicLogEntryList UpdateTolvaLocalParams "
+     "TolvaPrintASICStats TolvaPrintEthernetStats TolvaPrintFCStats RingEntries PrintRing"});
 
 }  // namespace
 }  // namespace kavu::fuzz

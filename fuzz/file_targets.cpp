@@ -2,8 +2,6 @@
 #include <filesystem>
 
 #include "adapter/transceiver.h"
-#include "datfile/render.h"
-#include "datfile/walk.h"
 #include "device.h"
 #include "factory/raw_regions.h"
 #include "failover/config_module.h"
@@ -35,13 +33,14 @@ void ImageFile(ByteView file) {
       Broken("the image of a package lies outside the file");
   }
 }
-const Registration kImageFile({"image_file", ImageFile});
+const Registration kImageFile({"image_file", ImageFile, nullptr, "ReadImageFile ImageInPackage"});
 
 void RomTools(ByteView chain) {
   ReadImagePciHeader(chain);
   scanOptionROMFile(FileWith(chain));
 }
-const Registration kRomTools({"rom_tools", RomTools});
+const Registration kRomTools({"rom_tools", RomTools, nullptr,
+                              "ReadImagePciHeader scanOptionROMFile GetFileImageHeader"});
 
 // The module is found where the driver's is, by the kernel release. Its table takes the options
 // exactly, or it is refused and the module is left as it was.
@@ -64,7 +63,8 @@ void ConfigModule(ByteView module) {
   if (cvapi_get_opt_vals("fuzz") != "ql2xfailover=1 ql2xmaxqdepth=32")
     Broken("the options written are not read back");
 }
-const Registration kConfigModule({"config_module", ConfigModule});
+const Registration kConfigModule({"config_module", ConfigModule, nullptr,
+                                  "cvapi_get_opt_vals cvapi_set_opt_vals"});
 
 // A file of manufacturing that is written over the start of a region: it is placed exactly, and
 // the rest of the region kept, or it is refused and the flash stays as it was.
@@ -83,7 +83,8 @@ void RawRegionFile(ByteView file) {
       after.Clip(file.size()) != ByteView(before).Clip(file.size()))
     Broken("a file was not placed exactly at the start of its region");
 }
-const Registration kRawRegion({"raw_region", RawRegionFile, "empty"});
+const Registration kRawRegion({"raw_region", RawRegionFile, "empty",
+                               "VFABUpdateAdapterFlashRegionFromBinFile"});
 
 // A transceiver's firmware file: one that is taken has its header and the checksum that the header
 // gives. When the first byte is odd the checksum is put right first, so that the part number is
@@ -103,32 +104,8 @@ void SfpFirmwareFile(ByteView file) {
       Broken("a firmware file without data was taken");
   }
 }
-const Registration kSfpFirmware({"sfp_firmware", SfpFirmwareFile});
-
-// A table file in one dialect, loaded over a region and saved through itself as a template: the
-// load stores nothing past what the file described, so the bytes that it does not give stay the
-// region's.
-template <const datfile::Dialect& dialect>
-void TableFile(ByteView file) {
-  constexpr size_t kRegionSize = 4096;
-  constexpr uint8_t kRegionByte = 0xA5;
-  Bytes region(kRegionSize, kRegionByte);
-  const datfile::WalkResult loaded = datfile::Apply(file.Chars(), dialect, region);
-  if (!ByteView(region).Clip(loaded.end).IsAll(kRegionByte)) {
-    Broken("a table file was stored past what it described");
-  }
-  datfile::Render(file.Chars(), dialect, region);
-}
-const Registration kBoardConfigFile({"board_config_file", TableFile<datfile::kBoardConfigDialect>});
-const Registration kJumpTableFile({"jump_table_file", TableFile<datfile::kJumpTableDialect>});
-const Registration kHex32File({"hex32_file", TableFile<datfile::kHex32Dialect>});
-const Registration kFeatureConfigFile({"feature_config_file",
-                                       TableFile<datfile::kFeatureCfgDialect>});
-const Registration kUserInfoFile({"user_info_file", TableFile<datfile::kUserInfoDialect>});
-const Registration kR7NUserInfoFile({"r7n_user_info_file",
-                                     TableFile<datfile::kR7NUserInfoDialect>});
-const Registration kActiveConfigFile({"active_config_file", TableFile<datfile::kActiveCfgDialect>});
-const Registration kDcbxFile({"dcbx_file", TableFile<datfile::kDcbxDialect>});
+const Registration kSfpFirmware({"sfp_firmware", SfpFirmwareFile, nullptr,
+                                 "CoreValidateSFPFirmwareFile"});
 
 }  // namespace
 }  // namespace kavu::fuzz

@@ -53,7 +53,10 @@ void SupportedAdapters(ByteView text) {
     if (!OnOneLine(row)) Broken("a row of the encrypted list spans lines");
   }
 }
-const Registration kSupportedAdapters({"supported_adapters", SupportedAdapters});
+const Registration kSupportedAdapters(
+    {"supported_adapters", SupportedAdapters, nullptr,
+     "BuildSubSystemListFromFile BuildSubSystemListFromEncryptedFile "
+     "FindSubSystemInSubSystemList"});
 
 void FlashControl(ByteView text) {
   FlashCtrVersionList list;
@@ -62,7 +65,8 @@ void FlashControl(ByteView text) {
     if (entry.image_file.find('\n') != std::string::npos) Broken("an image name spans lines");
   }
 }
-const Registration kFlashControl({"flash_control", FlashControl});
+const Registration kFlashControl({"flash_control", FlashControl, nullptr,
+                                  "BuildFlashCtrListFromFile"});
 
 void MenuOptions(ByteView text) {
   constexpr int kMostOptionLines = 61;
@@ -71,7 +75,8 @@ void MenuOptions(ByteView text) {
   GetCommandLineOptionStatus("DISPLAY_WARNINGS", count);
   PrintCommandLineOptionStatus(count);
 }
-const Registration kMenuOptions({"menu_options", MenuOptions});
+const Registration kMenuOptions({"menu_options", MenuOptions, nullptr,
+                                 "BuildAndParseMenuConfigFile GetCommandLineOptionStatus"});
 
 // The alias file: what is set is read back, and what was there stays.
 void Aliases(ByteView text) {
@@ -93,7 +98,8 @@ void Aliases(ByteView text) {
   if (PrefGetProperty(file, kKey) != kAlias) Broken("the alias set is not read back");
   if (PrefGetProperty(file, kOther) != other) Broken("setting one alias changed another");
 }
-const Registration kAliases({"aliases", Aliases});
+const Registration kAliases({"aliases", Aliases, nullptr,
+                             "DRELOpenPreferenceFile DRELPrefSetProperty"});
 
 // The library's own settings in agent.properties, read line by line: a setting that is changed is
 // read back, and another that has a value keeps it. (A change drops the lines without a value, so
@@ -118,7 +124,9 @@ void AgentFile(ByteView text) {
   if (value != "fuzzed") Broken("the setting written is not read back");
   if (!before.empty() && after != before) Broken("changing one setting changed another");
 }
-const Registration kAgentFile({"agent_file", AgentFile});
+const Registration kAgentFile(
+    {"agent_file", AgentFile, nullptr,
+     "CoreGetStringValueFromPropertiesFile CoreSetStringIntoPropertiesFile"});
 
 // The words of a -f file. Words that name files to write or read outside it are left out, since
 // a fuzzer must not scatter files.
@@ -134,7 +142,7 @@ void CommandFile(ByteView text) {
   command.FileName = FileWith(ByteView::OfText(kept));
   ParseArgumentsFromFile();
 }
-const Registration kCommandFile({"command_file", CommandFile});
+const Registration kCommandFile({"command_file", CommandFile, nullptr, "ParseArgumentsFromFile"});
 
 // The system's module options file: the driver's line is read, and a new one replaces it exactly
 // and leaves every other line as it was.
@@ -164,7 +172,9 @@ void OptionsFile(ByteView text) {
   if (read_after != 0 || (!old_lines.empty() && after.lines != before.lines))
     Broken("lines other than the driver's were changed");
 }
-const Registration kOptionsFile({"options_file", OptionsFile});
+const Registration kOptionsFile(
+    {"options_file", OptionsFile, nullptr,
+     "cvapi_get_drv_param_optline ReadOptionsFile cvapi_set_drv_param_optline"});
 
 }  // namespace
 }  // namespace kavu::fuzz

@@ -12,7 +12,13 @@ struct Target {
   std::string_view name;
   void (*run)(ByteView input);
   const char* machine = nullptr;  // for a target that talks to the simulator
+  // The functions, by name and blank-separated, where the target's format is read: its kept
+  // inputs must reach each of them, which `fuzz/run --coverage` checks.
+  std::string_view reaches = {};
 };
+
+// The target that KAVU_FUZZ_TARGET names; the process ends when there is none.
+const Target& ChosenTarget();
 
 // The registered target of that name, or null.
 const Target* RegisteredTarget(std::string_view name);

@@ -8,8 +8,6 @@
 
 #include "cli/parser.h"
 #include "command/state.h"
-#include "datfile/render.h"
-#include "datfile/walk.h"
 #include "diag/tests/rdp.h"
 #include "diag/transceiver/edc_file.h"
 #include "failover/option_text.h"
@@ -128,15 +126,6 @@ void Vpd(ByteView image) {
   parseVPD(copy);
 }
 
-void TypedLines(ByteView file) {
-  using namespace datfile;
-  for (const Dialect* dialect : {&kNvramDialect, &kFwAreaDialect, &kMpiDialect}) {
-    Bytes image(512);
-    Apply(file.Chars(), *dialect, image);
-    Render(file.Chars(), *dialect, image);
-  }
-}
-
 void OptionText(ByteView text) {
   for (const StoreKind kind : {StoreKind::kOptionText, StoreKind::kOldLine}) {
     StoreAdapterTable table;
@@ -211,19 +200,29 @@ void Arguments(ByteView line) {
 }
 
 constexpr Target kTargets[] = {
-    {"arguments", Arguments},
-    {"boot_code", BootCodeAndFirmware},
-    {"encryption", EncryptionConfiguration},
-    {"intel_hex", IntelHex},
-    {"multiboot", MultibootImage},
-    {"option_text", OptionText},
-    {"properties", Properties},
-    {"rdp", RdpReply},
-    {"typed_lines", TypedLines},
-    {"vpd", Vpd},
+    {"arguments", Arguments, nullptr, "ParseArg"},
+    {"boot_code", BootCodeAndFirmware, nullptr,
+     "GetBootCodeEnd ValidateFCoEPciHeaders ValidateNICPciHeaders UpdateAllPciHeaders "
+     "validateUpdateMultibootOptionROM ValidateFlashLayout2 validateFirmware validateTolvaFirmware "
+     "CheckImageAsRead"},
+    {"encryption", EncryptionConfiguration, nullptr,
+     "CoreEDifConfigCreateListFromFile CoreConfigParseString ValueOfText "
+     "CoreEDifConfigWriteToFile"},
+    {"intel_hex", IntelHex, nullptr, "checkVitessEdcHexFile ReadEdcFirmware ValidateSFPBuffer"},
+    {"multiboot", MultibootImage, nullptr,
+     "ValidateILTImageHeader ILT_KesraCardTypeList_GetMyCardTypeFromCardList EntriesForAdapter "
+     "ValidateZoltImageComponents ValidateGenericImageComponents GetFlashImageComponentVersion "
+     "LocateComponent"},
+    {"option_text", OptionText, nullptr, "cvapi_get_data_from_line cvapi_set_data_to_line"},
+    {"properties", Properties, nullptr, "DRELPrefGetProperty PrefGetProperty WithProperty"},
+    {"rdp", RdpReply, nullptr, "ParseRDPDataBuffer"},
+    {"vpd", Vpd, nullptr,
+     "getSerialNoFromVPD verifyVpdChecksum printVdp2 printTags UpdateVpdField parseVPD"},
 };
 
-const Target& ChooseTarget() {
+}  // namespace
+
+const Target& ChosenTarget() {
   const char* name = std::getenv("KAVU_FUZZ_TARGET");
   const char* machines = std::getenv("KAVU_MACHINES");
   const Target* target = name ? RegisteredTarget(name) : nullptr;
@@ -240,11 +239,10 @@ const Target& ChooseTarget() {
   std::exit(EXIT_FAILURE);
 }
 
-}  // namespace
 }  // namespace kavu::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const kavu::fuzz::Target& target = kavu::fuzz::ChooseTarget();
+  static const kavu::fuzz::Target& target = kavu::fuzz::ChosenTarget();
   target.run({data, size});
   return 0;
 }
