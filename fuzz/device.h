@@ -12,7 +12,7 @@ inline constexpr uint32_t kStandInHandle = 0x5EED;
 
 // While answering, the flash has one region, erased at the start of each input.
 inline constexpr uint32_t kStandInRegion = 0x70;
-inline constexpr size_t kStandInRegionSize = 4096;
+inline constexpr size_t kStandInRegionSize = 8192;  // room for an MPI configuration table
 ByteView StandInFlash();
 // The layout lists these too, of the same size, and their reads answer from the input.
 inline constexpr uint32_t kAnsweredRegions[] = {

@@ -73,7 +73,7 @@ constexpr Loader kBoardConfigLoaders[] = {
 };
 const Registration kBoardConfigFile(
     {"board_config_file", TableFile<kBoardConfigLoaders>, "empty",
-     "MergeFile SignatureStatus updateKesraBoardConfigBuffer updateFlashLayoutTableBuffer "
+     "MergeFile updateKesraBoardConfigBuffer updateFlashLayoutTableBuffer "
      "updatePEPBoardConfigBuffer GetPEPBoardConfigBufferFromFile SealLastChecksum"});
 
 constexpr Loader kJumpTableLoaders[] = {
