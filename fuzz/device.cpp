@@ -384,8 +384,13 @@ zdm::Status ZDGetOptionRomEx(zdm::Handle handle, uint32_t options, void* buffer,
   if (!answering) {
     return Simulated(ZDGetOptionRomEx, __func__)(handle, options, buffer, size, region);
   }
-  // Other regions, such as the image status records, answer from the input.
-  if (region != kStandInRegion) return ZdmReply(buffer, size);
+  // Other regions, such as the image status records, answer from the input. When it is used up,
+  // the read fails as for a region that cannot be read, not as for a chip that is being reset:
+  // the library retries that for a minute, which the fast clock makes free for the library but
+  // not for libFuzzer, which reads the same clock and takes it for a timeout.
+  if (region != kStandInRegion) {
+    return Reply(buffer, size) ? zdm::kOk : zdm::kInvalidParameter;
+  }
   const auto contents = Region(region, size);
   if (!contents) return zdm::kInvalidParameter;
   std::memcpy(buffer, contents->data(), size);
