@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "adapter/flash_regions.h"
+#include "adapter/region_restore.h"
 #include "adapter/retry.h"
 #include "frame/log.h"
 #include "frame/status.h"
@@ -128,6 +129,8 @@ int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair) {
     CoreTrace("%s: Region 0x%x has no image status signature!", how.name, marked.region);
     return kCoreFailure;
   }
+  const auto unmarked = Buffer::CopyOf(marked.bytes);
+  if (!unmarked) return kCoreNoMemory;
   MarkImageStatusActive(marked.bytes, NextGeneration(pair));
   MarkImageStatusInactive(cleared.bytes);
   if (!IsSealed(how.name, marked, how.marked_error) ||
@@ -135,14 +138,16 @@ int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair) {
     return kCoreFailure;
   }
 
-  // In this order an interruption leaves two marks, and the new generation wins.
+  // In this order an interruption leaves two marks, and the new generation wins. Each record is
+  // read back: a damaged mark must not pass for a switch. The first record is the switch itself,
+  // so one that reads back damaged, or that a failed write tore, gets its old bytes back.
   uint16_t option = 0;
-  for (const StatusBlock* block : {&marked, &cleared}) {
-    // Each record is read back: a damaged mark must not pass for a switch.
-    if (const int status = CoreUpdateAndCheckOptionRom(port, block->bytes, block->region, option))
-      return status;
-  }
-  return 0;
+  const CheckedWrite mark =
+      WriteRegionRestoring(port, marked.region, marked.bytes, *unmarked, [&](ByteView bytes) {
+        return CoreWriteStatus(port, bytes, marked.region, option);
+      });
+  if (!mark.stored()) return CoreWriteResult(mark.status);
+  return CoreUpdateAndCheckOptionRom(port, cleared.bytes, cleared.region, option);
 }
 
 // The lowest bit of the request, if that names a component.

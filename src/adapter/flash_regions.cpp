@@ -254,19 +254,22 @@ int CoreCheckOptionRomData(const DeviceRecord& port, uint32_t region, size_t siz
   return kCoreMiscompare;
 }
 
+ReadBack CompareRegion(const DeviceRecord& port, uint32_t region, ByteView expected) {
+  switch (CoreCheckOptionRomData(port, region, expected.size(), expected)) {
+    case 0:
+      return ReadBack::kSame;
+    case kCoreMiscompare:
+      Trace("CompareRegion: Region 0x%x does not hold the bytes expected!", region);
+      return ReadBack::kDiffers;
+    default:
+      return ReadBack::kUnreadable;
+  }
+}
+
 zdm::Status WriteAndCheckRegion(const DeviceRecord& port, ByteView data, uint32_t region,
                                 const WriteStep& write) {
-  return VerifiedWrite(data, write, [&](ByteView meant) {
-    switch (CoreCheckOptionRomData(port, region, meant.size(), meant)) {
-      case 0:
-        return ReadBack::kSame;
-      case kCoreMiscompare:
-        Trace("WriteAndCheckRegion: Region 0x%x does not hold what was written!", region);
-        return ReadBack::kDiffers;
-      default:
-        return ReadBack::kUnreadable;
-    }
-  });
+  return VerifiedWrite(data, write,
+                       [&](ByteView meant) { return CompareRegion(port, region, meant); });
 }
 
 zdm::Status VerifiedUpdateOptionRomEx2(const DeviceRecord& port, ByteView data, uint32_t region,
@@ -283,9 +286,16 @@ zdm::Status VerifiedUpdateOptionRomEx3(const DeviceRecord& port, ByteView data, 
 
 int CoreUpdateAndCheckOptionRom(const DeviceRecord& port, ByteView data, uint32_t region,
                                 uint16_t& option) {
-  const zdm::Status status = WriteAndCheckRegion(port, data, region, [&] {
-    return CoreUpdateOptionRomEx(port, data, region, option) == 0 ? zdm::kOk : zdm::kFailed;
-  });
+  return CoreWriteResult(WriteAndCheckRegion(
+      port, data, region, [&] { return CoreWriteStatus(port, data, region, option); }));
+}
+
+zdm::Status CoreWriteStatus(const DeviceRecord& port, ByteView data, uint32_t region,
+                            uint16_t& option) {
+  return CoreUpdateOptionRomEx(port, data, region, option) == 0 ? zdm::kOk : zdm::kFailed;
+}
+
+int CoreWriteResult(zdm::Status status) {
   switch (status) {
     case zdm::kOk:
       return 0;

@@ -67,6 +67,8 @@ int CoreUpdateOptionRomEx(const DeviceRecord& port, ByteView data, uint32_t regi
 int CoreCheckOptionRomData(const DeviceRecord& port, uint32_t region, size_t size,
                            ByteView expected);
 
+// Reads the start of a region back and compares it with `expected`.
+ReadBack CompareRegion(const DeviceRecord& port, uint32_t region, ByteView expected);
 // The verified region write (adapter/verified_write.h): copies `data`, runs `write`, which hands
 // it to the API for `region`, and reads the region back with CoreCheckOptionRomData. Answers as
 // VerifiedWrite: the write's status when it was refused or reads back the same, zdm::kNoMemory
@@ -83,6 +85,11 @@ zdm::Status VerifiedUpdateOptionRomEx3(const DeviceRecord& port, ByteView data, 
 // was not written; kCoreNoMemory; kCoreMiscompare; kCoreReadFailed when written, not verified.
 int CoreUpdateAndCheckOptionRom(const DeviceRecord& port, ByteView data, uint32_t region,
                                 uint16_t& option);
+// CoreUpdateOptionRomEx as a device API status: 0 or zdm::kFailed.
+zdm::Status CoreWriteStatus(const DeviceRecord& port, ByteView data, uint32_t region,
+                            uint16_t& option);
+// A verified write's answer in the core's results, as CoreUpdateAndCheckOptionRom gives them.
+int CoreWriteResult(zdm::Status status);
 
 // What CheckFlashUpdateCapabilities answers for an adapter that takes no online update.
 inline constexpr int kOnlineUpdateUnsupported = 1203;

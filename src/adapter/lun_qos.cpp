@@ -128,25 +128,23 @@ int CoreSaveTargetLunQoSConfig(const DeviceRecord& port, int physical_port, cons
   auto old = Buffer::CopyOf(*region);
   if (!old) return kCoreNoMemory;
   if (const int failure = FillRegion(__func__, port, region->writer())) return failure;
-  const auto write = [&](ByteView bytes) {
-    return VerifiedWrite(
-        bytes,
-        [&] { return ZDUpdateOptionRomOffset(port.handle, 0, bytes.data(), bytes.size(), offset); },
-        [&](ByteView meant) {
-          return CompareReadBack(meant, [&](ByteWriter found) {
-            return ZDGetOptionRomOffset(port.handle, 0, found.data(), found.size(), offset);
-          });
-        });
+  const auto read = [&](ByteWriter found) {
+    return ZDGetOptionRomOffset(port.handle, 0, found.data(), found.size(), offset);
   };
-  status = write(*region);
-  if (IsHeld(status)) return 0;
-  Succeeded(__func__, "ZDUpdateOptionRomOffset", status);
-  // A region that reads back damaged gets what it held before, once.
-  if (status == zdm::kCopyError) {
-    in_force = IsHeld(write(*old)) ? kPreviousRestoredText : kDamageLeftText;
-  } else if (status == kWrittenNotVerified) {
-    in_force = kUnverifiedText;
-  }
+  const CheckedWrite write = WriteRestoring(
+      *region, *old,
+      [&](ByteView bytes) {
+        return VerifiedWrite(
+            bytes,
+            [&] {
+              return ZDUpdateOptionRomOffset(port.handle, 0, bytes.data(), bytes.size(), offset);
+            },
+            [&](ByteView meant) { return CompareReadBack(meant, read); });
+      },
+      [&](ByteView expected) { return CompareReadBack(expected, read); });
+  if (write.stored()) return 0;
+  Succeeded(__func__, "ZDUpdateOptionRomOffset", write.status);
+  in_force = InForceAfter(write);
   return kCoreWriteFailed;
 }
 

@@ -5,22 +5,36 @@
 
 namespace kavu {
 
+CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& write,
+                            const ReadBackStep& holds) {
+  CheckedWrite done = {write(image)};
+  if (done.stored() || old.empty() || done.status == zdm::kNoMemory ||
+      done.status == kWrittenNotVerified) {
+    return done;
+  }
+  // A refused write may have stored part of its bytes before it failed.
+  if (!done.damaged() && holds(old) == ReadBack::kSame) return done;
+  Trace("WriteRestoring: Writing the previous contents back (0x%x)", done.status);
+  done.put_back = true;
+  const zdm::Status put_back = write(old);
+  done.restored = IsHeld(put_back);
+  if (!done.restored) Trace("WriteRestoring: The contents are left damaged (0x%x)", put_back);
+  return done;
+}
+
 CheckedWrite WriteRegionRestoring(const DeviceRecord& port, uint32_t region, ByteView image,
                                   ByteView old, const RegionWriter& write) {
-  CheckedWrite done = {WriteAndCheckRegion(port, image, region, [&] { return write(image); })};
-  if (!done.damaged() || old.empty()) return done;
-  Trace("WriteRegionRestoring: Writing the previous contents of region 0x%x back", region);
-  const zdm::Status put_back = WriteAndCheckRegion(port, old, region, [&] { return write(old); });
-  done.restored = IsHeld(put_back);
-  if (!done.restored) {
-    Trace("WriteRegionRestoring: Region 0x%x is left damaged (0x%x)", region, put_back);
-  }
-  return done;
+  return WriteRestoring(
+      image, old,
+      [&](ByteView bytes) {
+        return WriteAndCheckRegion(port, bytes, region, [&] { return write(bytes); });
+      },
+      [&](ByteView expected) { return CompareRegion(port, region, expected); });
 }
 
 const char* InForceAfter(const CheckedWrite& write) {
   if (write.status == kWrittenNotVerified) return kUnverifiedText;
-  if (!write.damaged()) return "";
+  if (!write.damaged() && !write.put_back) return "";
   return write.restored ? kPreviousRestoredText : kDamageLeftText;
 }
 

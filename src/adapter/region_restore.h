@@ -23,9 +23,11 @@ inline constexpr char kUnverifiedText[] =
     "The change was written, but could not be read back to verify it.";
 
 struct CheckedWrite {
-  zdm::Status status;  // as WriteAndCheckRegion answers
-  // The region read back damaged, and then held its old bytes again.
-  bool restored = false;
+  zdm::Status status;  // as VerifiedWrite answers
+  // The old bytes were written back: the write read back damaged, or was refused and the region
+  // then held neither the old bytes nor the new.
+  bool put_back = false;
+  bool restored = false;  // and they read back as they were
 
   bool stored() const { return IsHeld(status); }
   bool damaged() const { return status == zdm::kCopyError; }
@@ -35,14 +37,21 @@ struct CheckedWrite {
 
 // Hands these bytes to the device API for the region.
 using RegionWriter = std::function<zdm::Status(ByteView bytes)>;
+// Writes and reads back, answering as VerifiedWrite.
+using VerifiedStep = std::function<zdm::Status(ByteView bytes)>;
 
-// Writes `image` and reads it back. When the region then holds other bytes and `old` (the region
-// as this run read it) is not empty, `old` is written back once and read back too.
+// The one put-back rule. Writes `image` through `write`. When the adapter then holds other bytes,
+// or refused the write but `holds` finds that the write tore the old bytes, `old` (what this run
+// read) is written back once through `write`. A write that could not be read back is written, not
+// verified, and is left as it is; so is everything when `old` is empty.
+CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& write,
+                            const ReadBackStep& holds);
+
+// WriteRestoring for a whole region, read back with CoreCheckOptionRomData.
 CheckedWrite WriteRegionRestoring(const DeviceRecord& port, uint32_t region, ByteView image,
                                   ByteView old, const RegionWriter& write);
 
-// What is in force after a write that was taken but does not read back as written; empty for any
-// other.
+// What is in force after a write that failed but was taken, in part or whole; empty for any other.
 const char* InForceAfter(const CheckedWrite& write);
 
 }  // namespace kavu

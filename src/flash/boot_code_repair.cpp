@@ -71,7 +71,7 @@ int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
         return AppUpdateOptionRomEx3(port, bytes, target, option);
       });
   if (!Conclude(write.stored())) {
-    if (write.damaged()) vumoPrint("%s", InForceAfter(write));
+    if (*InForceAfter(write) != '\0') vumoPrint("%s", InForceAfter(write));
     return kUpdateFailed;
   }
   return write.status == zdm::kOk ? kOk : kRebootRequired;

@@ -40,7 +40,11 @@ struct Job {
 };
 
 // A procedure has reported for itself, so its result comes without a message.
-Outcome ResultOf(int procedure) { return {.result = procedure, .failed = true}; }
+// 201 is a success that asks for a reboot; every other result but 0 a failure.
+Outcome ResultOf(int procedure) {
+  const bool reboot = procedure == kRebootRequired;
+  return {.result = procedure, .failed = !reboot, .reboot = reboot};
+}
 
 Outcome NotSupported(const DeviceRecord& port) {
   return Failure(kUpdateUnsupported, "Flash update is not supported with this %s!",

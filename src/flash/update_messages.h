@@ -20,6 +20,15 @@ inline constexpr char kStaleVpdText[] =
 // Follows the "Failed" of a step whose region could not be read back after its write.
 inline constexpr char kNotVerifiedText[] =
     "The region was written, but could not be read back to verify it.";
+// What runs after an update failed once it had begun to switch sets.
+inline constexpr char kOldSetInForceText[] = "The image set that ran before stays active.";
+inline constexpr char kNewSetText[] =
+    "The new image set is active: reboot in order for it to become effective.";
+inline constexpr char kNewSetOldBoardConfigText[] =
+    "The new image set is active, with the FC board configuration that ran before: reboot in "
+    "order for it to become effective.";
+inline constexpr char kSetUnknownText[] =
+    "The image set that is active could not be read: see it with -mbiv --info.";
 inline constexpr char kInvalidRegionText[] = "Specified flash update region is invalid!";
 inline constexpr char kNoActiveRegionsText[] = "Failed to get adapter active regions!";
 inline constexpr char kNoReadBufferText[] = "Unable to allocate memory for read buffer!";

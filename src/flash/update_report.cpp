@@ -52,6 +52,8 @@ void Announce(std::string_view text) {
 
 void Say(std::string_view text) {
   if (!text.empty()) tale.last_line = text;
+  // A line that asks for a reboot makes the document ask for it too.
+  if (text == kRebootText) tale.reboot_pending = true;
   PrintLine(text);
 }
 
@@ -103,7 +105,7 @@ int ReportUpdate(const DeviceRecord* port, const Outcome& outcome, XmlPlace plac
 }
 
 int ReportResult(const DeviceRecord& port, Outcome outcome) {
-  outcome.failed = outcome.result != kOk;
+  outcome.failed = outcome.result != kOk && outcome.result != kRebootRequired;
   outcome.reboot = !outcome.failed || tale.reboot_pending;
   return ReportUpdate(&port, outcome, XmlPlace::kResult);
 }

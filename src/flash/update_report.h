@@ -51,7 +51,8 @@ enum class XmlPlace {
 // Prints the message, or emits the status block. Returns the outcome's result.
 int ReportUpdate(const DeviceRecord* port, const Outcome& outcome, XmlPlace place);
 
-// The end of an older procedure: in XML anything but 0 counts as failed, and 0 asks for a reboot.
+// The end of an older procedure: in XML anything but 0 and 201 counts as failed, and those two ask
+// for a reboot.
 int ReportResult(const DeviceRecord& port, Outcome outcome);
 
 }  // namespace kavu

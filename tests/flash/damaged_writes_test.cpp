@@ -1,5 +1,7 @@
 // Updates whose writes the adapter acknowledges but keeps otherwise: each is read back, and the
 // update fails with the failing step's words and result, and switches nothing after it.
+#include <algorithm>
+
 #include "flash_test.h"
 
 namespace kavu::test {
@@ -78,7 +80,10 @@ TEST(DamagedWrite, OfTheOldRecordOnlineLeavesTheRunningSetActive) {
                 "stays active."});
   InjectFault("");
   EXPECT_TRUE(RunHost("-mbiv 0 --info").HasLine("Active Region: Primary"));
-  EXPECT_EQ(WrittenRegions().back(), kImageStatus);
+  // Each record was written, then written back.
+  const Regions written = WrittenRegions();
+  EXPECT_EQ(std::ranges::count(written, kImageStatus), 2) << testing::PrintToString(written);
+  EXPECT_EQ(std::ranges::count(written, kImageStatusSecondary), 2);
 }
 
 // The memo block is written after the regions, and before a set is switched or activated.

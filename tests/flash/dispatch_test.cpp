@@ -116,7 +116,11 @@ TEST(FlashUpdate, MakesOneXmlDocumentHoweverItEnds) {
   const Outcome bad = Flash("3 new.bin -x", BuildImage("boot"));
   EXPECT_THAT(XPath(bad.out, "//ErrorMsg"),
               testing::HasSubstr("not an acceptable flash data file"));
-  EXPECT_EQ(XPath(Flash("0 new.bin -x", BuildImage("zolt")).out, "//Status"), " 1 ");
+  // 201 is a success that asks for a reboot.
+  const Outcome reboot = Flash("0 new.bin -x", BuildImage("zolt"));
+  EXPECT_EQ(reboot.result, 201);
+  EXPECT_EQ(XPath(reboot.out, "concat(count(//Status), //Status, //Reboot, count(//ErrorMsg))"),
+            "1 0  1 0");
   EXPECT_EQ(XPath(Flash("0 -rg fw new.bin -x", Bytes(64)).out, "//Status"), " 1 ");
 }
 

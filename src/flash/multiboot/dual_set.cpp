@@ -102,8 +102,25 @@ int ValidateForRun(UpdateRun& run) {
 }
 
 int SayUpdateFailed(const UpdateRun& run, int status) {
-  Say(UpdateFailedWith(run.port, status).message);
+  Say(WithInForce(UpdateFailedWith(run.port, status), run.in_force.c_str()).message);
   return status;
+}
+
+void NoteInForce(UpdateRun& run, const ActiveRegionsRecord& before, bool board_config) {
+  if (!run.switching) return;
+  FlashActiveRegionInfo now;
+  if (CoreGetAdapterFlashActiveRegions(run.port, now) != kOk) {
+    run.in_force = kSetUnknownText;
+    return;
+  }
+  if (now.active.ActiveGlobalRegions == before.ActiveGlobalRegions) {
+    run.in_force = kOldSetInForceText;
+    return;
+  }
+  // The adapter runs the new set from its next reset.
+  KeepRebootPending();
+  const bool old_board_config = now.active.ActiveBoardConfig == before.ActiveBoardConfig;
+  run.in_force = board_config && old_board_config ? kNewSetOldBoardConfigText : kNewSetText;
 }
 
 int OpenSession(const UpdateRun& run, uint32_t& session) {

@@ -2,6 +2,7 @@
 // failure; the verdicts on the image and on the writes are told on the console only.
 #pragma once
 
+#include "adapter/active_regions.h"
 #include "flash/multiboot/engine.h"
 
 namespace kavu {
@@ -18,8 +19,11 @@ int ReadLayout(UpdateRun& run);
 int BackUpOrReport(UpdateRun& run, uint32_t code, uint32_t source, const char* what);
 // Checks the image and plans the writes.
 int ValidateForRun(UpdateRun& run);
-// Tells "Flash update failed with HBA..." and returns the status.
+// Tells "Flash update failed with HBA...", followed by what is in force, and returns the status.
 int SayUpdateFailed(const UpdateRun& run, int status);
+// Once a run is switching, reads the records again and keeps in the run which set they make active
+// and, when the run wrote the FC board configuration, which copy of it. `before` is what ran.
+void NoteInForce(UpdateRun& run, const ActiveRegionsRecord& before, bool board_config = false);
 
 // An online update session. Opening fails, with 525, only while another one is open.
 int OpenSession(const UpdateRun& run, uint32_t& session);

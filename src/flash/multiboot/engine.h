@@ -136,6 +136,10 @@ struct UpdateRun {
   int written = 0;
   int verified = 0;
   bool reboot = false;
+  // The records that make the new set active have been written to, in part or whole: from then on
+  // a failure says which set is in force.
+  bool switching = false;
+  std::string in_force;  // added to the final line of a failure
 };
 
 // Reads the file, and with `packaged` finds the image behind a package header.

@@ -2,6 +2,7 @@
 // rewrites the MPI and PEP firmware in place.
 #include <array>
 
+#include "adapter/region_restore.h"
 #include "flash/image/image_validation.h"
 #include "flash/image_file.h"
 #include "flash/multiboot/dual_set.h"
@@ -17,6 +18,7 @@
 #include "frame/clock.h"
 #include "frame/format.h"
 #include "frame/log.h"
+#include "inventory/board_type.h"
 #include "inventory/device_list.h"
 #include "inventory/vpd.h"
 #include "nvram/messages.h"
@@ -30,10 +32,15 @@ constexpr size_t kSlots = 14;
 constexpr int kMostRegions = 10;
 constexpr int kVpdNotExamined = -1;
 constexpr char kBootCodeRegionText[] = "FC boot code region of HBA";
+constexpr char kRecordRegionText[] = "image status region of HBA";
 constexpr char kRecordsPutBackText[] =
     "The image status records were put back as they were read: the set that ran stays active.";
 constexpr char kRecordsNotPutBackText[] =
     "The image status records could not be put back: see which set is active with -mbiv --info.";
+constexpr char kPrimaryHoldsNewText[] = "The primary image set is active and holds the new image.";
+constexpr char kPrimaryHoldsPartText[] =
+    "The primary image set is active and holds only part of the new image: run the update again "
+    "before the adapter resets.";
 
 // How long the adapter is left alone after each kind of write.
 constexpr unsigned kSecondsAfterEachRecord = 2;
@@ -177,8 +184,14 @@ constexpr Generation Fenno(std::span<const RegionRule> rules) {
 constexpr Generation kOnline = Fenno(kOnlineRules);
 constexpr Generation kOffline = Fenno(std::span(kOfflineRules).first(kOfflineRules.size() - 1));
 
-int NoRecordBuffer(const UpdateRun& run) {
-  return ReportFailureOf(run, Failure(kNoMemory, kNoReadBufferText));
+// Why the image status records could not be read, as ReadFennoRecords answers. Nothing has been
+// written then.
+int RecordsUnread(const UpdateRun& run, int status) {
+  if (status == kNoMemory) return ReportFailureOf(run, Failure(kNoMemory, kNoReadBufferText));
+  if (status == kLayoutUnreadable) return ReportFailureOf(run, LayoutNotValidated(run.port));
+  return ReportFailureOf(run, Failure(kRegionUnreadable, "Unable to read %s %u (%s)!",
+                                      kRecordRegionText, run.port.instance,
+                                      DisplayModel(run.port).c_str()));
 }
 
 int PlanFenno(UpdateRun& run, uint32_t running_boot_code) {
@@ -190,58 +203,68 @@ int PlanFenno(UpdateRun& run, uint32_t running_boot_code) {
   return run.plan.empty() ? SayUpdateFailed(run, kUpdateFailed) : kOk;
 }
 
-// Writes a record and reads it back. Only the online update shows the progress, and not of a
-// record that it puts back.
-zdm::Status WriteRecord(UpdateRun& run, const FennoRecords& records, int set,
-                        bool putting_back = false) {
+// The 0xFF-filled region that holds a record at its start; nothing without memory.
+std::optional<Buffer> RecordRegion(const UpdateRun& run, const FennoRecords& records,
+                                   uint32_t region) {
+  const FennoRecord& record = region == kImageStatus ? records.primary : records.secondary;
+  return RegionHolding(*record.bytes, run.layout.SizeOf(region).value_or(0));
+}
+
+// Writes a record and reads it back; a record that reads back damaged, or that a failed write tore,
+// gets its bytes of `before` back. Only the online update shows the progress, and not of a record
+// that it puts back.
+CheckedWrite WriteRecord(UpdateRun& run, const FennoRecords& records, const FennoRecords& before,
+                         int set, bool putting_back = false) {
   const bool primary = set == zdm::kPrimaryActive;
   const uint32_t region = primary ? kImageStatus : kImageStatusSecondary;
   const char* const name = primary ? "Primary" : "Secondary";
-  const auto contents = RegionHolding(*(primary ? records.primary : records.secondary).bytes,
-                                      run.layout.SizeOf(region).value_or(0));
+  const auto contents = RecordRegion(run, records, region);
+  const auto old = RecordRegion(run, before, region);
   if (run.online && !putting_back) Announce(Format("Updating Adapter %s Image Status... ", name));
-  const zdm::Status status =
-      contents ? WriteAndCheckRegion(
-                     run.port, *contents, region,
-                     [&] { return AppUpdateOptionRomEx3(run.port, *contents, region, run.option); })
-               : zdm::kNoMemory;
-  run.reboot |= status == zdm::kRebootNeeded;
-  if (!run.online || putting_back) return status;
-  if (!Conclude(WasWritten(status))) return status;
+  const CheckedWrite write =
+      contents && old ? WriteRegionRestoring(run.port, region, *contents, *old,
+                                             [&](ByteView bytes) {
+                                               return AppUpdateOptionRomEx3(run.port, bytes,
+                                                                            region, run.option);
+                                             })
+                      : CheckedWrite{zdm::kNoMemory};
+  run.reboot |= write.status == zdm::kRebootNeeded;
+  if (!run.online || putting_back) return write;
+  if (!Conclude(write.written())) return write;
 
   Announce(Format("Verifying Adapter %s Image Status...", name));
-  if (!Conclude(IsHeld(status))) {
-    SayNotVerified(status);
-    return status;
+  if (!Conclude(write.stored())) {
+    SayNotVerified(write.status);
+    return write;
   }
   ++run.written;
-  return status;
+  return write;
 }
 
 // The record that gains the mark goes first, so that one of the two always has it. When a record
 // fails, those that were written are put back once as `before` has them, so that the set that ran
-// stays active. The offline update says nothing of a refused write.
+// stays active, and the run keeps what is in force for the final line.
 int WriteRecords(UpdateRun& run, const FennoRecords& records, const FennoRecords& before,
                  int new_set) {
   const int old_set = new_set == zdm::kPrimaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive;
   const std::array order = {new_set, old_set};
   for (const int set : order) {
-    const zdm::Status answer = WriteRecord(run, records, set);
+    const CheckedWrite answer = WriteRecord(run, records, before, set);
     OSSSleep(kSecondsAfterEachRecord);
-    if (IsHeld(answer)) continue;
-    bool put_back = true;
+    if (answer.stored()) continue;
+    // The failed record itself has been put back, unless it was written without proof.
+    bool put_back = !answer.put_back || answer.restored;
+    bool touched = answer.written() || answer.put_back;
     for (const int written : order) {
-      if (written == set && !WasWritten(answer)) break;
-      put_back &= IsHeld(WriteRecord(run, before, written, true));
+      if (written == set && answer.status != kWrittenNotVerified) break;
+      touched = true;
+      put_back &= WriteRecord(run, before, before, written, true).stored();
       if (written == set) break;
     }
     const int failure = run.online && set == zdm::kSecondaryActive ? kSecondaryStatusNotWritten
                                                                    : kPrimaryStatusNotWritten;
-    if (WasWritten(answer) || (run.online && set == old_set)) {
-      if (!run.online) SayNotVerified(answer);
-      Say(put_back ? kRecordsPutBackText : kRecordsNotPutBackText);
-      if (!run.online) SayUpdateFailed(run, failure);
-    }
+    if (!run.online) SayNotVerified(answer.status);
+    if (touched) run.in_force = put_back ? kRecordsPutBackText : kRecordsNotPutBackText;
     return failure;
   }
   return kOk;
@@ -341,9 +364,10 @@ int SayComplete(int result, int vpd_status, bool reboot) {
 
 int PrepareOnline(UpdateRun& run, FennoRecords& records, FennoRecords& before, int& set) {
   if (const int status = BeginRun(run)) return status;
-  if (ReadFennoRecords(run.port, records) != kOk || !records.primary.bytes ||
-      !records.secondary.bytes) {
-    return NoRecordBuffer(run);
+  if (const int status = ReadFennoRecords(run.port, records)) return RecordsUnread(run, status);
+  // The online update writes both records; a flash that lacks one cannot take it.
+  if (!records.primary.bytes || !records.secondary.bytes) {
+    return RecordsUnread(run, kRegionUnreadable);
   }
   before = records;
   set = MarkSetToWrite(records);
@@ -361,6 +385,7 @@ int WriteNewSet(UpdateRun& run, const FennoRecords& records, const FennoRecords&
   if (run.written > kMostRegions) return kUpdateFailed;
   status = WriteRecords(run, records, before, set);
   OSSSleep(kSecondsAfterRecords);
+  run.switching = status == kOk;
   return status;
 }
 
@@ -387,13 +412,18 @@ int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
   if (status == kOk) status = recorded.memo;
   UpdateVpdRetCode(kVpdUpdateFailed);
   status = CloseSession(run, session, status);
-  // The other failures have been said by the step that failed.
-  if (status == kMemoBlockNotWritten) return SayUpdateFailed(run, status);
-  if (status != kOk) return status;
+  const ActiveRegionsRecord ran = {.ActiveGlobalRegions = static_cast<uint8_t>(
+                                       set == zdm::kPrimaryActive ? zdm::kSecondaryActive
+                                                                  : zdm::kPrimaryActive)};
+  if (status != kOk) {
+    NoteInForce(run, ran);
+    return SayUpdateFailed(run, status);
+  }
 
   const auto [result, answer] = ActivateNewSet(run);
   if (result == kActivationFailed) {
-    Say(WriteFailed(result, port, answer).message);
+    NoteInForce(run, ran);
+    Say(WithInForce(WriteFailed(result, port, answer), run.in_force.c_str()).message);
     return result;
   }
   return SayComplete(result, recorded.vpd, result != kOk);
@@ -410,9 +440,9 @@ int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t
                    .option = disable_reset};
   if (const int status = BeginRun(run)) return status;
   FennoRecords records;
-  if (ReadFennoRecords(port, records) != kOk) return NoRecordBuffer(run);
+  if (const int status = ReadFennoRecords(port, records)) return RecordsUnread(run, status);
   if (const int status = PlanFenno(run, kBootCode)) return status;
-  if (const int status = WriteOfflineRecords(run, records)) return status;
+  if (const int status = WriteOfflineRecords(run, records)) return SayUpdateFailed(run, status);
 
   SayUpdating(port, GetNumberOfPortsOnThisHBA(port) > 1);
   const int status = WritePlannedRegions(run).status;
@@ -420,6 +450,8 @@ int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t
   const bool whole = status == kOk && run.written <= kMostRegions;
   const Recorded recorded = whole ? RecordVersionsOffline(run) : Recorded{.vpd = kVpdUpdateFailed};
   UpdateVpdRetCode(recorded.vpd);
+  // The primary set is active from here on, and is written in place.
+  run.in_force = whole ? kPrimaryHoldsNewText : kPrimaryHoldsPartText;
   if (status != kOk) return SayUpdateFailed(run, status);
   if (recorded.memo != kOk) return SayUpdateFailed(run, recorded.memo);
   return SayComplete(kOk, recorded.vpd, disable_reset != 0 || run.reboot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapter/flash_regions.h"
+#include "adapter/flash_status.h"
 #include "frame/log.h"
 #include "frame/status.h"
 #include "zdm/regions.h"
@@ -12,9 +13,17 @@ namespace {
 
 constexpr int kLastGeneration = 0xFFFE;
 
+// A flash without the region has no record; one that could not be read stops the update, since
+// the set that runs would then be unknown.
 int ReadRecord(const DeviceRecord& port, uint32_t region, int set, FennoRecord& record) {
+  uint32_t size = 0;
+  const int measured = GetOptionROMRegionSize(port, region, size);
+  if (measured == kLayoutEmpty) return kOk;
+  if (measured != kOk) return measured;
   Buffer contents;
-  if (MeasureAndReadRegion(port, region, contents) == kNoMemory) return kNoMemory;
+  if (const int status = getHBAOptionROMInfos(port, region, contents)) {
+    return status == kNoMemory ? kNoMemory : kRegionUnreadable;
+  }
   record.bytes = getImageStatusHeader(contents);
   if (!record.bytes) return kOk;
 

@@ -9,7 +9,7 @@
 namespace kavu {
 
 struct FennoRecord {
-  std::optional<ImageStatusRecord> bytes;  // nothing when the region cannot be read
+  std::optional<ImageStatusRecord> bytes;  // nothing when the layout lacks the region
   std::optional<bool> active;              // nothing unless the record is valid
   uint16_t generation = 0;
 };
@@ -19,7 +19,8 @@ struct FennoRecords {
   FennoRecord secondary;
 };
 
-// An invalid record is signed anew, in memory. 0 or 115.
+// An invalid record is signed anew, in memory, and a region that the layout lacks leaves its record
+// empty. 0; kNoMemory; kLayoutUnreadable or kRegionUnreadable when a record could not be read.
 int ReadFennoRecords(const DeviceRecord& port, FennoRecords& records);
 
 // Chooses the set, 1 or 2, that an online update writes, and makes both records say that it is the

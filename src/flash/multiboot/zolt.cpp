@@ -209,11 +209,12 @@ int Prepare(UpdateRun& run, ActiveRegionsRecord& active) {
   return ValidateForRun(run);
 }
 
-int SwitchToNewSet(const UpdateRun& run, const ActiveRegionsRecord& active) {
+int SwitchToNewSet(UpdateRun& run, const ActiveRegionsRecord& active) {
   if (const int status = UpdateZoltFlashMemoBlockRegion(run.port, run.incoming)) {
     Trace("ZoltOnlineFlashUpdate: Failed to update FMB region (ret=0x%x (%d)!", status, status);
     return status;
   }
+  run.switching = true;
   if (const int status = SwitchActiveCopy(run.port, active, kWholeImageSet)) return status;
   const int status =
       WritesBoardConfig(run) ? SwitchActiveCopy(run.port, active, kAuxBoardConfig) : kOk;
@@ -245,7 +246,10 @@ int Update(UpdateRun& run) {
   status = CloseSession(run, session, status);
 
   if (status == kOk) status = ActivateNewSet(run).result;
-  if (!IsWritten(status) && status != kActivationNeedsReboot) return SayUpdateFailed(run, status);
+  if (!IsWritten(status) && status != kActivationNeedsReboot) {
+    NoteInForce(run, active, WritesBoardConfig(run));
+    return SayUpdateFailed(run, status);
+  }
   Say(status == kOk ? kSavedText : kRebootText);
   return status;
 }

@@ -3,6 +3,7 @@
 #include "adapter/flash_regions.h"
 #include "adapter/flash_status.h"
 #include "adapter/region_copies.h"
+#include "adapter/region_restore.h"
 #include "adapter/word_sums.h"
 #include "frame/log.h"
 #include "inventory/records.h"
@@ -147,25 +148,29 @@ zdm::Status WriteRegion(const DeviceRecord& port, ByteView data, uint32_t region
                              [&] { return AppUpdateOptionRomEx3(port, data, region, option); });
 }
 
-// The old copy stays in use until the new one is whole. Where there is one copy only, the bytes
-// read before are written back once over a write that the adapter took but did not prove.
+// The old copy stays in use until the new one is whole. Where there is one copy only, a write that
+// reads back damaged, or tore the region, gets the bytes read before written back once.
 int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, ActiveCopy copy,
                      NvmeBlockBefore& before) {
   // A switch away from a copy that was only guessed might go to the one not written.
   if (copy.guessed) return kAuxImageStatusNotSwitched;
   const uint32_t target = CoreGetAlternateRegion(copy.region, copy.active);
   before.region = copy.region;
-  const zdm::Status status = WriteRegion(port, data, target);
-  if (target == copy.region && (status == zdm::kCopyError || status == kWrittenNotVerified) &&
-      IsHeld(WriteRegion(port, old_bytes, target))) {
-    Trace("SetNVMeBootDeviceEntries: Region 0x%x holds its old bytes again", target);
-    return zdm::kCopyError;
-  }
-  if (!IsHeld(status)) return status;
   if (target == copy.region) {
-    before.bytes = std::move(old_bytes);
-    return kOk;
+    const CheckedWrite write =
+        WriteRegionRestoring(port, target, data, old_bytes, [&](ByteView bytes) {
+          uint16_t option = 0;
+          return AppUpdateOptionRomEx3(port, bytes, target, option);
+        });
+    if (write.restored) {
+      Trace("SetNVMeBootDeviceEntries: Region 0x%x holds its old bytes again", target);
+    }
+    // Bytes that the adapter took, proven or not, are what a later put-back undoes.
+    if (write.stored() || write.status == kWrittenNotVerified) before.bytes = std::move(old_bytes);
+    return write.stored() ? kOk : write.status;
   }
+  const zdm::Status status = WriteRegion(port, data, target);
+  if (!IsHeld(status)) return status;
   const int switched = CoreUpdateAuxImageStatus(port, copy.active, Fetch::kNo, kAuxNvmeParameters);
   // Both records of the switch were written; only the proof is missing.
   before.switched = switched == 0 || switched == kCoreReadFailed;
