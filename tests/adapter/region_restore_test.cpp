@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "frame/format.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "support/menu.h"
@@ -90,6 +91,21 @@ TEST_P(DamagedRegionWrite, FailsAndLeavesTheOldContentsInForce) {
   EXPECT_EQ(run.result, write.result) << run;
   EXPECT_TRUE(run.Says(write.text)) << run;
   EXPECT_TRUE(run.Says(write.in_force)) << run;
+  EXPECT_FALSE(run.Says("Success")) << run;
+  EXPECT_EQ(ReadFlash(write.instance, write.region, kCompared), before) << run;
+}
+
+// A write that fails halfway may have stored half of its bytes: the region is read back and gets
+// its old bytes again, just as after a damaged write.
+TEST_P(DamagedRegionWrite, TornFailsAndLeavesTheOldContentsInForce) {
+  const DamagedWrite& write = GetParam();
+  UseMachine(write.machine);
+  if (write.prepare) write.prepare();
+  const Bytes before = ReadFlash(write.instance, write.region, kCompared);
+  InjectFault("ZDUpdateOptionRomEx2 nth=1 partial");
+  const Outcome run = RunHost(write.line);
+  InjectFault("");
+  EXPECT_NE(run.result, 0) << run;
   EXPECT_FALSE(run.Says("Success")) << run;
   EXPECT_EQ(ReadFlash(write.instance, write.region, kCompared), before) << run;
 }

@@ -22,7 +22,7 @@ int ReadRecord(const DeviceRecord& port, uint32_t region, int set, FennoRecord& 
   if (measured != kOk) return measured;
   Buffer contents;
   if (const int status = getHBAOptionROMInfos(port, region, contents)) {
-    return status == kNoMemory ? kNoMemory : kRegionUnreadable;
+    return status == kNoMemory || status == kLayoutUnreadable ? status : kRegionUnreadable;
   }
   record.bytes = getImageStatusHeader(contents);
   if (!record.bytes) return kOk;

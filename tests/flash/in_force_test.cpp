@@ -1,0 +1,211 @@
+// Whatever fails, an update ends in success with the new image in force, in failure with the old
+// one, or in failure that says which image set is in force; the words are checked against what the
+// adapter then holds.
+#include <cstdlib>
+#include <filesystem>
+
+#include "flash_test.h"
+
+namespace kavu::test {
+namespace {
+
+// A one-port Fenno whose secondary set runs, updated offline.
+constexpr char kFennoOffline[] = R"({"cards": [{"device": "0x2071", "ports": 1, "flash": {
+    "capabilities": 0, "image_status": {"primary": {"active": false, "generation": 12},
+                                        "secondary": {"active": true, "generation": 20}}}}]})";
+constexpr char kFennoImage[] = "fenno board=0x1077:0x0283 device=0x2071";
+
+// The machine as it left the factory: what the simulator remembers is dropped.
+void FreshMachine(const std::string& machine) {
+  std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+  UseMachine(machine);
+}
+
+std::string ActiveSet(int instance) {
+  for (const std::string& line : Lines(RunHost(Format("-mbiv %d --info", instance)).out)) {
+    if (line.starts_with("Active Region: ")) return line.substr(15);
+  }
+  return "";
+}
+
+struct TwoForms {
+  Outcome text;
+  Outcome xml;
+};
+
+// The same update in text and in XML, each from the machine's first state.
+TwoForms UpdateBoth(const char* machine, int instance, const char* image, const std::string& faults) {
+  TwoForms run;
+  for (const bool xml : {false, true}) {
+    FreshMachine(machine);
+    InjectFault(faults);
+    (xml ? run.xml : run.text) = Flash(Format("%d new.bin%s", instance, xml ? " -x" : ""),
+                                       BuildImage(image));
+    InjectFault("");
+  }
+  return run;
+}
+
+// The failure is said on the console and in the document, which asks for a reboot only when the
+// words do.
+void ExpectSaid(const TwoForms& run, int result, const std::string& words) {
+  EXPECT_EQ(run.text.result, result) << run.text;
+  EXPECT_TRUE(run.text.HasLine(words)) << run.text;
+  EXPECT_FALSE(run.text.Says("Flash update complete")) << run.text;
+  EXPECT_EQ(run.xml.result, result) << run.xml;
+  EXPECT_EQ(XPath(run.xml.out, "normalize-space(//ErrorMsg)"), words) << run.xml;
+  const bool reboot = words.find("reboot") != std::string::npos;
+  EXPECT_EQ(XPath(run.xml.out, "normalize-space(//Reboot)"), reboot ? "1" : "0") << run.xml;
+}
+
+// A record that cannot be read leaves the set that runs unknown: nothing is written.
+TEST(FennoOfflineInForce, StopsBeforeItsFirstWriteWhenARecordCannotBeRead) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ZDGetOptionRomLayout nth=1 status=0x20000070",
+       "Unable to validate flash layout tables of HBA 0 (MXE2764)!"},
+      {"ZDGetOptionRomLayout nth=2 status=0x20000070",
+       "Unable to validate flash layout tables of HBA 0 (MXE2764)!"},
+      {"ZDGetOptionRomLayout nth=3 status=0x20000070",
+       "Unable to validate flash layout tables of HBA 0 (MXE2764)!"},
+      {"ZDGetOptionRomLayout nth=6 status=0x20000070",
+       "Unable to validate flash layout tables of HBA 0 (MXE2764)!"},
+      {"ZDGetOptionRomLayout nth=7 status=0x20000070",
+       "Unable to validate flash layout tables of HBA 0 (MXE2764)!"},
+      {"ZDGetOptionRomEx nth=1 status=0x20000070",
+       "Unable to read image status region of HBA 0 (MXE2764)!"},
+      {"ZDGetOptionRomEx nth=2 status=0x20000070",
+       "Unable to read image status region of HBA 0 (MXE2764)!"},
+      {"ZDGetOptionRomEx nth=4 status=0x20000070",
+       "Unable to read image status region of HBA 0 (MXE2764)!"},
+  };
+  for (const auto& [faults, words] : cases) {
+    SCOPED_TRACE(faults);
+    const TwoForms run = UpdateBoth(kFennoOffline, 0, kFennoImage, faults);
+    ExpectSaid(run, std::string_view(words).starts_with("Unable to validate") ? 38 : 36, words);
+    EXPECT_TRUE(WrittenRegions().empty());
+    const Outcome info = RunHost("-i 0");
+    EXPECT_TRUE(info.Says("Flash Firmware Version         : 9.08.02")) << info;
+    EXPECT_TRUE(info.Says("BIOS Version                   : 3.62")) << info;
+    EXPECT_EQ(ActiveSet(0), "Secondary");
+  }
+  // Without a fault the same update brings the new image into force.
+  FreshMachine(kFennoOffline);
+  EXPECT_THAT(Update(0, BuildImage(kFennoImage)), EndsAs(0, kSaved));
+  EXPECT_TRUE(RunHost("-i 0").Says("Flash Firmware Version         : 9.10.11"));
+  EXPECT_EQ(ActiveSet(0), "Primary");
+}
+
+// The records are the switch of the offline update; one that fails is never silent, and those
+// written, or torn, are put back.
+TEST(FennoOfflineInForce, SaysARecordThatFailedAndPutsBackWhatItWrote) {
+  constexpr char kPutBack[] =
+      "Flash update failed with HBA 0 (MXE2764). Error 514! The image status records were put "
+      "back as they were read: the set that ran stays active.";
+  const std::pair<const char*, const char*> cases[] = {
+      {"ZDUpdateOptionRomEx2 region=0x96 status=0x20000075", kPutBack},
+      {"ZDUpdateOptionRomEx2 region=0x95 nth=1 partial", kPutBack},
+      {"ZDUpdateOptionRomEx2 region=0x95 status=0x20000075",
+       "Flash update failed with HBA 0 (MXE2764). Error 514!"},
+  };
+  for (const auto& [faults, words] : cases) {
+    SCOPED_TRACE(faults);
+    const TwoForms run = UpdateBoth(kFennoOffline, 0, kFennoImage, faults);
+    ExpectSaid(run, 514, words);
+    EXPECT_EQ(ActiveSet(0), "Secondary");
+    EXPECT_TRUE(RunHost("-mbiv 0 --info").HasLine("Active Generation Number: 20"));
+    EXPECT_TRUE(RunHost("-i 0").Says("Flash Firmware Version         : 9.08.02"));
+  }
+}
+
+// Once the primary set is active, a region that fails leaves it holding part of the new image.
+TEST(FennoOfflineInForce, SaysThatThePrimarySetHoldsPartOfTheImage) {
+  const TwoForms run =
+      UpdateBoth(kFennoOffline, 0, kFennoImage, "ZDUpdateOptionRomEx2 region=0xd3 status=0x2000006F");
+  ExpectSaid(run, 511,
+             "Flash update failed with HBA 0 (MXE2764). Error 511! The primary image set is active "
+             "and holds only part of the new image: run the update again before the adapter "
+             "resets.");
+  EXPECT_EQ(ActiveSet(0), "Primary");
+}
+
+struct SwitchCase {
+  const char* faults;
+  int result;
+  const char* words;
+  const char* active;
+};
+
+// Zolt switches the image set once everything is written and read back, and then the board
+// configuration. After a failure from there on, the words say what the records make active.
+TEST(ZoltInForce, SaysWhichSetTheRecordsMakeActive) {
+  constexpr char kNewOldBoard[] =
+      "The new image set is active, with the FC board configuration that ran before: reboot in "
+      "order for it to become effective.";
+  constexpr char kNew[] = "The new image set is active: reboot in order for it to become effective.";
+  constexpr char kOld[] = "The image set that ran before stays active.";
+  const SwitchCase cases[] = {
+      {"ZDUpdateOptionRomEx2 region=0x95 status=0x20000075", 203, kNewOldBoard, "Secondary"},
+      {"ZDUpdateOptionRomEx2 region=0x96 status=0x20000075", 203, kOld, "Primary"},
+      {"ZDUpdateOptionRomEx2 region=0x96 nth=1 partial", 203, kOld, "Primary"},
+      {"ZDUpdateOptionRomEx2 region=0x96 nth=1 corrupt", 203, kOld, "Primary"},
+      {"ZDUpdateOptionRomEx2 region=0x126 status=0x20000070", 204, kNewOldBoard, "Secondary"},
+      {"ZDEndFlashUpdate status=0x20000070", 534, kNew, "Secondary"},
+      {"ZDStartFlashUpdate nth=1", 534, kNew, "Secondary"},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.faults);
+    const TwoForms run = UpdateBoth("lab", 0, "zolt", c.faults);
+    ExpectSaid(run, c.result,
+               Format("Flash update failed with HBA 0 (MXE2872). Error %d! %s", c.result, c.words));
+    EXPECT_EQ(ActiveSet(0), c.active);
+    const bool old_board = std::string_view(c.words) != kNew;
+    EXPECT_TRUE(RunHost("-mbiv 0 --info")
+                    .HasLine(old_board ? "Active FC Board Config: 1" : "Active FC Board Config: 2"));
+  }
+}
+
+TEST(FennoOnlineInForce, SaysWhichSetTheRecordsMakeActive) {
+  constexpr char kNew[] = "The new image set is active: reboot in order for it to become effective.";
+  const SwitchCase cases[] = {
+      {"ZDUpdateOptionRomEx2 region=0xdf status=0x20000070", 526, kNew, "Secondary"},
+      {"ZDEndFlashUpdate status=0x20000070", 534, kNew, "Secondary"},
+      // The torn record is put back, and so is the one written before it.
+      {"ZDUpdateOptionRomEx2 region=0x96 nth=1 partial", 515,
+       "The image status records were put back as they were read: the set that ran stays active.",
+       "Primary"},
+      {"ZDUpdateOptionRomEx2 region=0x95 nth=1 partial", 514,
+       "The image status records were put back as they were read: the set that ran stays active.",
+       "Primary"},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.faults);
+    const TwoForms run = UpdateBoth("lab", 2, "fenno", c.faults);
+    ExpectSaid(run, c.result,
+               Format("Flash update failed with HBA 2 (MXE2740). Error %d! %s", c.result, c.words));
+    EXPECT_EQ(ActiveSet(2), c.active);
+  }
+  // A failed layout query is named as such, and nothing is written.
+  const TwoForms layout = UpdateBoth("lab", 2, "fenno", "ZDGetOptionRomLayout nth=1 status=0x20000070");
+  ExpectSaid(layout, 38, "Unable to validate flash layout tables of HBA 2 (MXE2740)!");
+  EXPECT_TRUE(WrittenRegions().empty());
+  EXPECT_EQ(ActiveSet(2), "Primary");
+}
+
+// A good update that asks for a reboot is a success whose document asks for it too.
+TEST(UpdateInForce, AsksForTheRebootThatItsLastLineAsksFor) {
+  for (const auto& [instance, image] : {std::pair{0, "zolt"}, std::pair{2, "fenno"}}) {
+    FreshMachine("lab");
+    const Outcome text = Update(instance, BuildImage(image));
+    EXPECT_THAT(text, EndsAs(201, kReboot));
+    FreshMachine("lab");
+    const Outcome xml = Flash(Format("%d new.bin -x", instance), BuildImage(image));
+    EXPECT_EQ(xml.result, 201) << xml;
+    EXPECT_EQ(XPath(xml.out, "concat(count(//Status), //Status, //Reboot, count(//ErrorMsg))"),
+              "1 0  1 0")
+        << xml;
+    EXPECT_EQ(ActiveSet(instance), "Secondary");
+  }
+}
+
+}  // namespace
+}  // namespace kavu::test
