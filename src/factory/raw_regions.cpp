@@ -19,6 +19,7 @@
 #include "inventory/port_status.h"
 #include "nvram/dump_file.h"
 #include "report/adapter_header.h"
+#include "report/region_read.h"
 #include "tables/board/file_update.h"
 #include "zdm/flash.h"
 #include "zdm/regions.h"
@@ -219,8 +220,20 @@ int UpdateBinaryRegion(const DeviceRecord& port, const std::string& path,
 }
 
 int VFABEraseAdapterFlashRegion(const DeviceRecord& port, uint32_t region) {
+  if (!isVirtualPortHBA(port)) {
+    if (auto missing = RefuseMissingRegion(port, region)) {
+      missing->result = kLayoutUnreadable;
+      return PrintAlways(*missing);
+    }
+  }
   const char* in_force = "";
-  return EraseRegion(port, region, in_force);
+  const int result = EraseRegion(port, region, in_force);
+  if (IsOkOrReboot(result) || result == kVirtualPortRefused) return result;
+  // A region that could not be read was not touched; one that failed says what it holds.
+  if (result != kRegionEraseFailed) return PrintAlways(RegionReadFailure(port, region, result));
+  return PrintAlways(WithInForce(Failure(result, "Unable to erase flash region 0x%x of %s!", region,
+                                         HbaName(port).c_str()),
+                                 in_force));
 }
 
 int EraseNamedRegion(const DeviceRecord& port, uint32_t region, const char* label) {
@@ -264,7 +277,9 @@ int EraseiSCSIDriverUseRegion(const DeviceRecord& port) {
   if (!kR7NBoards.Has(port)) return Report(NotSupportedOnModel(port, kModelUnsupported));
 
   uint32_t size = 0;
-  if (const int status = GetOptionROMRegionSize(port, kRegion, size)) return status;
+  if (const int status = GetOptionROMRegionSize(port, kRegion, size)) {
+    return Report(RegionReadFailure(port, kRegion, status));
+  }
   auto contents = Buffer::Allocate(size);
   if (!contents) {
     Trace("EraseiSCSIDriverUseRegion: Unable to allocate memory for optionrom buffer!");

@@ -12,6 +12,7 @@
 #include "frame/format.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
+#include "report/region_read.h"
 #include "tables/board/file_update.h"
 #include "tables/board_builders.h"
 #include "tables/fw_builders.h"
@@ -84,7 +85,9 @@ int UpdateFCBoardCfgFromDatFile(const DeviceRecord& port, const std::string& pat
   if (!isAdapterSupported(port)) return kAdapterUnsupported;
   if (const int status = getFileSize(path).status) return status;
   Buffer image;
-  if (const int status = ReadTableRegion(port, region, image)) return status;
+  if (const int status = ReadTableRegion(port, region, image)) {
+    return PrintAlways(RegionReadFailure(port, region, status));
+  }
   auto old = Buffer::CopyOf(image);
   if (!old) return kNoMemory;
   if (const int status = updateKesraFCBoardCfgBuffer(port, path, image)) return status;

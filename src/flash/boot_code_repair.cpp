@@ -14,6 +14,7 @@
 #include "inventory/device_list.h"
 #include "nvram/messages.h"
 #include "report/port_walk.h"
+#include "report/region_read.h"
 #include "zdm/regions.h"
 
 namespace kavu {
@@ -23,13 +24,16 @@ namespace region = zdm::region;
 
 constexpr size_t kFittedModelLength = 18;
 
-// The primary record's mark alone decides here. 0, or 115.
+// The primary record's mark alone decides here; a flash without the record runs the primary set.
+// 0, or why the record could not be read.
 int FindBootCodeInUse(const DeviceRecord& port, uint32_t& boot_code) {
   boot_code = port.chip_type() == kChip8031 ? region::kFcoeBootCode : region::kBootCode;
   if (port.chip_type() < kChipFenno) return kOk;
 
   Buffer record;
-  if (MeasureAndReadRegion(port, region::kImageStatus, record) == kNoMemory) return kNoMemory;
+  const int read = MeasureAndReadRegion(port, region::kImageStatus, record);
+  if (read == kLayoutEmpty) return kOk;
+  if (read != kOk) return read;
   const std::optional<uint32_t> own_signature = ImageStatusPlace(port.chip_type()).signature;
   if (!CoreIsImageStatusRegionValid(record, own_signature.value_or(kFennoImageStatusSignature))) {
     return kOk;
@@ -48,9 +52,13 @@ int FindBootCodeInUse(const DeviceRecord& port, uint32_t& boot_code) {
 int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
   if (isVirtualPortHBA(port)) return PrintAlways(NotOnVirtualPort(port));
   uint32_t target = 0;
-  if (const int status = FindBootCodeInUse(port, target)) return status;
+  if (const int status = FindBootCodeInUse(port, target)) {
+    return PrintAlways(RegionReadFailure(port, region::kImageStatus, status));
+  }
   Buffer current;
-  if (const int status = MeasureAndReadRegion(port, target, current)) return status;
+  if (const int status = MeasureAndReadRegion(port, target, current)) {
+    return PrintAlways(RegionReadFailure(port, target, status));
+  }
   auto fitted = Buffer::CopyOf(current);
   if (!fitted) return PrintAlways(Failure(kNoMemory, kNoReadBufferText));
 

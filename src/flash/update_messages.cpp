@@ -1,5 +1,7 @@
 #include "flash/update_messages.h"
 
+#include "report/region_read.h"
+
 #include "adapter/flash_status.h"
 #include "adapter/verified_write.h"
 #include "flash/image/image_results.h"
@@ -56,10 +58,7 @@ Outcome LayoutNotRetrieved(int result, const DeviceRecord& port, int error) {
                  port.instance, error);
 }
 
-Outcome LayoutNotValidated(const DeviceRecord& port) {
-  return Failure(kLayoutUnreadable, "Unable to validate flash layout tables of %s!",
-                 HbaName(port).c_str());
-}
+Outcome LayoutNotValidated(const DeviceRecord& port) { return FlashLayoutUnreadable(port); }
 
 Outcome WriteFailed(int result, const DeviceRecord& port, zdm::Status status) {
   return Failure(result, "Flash update failed on this HBA %u with error (0x%x) (%s)!",

@@ -60,7 +60,9 @@ const DamagedWrite kWrites[] = {
     {"converged", "-vfaboem 2 --rfl 0xBA board.bin", 2, kFcBoardConfig, 1202,
      "Unable to update region 0xba!", kPreviousRestoredText, RawFile},
     {"converged", "-vfaboem all --cie 243 -ksr", 2, kCrbInit, 216, "Unable to complete request!"},
-    {"converged", "-vfaboem 2 --rfe 0xBA", 2, kFcBoardConfig, 220, "", ""},
+    {"converged", "-vfaboem 2 --rfe 0xBA", 2, kFcBoardConfig, 220,
+     "Unable to erase flash region 0xba of HBA 2 (MXE8362)! The previous contents have been "
+     "written back and remain in force."},
     {"converged", "-vfaboem 0 --brc", 0, kBootCode, 34, "Failed"},
     {"lab", "-bbcr 2 --enable 8", 2, kFcBoardConfig, 249, "Unable to update settings of HBA 2"},
     {kFennoAt16G, "-fec 2 --enable", 2, kFcBoardConfig, 311,

@@ -207,5 +207,59 @@ TEST(UpdateInForce, AsksForTheRebootThatItsLastLineAsksFor) {
   }
 }
 
+// A command that stops because a flash region or the layout could not be read says so, and writes
+// nothing.
+TEST(RegionReadFailure, IsNeverSilent) {
+  constexpr char kLayout[] = "ZDGetOptionRomLayout nth=1 status=0x20000070";
+  constexpr char kRegion[] = "ZDGetOptionRomEx nth=1 status=0x20000070";
+  struct Case {
+    const char* machine;
+    std::string line;
+    const char* faults;
+    int result;
+    const char* words;
+    void (*prepare)() = nullptr;
+  };
+  const Case cases[] = {
+      {"lab", "-e 2 --nvme 50060160b0000004 50060168b0000004 1 1 drive0", kLayout, 38,
+       "Unable to retrieve HBA parameters of HBA 2 (MXE2740)!"},
+      {"lab", "-e 2 --nvme 50060160b0000004 50060168b0000004 1 1 drive0 -x", kLayout, 38,
+       "<ErrorMsg> Unable to retrieve HBA parameters of HBA 2 (MXE2740)! </ErrorMsg>"},
+      {"converged", "-vfaboem 0 --brc", kLayout, 38,
+       "Unable to validate flash layout tables of HBA 0 (MXE8142)!"},
+      {"converged", "-vfaboem 0 --brc", kRegion, 36,
+       "Unable to read flash region 0x7 of HBA 0 (MXE8142)!"},
+      {"converged", "-vfaboem 1 --dre -r7n", kLayout, 38,
+       "Unable to validate flash layout tables of HBA 1 (MXE8242)!"},
+      {"converged", "-vfaboem 1 --dre -r7n", kRegion, 36,
+       "Unable to read flash region 0x6e of HBA 1 (MXE8242)!"},
+      {"converged", "-vfaboem 2 --rfe 0xBA", kLayout, 38,
+       "Unable to find valid flash region of HBA 2 (MXE8362)!"},
+      {"converged", "-vfaboem 2 --fbl board.dat -ksr", kLayout, 38,
+       "Unable to validate flash layout tables of HBA 2 (MXE8362)!"},
+      {"converged", "-vfaboem 2 --fbl board.dat -ksr", kRegion, 36,
+       "Unable to read flash region 0xba of HBA 2 (MXE8362)!"},
+      {"converged", "-cna 1 --updatebrdcfg brd.dat", kLayout, 38,
+       "Unable to validate flash layout tables of HBA 1 (MXE8242)!",
+       [] { RunHost("-cna 1 --savebrdcfg brd.dat"); }},
+      {"converged", "-cna 1 --updatebrdcfg brd.dat", kRegion, 36,
+       "Unable to read flash region 0x71 of HBA 1 (MXE8242)!",
+       [] { RunHost("-cna 1 --savebrdcfg brd.dat"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line + ": " + c.faults);
+    FreshMachine(c.machine);
+    WriteText("board.dat", "");
+    if (c.prepare) c.prepare();
+    InjectFault(c.faults);
+    ForgetDeviceCalls();
+    const Outcome run = RunHost(c.line);
+    InjectFault("");
+    EXPECT_EQ(run.result, c.result) << run;
+    EXPECT_TRUE(run.Says(c.words)) << run;
+    EXPECT_TRUE(WrittenRegions().empty()) << run;
+  }
+}
+
 }  // namespace
 }  // namespace kavu::test

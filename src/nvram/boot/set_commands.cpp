@@ -90,9 +90,7 @@ int SetAdapterNVMeBootDevices(DeviceRecord& port) {
   if (const int status = ReadWithUserSwitches(port, record)) return status;
   FcNVMeBootParams block;
   const int read = GetNVMeBootDeviceEntries(port, block);
-  if (read != kOk && read != kNoBootConfiguration) {
-    return CommandResult(read, kBootSettingsUnreadable);
-  }
+  if (read != kOk && read != kNoBootConfiguration) return Report(BootSettingsUnreadable(port, read));
 
   PrintNVMeBootDeviceList(g_ZDMBootDeviceList);
   if (SearchNVMeBootDeviceEntryList(record, block, g_ZDMBootDeviceList) == BootChange::kRepeat) {

@@ -194,7 +194,10 @@ int ReadEnodeAddress(const DeviceRecord* port, ChipSet chips, const BoardForm& f
   if (port == nullptr) return ReportAdapterNotFound();
   Buffer image;
   std::optional<Outcome> failure = RefuseBoard(*port, chips);
-  if (!failure) failure = ReadBoardRegion(*port, kBoardConfig, {.least_size = form.size}, image);
+  if (!failure) {
+    failure = ReadBoardRegion(*port, kBoardConfig,
+                              {.least_size = form.size, .unmeasured = SayNothing}, image);
+  }
   if (failure) return ReportUnlessSilent(*failure);
   mac = GetENodeMacAddress(form, image, PortIndex(*port));
   return 0;

@@ -4,6 +4,7 @@
 #include "adapter/flash_status.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
+#include "report/region_read.h"
 #include "tables/tables_status.h"
 
 namespace kavu {
@@ -22,7 +23,8 @@ std::optional<Outcome> ReadBoardRegion(const DeviceRecord& port, uint32_t region
                                        const RegionReading& reading, Buffer& image) {
   uint32_t size = 0;
   if (const int status = GetOptionROMRegionSize(port, region, size)) {
-    return reading.unmeasured(port, status);
+    return reading.unmeasured ? reading.unmeasured(port, status)
+                              : RegionReadFailure(port, region, status);
   }
   if (size == 0 || size < reading.least_size) return RegionUnreadable(port, kRegionUnreadable);
   if (const int status = getHBAOptionROMInfos(port, region, image)) {

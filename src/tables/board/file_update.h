@@ -29,7 +29,7 @@ Outcome SayUnreadable(const DeviceRecord& port, int status);
 
 struct RegionReading {
   size_t least_size = 0;  // a smaller region is RegionUnreadable, 36
-  RegionFailure unmeasured = SayNothing;
+  RegionFailure unmeasured = nullptr;  // RegionReadFailure
   RegionFailure unread = SayUnreadable;
 };
 // Measures a region and makes `image` its bytes, or says why not.
