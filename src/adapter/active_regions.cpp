@@ -121,7 +121,13 @@ bool IsSealed(const char* caller, const StatusBlock& block, const char* error) {
   return false;
 }
 
-int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair) {
+// The bytes of the record that gains the mark, as this run read them.
+Buffer AsRead(const Switch& how, const StatusPair& pair) {
+  return Buffer::CopyOf((how.to_secondary ? pair.secondary : pair.primary).bytes)
+      .value_or(Buffer{});
+}
+
+int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair, const Buffer& as_read) {
   StatusBlock& marked = how.to_secondary ? pair.secondary : pair.primary;
   StatusBlock& cleared = how.to_secondary ? pair.primary : pair.secondary;
   // An unsigned record would stay invalid: nothing would switch, and the good one lose its mark.
@@ -129,8 +135,7 @@ int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair) {
     CoreTrace("%s: Region 0x%x has no image status signature!", how.name, marked.region);
     return kCoreFailure;
   }
-  const auto unmarked = Buffer::CopyOf(marked.bytes);
-  if (!unmarked) return kCoreNoMemory;
+  if (as_read.size() != marked.bytes.size()) return kCoreNoMemory;
   MarkImageStatusActive(marked.bytes, NextGeneration(pair));
   MarkImageStatusInactive(cleared.bytes);
   if (!IsSealed(how.name, marked, how.marked_error) ||
@@ -142,10 +147,9 @@ int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair) {
   // read back: a damaged mark must not pass for a switch. The first record is the switch itself,
   // so one that reads back damaged, or that a failed write tore, gets its old bytes back.
   uint16_t option = 0;
-  const CheckedWrite mark =
-      WriteRegionRestoring(port, marked.region, marked.bytes, *unmarked, [&](ByteView bytes) {
-        return CoreWriteStatus(port, bytes, marked.region, option);
-      });
+  const CheckedWrite mark = WriteRegionRestoring(
+      port, marked.region, marked.bytes, as_read,
+      [&](ByteView bytes) { return CoreWriteStatus(port, bytes, marked.region, option); });
   if (!mark.stored()) return CoreWriteResult(mark.status);
   return CoreUpdateAndCheckOptionRom(port, cleared.bytes, cleared.region, option);
 }
@@ -237,7 +241,8 @@ int CoreUpdateImageStatus(const DeviceRecord& port, ActiveRegionsRecord& active,
   const StatusPairPlace place = ImageStatusPlace(CoreGetKTRType(port));
   StatusPair pair;
   if (const int status = ReadStatusPair(kName, port, place, kCoreFailure, pair)) return status;
-  return MoveMark({.name = kName, .place = place, .to_secondary = to_secondary}, port, pair);
+  const Switch how = {.name = kName, .place = place, .to_secondary = to_secondary};
+  return MoveMark(how, port, pair, AsRead(how, pair));
 }
 
 int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& active, Fetch fetch,
@@ -257,6 +262,12 @@ int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& acti
   StatusPair pair;
   if (const int status = ReadStatusPair(kName, port, place, kCoreFailure, pair)) return status;
   const bool to_secondary = !pair.SecondaryIsActive();
+  const Switch how = {.name = kName,
+                      .place = place,
+                      .to_secondary = to_secondary,
+                      .marked_error = to_secondary ? "Checksum error!" : kPrimaryError,
+                      .cleared_error = to_secondary ? kPrimaryError : kSecondaryError};
+  const Buffer as_read = AsRead(how, pair);
   // Without a single mark neither bitmap is in effect, and flipping a bit of the newer one could
   // leave the requested copy inactive, or move others.
   const uint8_t components = MarksDecide(pair)
@@ -264,12 +275,7 @@ int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& acti
                                  : ComponentsInEffect(active);
   SetAuxImageStatusFields((to_secondary ? pair.secondary : pair.primary).bytes,
                           components ^ RequestedComponent(request), CoreGetToolId());
-  return MoveMark({.name = kName,
-                   .place = place,
-                   .to_secondary = to_secondary,
-                   .marked_error = to_secondary ? "Checksum error!" : kPrimaryError,
-                   .cleared_error = to_secondary ? kPrimaryError : kSecondaryError},
-                  port, pair);
+  return MoveMark(how, port, pair, as_read);
 }
 
 }  // namespace kavu

@@ -231,9 +231,9 @@ int VFABEraseAdapterFlashRegion(const DeviceRecord& port, uint32_t region) {
   if (IsOkOrReboot(result) || result == kVirtualPortRefused) return result;
   // A region that could not be read was not touched; one that failed says what it holds.
   if (result != kRegionEraseFailed) return PrintAlways(RegionReadFailure(port, region, result));
-  return PrintAlways(WithInForce(Failure(result, "Unable to erase flash region 0x%x of %s!", region,
-                                         HbaName(port).c_str()),
-                                 in_force));
+  return PrintAlways(WithInForce(
+      Failure(result, "Unable to erase flash region 0x%x of %s!", region, HbaName(port).c_str()),
+      in_force));
 }
 
 int EraseNamedRegion(const DeviceRecord& port, uint32_t region, const char* label) {

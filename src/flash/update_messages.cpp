@@ -1,7 +1,5 @@
 #include "flash/update_messages.h"
 
-#include "report/region_read.h"
-
 #include "adapter/flash_status.h"
 #include "adapter/verified_write.h"
 #include "flash/image/image_results.h"
@@ -10,6 +8,7 @@
 #include "frame/files.h"
 #include "frame/format.h"
 #include "inventory/board_type.h"
+#include "report/region_read.h"
 
 namespace kavu {
 namespace {

@@ -34,13 +34,14 @@ struct TwoForms {
 };
 
 // The same update in text and in XML, each from the machine's first state.
-TwoForms UpdateBoth(const char* machine, int instance, const char* image, const std::string& faults) {
+TwoForms UpdateBoth(const char* machine, int instance, const char* image,
+                    const std::string& faults) {
   TwoForms run;
   for (const bool xml : {false, true}) {
     FreshMachine(machine);
     InjectFault(faults);
-    (xml ? run.xml : run.text) = Flash(Format("%d new.bin%s", instance, xml ? " -x" : ""),
-                                       BuildImage(image));
+    (xml ? run.xml : run.text) =
+        Flash(Format("%d new.bin%s", instance, xml ? " -x" : ""), BuildImage(image));
     InjectFault("");
   }
   return run;
@@ -119,8 +120,8 @@ TEST(FennoOfflineInForce, SaysARecordThatFailedAndPutsBackWhatItWrote) {
 
 // Once the primary set is active, a region that fails leaves it holding part of the new image.
 TEST(FennoOfflineInForce, SaysThatThePrimarySetHoldsPartOfTheImage) {
-  const TwoForms run =
-      UpdateBoth(kFennoOffline, 0, kFennoImage, "ZDUpdateOptionRomEx2 region=0xd3 status=0x2000006F");
+  const TwoForms run = UpdateBoth(kFennoOffline, 0, kFennoImage,
+                                  "ZDUpdateOptionRomEx2 region=0xd3 status=0x2000006F");
   ExpectSaid(run, 511,
              "Flash update failed with HBA 0 (MXE2764). Error 511! The primary image set is active "
              "and holds only part of the new image: run the update again before the adapter "
@@ -141,7 +142,8 @@ TEST(ZoltInForce, SaysWhichSetTheRecordsMakeActive) {
   constexpr char kNewOldBoard[] =
       "The new image set is active, with the FC board configuration that ran before: reboot in "
       "order for it to become effective.";
-  constexpr char kNew[] = "The new image set is active: reboot in order for it to become effective.";
+  constexpr char kNew[] =
+      "The new image set is active: reboot in order for it to become effective.";
   constexpr char kOld[] = "The image set that ran before stays active.";
   const SwitchCase cases[] = {
       {"ZDUpdateOptionRomEx2 region=0x95 status=0x20000075", 203, kNewOldBoard, "Secondary"},
@@ -159,13 +161,15 @@ TEST(ZoltInForce, SaysWhichSetTheRecordsMakeActive) {
                Format("Flash update failed with HBA 0 (MXE2872). Error %d! %s", c.result, c.words));
     EXPECT_EQ(ActiveSet(0), c.active);
     const bool old_board = std::string_view(c.words) != kNew;
-    EXPECT_TRUE(RunHost("-mbiv 0 --info")
-                    .HasLine(old_board ? "Active FC Board Config: 1" : "Active FC Board Config: 2"));
+    EXPECT_TRUE(
+        RunHost("-mbiv 0 --info")
+            .HasLine(old_board ? "Active FC Board Config: 1" : "Active FC Board Config: 2"));
   }
 }
 
 TEST(FennoOnlineInForce, SaysWhichSetTheRecordsMakeActive) {
-  constexpr char kNew[] = "The new image set is active: reboot in order for it to become effective.";
+  constexpr char kNew[] =
+      "The new image set is active: reboot in order for it to become effective.";
   const SwitchCase cases[] = {
       {"ZDUpdateOptionRomEx2 region=0xdf status=0x20000070", 526, kNew, "Secondary"},
       {"ZDEndFlashUpdate status=0x20000070", 534, kNew, "Secondary"},
@@ -185,7 +189,8 @@ TEST(FennoOnlineInForce, SaysWhichSetTheRecordsMakeActive) {
     EXPECT_EQ(ActiveSet(2), c.active);
   }
   // A failed layout query is named as such, and nothing is written.
-  const TwoForms layout = UpdateBoth("lab", 2, "fenno", "ZDGetOptionRomLayout nth=1 status=0x20000070");
+  const TwoForms layout =
+      UpdateBoth("lab", 2, "fenno", "ZDGetOptionRomLayout nth=1 status=0x20000070");
   ExpectSaid(layout, 38, "Unable to validate flash layout tables of HBA 2 (MXE2740)!");
   EXPECT_TRUE(WrittenRegions().empty());
   EXPECT_EQ(ActiveSet(2), "Primary");

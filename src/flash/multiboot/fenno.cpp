@@ -189,9 +189,9 @@ constexpr Generation kOffline = Fenno(std::span(kOfflineRules).first(kOfflineRul
 int RecordsUnread(const UpdateRun& run, int status) {
   if (status == kNoMemory) return ReportFailureOf(run, Failure(kNoMemory, kNoReadBufferText));
   if (status == kLayoutUnreadable) return ReportFailureOf(run, LayoutNotValidated(run.port));
-  return ReportFailureOf(run, Failure(kRegionUnreadable, "Unable to read %s %u (%s)!",
-                                      kRecordRegionText, run.port.instance,
-                                      DisplayModel(run.port).c_str()));
+  return ReportFailureOf(run,
+                         Failure(kRegionUnreadable, "Unable to read %s %u (%s)!", kRecordRegionText,
+                                 run.port.instance, DisplayModel(run.port).c_str()));
 }
 
 int PlanFenno(UpdateRun& run, uint32_t running_boot_code) {
@@ -221,13 +221,13 @@ CheckedWrite WriteRecord(UpdateRun& run, const FennoRecords& records, const Fenn
   const auto contents = RecordRegion(run, records, region);
   const auto old = RecordRegion(run, before, region);
   if (run.online && !putting_back) Announce(Format("Updating Adapter %s Image Status... ", name));
-  const CheckedWrite write =
-      contents && old ? WriteRegionRestoring(run.port, region, *contents, *old,
-                                             [&](ByteView bytes) {
-                                               return AppUpdateOptionRomEx3(run.port, bytes,
-                                                                            region, run.option);
-                                             })
-                      : CheckedWrite{zdm::kNoMemory};
+  const CheckedWrite write = contents && old
+                                 ? WriteRegionRestoring(run.port, region, *contents, *old,
+                                                        [&](ByteView bytes) {
+                                                          return AppUpdateOptionRomEx3(
+                                                              run.port, bytes, region, run.option);
+                                                        })
+                                 : CheckedWrite{zdm::kNoMemory};
   run.reboot |= write.status == zdm::kRebootNeeded;
   if (!run.online || putting_back) return write;
   if (!Conclude(write.written())) return write;
@@ -412,9 +412,9 @@ int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
   if (status == kOk) status = recorded.memo;
   UpdateVpdRetCode(kVpdUpdateFailed);
   status = CloseSession(run, session, status);
-  const ActiveRegionsRecord ran = {.ActiveGlobalRegions = static_cast<uint8_t>(
-                                       set == zdm::kPrimaryActive ? zdm::kSecondaryActive
-                                                                  : zdm::kPrimaryActive)};
+  const ActiveRegionsRecord ran = {
+      .ActiveGlobalRegions = static_cast<uint8_t>(
+          set == zdm::kPrimaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive)};
   if (status != kOk) {
     NoteInForce(run, ran);
     return SayUpdateFailed(run, status);

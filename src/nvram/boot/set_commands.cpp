@@ -90,7 +90,8 @@ int SetAdapterNVMeBootDevices(DeviceRecord& port) {
   if (const int status = ReadWithUserSwitches(port, record)) return status;
   FcNVMeBootParams block;
   const int read = GetNVMeBootDeviceEntries(port, block);
-  if (read != kOk && read != kNoBootConfiguration) return Report(BootSettingsUnreadable(port, read));
+  if (read != kOk && read != kNoBootConfiguration)
+    return Report(BootSettingsUnreadable(port, read));
 
   PrintNVMeBootDeviceList(g_ZDMBootDeviceList);
   if (SearchNVMeBootDeviceEntryList(record, block, g_ZDMBootDeviceList) == BootChange::kRepeat) {

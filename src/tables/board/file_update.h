@@ -28,7 +28,7 @@ Outcome SayNothing(const DeviceRecord& port, int status);
 Outcome SayUnreadable(const DeviceRecord& port, int status);
 
 struct RegionReading {
-  size_t least_size = 0;  // a smaller region is RegionUnreadable, 36
+  size_t least_size = 0;               // a smaller region is RegionUnreadable, 36
   RegionFailure unmeasured = nullptr;  // RegionReadFailure
   RegionFailure unread = SayUnreadable;
 };
