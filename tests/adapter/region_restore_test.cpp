@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/format.h"
+#include "nvram/nvram_test.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "support/menu.h"
@@ -36,6 +37,7 @@ struct DamagedWrite {
   std::string text;
   const char* in_force = kPreviousRestoredText;
   void (*prepare)() = nullptr;
+  size_t compared = kCompared;  // no more than the region holds
 };
 
 std::ostream& operator<<(std::ostream& stream, const DamagedWrite& write) {
@@ -43,6 +45,12 @@ std::ostream& operator<<(std::ostream& stream, const DamagedWrite& write) {
 }
 
 void RawFile() { WriteBytes("board.bin", Bytes(16, 0x42)); }
+// The 8 Gb card's NVRAM with another frame size, as a global NVRAM file.
+void GlobalNvramFile() {
+  RunHost("-r 3 save saved");
+  WriteText("global.dat", WithValue(WithValue(ReadText("saved.dat"), "PCI subsystem vendor ID", 0),
+                                    "Frame size", 7));
+}
 void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
 void SavedR7NBoardConfig() { RunHost("-cna 1 --savebrdcfg brd.dat"); }
 void SavedFennoBoardConfig() { RunHost("-sp 2 save table"); }
@@ -70,6 +78,12 @@ const DamagedWrite kWrites[] = {
     {"lab", "-sp 2 table.dat", 2, kFcBoardConfig, 360,
      "Failed to update FC board config table of HBA 2 (MXE2740)!", kPreviousRestoredText,
      SavedFennoBoardConfig},
+    {"lab", "-gnvl 3 global.dat", 3, kGlobalNvram, 82,
+     "Failed to update Global Nvram of selected HBA 3!", kPreviousRestoredText, GlobalNvramFile,
+     512},
+    // The one-copy chip's NVMe boot block.
+    {"lab", "-e 2 --nvme 50060160b0000004 50060168b0000004 1 1 drive0", 2, kNvmeBootParameters, 82,
+     "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)!", ""},
     // Zolt writes the copy not in use, and is not switched to it.
     {"lab", "-bbcr 0 --enable 8", 0, kFcBoardConfig, 249, "Unable to update settings of HBA 0",
      kPreviousKeptText},
@@ -86,7 +100,7 @@ TEST_P(DamagedRegionWrite, FailsAndLeavesTheOldContentsInForce) {
   const DamagedWrite& write = GetParam();
   UseMachine(write.machine);
   if (write.prepare) write.prepare();
-  const Bytes before = ReadFlash(write.instance, write.region, kCompared);
+  const Bytes before = ReadFlash(write.instance, write.region, write.compared);
   InjectFault(kDamaged);
   const Outcome run = RunHost(write.line);
   InjectFault("");
@@ -94,7 +108,7 @@ TEST_P(DamagedRegionWrite, FailsAndLeavesTheOldContentsInForce) {
   EXPECT_TRUE(run.Says(write.text)) << run;
   EXPECT_TRUE(run.Says(write.in_force)) << run;
   EXPECT_FALSE(run.Says("Success")) << run;
-  EXPECT_EQ(ReadFlash(write.instance, write.region, kCompared), before) << run;
+  EXPECT_EQ(ReadFlash(write.instance, write.region, write.compared), before) << run;
 }
 
 // A write that fails halfway may have stored half of its bytes: the region is read back and gets
@@ -103,13 +117,13 @@ TEST_P(DamagedRegionWrite, TornFailsAndLeavesTheOldContentsInForce) {
   const DamagedWrite& write = GetParam();
   UseMachine(write.machine);
   if (write.prepare) write.prepare();
-  const Bytes before = ReadFlash(write.instance, write.region, kCompared);
+  const Bytes before = ReadFlash(write.instance, write.region, write.compared);
   InjectFault("ZDUpdateOptionRomEx2 nth=1 partial");
   const Outcome run = RunHost(write.line);
   InjectFault("");
   EXPECT_NE(run.result, 0) << run;
   EXPECT_FALSE(run.Says("Success")) << run;
-  EXPECT_EQ(ReadFlash(write.instance, write.region, kCompared), before) << run;
+  EXPECT_EQ(ReadFlash(write.instance, write.region, write.compared), before) << run;
 }
 
 // A copy that was written damaged is never made the one in use: the settings are read as before.
