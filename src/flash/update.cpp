@@ -43,7 +43,7 @@ struct Job {
 // 201 is a success that asks for a reboot; every other result but 0 a failure.
 Outcome ResultOf(int procedure) {
   const bool reboot = procedure == kRebootRequired;
-  return {.result = procedure, .failed = !reboot, .reboot = reboot};
+  return {.result = procedure, .failed = procedure != kOk && !reboot, .reboot = reboot};
 }
 
 Outcome NotSupported(const DeviceRecord& port) {
@@ -323,8 +323,10 @@ int updateOptionROMSingleHBA(const DeviceRecord* port, const std::string& path,
 
   const Outcome outcome = RunPath(job);
   ports_updated = job.updated;
-  // Scripts see a block, or an empty line, after every result but 0: after 201 too.
-  return outcome.result == kOk ? kOk : Refuse(port, outcome);
+  // Scripts see a block, or an empty line, after every result but 0: after 201 too. A document
+  // also has one after a 0 whose last line asks for a reboot, which XML mode does not show.
+  const bool reboot_unseen = output.bXmlOutPut && IsRebootPending();
+  return outcome.result == kOk && !reboot_unseen ? kOk : Refuse(port, outcome);
 }
 
 int DoFlashUpdateAdapterPortFromFile(const DeviceRecord* port, const std::string& path,

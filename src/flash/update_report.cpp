@@ -70,6 +70,8 @@ void BeginPortUpdate() { tale = {}; }
 
 void KeepRebootPending() { tale.reboot_pending = true; }
 
+bool IsRebootPending() { return tale.reboot_pending; }
+
 int PrintAlways(const Outcome& outcome) {
   vumoPrint("%s", outcome.message.c_str());
   return outcome.result;

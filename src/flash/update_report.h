@@ -22,6 +22,8 @@ void SayNotVerified(zdm::Status answer);
 void BeginPortUpdate();
 // An image that needs a reboot is written, whatever fails after it.
 void KeepRebootPending();
+// Whether the port's update so far asks for a reboot.
+bool IsRebootPending();
 
 // Prints the message as text, in XML mode too, and returns the result.
 int PrintAlways(const Outcome& outcome);

@@ -210,6 +210,16 @@ TEST(UpdateInForce, AsksForTheRebootThatItsLastLineAsksFor) {
         << xml;
     EXPECT_EQ(ActiveSet(instance), "Secondary");
   }
+  // Fenno offline gives 0 and says in its last line that a reboot must follow, which a document
+  // has to say too.
+  FreshMachine(kFennoOffline);
+  EXPECT_THAT(Flash("0 new.bin --force", BuildImage(kFennoImage)), EndsAs(0, kReboot));
+  FreshMachine(kFennoOffline);
+  const Outcome xml = Flash("0 new.bin --force -x", BuildImage(kFennoImage));
+  EXPECT_EQ(xml.result, 0) << xml;
+  EXPECT_EQ(XPath(xml.out, "concat(count(//Status), //Status, //Reboot, count(//ErrorMsg))"),
+            "1 0  1 0")
+      << xml;
 }
 
 // A command that stops because a flash region or the layout could not be read says so, and writes
