@@ -209,11 +209,11 @@ TEST(LunQos, SavesOnlyWhatItReadAndWhatReadsBack) {
   const char* in_force = "";
   InjectFault("ZDUpdateOptionRomOffset nth=1 corrupt");
   EXPECT_EQ(CoreSaveTargetLunQoSConfig(port, 1, in_force), -19);
-  EXPECT_STREQ(in_force, kPreviousRestoredText);
+  EXPECT_STREQ(in_force, "The previous contents have been written back and remain in force.");
   EXPECT_EQ(saved(), before);
   InjectFault("ZDGetOptionRomOffset nth=2");
   EXPECT_EQ(CoreSaveTargetLunQoSConfig(port, 1, in_force), -19);
-  EXPECT_STREQ(in_force, kUnverifiedText);
+  EXPECT_STREQ(in_force, "The change was written, but could not be read back to verify it.");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct DamagedWrite {
   uint32_t region;
   int result;
   std::string text;
-  const char* in_force = kPreviousRestoredText;
+  const char* in_force = "The previous contents have been written back and remain in force.";
   void (*prepare)() = nullptr;
   size_t compared = kCompared;  // no more than the region holds
 };
@@ -60,13 +60,14 @@ const DamagedWrite kWrites[] = {
     {"converged", "-cna 0 --dcb --set SC 4", 0, kMpiConfig, 475,
      "Unable to save new settings on selected FCoE engine (HBA 0 - MXE8142)!"},
     {"converged", "-cna 0 --updatecfg mpi.dat", 0, kMpiConfig, 470, "(Copy error)!",
-     kPreviousRestoredText, SavedMpiTable},
+     "The previous contents have been written back and remain in force.", SavedMpiTable},
     {"converged", "-cna 1 --updatebrdcfg brd.dat", 1, kBoardConfig, 470, "(Copy error)!",
-     kPreviousRestoredText, SavedR7NBoardConfig},
+     "The previous contents have been written back and remain in force.", SavedR7NBoardConfig},
     {"converged", "-pc 2 --type fc", 2, kKesraBoardConfig, 800,
      "Failed to change adapter personality of HBA 2 (MXE8362)!"},
     {"converged", "-vfaboem 2 --rfl 0xBA board.bin", 2, kFcBoardConfig, 1202,
-     "Unable to update region 0xba!", kPreviousRestoredText, RawFile},
+     "Unable to update region 0xba!",
+     "The previous contents have been written back and remain in force.", RawFile},
     {"converged", "-vfaboem all --cie 243 -ksr", 2, kCrbInit, 216, "Unable to complete request!"},
     {"converged", "-vfaboem 2 --rfe 0xBA", 2, kFcBoardConfig, 220,
      "Unable to erase flash region 0xba of HBA 2 (MXE8362)! The previous contents have been "
@@ -76,20 +77,20 @@ const DamagedWrite kWrites[] = {
     {kFennoAt16G, "-fec 2 --enable", 2, kFcBoardConfig, 311,
      "Command aborted. Enabling or disabling FEC setting is not allowed with HBA 2 (MXE2740)"},
     {"lab", "-sp 2 table.dat", 2, kFcBoardConfig, 360,
-     "Failed to update FC board config table of HBA 2 (MXE2740)!", kPreviousRestoredText,
-     SavedFennoBoardConfig},
+     "Failed to update FC board config table of HBA 2 (MXE2740)!",
+     "The previous contents have been written back and remain in force.", SavedFennoBoardConfig},
     {"lab", "-gnvl 3 global.dat", 3, kGlobalNvram, 82,
-     "Failed to update Global Nvram of selected HBA 3!", kPreviousRestoredText, GlobalNvramFile,
-     512},
+     "Failed to update Global Nvram of selected HBA 3!",
+     "The previous contents have been written back and remain in force.", GlobalNvramFile, 512},
     // The one-copy chip's NVMe boot block.
     {"lab", "-e 2 --nvme 50060160b0000004 50060168b0000004 1 1 drive0", 2, kNvmeBootParameters, 82,
      "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)!", ""},
     // Zolt writes the copy not in use, and is not switched to it.
     {"lab", "-bbcr 0 --enable 8", 0, kFcBoardConfig, 249, "Unable to update settings of HBA 0",
-     kPreviousKeptText},
+     "The previous settings remain in force."},
     {"lab", "-sp 0 table.dat", 0, kFcBoardConfig, 360,
-     "Failed to update FC board config table of HBA 0 (MXE2872)!", kPreviousKeptText,
-     SavedZoltBoardConfig},
+     "Failed to update FC board config table of HBA 0 (MXE2872)!",
+     "The previous settings remain in force.", SavedZoltBoardConfig},
 };
 
 class DamagedRegionWrite : public testing::TestWithParam<DamagedWrite> {};
@@ -150,15 +151,15 @@ TEST(UnverifiedBoardConfig, FailsAndSwitchesNothing) {
   InjectFault("ZDGetOptionRomEx port=2 region=0xba nth=3 status=0x20000070");
   const Outcome fenno = RunHost("-bbcr 2 --enable 8");
   EXPECT_EQ(fenno.result, 249) << fenno;
-  EXPECT_TRUE(
-      fenno.Says(std::string("Unable to update settings of HBA 2 MXE2740\n") + kUnverifiedText))
+  EXPECT_TRUE(fenno.Says(std::string("Unable to update settings of HBA 2 MXE2740\n") +
+                         "The change was written, but could not be read back to verify it."))
       << fenno;
 
   InjectFault("ZDGetOptionRomEx port=0 region=0x10b nth=1 status=0x20000070");
   const Outcome zolt = RunHost("-bbcr 0 --enable 8");
   InjectFault("");
   EXPECT_EQ(zolt.result, 249) << zolt;
-  EXPECT_TRUE(zolt.Says(kPreviousKeptText)) << zolt;
+  EXPECT_TRUE(zolt.Says("The previous settings remain in force.")) << zolt;
   EXPECT_THAT(DeviceCalls("ZDUpdateOptionRomEx2 port=0 region=0x12"), testing::IsEmpty());
   EXPECT_TRUE(RunHost("-bbcr 0 --info").Says("BBCR Recovery Status        : Disabled"));
 }
@@ -169,8 +170,8 @@ TEST(DamagedBoardConfig, FromTheMenuSaysWhatHolds) {
   const Outcome run = RunMenuScript(KAVU_AdapterBBCreditConfigurationMenu, 2, "2,8,,0");
   InjectFault("");
   EXPECT_THAT(run.out, Not(HasSubstr("Successful")));
-  EXPECT_TRUE(
-      run.Says(std::string("Unable to update settings of HBA 2 MXE2740\n") + kPreviousRestoredText))
+  EXPECT_TRUE(run.Says(std::string("Unable to update settings of HBA 2 MXE2740\n") +
+                       "The previous contents have been written back and remain in force."))
       << run;
 }
 
@@ -180,8 +181,9 @@ TEST(DamagedNvram, OfTheVlanMenuIsWrittenBack) {
   InjectFault("ZDUpdateNVRam nth=1 corrupt");
   const Outcome run = RunMenuScript(KAVU_FCoEMenu, 2, "2,2,77,4");
   InjectFault("");
-  EXPECT_TRUE(run.Says("Unable to apply new settings to selected HBA 2 (MXE8362)! " +
-                       std::string(kPreviousRestoredText)))
+  EXPECT_TRUE(
+      run.Says("Unable to apply new settings to selected HBA 2 (MXE8362)! " +
+               std::string("The previous contents have been written back and remain in force.")))
       << run;
   EXPECT_EQ(StoredNvram(2), before);
   EXPECT_FALSE(RunHost("-cna 2 --fcf --info").Says(": 77"));

@@ -203,7 +203,8 @@ TEST(FactoryLoads, ThatMergeIntoTheRegionPutItBackWhenDamaged) {
     const Outcome run = Factory(words);
     InjectFault("");
     EXPECT_EQ(run.result, result) << words << run;
-    EXPECT_TRUE(run.Says(kPreviousRestoredText)) << words << run;
+    EXPECT_TRUE(run.Says("The previous contents have been written back and remain in force."))
+        << words << run;
     EXPECT_EQ(ReadFlash(instance, region, 512), before) << words;
     EXPECT_EQ(WrittenRegions(), Regions({region, region})) << words;
   }
