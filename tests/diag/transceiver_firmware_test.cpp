@@ -159,7 +159,8 @@ TEST(Edc, ADamagedOrMisplacedFileWritesNothing) {
   }
 }
 
-// Base records may come first; a file whose data then starts at address 0 is of the other form.
+// Base and start address records may come first; a file whose data then starts at address 0 is of
+// the other form.
 TEST(Edc, AFileMayBeginWithBaseRecords) {
   UseEdcBoards();
   const std::string kLinearZero = ":020000040000FA\n";
@@ -176,6 +177,15 @@ TEST(Edc, AFileMayBeginWithBaseRecords) {
       {HexLine(0, {0, 1}, 4) + kAtZero + kEndOfFile, 430, "File f has invalid record!"},
       {kLinearZero + kAtZero + kEndOfFile, 134, "please use non-BAV edc firmware file!"},
       {kAtZero + kEndOfFile, 134, "please use non-BAV edc firmware file!"},
+      // Start addresses are passed over wherever they stand, also first and inside a block.
+      {":0400000300000040B9\n" + OneBlock() + kEndOfFile, 0, "EDC firmware updated successfully."},
+      {HexLine(0, {0, 0, 0, 0x40}, 5) + kLinearZero + OneBlock() + kEndOfFile, 0,
+       "EDC firmware updated successfully."},
+      {HexLine(0x40, Counting(32)) + HexLine(0, {0, 0, 0, 0x40}, 5) + HexLine(0x60, Counting(32)) +
+           kEndOfFile,
+       0, "EDC firmware updated successfully."},
+      {":0400000300000040B9\n" + kAtZero + kEndOfFile, 134,
+       "please use non-BAV edc firmware file!"},
   };
   for (const auto& [content, result, text] : kCases) {
     WriteText("f", content);

@@ -61,17 +61,24 @@ uint32_t BaseOf(uint8_t type, uint16_t value) {
   return uint32_t{value} << (type == kSegmentBase ? 4 : 16);
 }
 
-// The base that a line sets when it is a well-formed base record, with either line end.
-std::optional<uint32_t> BaseRecordValue(std::string line) {
+bool IsStartRecord(uint8_t type) { return type == kSegmentStart || type == kLinearStart; }
+
+// A well-formed line, with either line end, that sets the base or gives a start address.
+struct AddressRecord {
+  uint8_t type;
+  uint32_t base;  // the base that it sets; for a start address, none
+};
+std::optional<AddressRecord> AddressRecordIn(std::string line) {
   if (line.ends_with("\r\n")) line.erase(line.size() - 2, 1);
   const std::optional<Bytes> decoded = DecodeLine(line);
   if (!decoded) return std::nullopt;
   const ByteView bytes(*decoded);
   const uint8_t type = *bytes.U8(kLineType);
+  if (IsStartRecord(type)) return AddressRecord{type, 0};
   if ((type != kSegmentBase && type != kLinearBase) || *bytes.U8(0) != kBaseSize) {
     return std::nullopt;
   }
-  return BaseOf(type, *bytes.Be16(kLineData));
+  return AddressRecord{type, BaseOf(type, *bytes.Be16(kLineData))};
 }
 
 uint8_t SumOf(ByteView record) {
@@ -155,6 +162,8 @@ int EdcRecordBuilder::parseline(std::string_view line) {
   }
   if (ended_) return Misplaced(base_ + offset, "follows the end record");
   const uint8_t type = *bytes.U8(kLineType);
+  // An entry point is no part of the firmware, and leaves the block in progress open.
+  if (IsStartRecord(type)) return kOk;
   const ByteView data = bytes.Clip(kLineData, *bytes.U8(0));
   const uint32_t address = base_ + offset;
 
@@ -172,9 +181,6 @@ int EdcRecordBuilder::parseline(std::string_view line) {
     case kLinearBase:
       if (data.size() != kBaseSize) return kEdcBadRecord;
       base_ = BaseOf(type, *data.Be16(0));
-      return kOk;
-    case kSegmentStart:
-    case kLinearStart:
       return kOk;
     default:
       return kEdcBadRecord;
@@ -227,16 +233,16 @@ void EdcRecordBuilder::Finish() {
   start_.reset();
 }
 
-// Base records may come first, as some tools write them; the file starts where the first other
-// line is.
+// Base and start address records may come first, as some tools write them; the file starts where
+// the first other line is.
 int checkVitessEdcHexFile(const std::string& path) {
   const File file = OpenFile(path, "r");
   if (!file) return kCannotOpenFile;
   uint32_t base = 0;
   while (true) {
     const std::string line = ReadLine(file.get(), kLongestLine).value_or("");
-    if (const auto record = BaseRecordValue(line)) {
-      base = *record;
+    if (const auto record = AddressRecordIn(line)) {
+      if (!IsStartRecord(record->type)) base = record->base;
       continue;
     }
     const auto offset =
