@@ -161,6 +161,26 @@ TEST(EDifDisplay, ShowsEverythingAsTextOrXml) {
   EXPECT_EQ(XPath(empty.out, "//ErrorMsg"), " Quillane config file not found! ");
 }
 
+// The daemon ends a plain value at a blank, a "#" or a "}"; what follows it is kept as it stands.
+TEST(EDifDisplay, ReadsAPlainValueAsTheDaemonDoes) {
+  const struct {
+    const char* line;
+    const char* shown;
+    const char* edited;
+  } kCases[] = {
+      {"rekey_time = 30000#glued", "rekey_time: 30000", "rekey_time = 43200#glued"},
+      {"rekey_time = 30000 left over", "rekey_time: 30000", "rekey_time = 43200 left over"},
+      {"rekey_time = 30000}", "rekey_time: 30000", "rekey_time = 43200}"},
+  };
+  for (const auto& [line, shown, edited] : kCases) {
+    const std::string file = Replaced(kEDifSample, "rekey_time = 28800", line);
+    UseEDifFile(file);
+    EXPECT_TRUE(DisplayAll().HasLine(shown)) << line;
+    EXPECT_EQ(Set("-rekeytime 43200").out, kUpdated) << line;
+    EXPECT_EQ(ReadText(kEDifFile), Replaced(file, line, edited));
+  }
+}
+
 TEST(EDifDisplay, AnswersListRequests) {
   UseEDifFile(Replaced(SampleWithSecret("hush"), "rekey_2", "rekey_4"));
   const std::string rekey = Heading("rekey_1") +

@@ -96,10 +96,14 @@ class LineParser {
     const bool secret = CoreIsSharedSecretGroupMemberStr(key);
     std::string remark;
     std::string braces;
-    if (!TakeQuoted(value, remark, braces, commented)) {
-      remark = secret ? "" : CutRemark(value);
-      value = CoreTrim(value);
-      braces = commented ? "" : CutClosingBraces(value);
+    if (secret) {
+      // Files written before quoting hold a secret as the whole rest of its line.
+      if (!TakeQuoted(value, remark, braces, commented)) {
+        value = CoreTrim(value);
+        braces = commented ? "" : CutClosingBraces(value);
+      }
+    } else if (!TakeQuoted(value, remark, braces, commented)) {
+      TakePlain(value, remark, braces, commented);
     }
 
     state_.kind = KindOfMember(key).value_or(state_.kind);
@@ -139,6 +143,24 @@ class LineParser {
     braces = closing;
     value = text.substr(0, quoted->length);
     return true;
+  }
+
+  // A plain value ends at a blank, a "#" or a "}", as the daemon reads it. Braces that close blocks
+  // opened on this line stay braces; all else that follows is kept, as it stands, as the remark.
+  void TakePlain(std::string& value, std::string& remark, std::string& braces,
+                 bool commented) const {
+    const std::string text = CoreTrim(value);
+    const size_t end = std::min(text.find_first_of(" \t#}"), text.size());
+    const std::string rest = text.substr(end);
+    const size_t mark = std::min(rest.find('#'), rest.size());
+    std::string between = CoreRTrim(rest.substr(0, mark));
+    const std::string after = rest.substr(between.size());
+    braces = commented ? "" : CutClosingBraces(between);
+    remark = (CoreIsEmptyStr(between) ? "" : between) + after;
+    // Without a value, the blanks before the remark stay too, but the one that " = " writes.
+    const size_t blanks = value.size() - CoreLTrim(value).size();
+    if (end == 0 && !remark.empty() && blanks > 0) remark = value.substr(1, blanks - 1) + remark;
+    value = text.substr(0, end);
   }
 
   // A block that was opened on this line may end after the value.
