@@ -25,6 +25,7 @@ inline constexpr size_t kPcirRevisionMinor = 0x12;
 inline constexpr size_t kPcirRevisionMajor = 0x13;
 inline constexpr size_t kPcirCodeType = 0x14;
 inline constexpr size_t kPcirIndicator = 0x15;
+inline constexpr size_t kPcirSize = 0x18;  // the structure that the fields above lie in
 inline constexpr uint8_t kLastImageBit = 0x80;
 
 enum class CodeType : uint8_t { kBios = 0, kFcode = 1, kPxe = 2, kEfi = 3 };

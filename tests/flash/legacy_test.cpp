@@ -240,3 +240,37 @@ TEST(LegacyTools, CarryDefaultsOverAndFindTheFlashPort) {
 
 }  // namespace
 }  // namespace kavu::test
+
+namespace kavu::test {
+namespace {
+
+// A data structure that ends inside the file is read, also in its last 32 bytes; a scan that stops
+// before the last image says why.
+TEST(LegacyTools, ScanReadsTheHeadersThatTheFileHolds) {
+  const Bytes one = RomChain({{.device = 0x2532}});
+  const Bytes two = BootCode(0x2532);
+  const struct {
+    Bytes file;
+    std::vector<std::string> said;
+  } kCases[] = {
+      {ByteView(one).Clip(0, kRomPcirAt + 24).Copy(),
+       {"Debug: Boot code address is: 0x0 (0)\n", "Debug: FW address is: 0x800 (2048)\n"}},
+      {ByteView(one).Clip(0, kRomPcirAt + 23).Copy(), {"Error: Failed to read data from file!\n"}},
+      {ByteView(one).Clip(0, 0x19).Copy(), {"Error: Failed to read header from file!\n"}},
+      {ByteView(two).Clip(0, kRomImageSize).Copy(),
+       {"Debug: Boot code address is: 0x0 (0)\n", "Error: Failed to read header from file!\n"}},
+      {Changed(two, kRomImageSize + kRomPcirAt, 0),
+       {"Debug: Image length is: 0x800 (2048)\n", "Error: Failed to recognize data signature!\n"}},
+  };
+  for (const auto& [file, said] : kCases) {
+    WriteBytes("rom.bin", file);
+    const Outcome scan = Capture([] { return scanOptionROMFile("rom.bin"); });
+    EXPECT_EQ(scan.result, 0);
+    for (const std::string& line : said) {
+      EXPECT_NE(scan.err.find(line), std::string::npos) << line << scan;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kavu::test

@@ -33,19 +33,30 @@ std::optional<PciDataStructure> DecodeDataStructure(ByteView data) {
                           .indicator = *data.U8(kPcirIndicator)};
 }
 
-// Reads the ROM header or the data structure, which the messages call `what`.
-bool ReadFileRecord(std::FILE* file, long offset, const char* what, std::string_view signature,
-                    ByteWriter record) {
-  if (std::fseek(file, offset, SEEK_SET) != 0) {
-    DRELLogMessage(kLogError, "Failed to wind file to %s!", what);
-  } else if (std::fread(record.data(), 1, record.size(), file) != record.size()) {
-    DRELLogMessage(kLogError, "Failed to read %s from file!", what);
-  } else if (!CompareSignature(record, signature)) {
-    DRELLogMessage(kLogError, "Failed to recognize %s signature!", what);
-  } else {
-    return true;
-  }
-  return false;
+// The two records of an image that a file is read for, and why a read of each may fail.
+struct FileRecord {
+  std::string_view signature;
+  size_t needed;  // the bytes that the file must have of it
+  const char* unwound;
+  const char* unread;
+  const char* unrecognized;
+};
+constexpr FileRecord kRomHeader = {
+    kRomSignature, kRomDataOffset + kFieldWidth, "Failed to wind file to header!",
+    "Failed to read header from file!", "Failed to recognize header signature!"};
+constexpr FileRecord kDataStructure = {kPcirSignature, kPcirSize, "Failed to wind file to data!",
+                                       "Failed to read data from file!",
+                                       "Failed to recognize data signature!"};
+
+// Reads a record as far as the file has it, so that one that ends inside the file is read also
+// when it lies in the file's last bytes. Null, or why not.
+const char* ReadFileRecord(std::FILE* file, long offset, const FileRecord& what,
+                           ByteWriter record) {
+  record.Fill(0);
+  if (std::fseek(file, offset, SEEK_SET) != 0) return what.unwound;
+  if (std::fread(record.data(), 1, record.size(), file) < what.needed) return what.unread;
+  if (!CompareSignature(record, what.signature)) return what.unrecognized;
+  return nullptr;
 }
 
 bool Holds(ByteView image, bool (*predicate)(const PciDataStructure&)) {
@@ -94,12 +105,22 @@ std::optional<PciDataStructure> GetHeaderAndData(ByteView image) {
   return pcir;
 }
 
-std::optional<PciDataStructure> GetFileImageHeader(std::FILE* file, long offset) {
+FileImageHeader ReadFileImageHeader(std::FILE* file, long offset) {
   std::array<uint8_t, kFileRecordSize> record{};
-  if (!ReadFileRecord(file, offset, "header", kRomSignature, record)) return std::nullopt;
+  if (const char* failure = ReadFileRecord(file, offset, kRomHeader, record)) {
+    return {.failure = failure};
+  }
   offset += static_cast<long>(GetDataOffset(record));
-  if (!ReadFileRecord(file, offset, "data", kPcirSignature, record)) return std::nullopt;
-  return DecodeDataStructure(record);
+  if (const char* failure = ReadFileRecord(file, offset, kDataStructure, record)) {
+    return {.failure = failure};
+  }
+  return {.pcir = DecodeDataStructure(record)};
+}
+
+std::optional<PciDataStructure> GetFileImageHeader(std::FILE* file, long offset) {
+  const FileImageHeader header = ReadFileImageHeader(file, offset);
+  if (header.failure != nullptr) DRELLogMessage(kLogError, "%s", header.failure);
+  return header.pcir;
 }
 
 bool IsThisPciImage(ByteView image) {

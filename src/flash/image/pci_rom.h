@@ -58,7 +58,13 @@ size_t GetDataOffset(ByteView image);
 std::optional<PciDataStructure> ReadPciDataStructure(ByteView image);
 // The same for a boot image alone: a driver image of one of the four code types.
 std::optional<PciDataStructure> GetHeaderAndData(ByteView image);
-// The data structure of the image at `offset` in a file. Logs why when there is none.
+// The data structure of the image at `offset` in a file, or why there is none.
+struct FileImageHeader {
+  std::optional<PciDataStructure> pcir;
+  const char* failure = nullptr;
+};
+FileImageHeader ReadFileImageHeader(std::FILE* file, long offset);
+// The same, which logs why when there is none.
 std::optional<PciDataStructure> GetFileImageHeader(std::FILE* file, long offset);
 
 // Whether `image` starts with a boot image, tracing each stage of the test.

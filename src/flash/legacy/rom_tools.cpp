@@ -25,11 +25,17 @@ int scanOptionROMFile(const std::string& path) {
   const File file = OpenFile(path, "rb");
   if (!file) return kCannotOpenFile;
   PciImage image;
-  while (const auto pcir = GetFileImageHeader(file.get(), static_cast<long>(image.offset))) {
-    image.pcir = *pcir;
+  while (true) {
+    const FileImageHeader header = ReadFileImageHeader(file.get(), static_cast<long>(image.offset));
+    // A chain that ends before its last image says where it stopped.
+    if (header.failure != nullptr) {
+      CoreLogMessage(kLogError, "%s", header.failure);
+      break;
+    }
+    image.pcir = *header.pcir;
     LogImage(image);
-    if (IsLastImage(*pcir) || GetImageLength(*pcir) == 0) break;
-    image.offset += GetImageLength(*pcir);
+    if (IsLastImage(image.pcir) || GetImageLength(image.pcir) == 0) break;
+    image.offset += GetImageLength(image.pcir);
     ++image.number;
   }
   return kOk;
