@@ -102,6 +102,9 @@ datfile::Source LoadTraced(const std::string& path, const BuildRules& rules) {
   return source;
 }
 
+size_t ImageSize(ByteWriter image) { return image.size(); }
+size_t ImageSize(size_t size) { return size; }
+
 // `walk` is datfile::Apply with an image, or datfile::Walk with an image's size.
 template <typename Walk, typename Image>
 Build Run(Walk walk, const DeviceRecord& port, const std::string& path, Image image,
@@ -116,18 +119,24 @@ Build Run(Walk walk, const DeviceRecord& port, const std::string& path, Image im
   if (!ids) return {.status = kNvramReadFailed};
   Build build;
   Checker checker(port, *ids, rules, build);
+  std::optional<PartCheck> parts;
+  if (rules.layout) parts.emplace(*rules.layout, ImageSize(image));
   bool by_rule = false;
   const datfile::WalkResult result = walk(source.text(), rules.dialect, image, [&](Field& field) {
     if (field.key != Key::kNone) {
       Trace("%s: field at 0x%zx is 0x%x", rules.name, field.offset, field.U32());
     }
-    const int status = checker.Check(field);
+    int status = checker.Check(field);
+    if (status == 0 && parts && (status = parts->Check(rules.name, field)) != 0) {
+      build.misplaced = true;
+    }
     const int verdict = status != 0 ? status : visit ? visit(field) : 0;
     by_rule = verdict != 0;
     return verdict;
   });
   build.status = result.status;
   build.damaged_line = result.status != 0 && !by_rule;
+  build.names_table = parts && parts->named();
   build.end = result.end;
   return build;
 }
@@ -174,8 +183,8 @@ Build WalkTemplate(const DeviceRecord& port, const std::string& path, size_t ima
 }
 
 int SignatureStatus(const Build& build, const BuildRules& rules) {
-  if (build.status != 0) return build.status;
-  if (!build.signature_accepted) {
+  if (build.status != 0 && !(build.misplaced && !build.names_table)) return build.status;
+  if (build.status != 0 || !build.signature_accepted) {
     Trace("%s: Incorrect file signature!", rules.name);
     return kBadSignature;
   }

@@ -10,6 +10,7 @@
 #include "datfile/walk.h"
 #include "frame/bytes.h"
 #include "inventory/records.h"
+#include "tables/part_layout.h"
 
 namespace kavu {
 
@@ -60,6 +61,8 @@ struct BuildRules {
   SignatureVerdict verdict = SignatureVerdict::kEveryLine;
   // Each revision of the Glennor chip takes only some major versions.
   bool checks_chip_revision = false;
+  // Where the table's parts lie; a file whose lines stray from it is invalid data.
+  std::optional<TableLayout> layout = {};
 };
 
 // What a walk found.
@@ -70,6 +73,10 @@ struct Build {
   bool vendor_mismatch = false;
   // The walk stopped at a line that the dialect refuses, not at a rule: the file is damaged.
   bool damaged_line = false;
+  // It stopped at a line that strays from the table's layout, and whether the file named the table
+  // before then; one that did not is for another table.
+  bool misplaced = false;
+  bool names_table = false;
   std::vector<size_t> checksums = {};  // the offsets of the checksum fields
   uint32_t last_checksum_value = 0;
 };
@@ -82,7 +89,8 @@ Build MergeFile(const DeviceRecord& port, const std::string& path, ByteWriter im
 Build WalkTemplate(const DeviceRecord& port, const std::string& path, size_t image_size,
                    const BuildRules& rules, const datfile::Visitor& visit = {});
 
-// The walk's status if it failed, else 0 or the refusal of a file without a good signature.
+// The walk's status if it failed, else 0 or the refusal of a file without a good signature. A file
+// whose lines stray from the layout without naming the table is refused as one for another.
 int SignatureStatus(const Build& build, const BuildRules& rules);
 
 // A signature that a file spells as four one-byte fields, and so without its key word.

@@ -120,7 +120,12 @@ void Encode(const Parameter& parameter, const Params& params, const Field& field
 }
 
 BuildRules DcbxRules(const char* name, uint32_t expected) {
-  return {.name = name, .dialect = datfile::kDcbxDialect, .signatures = {{{}, {expected}}}};
+  const TableLayout& layout =
+      expected == signature::kDcbx ? EPortTableLayout() : MpiTableLayout();
+  return {.name = name,
+          .dialect = datfile::kDcbxDialect,
+          .signatures = {{{}, {expected}}},
+          .layout = layout};
 }
 
 // Shows `visit` each field with the parameter that it holds, if any.

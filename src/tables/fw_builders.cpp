@@ -58,9 +58,54 @@ std::optional<uint32_t> LeadingSignature(ChipType chip, uint32_t region) {
   return layout != nullptr ? layout->signature : std::nullopt;
 }
 
-// The rules that merging, validating and fitting start from: those for the signature.
+// The parts of the table of `region`: a firmware preload or serdes table is one part, an FC
+// board config a board part and a serdes part. Each begins with its signature.
+std::optional<TableLayout> FwAreaTable(ChipType chip, uint32_t region) {
+  if (IsFcBoardConfigRegion(region)) {
+    const BoardConfigLayout* board = FindBoardConfigLayout(chip);
+    if (board == nullptr) return std::nullopt;
+    const size_t serdes = board->serdes_offset;
+    std::optional<size_t> serdes_length;
+    if (board->serdes_dwords_offset) serdes_length = *board->serdes_dwords_offset - serdes;
+    TableLayout table = {
+        .parts = {{.start = 0,
+                   .headed = true,
+                   .checksum = kBoardPartChecksumOffset,
+                   .length = kBoardPartLengthOffset},
+                  {.start = serdes,
+                   .headed = true,
+                   .checksum = board->serdes_checksum_offset - serdes,
+                   .length = serdes_length}},
+        .spelled_signatures = true,
+        .signatures = {board->header_signature, board->serdes_signature}};
+    if (chip == kChipFenno) table.other_signatures.push_back(kFennoMpiBlockOffset);
+    if (board->second_signature_offset) {
+      table.other_signatures.push_back(*board->second_signature_offset);
+    }
+    return table;
+  }
+  if (region == zdm::region::kSerdes) {
+    return TableLayout{.parts = {{.start = 0, .headed = true}},
+                       .spelled_signatures = true,
+                       .signatures = {signature::kSerdes}};
+  }
+  const PreloadLayout* preload = IsPreloadRegion(region) ? FindPreloadLayout(chip) : nullptr;
+  if (preload == nullptr) return std::nullopt;
+  const SummedLength& summed = preload->summed;
+  return TableLayout{
+      .parts = {{.start = 0,
+                 .headed = true,
+                 .checksum = summed.checksum_offset,
+                 .length = summed.dwords_offset}},
+      .spelled_signatures = true,
+      .signatures = {preload->signature.value_or(0)}};
+}
+
+// The rules that merging, validating and fitting start from: those for the signature and the
+// table's parts.
 BuildRules FwAreaRules(const char* name, ChipType chip, uint32_t region) {
   BuildRules rules = {.name = name, .dialect = datfile::kFwAreaDialect};
+  rules.layout = FwAreaTable(chip, region);
   if (IsFcBoardConfigRegion(region)) rules.signatures = BoardConfigParts(chip).SerdesSignatures();
   if (const auto expected = LeadingSignature(chip, region)) rules.signatures = {{{}, {*expected}}};
   if (IsPreloadRegion(region)) {
@@ -114,7 +159,8 @@ int MergeBoardConfig(const BoardConfigMerge& merge, const DeviceRecord& port,
                       .vendor = IdRule{.wildcards = merge.vendor_wildcards},
                       .device = IdRule{.wildcards = Wildcards::kBoth, .file = kSerdesFile},
                       .signatures = parts.SerdesSignatures(),
-                      .checks_chip_revision = true};
+                      .checks_chip_revision = true,
+                      .layout = FwAreaTable(chip, zdm::region::kFcBoardConfig)};
   const BoardConfigLayout* layout = FindBoardConfigLayout(chip);
   if (layout != nullptr && (chip == kChipFenno || merge.checks_every_header)) {
     const auto offset = IsKesraChip(chip) ? std::nullopt : std::optional<size_t>(0);
@@ -171,20 +217,20 @@ int BoardConfigParts::Verdict(Build build, const BuildRules& rules, ByteView ima
 
 int BoardConfigParts::Seal(ByteWriter image, const Build& build) const {
   if (layout_ == nullptr) return kInvalidData;
-  // The first checksum line is the board part's, a later one the serdes part's.
-  const std::vector<size_t>& lines = build.checksums;
-  const size_t board_checksum = lines.empty() ? kBoardPartChecksumOffset : lines.front();
-  const size_t serdes_checksum = lines.size() < 2 ? layout_->serdes_checksum_offset : lines.back();
+  // The walk has held every checksum line to its part's own place.
   const size_t serdes = layout_->serdes_offset;
   const size_t serdes_end =
       layout_->serdes_dwords_offset
           ? serdes + DwordsAt(image, *layout_->serdes_dwords_offset)
           : serdes + kSerdesHeaderSize +
                 kSerdesEntrySize * image.U16(layout_->entry_count_offset).value_or(0);
-  if (const int status = SealSection("FC board config", image, board_checksum, {0, serdes})) {
+  if (build.status != 0) return build.status;
+  if (const int status =
+          SealSection("FC board config", image, kBoardPartChecksumOffset, {0, serdes})) {
     return status;
   }
-  return SealSection("FC board config", image, serdes_checksum, {serdes, serdes_end});
+  return SealSection("FC board config", image, layout_->serdes_checksum_offset,
+                     {serdes, serdes_end});
 }
 
 int updateFwAreaBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image,

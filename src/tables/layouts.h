@@ -79,8 +79,9 @@ struct BoardConfigLayout {
   std::optional<size_t> serdes_dwords_offset;
   size_t serdes_checksum_offset;
 };
-// Where each FC board config keeps the checksum of its board part.
+// Where each FC board config keeps the checksum and the length of its board part.
 inline constexpr size_t kBoardPartChecksumOffset = 8;
+inline constexpr size_t kBoardPartLengthOffset = 12;
 // Null for a chip without an FC board config.
 const BoardConfigLayout* FindBoardConfigLayout(ChipType chip);
 // In a port's byte of BB credit recovery settings there, BB_SC_N lies above the enable bit.

@@ -20,7 +20,32 @@ int SealMpiSection(const char* name, ByteWriter image, size_t start, size_t end)
 }
 
 BuildRules MpiRules(const char* name, uint32_t expected) {
-  return {.name = name, .dialect = datfile::kMpiDialect, .signatures = {{{}, {expected}}}};
+  const TableLayout& layout =
+      expected == signature::kDcbx ? EPortTableLayout() : MpiTableLayout();
+  return {.name = name,
+          .dialect = datfile::kMpiDialect,
+          .signatures = {{{}, {expected}}},
+          .layout = layout};
+}
+
+TableLayout MakeMpiLayout() {
+  TableLayout layout = {.signatures = {signature::kMpiConfig}};
+  size_t start = 0;
+  for (const size_t end : kMpiSectionEnds) {
+    layout.parts.push_back(
+        {.start = start, .headed = start == 0, .checksum = kSectionChecksumOffset});
+    start = end;
+  }
+  return layout;
+}
+
+TableLayout MakeEPortLayout() {
+  TableLayout layout = {.signatures = {signature::kDcbx}};
+  for (size_t section = 0; section < kEPortSections; ++section) {
+    layout.parts.push_back(
+        {.start = section * kEPortSectionSize, .headed = true, .checksum = kSectionChecksumOffset});
+  }
+  return layout;
 }
 
 // Nothing is stored until `skipped` signature lines have gone by and another one comes.
@@ -77,13 +102,23 @@ int ValidateMpiBufferForSaveToFileOperation(const DeviceRecord& port,
 }
 
 int FinishMpiTable(ByteWriter image, const Build& build, const BuildRules& rules) {
-  if (build.status != 0) return build.status;
+  if (build.status != 0) return SignatureStatus(build, rules);
   size_t start = 0;
   for (const size_t end : kMpiSectionEnds) {
     if (const int status = SealMpiSection(rules.name, image, start, end)) return status;
     start = end;
   }
   return SignatureStatus(build, rules);
+}
+
+const TableLayout& MpiTableLayout() {
+  static const TableLayout layout = MakeMpiLayout();
+  return layout;
+}
+
+const TableLayout& EPortTableLayout() {
+  static const TableLayout layout = MakeEPortLayout();
+  return layout;
 }
 
 std::optional<uint32_t> EPortRegionOf(size_t access_port) {

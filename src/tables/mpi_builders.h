@@ -24,6 +24,11 @@ int FinishMpiTable(ByteWriter image, const Build& build, const BuildRules& rules
 // An E-port file has one section for each port, and each port a region for its own.
 inline constexpr size_t kEPortSectionSize = 1024;
 inline constexpr size_t kEPortSections = 4;
+
+// The three sections of an MPI configuration table, and the sections of E-port parameters: each
+// has its checksum in its second word, and an E-port section begins with its signature.
+const TableLayout& MpiTableLayout();
+const TableLayout& EPortTableLayout();
 // The region of a port, counted from 0; empty for a port that has none.
 std::optional<uint32_t> EPortRegionOf(size_t access_port);
 // Where the section of `region` lies in a buffer of all ports. Any other region has the first.

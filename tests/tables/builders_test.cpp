@@ -132,7 +132,7 @@ TEST_F(Builders, AcceptASignatureSpelledByteByByte) {
   std::string spelled;
   for (const char* byte : {"4A", "4C", "4F", "5A"})
     spelled += std::string("Id [0-FFh] = ") + byte + "\n";
-  WriteText("t.dat", spelled + kChecksum + Word("Reserved", "0") + Word("Length (dwords)", "4"));
+  WriteText("t.dat", spelled + Word("Reserved", "0") + kChecksum + Word("Length (dwords)", "4"));
   Bytes image(16);
   EXPECT_EQ(updateFwAreaBuffer(Port(kZolt), "t.dat", image, zdm::region::kFirmwarePreload), 0);
   EXPECT_EQ(updateFwAreaBuffer(Port(kZolt), "t.dat", image, zdm::region::kFirmwarePreloadSecondary),

@@ -1,0 +1,61 @@
+// Where a table's parts lie, and the check that holds a file's lines to it. A file describes one
+// field after another from byte 0, so a line too many or too few in one part shifts every later
+// line; the check refuses such a file before anything is written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "datfile/walk.h"
+
+namespace kavu {
+
+// A part of a table. It reaches to the start of the next part, the last to the end of the image.
+struct TablePart {
+  size_t start;
+  bool headed = false;                    // it begins with its signature
+  std::optional<size_t> checksum = {};    // where its checksum lies, from its start
+  std::optional<size_t> length = {};      // where it gives its own length in dwords, from its start
+};
+
+struct TableLayout {
+  std::vector<TablePart> parts;  // in order, the first at 0
+  // Other places where a signature line may stand, such as that of a block within a part.
+  std::vector<size_t> other_signatures = {};
+  // A part's signature may be spelled as one-byte fields without a key word.
+  bool spelled_signatures = false;
+  // The signatures that name this table. A file whose lines stray from the layout and that names
+  // none of them is a file for another table.
+  std::vector<uint32_t> signatures = {};
+};
+
+// Follows a walk over a table. Each line must lie in the part that the file is in: the next part
+// is entered at its first byte, and a headed one with its signature. A signature, checksum or
+// length line stands where the layout puts it, and a length is neither 0 nor longer than its part.
+class PartCheck {
+ public:
+  PartCheck(const TableLayout& layout, size_t image_size) : layout_(layout), size_(image_size) {}
+
+  // 0, or invalid data with a trace in the name of `walk`.
+  int Check(const char* walk, const datfile::Field& field);
+  // The parts that the file has reached, from the first.
+  size_t reached() const { return reached_; }
+  // Whether a signature line so far named this table.
+  bool named() const { return named_; }
+
+ private:
+  size_t PartAt(size_t offset) const;
+  size_t EndOf(size_t part) const;
+  int Enter(const char* walk, const datfile::Field& field, size_t part);
+  int CheckKeyed(const char* walk, const datfile::Field& field) const;
+
+  const TableLayout& layout_;
+  size_t size_;
+  size_t current_ = 0;
+  size_t reached_ = 0;
+  bool named_ = false;
+};
+
+}  // namespace kavu
