@@ -17,10 +17,10 @@ namespace {
 
 using namespace zdm::region;
 
-// What a region holds beyond its section is written back as it was read.
-int UpdateKesraAdapterEportConfigFromFile(const DeviceRecord& port, const std::string& path,
-                                          ByteWriter all_ports, uint32_t region,
-                                          const char*& in_force) {
+// Reads a region and merges the file into its section. What the region holds beyond its section
+// is written back as it was read. Nothing is written here.
+int BuildKesraEPortRegion(const DeviceRecord& port, const std::string& path, ByteWriter all_ports,
+                          uint32_t region, EPortRegionImage& built) {
   if (const int status = getFileSize(path).status) return status;
   uint32_t size = 0;
   if (GetOptionROMRegionSize(port, region, size) != kOk) return kEPortRegionUpdateFailed;
@@ -37,15 +37,8 @@ int UpdateKesraAdapterEportConfigFromFile(const DeviceRecord& port, const std::s
     return status;
   }
   stored.Put(0, section);
-  // A region that reads back damaged gets its old bytes back once.
-  const CheckedWrite write =
-      WriteRegionRestoring(port, region, *contents, *old, [&](ByteView bytes) {
-        return AppUpdateOptionRomEx2(port, bytes, region, zdm::kWriteWithoutReset);
-      });
-  in_force = InForceAfter(write);
-  // A region that reads back otherwise is the update's failure, not a status of the device API.
-  if (write.written() && !write.stored()) return kEPortRegionUpdateFailed;
-  return write.status == zdm::kRebootNeeded ? kRebootRequired : write.status;
+  built = {region, std::move(*contents), std::move(*old)};
+  return kOk;
 }
 
 }  // namespace
@@ -53,11 +46,20 @@ int UpdateKesraAdapterEportConfigFromFile(const DeviceRecord& port, const std::s
 int UpdateAdapterEPortRegions(const DeviceRecord& port, const std::string& path) {
   PrintProgress("Updating Eport Parameters of HBA instance", port, port.model());
   Bytes all_ports(kEPortSections * kEPortSectionSize);
+  // The whole table is built and checked, a file that lacks a port's section refused, before the
+  // first region is written.
+  std::vector<EPortRegionImage> built;
+  for (const uint32_t region : {kDcbx0, kDcbx1, kDcbx2, kDcbx3}) {
+    EPortRegionImage one;
+    if (const int status = BuildKesraEPortRegion(port, path, all_ports, region, one)) {
+      return Report(EPortUpdateOutcome(port, path, status, "!"));
+    }
+    built.push_back(std::move(one));
+  }
   int result = kOk;
   const char* in_force = "";
-  for (const uint32_t region : {kDcbx0, kDcbx1, kDcbx2, kDcbx3}) {
-    const int status =
-        UpdateKesraAdapterEportConfigFromFile(port, path, all_ports, region, in_force);
+  for (const EPortRegionImage& one : built) {
+    const int status = WriteEPortRegion(port, one, in_force);
     if (status != kOk && IsOkOrReboot(result)) result = status;
     // Nothing is written after a region that the adapter did not take as sent.
     if (*in_force != '\0') break;

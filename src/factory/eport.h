@@ -7,7 +7,7 @@ namespace kavu {
 
 struct DeviceRecord;
 
-// Tries every region, and reports: 0, 201, or the first failure.
+// Builds and checks every region, then writes them, and reports: 0, 201, or the first failure.
 int UpdateAdapterEPortRegions(const DeviceRecord& port, const std::string& path);
 
 }  // namespace kavu

@@ -120,8 +120,7 @@ void Encode(const Parameter& parameter, const Params& params, const Field& field
 }
 
 BuildRules DcbxRules(const char* name, uint32_t expected) {
-  const TableLayout& layout =
-      expected == signature::kDcbx ? EPortTableLayout() : MpiTableLayout();
+  const TableLayout& layout = expected == signature::kDcbx ? EPortTableLayout() : MpiTableLayout();
   return {.name = name,
           .dialect = datfile::kDcbxDialect,
           .signatures = {{{}, {expected}}},

@@ -67,17 +67,16 @@ std::optional<TableLayout> FwAreaTable(ChipType chip, uint32_t region) {
     const size_t serdes = board->serdes_offset;
     std::optional<size_t> serdes_length;
     if (board->serdes_dwords_offset) serdes_length = *board->serdes_dwords_offset - serdes;
-    TableLayout table = {
-        .parts = {{.start = 0,
-                   .headed = true,
-                   .checksum = kBoardPartChecksumOffset,
-                   .length = kBoardPartLengthOffset},
-                  {.start = serdes,
-                   .headed = true,
-                   .checksum = board->serdes_checksum_offset - serdes,
-                   .length = serdes_length}},
-        .spelled_signatures = true,
-        .signatures = {board->header_signature, board->serdes_signature}};
+    TableLayout table = {.parts = {{.start = 0,
+                                    .headed = true,
+                                    .checksum = kBoardPartChecksumOffset,
+                                    .length = kBoardPartLengthOffset},
+                                   {.start = serdes,
+                                    .headed = true,
+                                    .checksum = board->serdes_checksum_offset - serdes,
+                                    .length = serdes_length}},
+                         .spelled_signatures = true,
+                         .signatures = {board->header_signature, board->serdes_signature}};
     if (chip == kChipFenno) table.other_signatures.push_back(kFennoMpiBlockOffset);
     if (board->second_signature_offset) {
       table.other_signatures.push_back(*board->second_signature_offset);
@@ -92,13 +91,12 @@ std::optional<TableLayout> FwAreaTable(ChipType chip, uint32_t region) {
   const PreloadLayout* preload = IsPreloadRegion(region) ? FindPreloadLayout(chip) : nullptr;
   if (preload == nullptr) return std::nullopt;
   const SummedLength& summed = preload->summed;
-  return TableLayout{
-      .parts = {{.start = 0,
-                 .headed = true,
-                 .checksum = summed.checksum_offset,
-                 .length = summed.dwords_offset}},
-      .spelled_signatures = true,
-      .signatures = {preload->signature.value_or(0)}};
+  return TableLayout{.parts = {{.start = 0,
+                                .headed = true,
+                                .checksum = summed.checksum_offset,
+                                .length = summed.dwords_offset}},
+                     .spelled_signatures = true,
+                     .signatures = {preload->signature.value_or(0)}};
 }
 
 // The rules that merging, validating and fitting start from: those for the signature and the

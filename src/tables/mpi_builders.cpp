@@ -20,8 +20,7 @@ int SealMpiSection(const char* name, ByteWriter image, size_t start, size_t end)
 }
 
 BuildRules MpiRules(const char* name, uint32_t expected) {
-  const TableLayout& layout =
-      expected == signature::kDcbx ? EPortTableLayout() : MpiTableLayout();
+  const TableLayout& layout = expected == signature::kDcbx ? EPortTableLayout() : MpiTableLayout();
   return {.name = name,
           .dialect = datfile::kMpiDialect,
           .signatures = {{{}, {expected}}},

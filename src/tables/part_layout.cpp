@@ -50,7 +50,8 @@ int PartCheck::Enter(const char* walk, const Field& field, size_t part) {
   }
   const bool signature = field.Is(Key::kSignature) ||
                          (layout_.spelled_signatures && field.kind == datfile::Kind::kNumber);
-  if (entered.headed && !signature) return Misplaced(walk, field, "begins a part without its signature");
+  if (entered.headed && !signature)
+    return Misplaced(walk, field, "begins a part without its signature");
   current_ = part;
   reached_ = part + 1;
   return 0;

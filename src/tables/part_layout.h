@@ -15,9 +15,9 @@ namespace kavu {
 // A part of a table. It reaches to the start of the next part, the last to the end of the image.
 struct TablePart {
   size_t start;
-  bool headed = false;                    // it begins with its signature
-  std::optional<size_t> checksum = {};    // where its checksum lies, from its start
-  std::optional<size_t> length = {};      // where it gives its own length in dwords, from its start
+  bool headed = false;                  // it begins with its signature
+  std::optional<size_t> checksum = {};  // where its checksum lies, from its start
+  std::optional<size_t> length = {};    // where it gives its own length in dwords, from its start
 };
 
 struct TableLayout {

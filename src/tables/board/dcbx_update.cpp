@@ -58,34 +58,12 @@ Outcome EPortUpdateOutcome(const DeviceRecord& port, const std::string& path, in
   }
 }
 
-int UpdateR7NAdapterDCBXRegions(const DeviceRecord& port, const std::string& path) {
-  std::array<uint8_t, kEPortSections * kEPortSectionSize> all_ports{};
-  PrintProgress("Updating Eport Parameters of HBA", port);
-  int result = 0;
-  const char* in_force = "";
-  for (const uint32_t region : {zdm::region::kDcbx0, zdm::region::kDcbx1}) {
-    const int status = UpdateR7NDCBXParametersFromDatFile(port, path, all_ports, region, in_force);
-    if (status != 0 && (result == 0 || result == kRebootRequired)) result = status;
-    // Nothing is written after a region that the adapter did not take as sent.
-    if (*in_force != '\0') break;
-  }
-  return Report(WithInForce(EPortUpdateOutcome(port, path, result, ""), in_force));
-}
+namespace {
 
-int UpdateR7NDCBXParametersFromDatFile(const DeviceRecord& port, const std::string& path,
-                                       ByteWriter all_ports, uint32_t region,
-                                       const char*& in_force) {
-  if (isVirtualPortHBA(port)) return Report(NotOnVirtualPort(port));
-  if (!kR7NBoards.Has(port)) return Report(NoSuchTableOn(port, kModelUnsupported));
-  uint32_t size = 0;
-  if (GetOptionROMRegionSize(port, region, size) != 0) return kEPortRegionUpdateFailed;
-  if (const int status = getFileSize(path).status) return status;
-  return UpdateR7NAdapterDCBXConfigFromFile(port, path, all_ports, region, size, in_force);
-}
-
-int UpdateR7NAdapterDCBXConfigFromFile(const DeviceRecord& port, const std::string& path,
-                                       ByteWriter all_ports, uint32_t region, uint32_t region_size,
-                                       const char*& in_force) {
+// Reads a region and merges the file into its section, which keeps its MAC data. Nothing is
+// written.
+int BuildR7NRegion(const DeviceRecord& port, const std::string& path, ByteWriter all_ports,
+                   uint32_t region, uint32_t region_size, EPortRegionImage& built) {
   if (region_size < kEPortSectionSize) return kEPortRegionUpdateFailed;
   auto image = Buffer::Allocate(region_size);
   if (!image) return kNoMemory;
@@ -101,16 +79,76 @@ int UpdateR7NAdapterDCBXConfigFromFile(const DeviceRecord& port, const std::stri
   PreserveDCBXMACData(section, *image);
   Seal32(section, kChecksumOffset, 0, section.size());
   image->writer().Put(0, section);
+  built = {region, std::move(*image), std::move(*old)};
+  return 0;
+}
 
-  Trace(
-      "UpdateR7NAdapterDCBXConfigFromFile: Updating DCBX config region 0x%x of HBA instance %d - "
-      "%s...",
-      region, static_cast<int>(port.instance), DisplayModel(port).c_str());
-  const CheckedWrite write = WriteRegionRestoring(port, region, *image, *old, [&](ByteView bytes) {
-    return AppUpdateOptionRomEx2(port, bytes, region, zdm::kWriteWithoutReset);
-  });
+// The checks of one region, which may report, then its build.
+int PrepareR7NRegion(const DeviceRecord& port, const std::string& path, ByteWriter all_ports,
+                     uint32_t region, EPortRegionImage& built) {
+  if (isVirtualPortHBA(port)) return Report(NotOnVirtualPort(port));
+  if (!kR7NBoards.Has(port)) return Report(NoSuchTableOn(port, kModelUnsupported));
+  uint32_t size = 0;
+  if (GetOptionROMRegionSize(port, region, size) != 0) return kEPortRegionUpdateFailed;
+  if (const int status = getFileSize(path).status) return status;
+  return BuildR7NRegion(port, path, all_ports, region, size, built);
+}
+
+}  // namespace
+
+int WriteEPortRegion(const DeviceRecord& port, const EPortRegionImage& built,
+                     const char*& in_force) {
+  Trace("WriteEPortRegion: Updating DCBX config region 0x%x of HBA instance %d - %s...",
+        built.region, static_cast<int>(port.instance), DisplayModel(port).c_str());
+  const CheckedWrite write =
+      WriteRegionRestoring(port, built.region, built.contents, built.old, [&](ByteView bytes) {
+        return AppUpdateOptionRomEx2(port, bytes, built.region, zdm::kWriteWithoutReset);
+      });
   in_force = InForceAfter(write);
+  // A region that reads back otherwise is the update's failure, not a status of the device API.
+  if (write.written() && !write.stored()) return kEPortRegionUpdateFailed;
   return write.status == zdm::kRebootNeeded ? kRebootRequired : write.status;
+}
+
+int UpdateR7NAdapterDCBXRegions(const DeviceRecord& port, const std::string& path) {
+  std::array<uint8_t, kEPortSections * kEPortSectionSize> all_ports{};
+  PrintProgress("Updating Eport Parameters of HBA", port);
+  // Both regions are built and checked before the first is written.
+  std::vector<EPortRegionImage> built;
+  for (const uint32_t region : {zdm::region::kDcbx0, zdm::region::kDcbx1}) {
+    EPortRegionImage one;
+    if (const int status = PrepareR7NRegion(port, path, all_ports, region, one)) {
+      return Report(EPortUpdateOutcome(port, path, status, ""));
+    }
+    built.push_back(std::move(one));
+  }
+  int result = 0;
+  const char* in_force = "";
+  for (const EPortRegionImage& one : built) {
+    const int status = WriteEPortRegion(port, one, in_force);
+    if (status != 0 && (result == 0 || result == kRebootRequired)) result = status;
+    // Nothing is written after a region that the adapter did not take as sent.
+    if (*in_force != '\0') break;
+  }
+  return Report(WithInForce(EPortUpdateOutcome(port, path, result, ""), in_force));
+}
+
+int UpdateR7NDCBXParametersFromDatFile(const DeviceRecord& port, const std::string& path,
+                                       ByteWriter all_ports, uint32_t region,
+                                       const char*& in_force) {
+  EPortRegionImage built;
+  if (const int status = PrepareR7NRegion(port, path, all_ports, region, built)) return status;
+  return WriteEPortRegion(port, built, in_force);
+}
+
+int UpdateR7NAdapterDCBXConfigFromFile(const DeviceRecord& port, const std::string& path,
+                                       ByteWriter all_ports, uint32_t region, uint32_t region_size,
+                                       const char*& in_force) {
+  EPortRegionImage built;
+  if (const int status = BuildR7NRegion(port, path, all_ports, region, region_size, built)) {
+    return status;
+  }
+  return WriteEPortRegion(port, built, in_force);
 }
 
 }  // namespace kavu

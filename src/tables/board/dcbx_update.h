@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame/buffer.h"
 #include "frame/bytes.h"
 #include "report/outcome.h"
 
@@ -23,6 +24,18 @@ int UpdateR7NDCBXParametersFromDatFile(const DeviceRecord& port, const std::stri
 int UpdateR7NAdapterDCBXConfigFromFile(const DeviceRecord& port, const std::string& path,
                                        ByteWriter all_ports, uint32_t region, uint32_t region_size,
                                        const char*& in_force);
+
+// An E-port region as this run read it, and as it is to be written. Every region of an update is
+// built and checked before the first is written.
+struct EPortRegionImage {
+  uint32_t region = 0;
+  Buffer contents;
+  Buffer old;
+};
+// Writes a built region. One that reads back damaged is written back as it was read, and
+// `in_force` says what holds. 0, 201, or the failure.
+int WriteEPortRegion(const DeviceRecord& port, const EPortRegionImage& built,
+                     const char*& in_force);
 
 // The words for the result of an E-port update, on any chip. A result that has none of its own
 // becomes 1700, with a text that ends in `ending`.

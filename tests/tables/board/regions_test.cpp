@@ -287,7 +287,8 @@ TEST_F(BoardRegions, DcbxRegionsKeepTheirMacDataAndAreSealed) {
   const Outcome failed = update();
   EXPECT_EQ(failed.result, 1700);
   EXPECT_TRUE(failed.HasLine("Unable to update EPort config data of HBA 1 (MXE8242)")) << failed;
-  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom"), ElementsAre(testing::HasSubstr("region=0x85")));
+  // Both regions are built before either is written, so neither is.
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom"), testing::IsEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// A table file is held to its table's layout before anything is written: lines that shift one part
+// into another, a length of 0 or past its part, and a file that lacks a section are refused.
+#include <gmock/gmock.h>
+
+#include "frame/format.h"
+#include "tables/table_files.h"
+#include "zdm/regions.h"
+
+namespace kavu::test {
+namespace {
+
+using namespace zdm::region;
+
+bool IsFieldLine(std::string_view line) { return line.find('[') != line.npos; }
+
+// `file` without the `count` field lines just before the `nth` line (from 1) that starts with
+// `label`.
+std::string WithoutFieldsBefore(const std::string& file, const std::string& label, int nth,
+                                int count) {
+  size_t at = 0;
+  for (int found = 0; found < nth; ++found) at = file.find('\n' + label, at) + 1;
+  EXPECT_NE(at, 0U) << label;
+  size_t start = at;
+  for (int removed = 0; removed < count;) {
+    const size_t previous = file.rfind('\n', start - 2) + 1;
+    if (IsFieldLine(file.substr(previous, start - previous))) ++removed;
+    start = previous;
+  }
+  return file.substr(0, start) + file.substr(at);
+}
+
+// `file` up to and with the first line that starts with `label` after `after`.
+std::string EndedAt(const std::string& file, const std::string& after, const std::string& label) {
+  const size_t line = file.find('\n' + label, file.find('\n' + after));
+  return file.substr(0, file.find('\n', line + 1) + 1);
+}
+
+std::string Word(const std::string& label, const std::string& value) {
+  return label + " [0-FFFFFFFFh] = " + value + "\n";
+}
+std::string Half(const std::string& label, const std::string& value) {
+  return label + " [0-FFFFh] = " + value + "\n";
+}
+
+// The regions that a refused file must leave alone, read before and after.
+struct Regions {
+  uint32_t instance;
+  std::vector<uint32_t> codes;
+  size_t size;
+
+  std::vector<Bytes> Read() const {
+    std::vector<Bytes> contents;
+    for (const uint32_t code : codes) contents.push_back(ReadFlash(instance, code, size));
+    return contents;
+  }
+};
+
+struct Refusal {
+  const char* what;
+  std::string file;
+  int result;
+  const char* text;
+};
+
+void ExpectRefused(const std::string& line, const Regions& regions,
+                   const std::vector<Refusal>& cases) {
+  for (const auto& [what, file, result, text] : cases) {
+    WriteText("cut.dat", file);
+    const std::vector<Bytes> before = regions.Read();
+    ForgetDeviceCalls();
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, result) << what << run;
+    EXPECT_TRUE(run.Says(text)) << what << run;
+    EXPECT_EQ(FlashWrites(), 0U) << what;
+    EXPECT_TRUE(regions.Read() == before) << what;
+  }
+}
+
+// Without 10 field lines before the serdes part, its header and checksum line fall in the board
+// part. On Zolt the copy in use stays in use.
+TEST(Layout, ABoardConfigWhoseSerdesPartShiftsIsRefused) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 1}, {"device": "0x2261", "ports": 1},
+                           {"device": "0x2031", "ports": 1}]})");
+  for (const uint32_t instance : {0U, 1U, 2U}) {
+    ASSERT_EQ(RunHost(Format("-sp %u save S", instance)).result, 0);
+    const std::string saved = ReadText("S.dat");
+    const std::string cut = WithoutFieldsBefore(saved, "Serdes Signature", 1, 10);
+    const char* invalid = "Selected file has invalid data (cut.dat)!";
+    std::vector<Refusal> cases = {
+        {"cut before the serdes part", cut, 15, invalid},
+        {"board part of no length", Edited(saved, "Length (dwords)", "0"), 15, invalid},
+        {"board part past its room", Edited(saved, "Length (dwords)", "FFFFF"), 15, invalid},
+    };
+    // Kesra's serdes part gives no length of its own.
+    if (instance != 2) {
+      cases.push_back(
+          {"ended at the serdes length", EndedAt(cut, "Serdes Signature", "Length"), 15, invalid});
+    }
+    std::vector<uint32_t> copies = {kFcBoardConfig};
+    if (instance == 0) copies.push_back(kFcBoardConfigSecondary);
+    ExpectRefused(Format("-sp %u cut.dat", instance), {instance, copies, 0x1300}, cases);
+    EXPECT_EQ(RunHost(Format("-sp %u S.dat", instance)).result, 0) << instance;
+  }
+}
+
+TEST(Layout, AnMpiTableWhoseSectionShiftsIsRefused) {
+  UseCard("0x8001");
+  ASSERT_EQ(RunHost("-cna 0 --savecfg M.dat").result, 0);
+  const std::string saved = ReadText("M.dat");
+  ExpectRefused(
+      "-cna 0 --updatecfg cut.dat", {0, {kMpiConfig}, 0x1100},
+      {{"cut before section 2's checksum", WithoutFieldsBefore(saved, "Section Checksum", 2, 10),
+        15, "Selected file has invalid data (cut.dat)!"},
+       {"cut before section 1's checksum", WithoutFieldsBefore(saved, "Section Checksum", 1, 10),
+        15, "Selected file has invalid data (cut.dat)!"}});
+  EXPECT_EQ(RunHost("-cna 0 --updatecfg M.dat").result, 0);
+}
+
+// Each of the four sections must fill its port's 1024 bytes, and the file must give all four.
+TEST(Layout, AnEPortFileIsBuiltWholeBeforeAnyRegionIsWritten) {
+  UseMachine(R"({"cards": [{"device": "0x8031", "ssdid": "0x02B1", "ports": 1}]})");
+  const std::string short_section = Word("Signature", "58424344") + Word("Checksum", "0") +
+                                    Half("Subsystem Vendor ID", "FFFF") +
+                                    Half("Subsystem Device ID", "0") + "Willing [0-FFh] = 1\n";
+  const std::string section = Edited(Template("kesracfg1.dat"), "Subsystem Device ID", "0");
+  ExpectRefused("-ksr -vfaboem 0 --ecl cut.dat", {0, {kDcbx0, kDcbx1, kDcbx2, kDcbx3}, 1024},
+                {{"four short sections", Repeated(short_section, 4), 15,
+                  "Selected file has invalid data (cut.dat)!"},
+                 {"one section", section, 35, "Incorrect input data file for HBA 0"},
+                 {"a section too long", section + "Extra [0-FFh] = 1\n", 15,
+                  "Selected file has invalid data (cut.dat)!"}});
+  WriteText("whole.dat", Repeated(section, 4));
+  const Outcome whole = RunHost("-ksr -vfaboem 0 --ecl whole.dat");
+  EXPECT_TRUE(whole.result == 0 || whole.result == 201) << whole;
+  EXPECT_EQ(FlashWrites(), 4U);
+}
+
+}  // namespace
+}  // namespace kavu::test
