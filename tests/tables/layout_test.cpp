@@ -101,6 +101,22 @@ TEST(Layout, ABoardConfigWhoseSerdesPartShiftsIsRefused) {
     ExpectRefused(Format("-sp %u cut.dat", instance), {instance, copies, 0x1300}, cases);
     EXPECT_EQ(RunHost(Format("-sp %u S.dat", instance)).result, 0) << instance;
   }
+  // Manufacturing mode loads through the same builder.
+  ASSERT_EQ(RunHost("-sp 1 save S").result, 0);
+  ExpectRefused("-vfaboem 1 --fbl cut.dat -fnn", {1, {kFcBoardConfig}, 0x1300},
+                {{"cut, in manufacturing mode",
+                  WithoutFieldsBefore(ReadText("S.dat"), "Serdes Signature", 1, 10), 15, ""}});
+}
+
+// A board's own template is held to the layout too: a save through a shifted one writes no file.
+TEST(Layout, ASaveThroughAShiftedTemplateWritesNoFile) {
+  WriteText(InstalledFile("nvramdefs/x02e2/fbc28xx.dat"),
+            WithoutFieldsBefore(Template("fbc28xx.dat"), "Serdes Signature", 1, 10));
+  const Outcome saved = RunHost("-sp 0 save T");
+  EXPECT_EQ(saved.result, 15) << saved;
+  EXPECT_TRUE(saved.Says("Selected file has invalid data (")) << saved;
+  EXPECT_TRUE(saved.Says("/nvramdefs/x02e2/fbc28xx.dat)!")) << saved;
+  EXPECT_FALSE(Exists("T.dat"));
 }
 
 TEST(Layout, AnMpiTableWhoseSectionShiftsIsRefused) {
