@@ -183,8 +183,9 @@ Build WalkTemplate(const DeviceRecord& port, const std::string& path, size_t ima
 }
 
 int SignatureStatus(const Build& build, const BuildRules& rules) {
-  if (build.status != 0 && !(build.misplaced && !build.names_table)) return build.status;
-  if (build.status != 0 || !build.signature_accepted) {
+  const bool other_table = build.misplaced && !build.names_table;
+  if (build.status != 0 && !other_table) return build.status;
+  if (other_table || !build.signature_accepted) {
     Trace("%s: Incorrect file signature!", rules.name);
     return kBadSignature;
   }

@@ -91,12 +91,13 @@ std::optional<TableLayout> FwAreaTable(ChipType chip, uint32_t region) {
   const PreloadLayout* preload = IsPreloadRegion(region) ? FindPreloadLayout(chip) : nullptr;
   if (preload == nullptr) return std::nullopt;
   const SummedLength& summed = preload->summed;
-  return TableLayout{.parts = {{.start = 0,
-                                .headed = true,
-                                .checksum = summed.checksum_offset,
-                                .length = summed.dwords_offset}},
-                     .spelled_signatures = true,
-                     .signatures = {preload->signature.value_or(0)}};
+  TableLayout table = {.parts = {{.start = 0,
+                                  .headed = true,
+                                  .checksum = summed.checksum_offset,
+                                  .length = summed.dwords_offset}},
+                       .spelled_signatures = true};
+  if (preload->signature) table.signatures.push_back(*preload->signature);
+  return table;
 }
 
 // The rules that merging, validating and fitting start from: those for the signature and the

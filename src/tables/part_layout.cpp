@@ -37,7 +37,7 @@ int PartCheck::Check(const char* walk, const Field& field) {
   if (field.offset + field.bytes.size() > EndOf(part)) {
     return Misplaced(walk, field, "runs into the next part");
   }
-  if (reached_ == 0 || part != current_) {
+  if (!begun_ || part != current_) {
     if (const int status = Enter(walk, field, part)) return status;
   }
   return CheckKeyed(walk, field);
@@ -45,15 +45,16 @@ int PartCheck::Check(const char* walk, const Field& field) {
 
 int PartCheck::Enter(const char* walk, const Field& field, size_t part) {
   const TablePart& entered = layout_.parts[part];
-  if ((reached_ > 0 && part < current_) || field.offset != entered.start) {
+  if (field.offset != entered.start) {
     return Misplaced(walk, field, "lies in a part that the file has not begun");
   }
   const bool signature = field.Is(Key::kSignature) ||
                          (layout_.spelled_signatures && field.kind == datfile::Kind::kNumber);
-  if (entered.headed && !signature)
+  if (entered.headed && !signature) {
     return Misplaced(walk, field, "begins a part without its signature");
+  }
   current_ = part;
-  reached_ = part + 1;
+  begun_ = true;
   return 0;
 }
 

@@ -40,8 +40,6 @@ class PartCheck {
 
   // 0, or invalid data with a trace in the name of `walk`.
   int Check(const char* walk, const datfile::Field& field);
-  // The parts that the file has reached, from the first.
-  size_t reached() const { return reached_; }
   // Whether a signature line so far named this table.
   bool named() const { return named_; }
 
@@ -54,7 +52,7 @@ class PartCheck {
   const TableLayout& layout_;
   size_t size_;
   size_t current_ = 0;
-  size_t reached_ = 0;
+  bool begun_ = false;
   bool named_ = false;
 };
 
