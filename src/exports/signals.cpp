@@ -44,8 +44,9 @@ void StopRunningTest() {
 }
 
 [[noreturn]] void Terminate(int number) {
-  // First, for the writer is stopped wherever it was and never renames its file now.
-  RemoveHeldTemporaries();
+  // First, for the writer is stopped wherever it was, and once the handler lets it go on it may
+  // neither rename its file nor make another.
+  EndTemporaries();
   // A store update that was under way is put back whole.
   UndoUnfinishedStoreUpdate();
   DRELLogMessage(kLogInfo, "Signal (%d) caught...", number);

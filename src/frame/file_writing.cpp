@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -245,11 +246,17 @@ class Temporary {
   Temporary& operator=(const Temporary&) = delete;
   ~Temporary() { Release(); }
 
-  // Once the file at `path` is ours.
-  void Hold(const std::string& path) {
-    if (slot_ == nullptr || path.size() >= sizeof slot_->path) return;
+  // Before the file at `path` is created, so that it is never ours without being held. False when
+  // it cannot be held, and must then not be made.
+  bool Hold(const std::string& path) {
+    if (slot_ == nullptr || path.size() >= sizeof slot_->path) return false;
     std::memcpy(slot_->path, path.c_str(), path.size() + 1);
     slot_->held = true;
+    return true;
+  }
+  // When the name was not ours after all.
+  void Unhold() {
+    if (slot_ != nullptr) slot_->held = false;
   }
   // Once it is renamed or removed.
   void Release() {
@@ -262,6 +269,41 @@ class Temporary {
  private:
   HeldTemporary* slot_ = nullptr;
 };
+
+// The creation of temporary files, which ends for good once a signal ends the process: the thread
+// that ends it waits for a writer that is creating one, so that it finds every file in
+// `held_temporaries`, and no other thread creates one afterwards. That thread may, to put back a
+// store update.
+struct TemporaryCreation {
+  std::mutex lock;
+  std::atomic<bool> ended = false;
+  std::atomic<pid_t> ending_thread = 0;
+};
+TemporaryCreation temporary_creation;
+
+void RemoveHeld() {
+  for (HeldTemporary& each : held_temporaries) {
+    if (each.held) unlink(each.path);
+  }
+}
+
+// Creates the temporary file `name` with `mode` under the umask and holds it, open for `access`;
+// -1 with errno set.
+int CreateHeld(const std::string& name, mode_t mode, Temporary& held, int access = O_WRONLY) {
+  const std::lock_guard guard(temporary_creation.lock);
+  if (temporary_creation.ended && temporary_creation.ending_thread != gettid()) {
+    errno = EINTR;
+    return -1;
+  }
+  if (!held.Hold(name)) {
+    errno = ENOMEM;
+    return -1;
+  }
+  const int descriptor =
+      open(name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (descriptor < 0) held.Unhold();
+  return descriptor;
+}
 
 // Fills the open temporary file and renames it over `path`; removes it on any failure.
 FileError Finish(int descriptor, Temporary& held, const std::string& temporary,
@@ -335,8 +377,9 @@ void RemoveLeftovers(const std::string& path) {
   }
 }
 
-// Creates a temporary file named after `path`, with `mode` under the umask.
-int CreateTemporary(const std::string& path, mode_t mode, Temporary& held, std::string& name) {
+// Creates a temporary file named after `path`, with `mode` under the umask, open for `access`.
+int CreateTemporary(const std::string& path, mode_t mode, Temporary& held, std::string& name,
+                    int access = O_WRONLY) {
   constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   constexpr int kAttempts = 100;
@@ -345,12 +388,8 @@ int CreateTemporary(const std::string& path, mode_t mode, Temporary& held, std::
     if (getrandom(random, sizeof random, 0) != sizeof random) return -1;
     name = FolderOf(path) + TemporaryStart(path);
     for (const uint8_t byte : random) name += kLetters[byte % kLetters.size()];
-    const int descriptor =
-        open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (descriptor >= 0) {
-      held.Hold(name);
-      return descriptor;
-    }
+    const int descriptor = CreateHeld(name, mode, held, access);
+    if (descriptor >= 0) return descriptor;
     if (errno != EEXIST) return -1;
   }
   return -1;
@@ -426,10 +465,8 @@ FileError ReplaceFileThrough(const std::string& temporary, const std::string& pa
   const Attributes attributes = {
       .keep = target.exists, .old = target.status, .created = static_cast<mode_t>(created)};
   const mode_t mode = attributes.keep ? S_IRUSR | S_IWUSR : attributes.created;
-  const int descriptor =
-      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  const int descriptor = CreateHeld(temporary, mode, held);
   if (descriptor < 0) return Told(path, FileError::kOpen, errno);
-  held.Hold(temporary);
   return Told(path, Finish(descriptor, held, temporary, path, attributes, content), errno);
 }
 
@@ -466,10 +503,30 @@ int WriteBufferToFile(const std::string& path, const char* mode, ByteView conten
   return WriteStatus(error);
 }
 
+int CreateScratchFile(const std::string& folder) {
+  const int unnamed =
+      open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return unnamed;
+  // A file system without unnamed files: a named one, held until its name is gone.
+  Temporary held;
+  std::string name;
+  const int descriptor =
+      CreateTemporary(folder + "/scratch", S_IRUSR | S_IWUSR, held, name, O_RDWR);
+  if (descriptor >= 0) unlink(name.c_str());
+  return descriptor;
+}
+
 void RemoveHeldTemporaries() {
-  for (HeldTemporary& each : held_temporaries) {
-    if (each.held) unlink(each.path);
-  }
+  temporary_creation.ended = true;
+  RemoveHeld();
+}
+
+void EndTemporaries() {
+  temporary_creation.ending_thread = gettid();
+  temporary_creation.ended = true;
+  // A writer that is creating one now finishes and holds it; whoever comes later sees the end.
+  { const std::lock_guard wait(temporary_creation.lock); }
+  RemoveHeld();
 }
 
 }  // namespace kavu

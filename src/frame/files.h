@@ -109,9 +109,17 @@ int saveBufferToFile(ByteView content, const std::string& path);
 // The same with an fopen mode, and traced.
 int WriteBufferToFile(const std::string& path, const char* mode, ByteView content);
 
-// Removes the temporary files that writers hold now. Safe in a signal handler, and for a thread
-// that ends the process while a writer is stopped anywhere.
+// A file open for reading and writing in `folder` that no name leads to, so that nothing of it
+// outlives the process, whenever that ends; -1 with errno set.
+int CreateScratchFile(const std::string& folder);
+
+// Removes the temporary files that writers hold now, and lets no writer create another. Safe in a
+// signal handler on any thread, the writer's own included.
 void RemoveHeldTemporaries();
+// The same for the thread that ends the process while writers may go on: it waits for a writer that
+// is creating its temporary file, at most as long as that writer is held still. That thread alone
+// may still replace files afterwards.
+void EndTemporaries();
 
 // Whether the path can be opened for reading.
 bool isFileExists(const std::string& path);

@@ -1,10 +1,13 @@
 #include "support/interrupt.h"
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdarg>
 
 namespace kavu::test {
 namespace {
@@ -13,21 +16,60 @@ struct Armed {
   std::atomic<int> signal = 0;
   std::atomic<int> left = 0;
 };
-Armed armed;
+Armed in_sync;
+Armed in_open;
+std::atomic<int> opens = 0;
+
+void Countdown(Armed& armed) {
+  if (armed.signal != 0 && --armed.left == 0) raise(armed.signal.exchange(0));
+}
+
+int Open(const char* path, int flags, va_list arguments) {
+  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, mode_t) : 0;
+  const int result = static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+  const int error = errno;
+  ++opens;
+  Countdown(in_open);
+  errno = error;
+  return result;
+}
 
 }  // namespace
 
 void RaiseInSync(int signal, int nth) {
-  armed.left = nth;
-  armed.signal = signal;
+  in_sync.left = nth;
+  in_sync.signal = signal;
 }
+
+void RaiseInOpen(int signal, int nth) {
+  in_open.left = nth;
+  in_open.signal = signal;
+}
+
+int OpensSoFar() { return opens; }
 
 }  // namespace kavu::test
 
-// Takes the place of the C library's for the whole test program; it only syncs unless armed.
+// These take the place of the C library's for the whole test program, the simulator included; they
+// only do their work unless armed.
 extern "C" int fsync(int descriptor) {
   const int result = static_cast<int>(syscall(SYS_fsync, descriptor));
-  auto& armed = kavu::test::armed;
-  if (armed.signal != 0 && --armed.left == 0) raise(armed.signal.exchange(0));
+  kavu::test::Countdown(kavu::test::in_sync);
+  return result;
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const int result = kavu::test::Open(path, flags, arguments);
+  va_end(arguments);
+  return result;
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const int result = kavu::test::Open(path, flags, arguments);
+  va_end(arguments);
   return result;
 }

@@ -44,6 +44,8 @@ constexpr size_t kBlockSize = kEdcBlockSize;
 static_assert(kRecordSum - kRecordData == kBlockSize);
 constexpr size_t kHalfBlock = kBlockSize / 2;
 
+// The working copy lives here, unnamed; the template is what a failure names.
+constexpr char kTemporaryFolder[] = "/tmp";
 constexpr char kTemporaryTemplate[] = "/tmp/fnXXXXXX";
 
 // The bytes that a well-formed line spells.
@@ -115,18 +117,16 @@ Outcome MakeWorkingCopy(const std::string& path, File& copy) {
   const auto [error, original] = OpenToRead(path, "r", kMaxFileSize);
   if (error == FileError::kTooLarge) return Refused(kEdcBadRecord, path);
   if (!original) return CannotOpen(path);
-  std::string name = kTemporaryTemplate;
-  const int descriptor = mkstemp(name.data());
+  const int descriptor = CreateScratchFile(kTemporaryFolder);
   if (descriptor < 0) {
     CoreTrace("Create temp file failed\n");
     return Failure(kEdcNoTemporaryFile, "Unable to create temporary file (%s)!",
                    kTemporaryTemplate);
   }
-  unlink(name.c_str());
   copy.reset(fdopen(descriptor, "w+"));
   if (!copy) {
     close(descriptor);
-    return CannotOpen(name);
+    return CannotOpen(kTemporaryTemplate);
   }
   if (const int status = ConvertDosFileToUnixFile(original.get(), copy.get(), true)) {
     return Failure(status, "Unable to convert file %s to Unix file format!", path.c_str());
