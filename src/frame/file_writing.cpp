@@ -70,6 +70,13 @@ void RefuseOther(const std::string& path) {
   std::fprintf(stderr, "Error: %s is not a regular file and is not written to.\n", path.c_str());
 }
 
+// A file with another name elsewhere, made by a hard link: writing in place would change that file
+// too, wherever it is, and a replacement would leave it as it was.
+void RefuseOtherNames(const std::string& path) {
+  if (!told_links.paths.insert(path).second) return;
+  std::fprintf(stderr, "Error: %s has more than one name and is not written to.\n", path.c_str());
+}
+
 // The names that are written to as they are rather than as files: the caller's own standard
 // output and error, and the null device.
 struct Stream {
@@ -122,15 +129,17 @@ int OpenFlags(const char* mode) {
   }
 }
 
-// A descriptor opened without blocking that names a regular file, made to block again; else
-// closed, with the refusal said, and -1.
+// A descriptor opened without blocking that names a regular file of one name, made to block again;
+// else closed, with the refusal said, and -1.
 int RegularOnly(int descriptor, const std::string& path) {
   struct stat status = {};
   const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  const bool alone = regular && status.st_nlink <= 1;
   if (!regular) RefuseOther(path);
-  if (!regular || fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (regular && !alone) RefuseOtherNames(path);
+  if (!alone || fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(descriptor);
-    errno = EINVAL;
+    errno = regular ? EMLINK : EINVAL;
     return -1;
   }
   return descriptor;
@@ -138,7 +147,8 @@ int RegularOnly(int descriptor, const std::string& path) {
 
 // Opens a regular file by name without following a link in its last part and without blocking on
 // what may have taken its place; a file that this call creates gets `created` under the umask.
-// -1 with errno set on failure: ELOOP for a link, EINVAL for what is not a regular file.
+// -1 with errno set on failure: ELOOP for a link, EINVAL for what is not a regular file, EMLINK
+// for a file with more than one name.
 int OpenNoFollow(const std::string& path, int flags, mode_t created) {
   constexpr int kAttempts = 3;  // the name may come and go between two tries
   const int always = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;

@@ -1,5 +1,7 @@
 #include "frame/properties.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -129,7 +131,12 @@ SetResult SetPreference(const std::string& path, std::string_view key, std::stri
     Trace("DRELPrefSetProperty: Failed to write to temp file!");
     return kWriteFailed;
   }
-  const File file = OpenFileForWriting(path, "a+", NewFileMode::kPrivate);
+  // The file is replaced, never written in place, so one with other names is only read; a missing
+  // file is created here, and whatever else stands there is refused by the writer.
+  struct stat status = {};
+  const bool plain = lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  const File file =
+      plain ? OpenToRead(path).file : OpenFileForWriting(path, "a+", NewFileMode::kPrivate);
   if (!file) {
     TellNotWritten(path, errno);
     Trace("DRELPrefSetProperty: Unable to open preference file (%s)!", path.c_str());

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "fixture.h"
 #include "frame/console.h"
 #include "frame/properties.h"
+#include "support/interrupt.h"
 
 namespace kavu {
 namespace {
@@ -186,6 +188,71 @@ TEST_P(Writers, RemoveTheirOwnLeftoverForTheName) {
   EXPECT_TRUE(fs::exists(longer));
   EXPECT_TRUE(fs::is_symlink(Path(".out.kavu.Link00")));
   EXPECT_EQ(Read("victim"), "kept");
+}
+
+// A hard link gives a file a second name, perhaps in a folder that the caller never meant: a
+// replacement puts a new file at this name alone, and a write in place is refused before it
+// empties or adds to anything.
+TEST_P(Writers, LeaveTheFilesOtherNamesAsTheyWere) {
+  const std::string elsewhere = Write("elsewhere", "old");
+  ASSERT_EQ(link(elsewhere.c_str(), Path("out").c_str()), 0);
+  bool written = false;
+  const Printed printed = Capture([&] { written = writer().write(Path("out")); });
+  EXPECT_EQ(Read("elsewhere"), "old");
+  if (writer().kind == Kind::kReplace) {
+    EXPECT_TRUE(written);
+    EXPECT_NE(Read("out"), "old");
+  } else {
+    EXPECT_FALSE(written);
+    EXPECT_EQ(printed.err,
+              "Error: " + Path("out") + " has more than one name and is not written to.\n");
+    EXPECT_EQ(Read("out"), "old");
+  }
+}
+
+// What a writer in place looked at is swapped just before it opens the file: the open itself
+// refuses a link and what is not a regular file, and never waits for a reader of a pipe.
+TEST_P(Writers, RefuseWhatTakesTheFilesPlaceAsItIsOpened) {
+  if (writer().kind == Kind::kReplace) GTEST_SKIP() << "opens no file of that name to write";
+  chmod(Write("secret", "old").c_str(), 0600);
+  const std::string linked = Write("linked", "old");
+  test::BeforeOpening(linked, [&] {
+    fs::remove(linked);
+    fs::create_symlink("secret", linked);
+  });
+  const Printed through = Capture([&] { EXPECT_FALSE(writer().write(linked)); });
+  EXPECT_EQ(through.err, "Error: " + linked + " is a symbolic link and is not written through.\n");
+  EXPECT_EQ(Read("secret"), "old");
+
+  const std::string piped = Write("piped", "old");
+  int reader = -1;
+  test::BeforeOpening(piped, [&] {
+    fs::remove(piped);
+    mkfifo(piped.c_str(), 0600);
+    reader = open(piped.c_str(), O_RDONLY | O_NONBLOCK);
+  });
+  const Printed into = Capture([&] { EXPECT_FALSE(writer().write(piped)); });
+  EXPECT_EQ(into.err, "Error: " + piped + " is not a regular file and is not written to.\n");
+  char byte;
+  EXPECT_LE(read(reader, &byte, 1), 0);
+  close(reader);
+
+  // A pipe that nobody reads would hold the writer for good, so it runs apart, under an alarm
+  // that only a writer that waits lives to see.
+  const std::string unread = Write("unread", "old");
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr unsigned kLongerThanAnyRefusal = 10;
+    alarm(kLongerThanAnyRefusal);
+    test::BeforeOpening(unread, [&] {
+      fs::remove(unread);
+      mkfifo(unread.c_str(), 0600);
+    });
+    _exit(writer().write(unread) ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, W_EXITCODE(0, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriter, Writers, testing::ValuesIn(kWriters), [](const auto& writer) {

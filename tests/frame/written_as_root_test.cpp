@@ -131,6 +131,29 @@ INSTANTIATE_TEST_SUITE_P(Commands, Saves, testing::ValuesIn(kSaves), [](const au
   return name;
 });
 
+// A file with a second name elsewhere, by a hard link, is refused where a command appends: the
+// bytes would land in that file too.
+TEST(AppendedFiles, RefuseAFileWithAnotherName) {
+  constexpr std::pair<const char*, const char*> kAppends[] = {
+      {"-o shared/out.txt -i 0", "shared/out.txt"},
+      {"-fwdump 0 shared/dump.gz", "shared/dump.gz"},
+      {"-fwdump 0 shared/dump.bin --type raw", "shared/dump.bin"},
+  };
+  UseMachine(kDumps);
+  fs::create_directory(kShared);
+  WriteText(kVictim, "secret");
+  for (const auto& [line, file] : kAppends) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(link(kVictim, file), 0);
+    const Outcome appended = RunHost(line);
+    EXPECT_NE(appended.result, 0) << appended;
+    EXPECT_EQ(appended.err,
+              "Error: " + std::string(file) + " has more than one name and is not written to.\n")
+        << appended;
+    EXPECT_EQ(ReadText(kVictim), "secret");
+  }
+}
+
 // `file` with the range of the line that starts with `label` made one that no reader accepts.
 std::string Damaged(std::string file, const std::string& label) {
   const size_t line = file.find("\n" + label);

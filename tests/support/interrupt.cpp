@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
+#include <utility>
 
 namespace kavu::test {
 namespace {
@@ -20,12 +21,21 @@ Armed in_sync;
 Armed in_open;
 std::atomic<int> opens = 0;
 
+struct Swap {
+  std::string path;
+  std::function<void()> action;
+};
+Swap swap;
+
 void Countdown(Armed& armed) {
   if (armed.signal != 0 && --armed.left == 0) raise(armed.signal.exchange(0));
 }
 
 int Open(const char* path, int flags, va_list arguments) {
   const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, mode_t) : 0;
+  if (swap.action && (flags & O_CREAT) == 0 && swap.path == path) {
+    std::exchange(swap.action, nullptr)();
+  }
   const int result = static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
   const int error = errno;
   ++opens;
@@ -47,6 +57,10 @@ void RaiseInOpen(int signal, int nth) {
 }
 
 int OpensSoFar() { return opens; }
+
+void BeforeOpening(const std::string& path, std::function<void()> action) {
+  swap = {.path = path, .action = std::move(action)};
+}
 
 }  // namespace kavu::test
 

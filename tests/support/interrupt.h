@@ -1,8 +1,11 @@
-// A signal at a chosen moment of a write: the library's writers sync each file before they put it
-// in place, so a signal raised in a sync arrives while the file is written and not yet placed. A
-// signal raised in an open arrives anywhere: before the temporary file exists, as it is created, or
-// while the device is read.
+// Chosen moments of a write. The library's writers sync each file before they put it in place, so a
+// signal raised in a sync arrives while the file is written and not yet placed. A signal raised in
+// an open arrives anywhere: before the temporary file exists, as it is created, or while the device
+// is read. A change just before an open is one that a writer did not see coming.
 #pragma once
+
+#include <functional>
+#include <string>
 
 namespace kavu::test {
 
@@ -15,5 +18,9 @@ void RaiseInOpen(int signal, int nth = 1);
 
 // How many opens this process has made so far.
 int OpensSoFar();
+
+// Runs `action` once, just before the next open(2) of `path` that would not create it: what a
+// writer looked at is then no longer what it opens.
+void BeforeOpening(const std::string& path, std::function<void()> action);
 
 }  // namespace kavu::test
