@@ -84,6 +84,17 @@ TEST(SupportedAdapters, APlainFileThatDecryptsToCommasIsStillPlain) {
   EXPECT_THAT(DescriptionsIn(file), ElementsAre("Plain"));
 }
 
+// The list is read whole, up to the largest that either form may be; a larger one is damage.
+TEST(SupportedAdapters, AListLargerThanEitherFormMayBeIsRefused) {
+  constexpr size_t kLargest = 262'136;
+  const std::string row = "1,2,3,One,TRUE\n";
+  const auto list = [&](size_t size) {
+    return row + std::string(size - row.size() - 1, '#') + "\n";
+  };
+  EXPECT_THAT(DescriptionsIn(ByteView::OfText(list(kLargest))), ElementsAre("One"));
+  EXPECT_THAT(DescriptionsIn(ByteView::OfText(list(kLargest + 1))), ElementsAre());
+}
+
 // A list that names no adapter refuses every one; the refusal keeps its words, and the list is
 // named as the cause.
 TEST(SupportedAdapters, AListThatNamesNoAdapterIsNamed) {
