@@ -1,5 +1,8 @@
 #include "frame/paths.h"
 
+#include <sys/stat.h>
+
+#include "frame/console.h"
 #include "frame/files.h"
 #include "frame/log.h"
 #include "frame/menu_options.h"
@@ -55,6 +58,13 @@ void DerivePaths() {
 
 bool HasAdapterList(std::string_view directory) {
   return isFileExists(Join(directory, kAdapterListFileName));
+}
+
+// Root reads its settings and the adapter list there, so anybody who may change the folder could
+// choose them.
+bool OthersMayWrite(const std::string& directory) {
+  struct stat status = {};
+  return stat(directory.c_str(), &status) == 0 && (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 // Root reads its settings from the installation directory, so a folder that anybody may have
@@ -126,6 +136,13 @@ std::string SetApplicationPath() {
 
 int CheckApplicationPath() {
   const std::string given = paths.installation_dir;
+  if (given != kDefaultInstallationDir && OthersMayWrite(given)) {
+    DrelPrint(kLogError,
+              "The installation directory %s may be changed by others and is not used!\n",
+              given.c_str());
+    SetApplicationPath();
+    return kAdapterListNotFound;
+  }
   if (HasAdapterList(given)) return 0;
   // Anybody may put a list into /tmp: it proves nothing of the directory.
 

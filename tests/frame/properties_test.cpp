@@ -210,6 +210,32 @@ TEST_F(Paths, AListInTmpProvesNothing) {
   EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
   EXPECT_EQ(KAVU_SetApplicationPath(dir_.c_str()), 0);
   EXPECT_EQ(KAVU_GetApplicationPath(), dir_);
+  // Nor does a host that names /tmp itself take it.
+  test::WriteText("/tmp/vospi.properties", "node.app.messages.trace.enable=1\n");
+  EXPECT_EQ(Capture([] { EXPECT_EQ(KAVU_SetApplicationPath("/tmp"), 270); }).err,
+            "Error: The installation directory /tmp may be changed by others and is not used!\n");
+  EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
+  EXPECT_EQ(DRELGetConfigFileName(), std::string(kDefaultInstallationDir) + "/vospi.properties");
+}
+
+// The folder is refused whoever names it, with the list in it or not, as programs are.
+TEST_F(Paths, AFolderThatOthersMayChangeIsNoInstallationDirectory) {
+  const std::string folder = Path("installed");
+  std::filesystem::create_directory(folder);
+  test::WriteText(folder + "/adapters.properties", "");
+  for (const mode_t mode : {0775, 0757, 01777, 0720}) {
+    SCOPED_TRACE(mode);
+    chmod(folder.c_str(), mode);
+    int status = 0;
+    const Printed refused = Capture([&] { status = KAVU_SetApplicationPath(folder.c_str()); });
+    EXPECT_EQ(status, 270);
+    EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
+    EXPECT_EQ(refused.err, "Error: The installation directory " + folder +
+                               " may be changed by others and is not used!\n");
+  }
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(KAVU_SetApplicationPath(folder.c_str()), 0);
+  EXPECT_EQ(KAVU_GetApplicationPath(), folder);
 }
 
 TEST_F(Paths, TheDefaultPreferenceFileCanNameAnotherDirectory) {
