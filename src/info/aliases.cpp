@@ -2,6 +2,7 @@
 
 #include "frame/console.h"
 #include "frame/status.h"
+#include "frame/text.h"
 #include "inventory/device_list.h"
 #include "report/outcome.h"
 #include "xml/alias_element.h"
@@ -45,9 +46,9 @@ int DisplayAdapterAlias(const DeviceRecord& port, AliasKind kind) {
   } else if (alias.empty() || alias == kDeletedAlias) {
     vumoPrint("HBA %s does not have %s.", wwpn.c_str(), of_port ? "a port alias" : "an alias");
   } else if (of_port) {
-    vumoPrint("HBA port alias %s is %s", wwpn.c_str(), alias.c_str());
+    vumoPrint("HBA port alias %s is %s", wwpn.c_str(), ShownText(alias).c_str());
   } else {
-    vumoPrint("HBA alias %s is %s", ColonHex(port.wwnn()).c_str(), alias.c_str());
+    vumoPrint("HBA alias %s is %s", ColonHex(port.wwnn()).c_str(), ShownText(alias).c_str());
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/status.h"
+#include "frame/text.h"
 #include "inventory/board_type.h"
 #include "inventory/records.h"
 
@@ -58,7 +59,8 @@ int Report(const Outcome& outcome) {
     xml::Document document;
     document.SetStatus(XmlStatusOf(outcome));
   } else {
-    vumoPrint("%s", outcome.message.c_str());
+    // A message may name what a device or a user gave: a name, an alias, a model.
+    vumoPrint("%s", ShownLines(outcome.message).c_str());
   }
   return outcome.result;
 }

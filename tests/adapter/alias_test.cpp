@@ -28,6 +28,25 @@ TEST(AliasCommands, SetShowAndDelete) {
   EXPECT_EQ(RunHost("-ha 9 view").result, 8);
 }
 
+// An alias is kept as it was typed and shown as a device's text is: its control bytes as "?" in
+// text, by the XML rule in documents.
+TEST(AliasCommands, ShowControlBytesHarmlessly) {
+  const std::string port_alias = "\x1b[2J\x1b]0;x\ax";
+  const std::string card_alias = "h\x1b[31mX";
+  ASSERT_EQ(RunHostWords({"-pa", "0", port_alias}).result, 0);
+  ASSERT_EQ(RunHostWords({"-ha", "0", card_alias}).result, 0);
+  EXPECT_THAT(ReadText(kAgentFile), testing::HasSubstr("=" + port_alias + "\n"));
+
+  EXPECT_EQ(RunHost("-pa 0 info").out, "HBA port alias 21:00:00:24:ff:00:01:00 is ?[2J?]0;x?x\n");
+  EXPECT_EQ(RunHost("-ha 0 view").out, "HBA alias 20:00:00:24:ff:00:01:00 is h?[31mX\n");
+  EXPECT_TRUE(RunHost("-pa 0 info -x").HasLine("\t\t<Alias Name=\"?[2J?]0;x?x\" />"));
+  for (const char* line : {"-g", "-z", "-z all", "-tp", "-i 0", "-i all", "-pa 0 view",
+                           "-ha 1 view", "-pa 0 info -x", "-ha 0 view -x2", "-i 0 -x", "-z -x2"}) {
+    const Outcome shown = RunHost(line);
+    EXPECT_EQ(shown.out.find_first_of("\x1b\a"), std::string::npos) << line << shown;
+  }
+}
+
 TEST(AliasCommands, KeepTheLocalCopyAsPrivateAsTheFile) {
   WriteText(kAgentFile, "other=1\n");
   chmod(kAgentFile, 0600);

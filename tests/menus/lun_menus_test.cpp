@@ -42,6 +42,15 @@ TEST(LunMenus, NamesAreCheckedAddedAndDeleted) {
   EXPECT_THAT(MenuItems(deleted), ElementsAre("Add"));
 }
 
+// The driver's names reach the screen as a device's texts do, in the list to pick from too.
+TEST(LunMenus, NamesShowNoControlBytes) {
+  UseTargets(R"({"luns": [{"udev_names": "d\u001b[2Jb;e\u0007"}]})");
+  const Outcome deleted = RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2,3,1,");
+  EXPECT_EQ(deleted.out.find_first_of("\x1b\a"), std::string::npos) << deleted;
+  EXPECT_TRUE(deleted.Says("Persistent LUN Name               : d?[2Jb\n")) << deleted;
+  EXPECT_TRUE(deleted.Says("    2:\te?\n")) << deleted;
+}
+
 TEST(LunMenus, EndedInputAddsNothing) {
   EXPECT_EQ(RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2,1").result, VUMO_QUIT);
   EXPECT_TRUE(DeviceCalls("ZDSetLunUdevName").empty());

@@ -3,6 +3,7 @@
 #include "command/state.h"
 #include "frame/input.h"
 #include "frame/scope_guard.h"
+#include "frame/text.h"
 #include "info/targets/udev_names.h"
 #include "info/targets/udev_requests.h"
 #include "menus/engine/context.h"
@@ -53,7 +54,7 @@ int DeleteName(DeviceRecord& port, uint16_t target_id, const LunRecord& lun) {
   if (pick.name.empty()) return kAgain;
 
   ShowBetweenRules(lun);
-  MenuPrint("Persistent LUN Name               : %s\n", pick.name.c_str());
+  MenuPrint("Persistent LUN Name               : %s\n", ShownText(pick.name).c_str());
   CreateUDevTargetLunList(target_id, lun.LunID, pick.name);
   DeleteUDevPersistentLunName(port, pick.name);
   PressEnter();

@@ -8,6 +8,7 @@
 #include "command/state.h"
 #include "frame/format.h"
 #include "frame/log.h"
+#include "frame/text.h"
 #include "inventory/board_type.h"
 #include "inventory/capabilities.h"
 #include "inventory/device_list.h"
@@ -223,7 +224,9 @@ NamePick MENU_Display_Select_Persistent_LUN_Name_For_HBA(DeviceRecord& port,
   Menu menu{.title = title,
             .context = WithHBA(&port),
             .policy = {.on_back = VUMO_RETURN_TO_SECOND_LEVEL_MENU, .refusal = Refusal::kOwnLine}};
-  for (const std::string& name : names) menu.items.push_back({name, VUMO_RETURN_TO_PREV_MENU});
+  for (const std::string& name : names) {
+    menu.items.push_back({ShownText(name), VUMO_RETURN_TO_PREV_MENU});
+  }
   const MenuChoice choice = Choose(menu);
   return {choice.code, choice.index ? names[*choice.index] : ""};
 }
