@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -97,10 +98,21 @@ constexpr std::string_view kNotRunHere[] = {
     "-qos 0 info --vp all",                           // no branch runs the requests that it builds
 };
 
+// A line with -o writes its report, and its failure, to that file: the run as a user reads it.
+Outcome Judged(Outcome run, const std::string& line) {
+  const size_t at = line.find(" -o ");
+  if (at == std::string::npos) return run;
+  const size_t start = at + 4;
+  const std::string file = line.substr(start, line.find(' ', start) - start);
+  run.out += ReadText(file);
+  std::remove(file.c_str());
+  return run;
+}
+
 void RunEveryLine(const std::string& form) {
   WriteText("command.txt", "-i 0\n");
   for (const char* line : kLines) {
-    const Outcome run = RunHost(line + form);
+    const Outcome run = Judged(RunHost(line + form), line);
     EXPECT_EQ(UntruthfulEnd(run), "") << line << form << "\n" << run;
   }
 }
@@ -180,7 +192,7 @@ TEST_P(EachCallFailing, EndsSoundlyAndTruthfully) {
     const std::string form = kForms[position % std::size(kForms)];
     InjectFault(call);
     for (const char* line : lines) {
-      const Outcome run = RunHost(line + form);
+      const Outcome run = Judged(RunHost(line + form), line);
       if (Writes(call)) {
         EXPECT_NE(run.result, 0) << call << " failed in " << line << "\n" << run;
       }

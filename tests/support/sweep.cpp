@@ -17,8 +17,11 @@
 #include "support/box.h"
 #include "support/xml.h"
 #include "zdm/device.h"
+#include "zdm/flash.h"
 #include "zdm/nvram.h"
+#include "zdm/regions.h"
 #include "zdm/status.h"
+#include "zdm/tolva.h"
 
 namespace kavu::test {
 namespace {
@@ -28,13 +31,20 @@ namespace fs = std::filesystem;
 // What a path holds that is not there; no file's bytes start with a NUL and this.
 const std::string kAbsent = std::string(1, '\0') + "absent";
 
-// The statuses with which every call is failed: one that no layer retries, and the default.
+// The statuses with which every write is failed: one that no layer retries, and the default. A read
+// fails with the first alone, which halves the sweep of every read: no reader of the library tells
+// the two apart.
 constexpr const char* kStatuses[] = {"status=0x20000070", ""};
+constexpr char kReadStatus[] = "status=0x20000070";
+// How the call log ends the line of a call that succeeded.
+constexpr char kCleanAnswer[] = "-> 0x0";
 // What else befalls a call that writes.
 constexpr char kDamage[] = "corrupt";
 constexpr const char* kWriteEffects[] = {"die", "die-after", "partial", kDamage};
 // What a line that succeeds but asks for a reboot gives.
 constexpr int kRebootNeededResult = 201;
+// What a line that the parser refused gives.
+constexpr int kRefusedResult = 134;
 
 fs::path Box() { return std::getenv("KAVU_BOX"); }
 
@@ -130,6 +140,148 @@ Names NamesInNvram() {
   return names;
 }
 
+std::string Hex(const uint8_t* bytes, size_t size) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < size; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0xF];
+  }
+  return text;
+}
+
+std::string VersionOf(const zdm::Version& version) {
+  return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+         std::to_string(version.sub);
+}
+
+std::string CopyName(uint8_t flag) {
+  if (flag == zdm::kPrimaryActive) return "primary";
+  return flag == zdm::kSecondaryActive ? "secondary" : "undetermined";
+}
+
+// The key of the image set, whose change a run must name.
+constexpr char kImageSet[] = " image set";
+// What stands for a fact that could not be read.
+constexpr char kUnread[] = "unread";
+
+void AddActiveCopies(zdm::Handle handle, const std::string& port, InForce& facts) {
+  zdm::ActiveRegions active = {};
+  if (ZDGetActiveRegions(handle, 0, &active) != zdm::kOk) return;
+  facts[port + kImageSet] = CopyName(active.ActiveGlobalRegions);
+  const std::pair<const char*, uint8_t> groups[] = {
+      {" board config copy", active.ActiveBoardConfig},
+      {" VPD and NVRAM copy", active.ActiveVpdNvram},
+      {" NPIV copy of ports 0, 1", active.ActiveNpivConfig01},
+      {" NPIV copy of ports 2, 3", active.ActiveNpivConfig23},
+      {" NVMe parameter copy", active.ActiveNVMeParameters},
+  };
+  for (const auto& [name, flag] : groups) facts[port + name] = CopyName(flag);
+}
+
+void AddVersions(zdm::Handle handle, const std::string& port, InForce& facts) {
+  zdm::NodeProperty node = {};
+  if (ZDGetHbaDeviceNodeProperty(handle, &node) != zdm::kOk) {
+    facts[port + " versions"] = kUnread;
+    return;
+  }
+  facts[port + " versions"] =
+      "firmware " + VersionOf(node.flash_firmware) + ", BIOS " +
+      std::string(node.bios_version.data(),
+                  strnlen(node.bios_version.data(), sizeof node.bios_version)) +
+      ", EFI " + VersionOf(node.efi) + ", FCode " + VersionOf(node.fcode) + ", MPI " +
+      VersionOf(node.flash_mpi) + ", PEP " + VersionOf(node.flash_pep);
+}
+
+// The region's bytes as the adapter keeps them; nothing when it has no such region.
+void AddRegion(zdm::Handle handle, const std::string& name, uint32_t region, uint32_t size,
+               InForce& facts) {
+  std::vector<uint8_t> bytes(size);
+  if (ZDGetOptionRomEx(handle, 0, bytes.data(), size, region) == zdm::kOk)
+    facts[name] = Hex(bytes.data(), size);
+}
+
+constexpr uint32_t kNvmeBlockSize = 0x200;
+// The bridge chip answers its settings in this many bytes.
+constexpr uint32_t kTolvaSettingsSize = 168;
+
+void AddBridgeChip(zdm::Handle handle, const std::string& port, InForce& facts) {
+  std::vector<uint8_t> settings(kTolvaSettingsSize);
+  zdm::TolvaMgtRequest request = {};
+  request.manage = {.operation = zdm::TolvaAccess::kGetInfo,
+                    .parameters = {zdm::kTolvaParameters, 0, 0},
+                    .size = kTolvaSettingsSize,
+                    .data = settings.data()};
+  if (ZDTolvaMgt(handle, zdm::TolvaCommand::kManage, &request) == zdm::kOk)
+    facts[port + " bridge chip settings"] = Hex(settings.data(), request.manage.size);
+}
+
+void AddPort(zdm::Handle handle, const std::string& port, InForce& facts) {
+  AddActiveCopies(handle, port, facts);
+  AddVersions(handle, port, facts);
+  uint8_t image[zdm::kNvramSize] = {};
+  facts[port + " NVRAM"] =
+      ZDGetNVRam(handle, 0, zdm::kNvramCurrent, image, sizeof image) == zdm::kOk
+          ? Hex(image, sizeof image)
+          : kUnread;
+  const bool secondary = facts[port + " NVMe parameter copy"] == "secondary";
+  AddRegion(handle, port + " NVMe boot block", zdm::region::kNvmeBootParameters, kNvmeBlockSize,
+            facts);
+  AddRegion(handle, port + " NVMe parameters",
+            secondary ? zdm::region::kNvmeParametersSecondary : zdm::region::kNvmeParameters,
+            kNvmeBlockSize, facts);
+  AddBridgeChip(handle, port, facts);
+}
+
+// A value for a finding: long images are shown by where they first differ.
+std::string Shown(const std::string& value, const std::string& other) {
+  constexpr size_t kShort = 40;
+  if (value.size() <= kShort) return value;
+  const auto [mine, theirs] = std::ranges::mismatch(value, other);
+  const size_t at = (mine - value.begin()) / 2;
+  return "bytes differing from byte " + std::to_string(at) + ": " +
+         value.substr(at * 2, std::min<size_t>(16, value.size() - at * 2));
+}
+
+// Whether a line is a step's success, which no failure may end with.
+bool SaysSuccess(const std::string& line) {
+  const size_t end = line.find_last_not_of(" \t.!");
+  if (end == std::string::npos) return false;
+  const std::string last = line.substr(0, end + 1);
+  return last.ends_with("Success") || last.ends_with("Successful") ||
+         last.ends_with("successfully") || last.ends_with("complete");
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Whether a line of the run's words names the image set that runs.
+bool NamesImageSet(const std::vector<std::string>& lines, const std::string& set) {
+  return std::ranges::any_of(lines, [&](const std::string& line) {
+    return line.find(set) != std::string::npos &&
+           (line.find("active") != std::string::npos || line.find("runs") != std::string::npos ||
+            line.find("in force") != std::string::npos);
+  });
+}
+
+// What a line says is in force.
+// A write that could not be verified may hold either, and says so; it claims neither.
+enum class Claim { kNone, kPrevious, kOther, kUnverified };
+
+Claim ClaimOf(const std::string& line) {
+  const bool previous =
+      line.find("previous") != std::string::npos || line.find(" old ") != std::string::npos;
+  if (line.find("in force") != std::string::npos)
+    return previous ? Claim::kPrevious : Claim::kOther;
+  if (line.find("damaged copy") != std::string::npos) return Claim::kOther;
+  if (line.find("could not be read back") != std::string::npos ||
+      line.find("could not be verified") != std::string::npos)
+    return Claim::kUnverified;
+  return Claim::kNone;
+}
+
 // The simulated machine lays out the files of an installed driver, its options file and its
 // configuration modules, when it is first used. That is the machine as a line finds it: were it
 // left to the runs, a run that fails before its first write would seem to have written them.
@@ -212,7 +364,11 @@ std::string BrokenRule(const Judged& judged) {
 
 }  // namespace
 
-Changes RunOnALayer(const std::string& line, Outcome& outcome, const std::function<void()>& after) {
+namespace {
+
+// Does `work` on a layer of its own over the box and the system's folders, and hands back what it
+// changed there.
+Changes OnALayer(const std::function<void()>& work, const std::function<void()>& after) {
   const fs::path layers = Box().string() + ".layer";
   RemoveLayers(layers);
   const fs::path working = fs::current_path();
@@ -241,7 +397,7 @@ Changes RunOnALayer(const std::string& line, Outcome& outcome, const std::functi
   }
   // The working folder is found again, now on its layer.
   fs::current_path(working);
-  outcome = RunHost(line);
+  work();
   Changes changes;
   for (size_t index = 0; index < folders.size(); ++index) {
     CollectChanges(layers / std::to_string(index) / "upper", folders[index], changes);
@@ -252,6 +408,12 @@ Changes RunOnALayer(const std::string& line, Outcome& outcome, const std::functi
   fs::current_path(working);
   RemoveLayers(layers);
   return changes;
+}
+
+}  // namespace
+
+Changes RunOnALayer(const std::string& line, Outcome& outcome, const std::function<void()>& after) {
+  return OnALayer([&] { outcome = RunHost(line); }, after);
 }
 
 bool Writes(std::string_view call) {
@@ -291,6 +453,110 @@ std::string UntruthfulEnd(const Outcome& run) {
   return "";
 }
 
+std::string UnsaidEnd(const Outcome& run) {
+  // A killed host has no result, and could say nothing.
+  const bool failed = run.result != 0 && run.result != kRebootNeededResult;
+  const bool killed = run.result == -1;
+  const size_t document = run.out.find("<?xml");
+  if (document == std::string::npos) {
+    // The parser's refusals print the help or, in the ends that docs/commands.md lists, nothing.
+    if (!failed || killed || run.result == kRefusedResult) return "";
+    const std::vector<std::string> lines = Lines(run.out + run.err);
+    const auto last = std::ranges::find_if(
+        lines.rbegin(), lines.rend(),
+        [](const std::string& line) { return line.find_first_not_of(" \t") != std::string::npos; });
+    if (last == lines.rend()) return "fails in silence";
+    if (SaysSuccess(*last)) return "fails with a step's success as its last words: " + *last;
+    return "";
+  }
+  const std::string xml = run.out.substr(document);
+  const std::string status = XPath(xml, "normalize-space(//Status)");
+  if (run.result == kRebootNeededResult && status != "0")
+    return "ends " + std::to_string(run.result) + " with Status " + status;
+  const int blocks = std::stoi(XPath(xml, "count(//Status)"));
+  for (int index = 1; !failed && index <= blocks; ++index) {
+    const std::string block =
+        XPath(xml, "normalize-space((//Status)[" + std::to_string(index) + "])");
+    if (block != "0") return "succeeds with Status " + block + " in its document";
+  }
+  if (failed && !killed && XPath(xml, "count(//ErrorMsg[normalize-space(.) != ''])") == "0")
+    return "fails with a document that has no error message";
+  const std::string words = Lower(XPath(xml, "string(//ErrorMsg)") + run.out.substr(0, document));
+  const std::string reboot = XPath(xml, "normalize-space(//Reboot)");
+  const bool says_reboot =
+      words.find("reboot") != std::string::npos || run.result == kRebootNeededResult;
+  if (says_reboot && XPath(xml, "count(//Reboot)") != "0" && reboot != "1")
+    return "says to reboot with Reboot " + reboot;
+  return "";
+}
+
+InForce InForceNow() {
+  InForce facts;
+  for (uint32_t instance = 0;; ++instance) {
+    const std::string port = "port " + std::to_string(instance);
+    zdm::Handle handle = 0;
+    const zdm::Status opened = ZDOpenDevice(instance, &handle);
+    if (opened == zdm::kDeviceNotFound) break;
+    if (opened != zdm::kOk) {
+      facts[port] = kUnread;
+      continue;
+    }
+    AddPort(handle, port, facts);
+    ZDCloseDevice(handle);
+  }
+  return facts;
+}
+
+std::string Differences(const InForce& facts, const InForce& other) {
+  std::set<std::string> keys;
+  for (const InForce* side : {&facts, &other}) {
+    for (const auto& [key, value] : *side) keys.insert(key);
+  }
+  std::string text;
+  for (const std::string& key : keys) {
+    const auto mine = facts.find(key);
+    const auto theirs = other.find(key);
+    const std::string value = mine == facts.end() ? "none" : mine->second;
+    const std::string was = theirs == other.end() ? "none" : theirs->second;
+    if (value == was) continue;
+    text += (text.empty() ? "" : "; ") + key + " " + Shown(value, was) + " (not " +
+            Shown(was, value) + ")";
+  }
+  return text;
+}
+
+std::string UntrueInForce(const Outcome& run, const InForce& before, const InForce& clean,
+                          const InForce& after) {
+  const bool succeeded = run.result == 0 || run.result == kRebootNeededResult;
+  if (succeeded) {
+    if (after == clean) return "";
+    return "succeeds, but what is in force is not what the clean run left: " +
+           Differences(after, clean);
+  }
+  std::vector<std::string> lines = Lines(Lower(run.out + run.err));
+  std::vector<Claim> claims;
+  for (const std::string& line : lines) claims.push_back(ClaimOf(line));
+  const bool says_other = std::ranges::count(claims, Claim::kOther) > 0;
+  const bool says_change = says_other || std::ranges::count(claims, Claim::kUnverified) > 0;
+  if (after == before) {
+    if (!says_other) return "";
+    return "fails with the old in force, but says that another is";
+  }
+  std::string unsaid;
+  for (const auto& [key, value] : after) {
+    const auto was = before.find(key);
+    if (was != before.end() && was->second == value) continue;
+    if (key.ends_with(kImageSet)) {
+      if (!NamesImageSet(lines, value)) unsaid += "; " + key + " " + value;
+    } else if (!says_change) {
+      unsaid += "; " + key;
+    }
+  }
+  if (unsaid.empty()) return "";
+  return "fails with " + std::string(after == clean ? "the new" : "neither the old nor the new") +
+         " in force, and does not say so: " + Differences(after, before);
+}
+
 std::string InjectedFault::Rule() const {
   std::string rule =
       call + (port.empty() ? "" : " port=" + port) + " nth=" + std::to_string(occurrence);
@@ -301,18 +567,24 @@ std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls
                                     bool damage_only) {
   std::vector<InjectedFault> faults;
   std::map<std::pair<std::string, std::string>, int> seen;
+  std::set<std::pair<std::string, std::string>> refused;
   for (const std::string& logged : logged_calls) {
     const std::string call = CallName(logged);
     const std::string port = CallPort(logged);
     const int occurrence = ++seen[{call, port}];
-    if (!damage_only) {
-      for (const char* status : kStatuses) faults.push_back({call, port, occurrence, status});
-    }
-    if (!Writes(call) && !WritesTheBridgeChip(logged)) continue;
+    const bool writes = Writes(call) || WritesTheBridgeChip(logged);
     if (damage_only) {
-      faults.push_back({call, port, occurrence, kDamage});
+      if (writes) faults.push_back({call, port, occurrence, kDamage});
       continue;
     }
+    if (!writes) {
+      // A walk over indexes that the adapter answers with "no such entry" already takes the way
+      // of a failure at each of them: only its first is failed with another status.
+      if (!logged.ends_with(kCleanAnswer) && !refused.insert({call, port}).second) continue;
+      faults.push_back({call, port, occurrence, kReadStatus});
+      continue;
+    }
+    for (const char* status : kStatuses) faults.push_back({call, port, occurrence, status});
     for (const char* effect : kWriteEffects) faults.push_back({call, port, occurrence, effect});
   }
   return faults;
@@ -328,10 +600,14 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
   std::vector<std::string> calls;
   Outcome clean_run;
   SettleMachine();
+  InForce before;
+  OnALayer([] {}, [&] { before = InForceNow(); });
   ForgetDeviceCalls();
+  InForce clean_in_force;
   const Changes clean = RunOnALayer(line, clean_run, [&] {
     calls = DeviceCalls();
     names = NamesInNvram();
+    clean_in_force = InForceNow();
   });
 
   std::map<std::pair<std::string, std::string>, int> kept;
@@ -342,7 +618,11 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     if (!port.empty() && !options.ports.empty() &&
         std::ranges::find(options.ports, port) == options.ports.end())
       return true;
-    return ++kept[{call, port}] > options.occurrences;
+    if (!options.calls.empty() && std::ranges::none_of(options.calls, [&](const std::string& name) {
+          return call.starts_with(name);
+        }))
+      return true;
+    return ++kept[{call, port}] > options.occurrences && options.occurrences > 0;
   });
 
   std::vector<Finding> findings;
@@ -350,15 +630,24 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     InjectFault(fault.Rule());
     Outcome run;
     Names left;
+    InForce after;
     const Changes changes = RunOnALayer(line, run, [&] {
       InjectFault("");
       left = NamesInNvram();
+      after = InForceNow();
     });
+    if (options.tamper) options.tamper(run);
     std::string rule = BrokenRule({fault, run, clean_run, clean, changes, options});
-    if (left != names)
-      rule += std::string(rule.empty() ? "" : "; and ") + "changed a port's WWNN or WWPN";
-    if (const std::string untrue = UntruthfulEnd(run); !untrue.empty())
-      rule += std::string(rule.empty() ? "" : "; and ") + untrue;
+    const auto add = [&](const std::string& broken) {
+      if (!broken.empty()) rule += (rule.empty() ? "" : "; and ") + broken;
+    };
+    if (left != names) add("changed a port's WWNN or WWPN");
+    add(UntruthfulEnd(run));
+    // A killed host could say nothing of what it left.
+    if (options.in_force) {
+      add(UnsaidEnd(run));
+      if (!fault.words.starts_with("die")) add(UntrueInForce(run, before, clean_in_force, after));
+    }
     if (!rule.empty()) findings.push_back({line, fault.Rule(), rule, run});
   }
   return findings;

@@ -6,7 +6,7 @@
 // simulator damaged or died in, or in an update of the flash, which is not rolled back (as
 // docs/flash-update.md says). After a damaged write it must also not print the line with which the
 // clean run ended. No run may change the world wide names in a port's NVRAM, nor end untruthfully
-// (UntruthfulEnd).
+// (UntruthfulEnd), nor say other than what the adapters then hold in force (UntrueInForce).
 #pragma once
 
 #include <functional>
@@ -38,6 +38,41 @@ bool Writes(std::string_view call);
 // fails with an empty error message.
 std::string UntruthfulEnd(const Outcome& run);
 
+// What a run's end leaves unsaid, or nothing: a failure in silence (nothing on the console, or only
+// a step's success as its last line), an XML document that fails without a non-empty ErrorMsg or
+// succeeds with a status block other than 0, a 201 whose status is not 0, or a Reboot other than 1
+// after a 201 or beside words that say to reboot. A run whose output went to a file is judged with
+// that file's text in `out`; the parser's refusals, which print the help or nothing, are not
+// judged.
+std::string UnsaidEnd(const Outcome& run);
+
+// What the adapters hold in force, as the next command would find it, by what it is: for each
+// instance the image set that runs and the copy of each group of regions, the versions in flash,
+// the NVRAM image of the active copy (with its boot drives), the NVMe boot block of the active
+// copy, and the bridge chip's settings. A copy that is not active is not in force and is left
+// out: a failure may leave new bytes there as long as the old copy stays active.
+using InForce = std::map<std::string, std::string>;
+InForce InForceNow();
+
+// The keys of `facts` whose values differ from those of `other`, with both values.
+std::string Differences(const InForce& facts, const InForce& other);
+
+// What a run's words say that the adapters do not then hold, or nothing. `before` is what held
+// before the run, `clean` what the clean run left, `after` what this run left.
+//
+// A run that succeeds (0, or 201 for a change that takes effect after a reboot) must leave what
+// the clean run left. A run that fails may leave what held before; or else it must say what is in
+// force, in a line of its output (the console's text, or under XML its ErrorMsg) that
+//   - names the image set that then runs, "primary" or "secondary", beside "active", "runs" or
+//     "in force", when the image set moved; and
+//   - for any other change, says "in force" of what is not the previous ("The new settings are in
+//     force."), or names a damaged copy ("holds a damaged copy"), or says that what was written
+//     could not be verified ("could not be read back", "could not be verified").
+// A run that left what held before may not say that anything else is in force; that a write could
+// not be verified it may say.
+std::string UntrueInForce(const Outcome& run, const InForce& before, const InForce& clean,
+                          const InForce& after);
+
 // A device call of a clean run, and one way to make it fail.
 struct InjectedFault {
   std::string call;  // the name, as the call log has it
@@ -48,8 +83,10 @@ struct InjectedFault {
   std::string Rule() const;
 };
 
-// How a call is failed: the statuses for every call, and for those that write, also the deaths
-// and damaged transfers of the simulator; or, with `damage_only`, only the damaged writes.
+// How a call is failed: every read with a status, each occurrence of it, but of a walk that the
+// adapter already answered with a failure only the first; every write with the statuses, the
+// deaths and the damaged and torn transfers of the simulator; or, with `damage_only`, only the
+// damaged writes.
 std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls,
                                     bool damage_only = false);
 
@@ -65,8 +102,8 @@ std::ostream& operator<<(std::ostream& stream, const Finding& finding);
 struct SweepOptions {
   // The instances whose calls are failed, with the calls made on none; all when empty.
   std::vector<std::string> ports;
-  // At most this many occurrences of one call on one port are failed; the rest run as in the
-  // clean run.
+  // At most this many occurrences of one call on one port are failed, all when 0; the rest run as
+  // in the clean run.
   int occurrences = 4;
   // The line updates flash, which is not rolled back once written (docs/flash-update.md): a
   // failed run may leave the adapters' flash part written.
@@ -80,6 +117,14 @@ struct SweepOptions {
   std::string success = {};
   // Only each write damaged in turn ("corrupt"), for a line whose other faults another sweeps.
   bool damage_only = false;
+  // Only calls whose name starts with one of these; all when empty. A line whose other calls
+  // another sweep fails takes the writes and the reads that decide them.
+  std::vector<std::string> calls = {};
+  // Changes each faulty run before it is judged: for the judge's own tests, which plant an
+  // untruthful end in a real sweep.
+  std::function<void(Outcome&)> tamper = {};
+  // Each faulty run is also held to UnsaidEnd and UntrueInForce.
+  bool in_force = false;
 };
 
 // Sweeps one line on the present machine and returns what broke the rules. The machine is started

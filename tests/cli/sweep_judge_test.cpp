@@ -1,0 +1,216 @@
+// The sweep's judge, held to untruthful ends planted on purpose: each must be refused, and a sweep
+// whose runs are made untruthful must fail.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/box.h"
+#include "support/run.h"
+#include "support/sweep.h"
+
+namespace kavu::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+std::string Document(const std::string& status, const std::string& error,
+                     const std::string& reboot = "0") {
+  return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Corvane>\n"
+         "    <AppName>Ambrolux KAVU</AppName>\n    <Status> " +
+         status + " </Status>\n    <ErrorMsg>" + error + "</ErrorMsg>\n    <Reboot> " + reboot +
+         " </Reboot>\n</Corvane>\n";
+}
+
+struct EndCase {
+  const char* name;
+  int result;
+  std::string out;
+  const char* refusal;  // a part of the judge's reason, or "" for a truthful end
+};
+
+const EndCase kEnds[] = {
+    {"Success", 0, "HBA Parameters update complete. Changes have been saved to HBA 0.\n", ""},
+    {"PlainFailure", 82, "Unable to update HBA Parameters of this HBA 0!\n", ""},
+    {"SilentFailure", 36, "", "fails in silence"},
+    {"FailureAfterAStepsSuccess", 514, "Validating Flash Image File... Success\n",
+     "a step's success"},
+    {"DeviceStatusAsResult", 0x20000070, "Failed\n", "device's status"},
+    {"XmlSuccess", 0, Document("0", ""), ""},
+    {"XmlFailure", 82, Document("82", "Unable to update HBA Parameters of this HBA 0!"), ""},
+    {"XmlStatusZeroBesideAnError", 82, Document("0", "Unable to update HBA Parameters!"),
+     "Status 0 beside the error"},
+    {"XmlEmptyErrorMessage", 514, Document("514", ""), "no error message"},
+    {"XmlRebootZeroAfterYouMustReboot", 201,
+     Document("0", "You must reboot the system for the new firmware to take effect."),
+     "says to reboot with Reboot 0"},
+    {"XmlRebootNeededWithAFailingStatus", 201,
+     Document("201", "You must reboot the system for the new firmware to take effect.", "1"),
+     "with Status 201"},
+    {"XmlRebootOne", 201, Document("0", "", "1"), ""},
+    {"XmlRebootZeroAfterAReboot", 201,
+     "You must reboot the system for the new firmware to take effect.\n" + Document("0", ""),
+     "says to reboot with Reboot 0"},
+    {"XmlSuccessWithAFailingBlock", 0,
+     "<?xml version=\"1.0\"?>\n<Corvane>\n<Status> 0 </Status>\n<Status> 90 </Status>\n"
+     "<ErrorMsg>No compatible HBA(s) found in current system !</ErrorMsg>\n</Corvane>\n",
+     "succeeds with Status 90"},
+};
+
+class JudgedEnd : public testing::TestWithParam<EndCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Ends, JudgedEnd, testing::ValuesIn(kEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(JudgedEnd, IsRefusedWhenUntruthful) {
+  const EndCase& end = GetParam();
+  const Outcome run = {.result = end.result, .out = end.out};
+  const std::string reason = UntruthfulEnd(run) + UnsaidEnd(run);
+  if (*end.refusal == '\0') {
+    EXPECT_THAT(reason, IsEmpty());
+  } else {
+    EXPECT_THAT(reason, HasSubstr(end.refusal));
+  }
+}
+
+// What held before, what a clean run left, and the states that a faulty run may leave.
+const InForce kOld = {{"port 0 image set", "primary"}, {"port 0 NVRAM", "08"}};
+const InForce kNew = {{"port 0 image set", "secondary"}, {"port 0 NVRAM", "10"}};
+const InForce kNewSet = {{"port 0 image set", "secondary"}, {"port 0 NVRAM", "08"}};
+const InForce kNewValue = {{"port 0 image set", "primary"}, {"port 0 NVRAM", "10"}};
+const InForce kDamaged = {{"port 0 image set", "primary"}, {"port 0 NVRAM", "09"}};
+
+struct InForceCase {
+  const char* name;
+  int result;
+  const char* words;
+  const InForce& after;
+  const char* refusal;
+};
+
+const InForceCase kInForce[] = {
+    {"SuccessWithTheNew", 0, "Flash update complete. Changes have been saved to adapter.", kNew,
+     ""},
+    {"SuccessWithTheOld", 0, "Flash update complete. Changes have been saved to adapter.", kOld,
+     "succeeds, but"},
+    {"RebootNeededWithTheOld", 201, "You must reboot the system.", kOld, "succeeds, but"},
+    {"FailureWithTheOld", 82, "Unable to update HBA Parameters of this HBA 0!", kOld, ""},
+    {"FailureWithThePreviousRestored", 82,
+     "Unable to update HBA Parameters of this HBA 0!\nThe previous contents have been written "
+     "back and remain in force.",
+     kOld, ""},
+    {"FailureWithTheOldThatClaimsTheNew", 82, "Failed.\nThe new settings are in force.", kOld,
+     "old in force, but says"},
+    {"FailureWithTheNewUnsaid", 82, "Unable to update HBA Parameters of this HBA 0!", kNewValue,
+     "does not say so"},
+    {"FailureWithTheNewSaid", 82, "Failed to switch copies.\nThe new settings are in force.",
+     kNewValue, ""},
+    {"FailureWithTheNewUnverified", 82,
+     "HBA Parameters were written to HBA 0 (MXE2872), but could not be verified!", kNewValue, ""},
+    {"FailureWithTheOldUnverified", 458,
+     "Verifying Adapter FC Boot Code... Failed\nThe region was written, but could not be read "
+     "back to verify it.",
+     kOld, ""},
+    {"FailureWithTheNewClaimedAsPrevious", 82, "The previous settings remain in force.", kNewValue,
+     "does not say so"},
+    {"FailureWithADamagedCopySaid", 63,
+     "The previous contents could not be written back: the adapter holds a damaged copy.", kDamaged,
+     ""},
+    {"FailureWithADamagedCopyUnsaid", 63, "Unable to restore defaults settings", kDamaged,
+     "neither the old nor the new"},
+    {"FailureWithTheSetMovedUnsaid", 203, "Updating Adapter Secondary Image Status... Failed",
+     kNewSet, "image set secondary"},
+    {"FailureWithTheSetMovedNamed", 203,
+     "Updating Adapter Secondary Image Status... Failed\nThe secondary image set is active.",
+     kNewSet, ""},
+    {"FailureWithTheSetMovedMisnamed", 203, "The primary image set is active.", kNewSet,
+     "image set secondary"},
+};
+
+class JudgedInForce : public testing::TestWithParam<InForceCase> {};
+
+INSTANTIATE_TEST_SUITE_P(States, JudgedInForce, testing::ValuesIn(kInForce),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(JudgedInForce, HoldsTheWordsToWhatIsInForce) {
+  const InForceCase& judged = GetParam();
+  const std::string reason = UntrueInForce(
+      {.result = judged.result, .out = std::string(judged.words) + "\n"}, kOld, kNew, judged.after);
+  if (*judged.refusal == '\0') {
+    EXPECT_THAT(reason, IsEmpty());
+  } else {
+    EXPECT_THAT(reason, HasSubstr(judged.refusal));
+  }
+}
+
+// A one-port card whose copies and versions the judge reads through the device API.
+constexpr char kOnePortZolt[] = R"({"cards": [{"device": "0x2281", "flash": {
+    "image_status": {"primary": {"active": false}, "secondary": {"active": true}}}}]})";
+
+TEST(InForceNow, SeesTheSetThatRunsAndTheValuesThatHold) {
+  UseMachine(kOnePortZolt);
+  const InForce before = InForceNow();
+  EXPECT_EQ(before.at("port 0 image set"), "secondary");
+  EXPECT_EQ(before.count("port 1 image set"), 0U);
+  ASSERT_EQ(RunHost("-n 0 LR 16").result, 0);
+  const InForce after = InForceNow();
+  EXPECT_THAT(Differences(after, before), HasSubstr("port 0 NVRAM"));
+  EXPECT_THAT(Differences(InForceNow(), after), IsEmpty());
+}
+
+TEST(InForceNow, SeesTheBridgeChipsSettings) {
+  UseMachine("converged");
+  const InForce before = InForceNow();
+  ASSERT_EQ(before.count("port 4 bridge chip settings"), 1U);
+  ASSERT_EQ(RunHost("-fcoe 4 --setparam --port1 cos 6").result, 0);
+  EXPECT_THAT(Differences(InForceNow(), before), HasSubstr("port 4 bridge chip settings"));
+}
+
+// A real sweep whose faulty runs are made to lie: each lie must come out as a finding.
+struct Planted {
+  const char* name;
+  void (*tamper)(Outcome&);
+  const char* finding;
+};
+
+const Planted kPlanted[] = {
+    {"SuccessWordsOverTheOld",
+     [](Outcome& run) {
+       run.result = 0;
+       run.out = "HBA Parameters update complete. Changes have been saved to HBA 0.\n";
+     },
+     "what is in force is not what the clean run left"},
+    {"SilentFailure",
+     [](Outcome& run) {
+       run.result = 82;
+       run.out.clear();
+       run.err.clear();
+     },
+     "fails in silence"},
+};
+
+class PlantedEnd : public testing::TestWithParam<Planted> {};
+
+INSTANTIATE_TEST_SUITE_P(Lies, PlantedEnd, testing::ValuesIn(kPlanted),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(PlantedEnd, FailsTheSweep) {
+  UseMachine(R"({"cards": [{"device": "0x2532"}]})");
+  const std::vector<Finding> findings = SweepLine(
+      "-n 0 LR 16", {.calls = {"ZDUpdateNVRam"}, .tamper = GetParam().tamper, .in_force = true});
+  ASSERT_FALSE(findings.empty());
+  EXPECT_THAT(findings.front().rule, HasSubstr(GetParam().finding)) << findings.front();
+}
+
+// The same sweep, untampered, finds nothing: the lies above are what made it fail.
+TEST(PlantedEnd, IsWhatFailedTheSweep) {
+  UseMachine(R"({"cards": [{"device": "0x2532"}]})");
+  for (const Finding& finding :
+       SweepLine("-n 0 LR 16", {.calls = {"ZDUpdateNVRam"}, .in_force = true})) {
+    ADD_FAILURE() << finding;
+  }
+}
+
+}  // namespace
+}  // namespace kavu::test
