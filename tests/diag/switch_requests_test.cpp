@@ -151,8 +151,11 @@ TEST(CableBeacon, TheSwitchsAnswerIsReported) {
   UseMachine(R"({"base": "lab", "fabric": {"lcb": "07"}, "cards": {"2": {"ssdid": "0x0165"}}})");
   ExpectRun("-lcb 0 -BC on", 105, {"Failed to enable/disable switch port beacon from HBA 0 ("});
   ExpectRun("-lcb 3 -BC on", 7, {"This feature is not available with mezzanine HBA 3 ("});
+  // A request that fails is said as a refused one is.
   InjectFault("ZDSendElsPassThru");
-  EXPECT_EQ(ExpectRun("-lcb 0 -BC on", 105).out, "");
+  ExpectRun("-lcb 0 -BC on", 105, {"Failed to enable/disable switch port beacon from HBA 0 ("});
+  ExpectRun("-lcb 0 -BC on -x", 105,
+            {"<ErrorMsg> Failed to enable/disable switch port beacon from HBA 0 ("});
 }
 
 }  // namespace

@@ -122,13 +122,19 @@ int DisplaySwPortBeaconConfig() {
   return kOk;
 }
 
+namespace {
+
+int BeaconFailed(const DeviceRecord& port) {
+  return ReportFailure(kCableBeaconFailed,
+                       "Failed to enable/disable switch port beacon from HBA %u (%s)",
+                       port.instance, port.model().c_str());
+}
+
+}  // namespace
+
 int CheckSwitchPortBeaconRetBuffer(const DeviceRecord& port, ByteView answer) {
   if (answer.U8(0) == kBeaconOff) return ReportSuccess(kOk, "Switch port beacon is disabled.");
-  if (answer.U8(0) != kBeaconOn) {
-    return ReportFailure(kCableBeaconFailed,
-                         "Failed to enable/disable switch port beacon from HBA %u (%s)",
-                         port.instance, port.model().c_str());
-  }
+  if (answer.U8(0) != kBeaconOn) return BeaconFailed(port);
   const char* mode = FlashName(answer.U8(kFlashModeOffset).value_or(0));
   return ReportSuccess(kOk, "Switch port beacon (%s) is enabled (%d blinks/10 secs for %d secs).",
                        mode ? mode : FlashName(kFlashNormal),
@@ -145,7 +151,8 @@ int SendLCBCmdFromAdapterToSwitch(const DeviceRecord& port, const LcbRequest& re
   if (status != zdm::kOk || answer.empty()) {
     Trace("SendLCBCmdFromAdapterToSwitch: CoreELSendLCB returns 0x%x (%s)", status,
           ZDGetErrorString(status));
-    return kCableBeaconFailed;
+    // A request that failed is a failure, and no failure goes unsaid.
+    return BeaconFailed(port);
   }
   TraceHexDump(answer);
   return CheckSwitchPortBeaconRetBuffer(port, answer);
