@@ -52,6 +52,10 @@ const EndCase kEnds[] = {
     {"XmlRebootZeroAfterAReboot", 201,
      "You must reboot the system for the new firmware to take effect.\n" + Document("0", ""),
      "says to reboot with Reboot 0"},
+    {"XmlSuccessWithAStatusField", 0,
+     "<?xml version=\"1.0\"?>\n<Corvane>\n<HBA><Status>Normal</Status></HBA>\n"
+     "<Status> 0 </Status>\n</Corvane>\n",
+     ""},
     {"XmlSuccessWithAFailingBlock", 0,
      "<?xml version=\"1.0\"?>\n<Corvane>\n<Status> 0 </Status>\n<Status> 90 </Status>\n"
      "<ErrorMsg>No compatible HBA(s) found in current system !</ErrorMsg>\n</Corvane>\n",

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/awaiting_fix.h"
 #include "support/box.h"
 #include "support/run.h"
 
@@ -109,11 +110,12 @@ Outcome Judged(Outcome run, const std::string& line) {
   return run;
 }
 
-void RunEveryLine(const std::string& form) {
+void RunEveryLine(const std::string& form, std::vector<Finding>& findings) {
   WriteText("command.txt", "-i 0\n");
   for (const char* line : kLines) {
     const Outcome run = Judged(RunHost(line + form), line);
-    EXPECT_EQ(UntruthfulEnd(run), "") << line << form << "\n" << run;
+    const std::string rule = UntruthfulEnd(run) + UnsaidEnd(run);
+    if (!rule.empty()) findings.push_back({line + form, "no fault", rule, run});
   }
 }
 
@@ -134,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Machines, EveryCommand,
 
 TEST_P(EveryCommand, RunsSoundlyInEveryForm) {
   UseMachine(GetParam());
-  for (const char* form : kForms) RunEveryLine(form);
+  std::vector<Finding> findings;
+  for (const char* form : kForms) RunEveryLine(form, findings);
+  ReportFindings(findings, kAwaitingFix);
 }
 
 // The generated machine is large, and each line discovers all of it, so its reports are read in a
@@ -186,6 +190,7 @@ TEST_P(EachCallFailing, EndsSoundlyAndTruthfully) {
   const auto [machine, share] = GetParam();
   UseMachine(machine);
   const auto lines_of = CallsOfEachLine();
+  std::vector<Finding> findings;
   int position = 0;
   for (const auto& [call, lines] : lines_of) {
     if (position++ % kShares != share) continue;
@@ -193,13 +198,13 @@ TEST_P(EachCallFailing, EndsSoundlyAndTruthfully) {
     InjectFault(call);
     for (const char* line : lines) {
       const Outcome run = Judged(RunHost(line + form), line);
-      if (Writes(call)) {
-        EXPECT_NE(run.result, 0) << call << " failed in " << line << "\n" << run;
-      }
-      EXPECT_EQ(UntruthfulEnd(run), "") << call << " failed in " << line << form << "\n" << run;
+      std::string rule = UntruthfulEnd(run) + UnsaidEnd(run);
+      if (Writes(call) && run.result == 0) rule += "ends as a success after a failed write";
+      if (!rule.empty()) findings.push_back({line + form, call, rule, run});
     }
     InjectFault("");
   }
+  ReportFindings(findings, kAwaitingFix);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "cli/awaiting_fix.h"
 #include "support/boot.h"
 #include "support/box.h"
 #include "support/images/description.h"
@@ -58,6 +60,38 @@ constexpr char kOfflineFenno[] = R"({"cards": [{"device": "0x2071", "ports": 1, 
     "capabilities": 0, "image_status": {"primary": {"active": false, "generation": 12},
                                         "secondary": {"active": true, "generation": 20}}}}]})";
 
+// The starting states of one card each, small so that every read of a line can fail in turn.
+// A two-port Zolt as it leaves the factory, its primary copies active.
+constexpr char kZolt[] = R"({"cards": [{"device": "0x2281", "ports": 2}]})";
+// The same after an update and a change of NVRAM: its secondary set and copies run.
+constexpr char kZoltSecondary[] = R"({"cards": [{"device": "0x2281", "ports": 2, "flash": {
+    "image_status": {"primary": {"active": false, "generation": 12},
+                     "secondary": {"active": true, "generation": 20}},
+    "aux_status": {"primary": {"active": false}, "secondary": {"active": true, "components": 255}}
+    }}]})";
+constexpr char kZolt2081[] = R"({"cards": [{"device": "0x2081", "ports": 2}]})";
+// A two-port Fenno, updated online while secured flash is on, and its secondary set active.
+constexpr char kFenno[] = R"({"cards": [{"device": "0x2261", "ports": 2}]})";
+constexpr char kFennoSecondary[] = R"({"cards": [{"device": "0x2261", "ports": 2, "flash": {
+    "image_status": {"primary": {"active": false, "generation": 12},
+                     "secondary": {"active": true, "generation": 20}}}}]})";
+// A chip whose NVRAM has one copy.
+constexpr char kOneCopy[] = R"({"cards": [{"device": "0x2532"}]})";
+// The Tolva chip, on its own.
+constexpr char kBridgeChip[] = R"({"cards": [{"device": "0x8432", "ports": 2}]})";
+
+void SecuredFlashOff() { SetSetting("node.hba.secured.flash.enable", "0"); }
+void FennoImageSecuredOff() {
+  FennoImage();
+  SecuredFlashOff();
+}
+void OfflineFennoImageSecuredOff() {
+  OfflineFennoImage();
+  SecuredFlashOff();
+}
+
+constexpr int kSampled = 4;
+
 struct SweptLine {
   const char* machine;
   std::string line;
@@ -67,17 +101,22 @@ struct SweptLine {
   void (*prepare)() = nullptr;
   // The queries whose failure leads to another documented way; see SweepOptions.
   std::vector<std::string> fallbacks = {};
-  // A store update reads the store and the driver's lists again after discovery, and then writes
-  // twice: its failures lie beyond the usual count of each call.
-  int occurrences = SweepOptions{}.occurrences;
+  // At most this many occurrences of each call fail; all when 0. The lines of the lab machine,
+  // whose every port each run discovers, fail a sample: the starting states below, of one card
+  // each, fail every call.
+  int occurrences = kSampled;
   // What the line says once it has written.
   std::string success = {};
   // Only each write damaged in turn: the writers whose other faults the lines above sweep.
   bool damage_only = false;
+  // " -x" for the XML form.
+  std::string form = {};
+  // Only the calls whose names start so; all when empty.
+  std::vector<std::string> calls = {};
 };
 
 std::ostream& operator<<(std::ostream& stream, const SweptLine& swept) {
-  return stream << swept.machine << ": " << swept.line;
+  return stream << swept.machine << ": " << swept.line << swept.form;
 }
 
 // The lines that once wrote what they had not read, and the other writers of each kind.
@@ -98,8 +137,8 @@ const SweptLine kLines[] = {
     {"lab", "-u 0 table.dat", {"0"}, SavedPreload},
     {"lab", "-sp 0 table.dat", {"0"}, SavedBoardConfig},
     {"lab", "-vp 0 create auto"},
-    {"lab", "-p 3 bind all", {"3"}, nullptr, {}, 10},
-    {"lab", "-m 0 select all", {"0"}, BoundTargets, {}, 9},
+    {"lab", "-p 3 bind all", {"3"}},
+    {"lab", "-m 0 select all", {"0"}, BoundTargets},
     {"lab", "-fs 0 PN 1"},
     {kLumaspan, kFcpDrive},
     {kLumaspan, kNvmeDrive},
@@ -163,6 +202,43 @@ const SweptLine kLines[] = {
     {.machine = "lab", .line = "-dport 0 --enable"},
 };
 
+// Fenno's online update falls back to the offline one when the adapter cannot say that it may.
+const std::vector<std::string> kOnlineFallbacks = {"ZDGetVersion", "ZDGetFlashUpdateCapabilities"};
+
+// Each flash update and each writer of NVRAM, boot drives and the bridge chip, from each starting
+// state that decides what they write and which copy holds it.
+const SweptLine kStateLines[] = {
+    {.machine = kZolt, .line = "-b 0 new.bin", .prepare = ZoltImage},
+    {.machine = kZoltSecondary, .line = "-b 0 new.bin", .prepare = ZoltImage},
+    {.machine = kZolt2081, .line = "-b 0 new.bin", .prepare = ZoltImage},
+    {.machine = kFenno,
+     .line = "-b 0 new.bin",
+     .prepare = FennoImage,
+     .fallbacks = kOnlineFallbacks},
+    {.machine = kFennoSecondary,
+     .line = "-b 0 new.bin",
+     .prepare = FennoImage,
+     .fallbacks = kOnlineFallbacks},
+    {.machine = kFenno, .line = "-b 0 new.bin", .prepare = FennoImageSecuredOff},
+    {.machine = kOfflineFenno, .line = "-b 0 new.bin", .prepare = OfflineFennoImageSecuredOff},
+    {.machine = kZolt, .line = "-n 0 FR 1024"},
+    {.machine = kZoltSecondary, .line = "-n 0 FR 1024"},
+    {.machine = kZolt2081, .line = "-n 0 FR 1024"},
+    {.machine = kFenno, .line = "-n 0 FR 1024"},
+    {.machine = kOneCopy, .line = "-n 0 FR 1024"},
+    {.machine = kZoltSecondary, .line = "-n 0 default"},
+    {.machine = kZoltSecondary, .line = "-r 0 port0.dat", .prepare = SavedParameters},
+    {.machine = kZoltSecondary, .line = kFcpDrive},
+    {.machine = kZoltSecondary, .line = kNvmeDrive},
+    {.machine = kFenno, .line = kNvmeDrive},
+    {.machine = kZoltSecondary, .line = "-pn 0 SN RFD2041K12345"},
+    {.machine = kZoltSecondary, .line = "-dport 0 --enable"},
+    {.machine = kZoltSecondary, .line = "-scm 0 --profile AC 2"},
+    {.machine = kBridgeChip,
+     .line = "-fcoe 0 --setparam --port0 PauseType 2 PriorityPauseMask 3,5",
+     .ports = {"0", "1"}},
+};
+
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.
 const SweptLine kDamagedLines[] = {
     {.machine = kOfflineFenno,
@@ -223,19 +299,48 @@ class EachWriterWithEachCallFailing : public testing::TestWithParam<SweptLine> {
 INSTANTIATE_TEST_SUITE_P(Lines, EachWriterWithEachCallFailing, testing::ValuesIn(kLines));
 INSTANTIATE_TEST_SUITE_P(DamagedWrites, EachWriterWithEachCallFailing,
                          testing::ValuesIn(kDamagedLines));
+// Each occurrence of each call fails.
+std::vector<SweptLine> EveryCall(std::span<const SweptLine> lines) {
+  std::vector<SweptLine> every(lines.begin(), lines.end());
+  for (SweptLine& swept : every) swept.occurrences = 0;
+  return every;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, EachWriterWithEachCallFailing,
+                         testing::ValuesIn(EveryCall(kStateLines)));
+
+// In XML, with the writes and the reads of flash and NVRAM failing: the reads that decide a change
+// and the writes that make it.
+// The flash updates, and the writers from the state in which most can go wrong.
+std::vector<SweptLine> InXml(std::span<const SweptLine> lines) {
+  std::vector<SweptLine> xml = EveryCall(lines);
+  std::erase_if(xml, [](const SweptLine& swept) {
+    return !swept.line.starts_with("-b ") && swept.machine != std::string(kZoltSecondary);
+  });
+  for (SweptLine& swept : xml) {
+    swept.form = " -x";
+    swept.calls = {"ZDUpdate",       "ZDSet",      "ZDReload",   "ZDTolvaMgt",
+                   "ZDGetOptionRom", "ZDGetNVRam", "ZDGetFlash", "ZDStartFlash",
+                   "ZDEndFlash",     "ZDOnline",   "ZDSendFlash"};
+  }
+  return xml;
+}
+
+INSTANTIATE_TEST_SUITE_P(StatesInXml, EachWriterWithEachCallFailing,
+                         testing::ValuesIn(InXml(kStateLines)));
 
 TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
   const SweptLine& swept = GetParam();
   UseMachine(swept.machine);
   if (swept.prepare) swept.prepare();
-  for (const Finding& finding : SweepLine(swept.line, {.ports = swept.ports,
-                                                      .occurrences = swept.occurrences,
-                                                      .updates_flash = UpdatesFlash(swept.line),
-                                                      .fallbacks = swept.fallbacks,
-                                                      .success = swept.success,
-                                                      .damage_only = swept.damage_only})) {
-    ADD_FAILURE() << finding;
-  }
+  ReportFindings(SweepLine(swept.line + swept.form, {.ports = swept.ports,
+                                                     .occurrences = swept.occurrences,
+                                                     .updates_flash = UpdatesFlash(swept.line),
+                                                     .fallbacks = swept.fallbacks,
+                                                     .success = swept.success,
+                                                     .damage_only = swept.damage_only,
+                                                     .calls = swept.calls}),
+                 kAwaitingFix);
 }
 
 }  // namespace

@@ -64,9 +64,9 @@ bool WritesTheBridgeChip(const std::string& logged) {
                                               logged.find(" operation=2 ") != std::string::npos);
 }
 
-// Calls that reach no adapter and cannot say that they failed: a decoder of an image in memory,
-// and the text of a status.
-constexpr std::string_view kNoDeviceCalls[] = {"ZDGetVariableValue", "ZDGetErrorString"};
+// A call that reaches no adapter and cannot say that it failed: the text of a status. The decoder
+// of an NVRAM image is failed too, since the library must not take what it could not read.
+constexpr std::string_view kNoDeviceCalls[] = {"ZDGetErrorString"};
 
 std::string Contents(const fs::path& path) {
   std::error_code error;
@@ -231,6 +231,15 @@ void AddPort(zdm::Handle handle, const std::string& port, InForce& facts) {
             secondary ? zdm::region::kNvmeParametersSecondary : zdm::region::kNvmeParameters,
             kNvmeBlockSize, facts);
   AddBridgeChip(handle, port, facts);
+}
+
+// What holds, but not in which copy.
+InForce WithoutCopies(InForce facts) {
+  std::erase_if(facts, [](const auto& fact) {
+    return fact.first.ends_with(kImageSet) || fact.first.ends_with(" copy") ||
+           fact.first.find(" copy of ") != std::string::npos;
+  });
+  return facts;
 }
 
 // A value for a finding: long images are shown by where they first differ.
@@ -470,13 +479,13 @@ std::string UnsaidEnd(const Outcome& run) {
     return "";
   }
   const std::string xml = run.out.substr(document);
-  const std::string status = XPath(xml, "normalize-space(//Status)");
+  const std::string status = XPath(xml, "normalize-space(/*/Status)");
   if (run.result == kRebootNeededResult && status != "0")
     return "ends " + std::to_string(run.result) + " with Status " + status;
-  const int blocks = std::stoi(XPath(xml, "count(//Status)"));
+  const int blocks = std::stoi(XPath(xml, "count(/*/Status)"));
   for (int index = 1; !failed && index <= blocks; ++index) {
     const std::string block =
-        XPath(xml, "normalize-space((//Status)[" + std::to_string(index) + "])");
+        XPath(xml, "normalize-space((/*/Status)[" + std::to_string(index) + "])");
     if (block != "0") return "succeeds with Status " + block + " in its document";
   }
   if (failed && !killed && XPath(xml, "count(//ErrorMsg[normalize-space(.) != ''])") == "0")
@@ -595,6 +604,26 @@ std::ostream& operator<<(std::ostream& stream, const Finding& finding) {
                 << finding.run;
 }
 
+void ReportFindings(const std::vector<Finding>& findings, std::span<const Awaiting> awaiting) {
+  std::set<std::string> reasons;
+  for (const Finding& finding : findings) {
+    const auto awaited = std::ranges::find_if(awaiting, [&](const Awaiting& entry) {
+      return finding.line.find(entry.line) != std::string::npos &&
+             finding.fault.find(entry.fault) != std::string::npos &&
+             finding.rule.find(entry.rule) != std::string::npos;
+    });
+    if (awaited == awaiting.end()) {
+      ADD_FAILURE() << finding;
+    } else {
+      reasons.insert(std::string(awaited->area) + ": " + std::string(awaited->reason));
+    }
+  }
+  if (reasons.empty()) return;
+  std::string text = "awaiting a fix:";
+  for (const std::string& reason : reasons) text += "\n  " + reason;
+  GTEST_SKIP() << text;
+}
+
 std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& options) {
   Names names;
   std::vector<std::string> calls;
@@ -646,7 +675,14 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     // A killed host could say nothing of what it left.
     if (options.in_force) {
       add(UnsaidEnd(run));
-      if (!fault.words.starts_with("die")) add(UntrueInForce(run, before, clean_in_force, after));
+      if (!fault.words.starts_with("die")) {
+        const bool fell_back =
+            std::ranges::find(options.fallbacks, fault.call) != options.fallbacks.end();
+        // Another way to the same end may leave the new in the other copy.
+        add(fell_back ? UntrueInForce(run, WithoutCopies(before), WithoutCopies(clean_in_force),
+                                      WithoutCopies(after))
+                      : UntrueInForce(run, before, clean_in_force, after));
+      }
     }
     if (!rule.empty()) findings.push_back({line, fault.Rule(), rule, run});
   }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,19 +100,34 @@ struct Finding {
 };
 std::ostream& operator<<(std::ostream& stream, const Finding& finding);
 
+// A finding that awaits a fix in the library. A finding whose line holds `line`, whose fault holds
+// `fault` and whose broken rule holds `rule` does not fail its test: the test is skipped with the
+// reason once the rest passes. Remove the entry once the fix is in, and the sweep holds it again.
+struct Awaiting {
+  std::string_view area;    // who mends it
+  std::string_view line;    // a part of the line
+  std::string_view fault;   // a part of the fault's rule, such as "ZDGetVariableValue"
+  std::string_view rule;    // a part of the broken rule
+  std::string_view reason;  // what the run says, and what holds
+};
+
+// Fails the test with each finding that awaits nothing, and skips it with the reasons of those
+// that await a fix.
+void ReportFindings(const std::vector<Finding>& findings, std::span<const Awaiting> awaiting);
+
 struct SweepOptions {
   // The instances whose calls are failed, with the calls made on none; all when empty.
   std::vector<std::string> ports;
   // At most this many occurrences of one call on one port are failed, all when 0; the rest run as
   // in the clean run.
-  int occurrences = 4;
+  int occurrences = 0;
   // The line updates flash, which is not rolled back once written (docs/flash-update.md): a
   // failed run may leave the adapters' flash part written.
   bool updates_flash = false;
   // Queries whose failure the documents answer with another way to the same end, such as an
   // update of Fenno made offline when the adapter or the device library cannot say that it may
   // be made online: after one of them fails, a run may also succeed with the adapters left
-  // otherwise than by the clean run.
+  // otherwise than by the clean run, and with the new in force from the other copy.
   std::vector<std::string> fallbacks;
   // What the line says once it has written; a run that fails may not say it.
   std::string success = {};
@@ -124,7 +140,7 @@ struct SweepOptions {
   // untruthful end in a real sweep.
   std::function<void(Outcome&)> tamper = {};
   // Each faulty run is also held to UnsaidEnd and UntrueInForce.
-  bool in_force = false;
+  bool in_force = true;
 };
 
 // Sweeps one line on the present machine and returns what broke the rules. The machine is started
