@@ -18,7 +18,11 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "Fenno online ends on \"Verifying Adapter PEP Fw... Success\" when the attributes cannot be sent"},
     {"flash", "-b ", "", "after a damaged write",
      "Fenno online says \"Flash update complete\" after a damaged region write"},
-    {"flash", "-b ", "", "what a clean run does not: /sim/card0/flash/0xdf",
+    {"flash", "-b ", "", "succeeds, but what is in force",
+     "Fenno offline succeeds with the old set in force when the layout query fails"},
+    {"flash", "-b ", "", "empty ErrorMsg",
+     "Fenno offline ends 514 with an empty ErrorMsg when a record write is refused or torn"},
+    {"flash", "-b ", "", "flash/0xdf",
      "Fenno online succeeds after a failed query or a retried write with another flash memo block "
      "(0xdf) than a clean update writes"},
     {"flash", "-vfaboem 2 --rfe", "ZDUpdateOptionRomEx2", "fails in silence",

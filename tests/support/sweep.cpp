@@ -308,6 +308,8 @@ std::string Left(const Changes& changes, const std::string& path) {
 // The line with which a clean run ends, when it succeeded.
 std::string SuccessText(const Outcome& clean) {
   if (clean.result != 0 && clean.result != kRebootNeededResult) return "";
+  // A document ends as every document does; its status says how it went.
+  if (clean.out.find("<?xml") != std::string::npos) return "";
   const std::string& out = clean.out;
   size_t end = out.find_last_not_of("\n");
   if (end == std::string::npos) return "";
