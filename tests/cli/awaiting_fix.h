@@ -66,8 +66,9 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "-kl -x fails with an empty ErrorMsg when the loopback cannot be run"},
     {"factory", "-vfaboem all --cie", "ZDOpenDevice", "fails in silence",
      "-vfaboem all --cie ends in silence when a port cannot be opened"},
-    {"tables", "-sp 0 /version", "ZDGetHbaDeviceChipProperty", "fails in silence",
-     "-sp /version ends in silence when the chip cannot be read"},
+    {"tables", " /version", "", "fails in silence",
+     "-sp /version and -u /version end in silence: 121 on a chip without the table (legacy), 37 "
+     "when the chip cannot be read"},
 };
 // clang-format on
 

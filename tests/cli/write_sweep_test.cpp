@@ -137,8 +137,10 @@ const SweptLine kLines[] = {
     {"lab", "-u 0 table.dat", {"0"}, SavedPreload},
     {"lab", "-sp 0 table.dat", {"0"}, SavedBoardConfig},
     {"lab", "-vp 0 create auto"},
-    {"lab", "-p 3 bind all", {"3"}},
-    {"lab", "-m 0 select all", {"0"}, BoundTargets},
+    // A store update reads the store and the driver's lists again after discovery, and then
+    // writes twice: its failures lie beyond the sample of each call.
+    {"lab", "-p 3 bind all", {"3"}, nullptr, {}, 10},
+    {"lab", "-m 0 select all", {"0"}, BoundTargets, {}, 9},
     {"lab", "-fs 0 PN 1"},
     {kLumaspan, kFcpDrive},
     {kLumaspan, kNvmeDrive},
@@ -339,7 +341,8 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
                                                      .fallbacks = swept.fallbacks,
                                                      .success = swept.success,
                                                      .damage_only = swept.damage_only,
-                                                     .calls = swept.calls}),
+                                                     .calls = swept.calls,
+                                                     .deaths = swept.form.empty()}),
                  kAwaitingFix);
 }
 

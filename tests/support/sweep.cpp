@@ -574,8 +574,8 @@ std::string InjectedFault::Rule() const {
   return words.empty() ? rule : rule + " " + words;
 }
 
-std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls,
-                                    bool damage_only) {
+std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls, bool damage_only,
+                                    bool deaths) {
   std::vector<InjectedFault> faults;
   std::map<std::pair<std::string, std::string>, int> seen;
   std::set<std::pair<std::string, std::string>> refused;
@@ -596,7 +596,10 @@ std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls
       continue;
     }
     for (const char* status : kStatuses) faults.push_back({call, port, occurrence, status});
-    for (const char* effect : kWriteEffects) faults.push_back({call, port, occurrence, effect});
+    for (const char* effect : kWriteEffects) {
+      if (deaths || !std::string_view(effect).starts_with("die"))
+        faults.push_back({call, port, occurrence, effect});
+    }
   }
   return faults;
 }
@@ -657,7 +660,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
   });
 
   std::vector<Finding> findings;
-  for (const InjectedFault& fault : FaultsOf(calls, options.damage_only)) {
+  for (const InjectedFault& fault : FaultsOf(calls, options.damage_only, options.deaths)) {
     InjectFault(fault.Rule());
     Outcome run;
     Names left;

@@ -89,7 +89,7 @@ struct InjectedFault {
 // deaths and the damaged and torn transfers of the simulator; or, with `damage_only`, only the
 // damaged writes.
 std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls,
-                                    bool damage_only = false);
+                                    bool damage_only = false, bool deaths = true);
 
 // A faulty run that broke one of the rules.
 struct Finding {
@@ -139,6 +139,8 @@ struct SweepOptions {
   // Changes each faulty run before it is judged: for the judge's own tests, which plant an
   // untruthful end in a real sweep.
   std::function<void(Outcome&)> tamper = {};
+  // Whether the host dies in the writes too; a host killed in XML leaves no whole document.
+  bool deaths = true;
   // Each faulty run is also held to UnsaidEnd and UntrueInForce.
   bool in_force = true;
 };
