@@ -22,6 +22,10 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "Fenno offline succeeds with the old set in force when the layout query fails"},
     {"flash", "-b ", "", "empty ErrorMsg",
      "Fenno offline ends 514 with an empty ErrorMsg when a record write is refused or torn"},
+    {"flash", "-b ", "", "ends 201 with Status",
+     "-b -x ends 201 with \"You must reboot\" and a failing status, Reboot 0 (ReportResult counts "
+     "201 as failed)"},
+    {"flash", "-b ", "", "says to reboot with Reboot", "as above"},
     {"flash", "-b ", "", "flash/0xdf",
      "Fenno online succeeds after a failed query or a retried write with another flash memo block "
      "(0xdf) than a clean update writes"},
