@@ -128,6 +128,9 @@ const InForceCase kInForce[] = {
     {"FailureWithTheSetMovedNamed", 203,
      "Updating Adapter Secondary Image Status... Failed\nThe secondary image set is active.",
      kNewSet, ""},
+    {"FailureWithTheNewSetSaid", 534,
+     "Failed\nThe new image set is active: reboot in order for it to become effective.", kNewSet,
+     ""},
     {"FailureWithTheSetMovedMisnamed", 203, "The primary image set is active.", kNewSet,
      "image set secondary"},
 };

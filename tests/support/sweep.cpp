@@ -266,12 +266,16 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// Whether a line of the run's words names the image set that runs.
-bool NamesImageSet(const std::vector<std::string>& lines, const std::string& set) {
+// Whether a line of the run's words names the image set that runs: by its name, or as the new
+// set when it is that.
+bool NamesImageSet(const std::vector<std::string>& lines, const std::string& set, bool is_new) {
   return std::ranges::any_of(lines, [&](const std::string& line) {
-    return line.find(set) != std::string::npos &&
-           (line.find("active") != std::string::npos || line.find("runs") != std::string::npos ||
-            line.find("in force") != std::string::npos);
+    const bool says_active = line.find("active") != std::string::npos ||
+                             line.find("runs") != std::string::npos ||
+                             line.find("in force") != std::string::npos;
+    const bool names = line.find(set) != std::string::npos ||
+                       (is_new && line.find("new image set") != std::string::npos);
+    return says_active && names;
   });
 }
 
@@ -558,7 +562,9 @@ std::string UntrueInForce(const Outcome& run, const InForce& before, const InFor
     const auto was = before.find(key);
     if (was != before.end() && was->second == value) continue;
     if (key.ends_with(kImageSet)) {
-      if (!NamesImageSet(lines, value)) unsaid += "; " + key + " " + value;
+      const auto made = clean.find(key);
+      const bool is_new = made != clean.end() && made->second == value;
+      if (!NamesImageSet(lines, value, is_new)) unsaid += "; " + key + " " + value;
     } else if (!says_change) {
       unsaid += "; " + key;
     }

@@ -64,8 +64,8 @@ std::string Differences(const InForce& facts, const InForce& other);
 // A run that succeeds (0, or 201 for a change that takes effect after a reboot) must leave what
 // the clean run left. A run that fails may leave what held before; or else it must say what is in
 // force, in a line of its output (the console's text, or under XML its ErrorMsg) that
-//   - names the image set that then runs, "primary" or "secondary", beside "active", "runs" or
-//     "in force", when the image set moved; and
+//   - names the image set that then runs, "primary" or "secondary" (or "the new image set" when
+//     it is the clean run's), beside "active", "runs" or "in force", when the image set moved; and
 //   - for any other change, says "in force" of what is not the previous ("The new settings are in
 //     force."), or names a damaged copy ("holds a damaged copy"), or says that what was written
 //     could not be verified ("could not be read back", "could not be verified").
