@@ -2,6 +2,7 @@
 
 #include "adapter/active_regions.h"
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "adapter/verified_write.h"
 #include "adapter/word_sums.h"
 #include "frame/checksum.h"
@@ -69,6 +70,28 @@ bool IsSealedCurrentNvram(const DeviceRecord& port) {
   return false;
 }
 
+namespace {
+
+// Whether the adapter's current copy holds, outside its seal, what `meant` holds.
+ReadBack CompareStoredNvram(const DeviceRecord& port, ByteView meant) {
+  const size_t size = meant.size();
+  NvramCopy stored{};
+  const zdm::Status status =
+      ZDGetNVRam(port.handle, 0, zdm::kNvramCurrent, stored.data(), static_cast<uint32_t>(size));
+  if (status != zdm::kOk) {
+    CoreTrace("WriteNVRamVerified: ZDGetNVRam() return 0x%x (%s)", status,
+              ZDGetErrorString(status));
+    return ReadBack::kUnreadable;
+  }
+  const ByteView back(stored.data(), size);
+  const size_t unsealed = size - SealWidth(size);
+  if (CoreIsSealedNvram(back) && back.Clip(0, unsealed) == meant.Clip(0, unsealed))
+    return ReadBack::kSame;
+  return ReadBack::kDiffers;
+}
+
+}  // namespace
+
 zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image) {
   const size_t size = image.size();
   if (size < SealWidth(size) || size > zdm::kNvramSize) return zdm::kInvalidParameter;
@@ -77,25 +100,66 @@ zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image) {
                          image.data(), static_cast<uint32_t>(size));
   };
   const auto check = [&](ByteView meant) {
-    NvramCopy stored{};
-    const zdm::Status status =
-        ZDGetNVRam(port.handle, 0, zdm::kNvramCurrent, stored.data(), static_cast<uint32_t>(size));
-    if (status != zdm::kOk) {
-      CoreTrace("WriteNVRamVerified: ZDGetNVRam() return 0x%x (%s)", status,
-                ZDGetErrorString(status));
-      return ReadBack::kUnreadable;
+    const ReadBack found = CompareStoredNvram(port, meant);
+    if (found == ReadBack::kDiffers) {
+      CoreTrace("WriteNVRamVerified: NVRAM read back differs from the image written!");
     }
-    const ByteView back(stored.data(), size);
-    const size_t unsealed = size - SealWidth(size);
-    if (CoreIsSealedNvram(back) && back.Clip(0, unsealed) == meant.Clip(0, unsealed))
-      return ReadBack::kSame;
-    CoreTrace("WriteNVRamVerified: NVRAM read back differs from the image written!");
-    return ReadBack::kDiffers;
+    return found;
   };
   return VerifiedWrite(image, write, check);
 }
 
+bool NvramStore::in_use() const { return IsHeld(written) && switched == 0; }
+
+bool NvramStore::unverified() const {
+  return written == kWrittenNotVerified || switched == kCoreReadFailed;
+}
+
+const char* NvramInForce(const DeviceRecord& port, ByteView image, ByteView old) {
+  switch (CompareStoredNvram(port, image)) {
+    case ReadBack::kSame:
+      return kNewSettingsInForceText;
+    case ReadBack::kUnreadable:
+      return kUnverifiedText;
+    case ReadBack::kDiffers:
+      break;
+  }
+  if (!old.empty() && CompareStoredNvram(port, old) == ReadBack::kSame) return kPreviousKeptText;
+  return kDamageLeftText;
+}
+
+NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old) {
+  NvramStore store{.written = WriteNVRamVerified(port, image)};
+  if (IsHeld(store.written) && port.chip_type() >= kChipZolt) {
+    ActiveRegionsRecord active{};
+    store.switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxVpdNvram);
+    if (store.switched != 0) CoreTrace("StoreNvram: Unable to update aux image status!");
+  }
+  // Unproven, but no damage is known: the new image is most likely in use, and stays.
+  if (store.in_use() || store.unverified()) return store;
+  // A write that the adapter refused left what it held.
+  if (!WasWritten(store.written)) return store;
+  if (!old.empty()) {
+    NvramCopy old_image{};
+    ByteWriter back(old_image.data(), old.size());
+    back.Put(0, old);
+    if (IsHeld(WriteNVRamVerified(port, back))) {
+      CoreTrace("StoreNvram: The NVRAM that was read before the write is back.");
+      store.in_force = kPreviousRestoredText;
+      return store;
+    }
+  }
+  store.in_force = NvramInForce(port, image, old);
+  return store;
+}
+
 int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate) {
+  const char* in_force = "";
+  return CoreUpdateNVRam(port, image, activate, in_force);
+}
+
+int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
+                    const char*& in_force) {
   const ChipType chip = CoreGetKTRType(port);
   CoreTrace("CoreUpdateNVRam: Activate=%d", activate);
   CoreTrace("CoreUpdateNVRam: KTR Type=%d SSDID=0x%x", chip, port.ssdid());
@@ -103,41 +167,32 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate) {
     CoreTrace("CoreUpdateNVRam: NVRAM has invalid signature!");
     return kCoreFailure;
   }
-  const bool has_two_copies = chip >= kChipZolt;
-  ActiveRegionsRecord active{};
-  if (has_two_copies) {
+  if (chip >= kChipZolt) {
+    ActiveRegionsRecord active{};
     if (const int status = CoreGetActiveRegions(port, active)) return status;
   }
-
-  const zdm::Status written = WriteNVRamVerified(port, image);
-  if (!IsHeld(written)) {
-    CoreTrace("CoreUpdateNVRam: ZDUpdateNVRam() return 0x%x (%s)", written,
-              ZDGetErrorString(written));
-    if (written == kWrittenNotVerified) return kCoreReadFailed;
-    if (written != zdm::kCopyError) return kCoreFailure;
-    // The old settings stay in force: the image that this run read goes back, once.
-    if (port.nvram_read.current) {
-      NvramCopy old_image = port.CurrentNvram;
-      const zdm::Status back = WriteNVRamVerified(port, UsedPart(port, old_image));
-      CoreTrace("CoreUpdateNVRam: NVRAM as read before written back (0x%x)", back);
-    }
-    return kCoreMiscompare;
+  // The image that this run read goes back over a damaged one, or after a failed switch.
+  const ByteView old =
+      port.nvram_read.current ? ByteView(port.CurrentNvram).Clip(0, image.size()) : ByteView();
+  const NvramStore store = StoreNvram(port, image, old);
+  in_force = store.in_force;
+  if (!IsHeld(store.written)) {
+    CoreTrace("CoreUpdateNVRam: ZDUpdateNVRam() return 0x%x (%s)", store.written,
+              ZDGetErrorString(store.written));
+    if (store.written == kWrittenNotVerified) return kCoreReadFailed;
+    return store.written == zdm::kCopyError ? kCoreMiscompare : kCoreFailure;
+  }
+  if (store.switched != 0) {
+    CoreTrace("CoreUpdateNVRam: Failed to update aux image status region!");
+    return store.switched == kCoreReadFailed ? kCoreReadFailed : kCoreFailure;
   }
   // Only now: callers hand over an edited image, and it is the write that seals it.
   if (!CoreIsValidNvram(image)) {
     CoreTrace("CoreUpdateNVRam: NVRAM data checksum failure");
     return kCoreFailure;
   }
-  if (has_two_copies) {
-    // A switch whose records were written but not read back leaves the new copy unproven.
-    const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxVpdNvram);
-    if (switched != 0) {
-      CoreTrace("CoreUpdateNVRam: Failed to update aux image status region!");
-      return switched == kCoreReadFailed ? kCoreReadFailed : kCoreFailure;
-    }
-  }
-
   const int status = activate ? Reload(port) : kNvramWrittenNeedsReboot;
+  if (status == kCoreFailure) in_force = kNewSettingsInForceText;
   CoreTrace("CoreUpdateNVRam: return with status=%d", status);
   return status;
 }

@@ -1,6 +1,7 @@
 // The validity of an NVRAM image, and the write that keeps the aux image status in step.
 #pragma once
 
+#include "adapter/verified_write.h"
 #include "frame/bytes.h"
 #include "zdm/status.h"
 
@@ -25,6 +26,34 @@ bool IsSealedCurrentNvram(const DeviceRecord& port);
 // meant.
 zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image);
 
+// What the adapter holds after a store whose failure came once the new image was in use.
+inline constexpr char kNewSettingsInForceText[] =
+    "The new settings have been saved to the adapter and are in force.";
+
+// An image handed to the adapter, as StoreNvram leaves it.
+struct NvramStore {
+  zdm::Status written = zdm::kOk;  // WriteNVRamVerified's answer
+  int switched = 0;                // CoreUpdateAuxImageStatus's result after a held write
+  // After a failure, the sentence that says what the adapter then holds; else empty.
+  const char* in_force = "";
+
+  // The new image is the one in use.
+  bool in_use() const;
+  // Written, or switched to, without the read-back that would prove it.
+  bool unverified() const;
+};
+
+// Writes a whole image and, on a chip with two copies, makes its copy the one in use: that switch,
+// and on a chip with one copy the write, is what puts the image in force. When the image reads back
+// damaged or the switch fails, `old` (the image as this run read it; empty when it was not) is
+// written back once; `in_force` then says whether it holds again, or what the adapter holds
+// instead, as a read of it shows.
+NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old);
+
+// The sentence that says which image the adapter holds now: `image`, `old`, a damaged one, or
+// one that cannot be read.
+const char* NvramInForce(const DeviceRecord& port, ByteView image, ByteView old);
+
 // The two ways in which CoreUpdateNVRam succeeds.
 inline constexpr int kNvramWrittenNeedsReboot = 50;
 inline constexpr int kNvramWrittenAndReloaded = 51;
@@ -32,8 +61,12 @@ inline constexpr int kNvramWrittenAndReloaded = 51;
 // Writes a whole image, which the device API seals in place. With `activate` the firmware reloads
 // it. A failure is a negative core status: kCoreReadFailed when the image was written but could not
 // be read back, or the switch to its copy was written but not read back; kCoreMiscompare when it
-// reads back other bytes, after which the port's current copy, if this run read it, is written
-// back once; else kCoreFailure.
+// reads back other bytes; else kCoreFailure. After a damaged image or a failed switch, the port's
+// current copy, if this run read it, is written back once.
 int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate);
+// The same; after a failure, `in_force` says what the adapter holds (StoreNvram), and after a
+// failed reload that the new image is stored.
+int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
+                    const char*& in_force);
 
 }  // namespace kavu

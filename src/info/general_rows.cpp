@@ -59,7 +59,7 @@ Rows NameRows(const DeviceRecord& port, ReportForm form) {
       {"Port Alias", "PortAlias", alias(AliasKind::kPort), true, kOnly2},
       {"Node Name", "WWNN", ColonHex(port.wwnn())},
       {"Port Name", "WWPN", ColonHex(port.wwpn())},
-      {"ENode MAC Address", "MACAddress", ColonHex(GetDeviceMacAddress(port)),
+      {"ENode MAC Address", "MACAddress", DeviceMacAddressText(port),
        text ? ShowsEnodeAddress(port) : isFCoECNA(port)},
       {"Port ID", "PortID", ColonHex(port.port_id())},
   };

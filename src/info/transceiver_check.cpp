@@ -87,7 +87,7 @@ void PrintIdentity(const DeviceRecord& port) {
   PrintFormattedField("HBA Instance", "%u", port.instance);
   PrintField("Node Name", ColonHex(port.wwnn()));
   PrintField("Port Name", ColonHex(port.wwpn()));
-  if (ShowsEnodeAddress(port)) PrintField("ENode MAC Address", ColonHex(GetDeviceMacAddress(port)));
+  if (ShowsEnodeAddress(port)) PrintField("ENode MAC Address", DeviceMacAddressText(port));
   PrintField("Port ID", ColonHex(port.port_id()));
   PrintFormattedField("PCI Device ID", "0x%04x", port.device_id());
   PrintFormattedField("Subsystem Device ID", "0x%04x", port.ssdid());

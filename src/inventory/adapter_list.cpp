@@ -175,7 +175,8 @@ void CreateAdapterEntryFromZDMDevice(DeviceRecord& port, AdapterEntry& entry) {
   entry.BoundFabric = kNoBoundFabric;
   if (isVirtualPortHBA(port)) FillVirtualPort(port, entry);
   if (isFCoECNA(port)) {
-    ByteWriter(entry.ENodeMac).Put(0, GetDeviceMacAddress(port));
+    // An address that was not read stays all zeros, which no port has.
+    if (const auto address = GetDeviceMacAddress(port)) ByteWriter(entry.ENodeMac).Put(0, *address);
     command.bFoundFcoEDevice = true;
   }
   GetHBADevicePortStatus(port);

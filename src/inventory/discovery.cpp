@@ -13,6 +13,7 @@
 #include "inventory/device_list.h"
 #include "inventory/failover_data.h"
 #include "inventory/lifecycle.h"
+#include "inventory/nvram_copies.h"
 #include "inventory/probe/lun_probe.h"
 #include "inventory/probe/port_database.h"
 #include "inventory/probe/scsi_commands.h"
@@ -95,13 +96,12 @@ void ReadProperties(DeviceRecord& port) {
   if (!Succeeded("ZDGetNVMeHostInfo", ZDGetNVMeHostInfo(handle, 0, &port.NvmeHostInfo))) {
     port.NvmeHostInfo = {};
   }
-  // A copy that fails stays marked unread, and whatever needs it reads it again.
+  // Through the one read of the copies, at the port's own size. A copy that fails stays marked
+  // unread, and whatever needs it reads it again.
   port.nvram_read.saved =
-      Succeeded("ZDGetNVRam",
-                ZDGetNVRam(handle, 0, zdm::kNvramSaved, port.SavedNvram.data(), zdm::kNvramSize));
-  port.nvram_read.current = Succeeded(
-      "ZDGetNVRam",
-      ZDGetNVRam(handle, 0, zdm::kNvramCurrent, port.CurrentNvram.data(), zdm::kNvramSize));
+      Succeeded("ZDGetNVRam", ReadNvram(port, port.SavedNvram, zdm::kNvramSaved));
+  port.nvram_read.current =
+      Succeeded("ZDGetNVRam", ReadNvram(port, port.CurrentNvram, zdm::kNvramCurrent));
   if (!port.nvram_read.saved) port.SavedNvram = {};
   if (!port.nvram_read.current) port.CurrentNvram = {};
 }

@@ -64,10 +64,21 @@ std::optional<NvramCopy> CurrentNvramAsRead(const DeviceRecord& port) {
   return fresh;
 }
 
+std::optional<uint32_t> ReadNvramVariable(const DeviceRecord& port, ByteView image,
+                                          uint32_t variable) {
+  if (image.size() < NvramSize(port)) return std::nullopt;
+  zdm::Status status = zdm::kOk;
+  const uint32_t value = ZDGetVariableValue(port.handle, image.data(), variable, &status);
+  if (status == zdm::kOk) return value;
+  Trace("ReadNvramVariable: Unable to read variable %u (0x%x - %s)", variable, status,
+        ZDGetErrorString(status));
+  return std::nullopt;
+}
+
 std::optional<uint32_t> CurrentNvramVariable(const DeviceRecord& port, uint32_t variable) {
   const std::optional<NvramCopy> image = CurrentNvramAsRead(port);
   if (!image) return std::nullopt;
-  return ZDGetVariableValue(port.handle, image->data(), variable);
+  return ReadNvramVariable(port, *image, variable);
 }
 
 }  // namespace kavu

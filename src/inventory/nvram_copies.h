@@ -30,6 +30,10 @@ zdm::Status RequireNvram(const char* caller, DeviceRecord& port);
 // The port's current copy as this run read it, or read afresh when it was not; nothing when that
 // read fails too.
 std::optional<NvramCopy> CurrentNvramAsRead(const DeviceRecord& port);
+// The one read of a numbered variable of an image: nothing when the image is shorter than the
+// port's or the API could not read the variable, which is then neither written nor shown.
+std::optional<uint32_t> ReadNvramVariable(const DeviceRecord& port, ByteView image,
+                                          uint32_t variable);
 // A variable of the current copy as CurrentNvramAsRead gives it; nothing when it cannot be read.
 std::optional<uint32_t> CurrentNvramVariable(const DeviceRecord& port, uint32_t variable);
 

@@ -232,8 +232,14 @@ uint32_t ConvertPortSpeedToDecimal(uint32_t code) {
   return speed ? speed->second : code;
 }
 
-MacAddress GetDeviceMacAddress(const DeviceRecord& port) {
+std::optional<MacAddress> GetDeviceMacAddress(const DeviceRecord& port) {
+  if (!port.nvram_read.current) return std::nullopt;
   return *ByteView(port.CurrentNvram).Array<sizeof(MacAddress)>(kNvramMacOffset);
+}
+
+std::string DeviceMacAddressText(const DeviceRecord& port) {
+  const std::optional<MacAddress> address = GetDeviceMacAddress(port);
+  return address ? ColonHex(*address) : "Unknown";
 }
 
 int GetAdapterFlashFirmwareVersion(const DeviceRecord& port, std::string& version) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "inventory/records.h"
@@ -33,8 +34,11 @@ const char* GetLinkState2String(uint16_t link_state_2);
 uint32_t ConvertPortSpeedToDecimal(uint32_t code);
 
 using MacAddress = std::array<uint8_t, 6>;
-// The ENode MAC address of a converged port.
-MacAddress GetDeviceMacAddress(const DeviceRecord& port);
+// The ENode MAC address of a converged port, from its current NVRAM as this run read it; nothing
+// when that read failed.
+std::optional<MacAddress> GetDeviceMacAddress(const DeviceRecord& port);
+// The same as reports show it: "Unknown" when it was not read.
+std::string DeviceMacAddressText(const DeviceRecord& port);
 
 // "9.06.02", or "N/A" for a port that reports none. Fails when the port does not answer.
 int GetAdapterFlashFirmwareVersion(const DeviceRecord& port, std::string& version);

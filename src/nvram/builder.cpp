@@ -133,17 +133,18 @@ int BuildNvramImage(const DeviceRecord& port, const std::string& path, ByteWrite
 
 int updateNvramBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image,
                       const BuildOptions& options) {
-  return BuildNvramImage(port, path, image,
-                         {.name = __func__, .ids = GetNvramIds(port), .options = options});
+  const std::optional<NvramIds> ids = GetNvramIds(port);
+  if (!ids) return kNvramReadFailed;
+  return BuildNvramImage(port, path, image, {.name = __func__, .ids = ids, .options = options});
 }
 
 int updateGlobalNvramBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image,
                             const BuildOptions& options) {
-  return BuildNvramImage(port, path, image,
-                         {.name = __func__,
-                          .ids = GetNvramIds(port),
-                          .options = options,
-                          .checksum = NvramChecksum::kGlobal});
+  const std::optional<NvramIds> ids = GetNvramIds(port);
+  if (!ids) return kNvramReadFailed;
+  return BuildNvramImage(
+      port, path, image,
+      {.name = __func__, .ids = ids, .options = options, .checksum = NvramChecksum::kGlobal});
 }
 
 int updateIscsiNvramBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image) {

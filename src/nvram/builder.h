@@ -1,7 +1,8 @@
 // Builds images from NVRAM definition files.
 //
 // All results: 0; 1 and 2 when the file cannot be opened or read; 6 when it is shorter than the
-// image; 5 for other subsystem ids; 15 for invalid data; 13 when it describes another size; 115.
+// image; 5 for other subsystem ids; 15 for invalid data; 13 when it describes another size; 115;
+// 81 when the port's own ids cannot be read, before the file is opened.
 // The image is undefined after a failure.
 #pragma once
 

@@ -88,28 +88,39 @@ std::optional<ByteView> FindDefaultImage(ByteView rom, size_t size) {
   return rom.Slice(mark + kDefaultsMark.size(), size);
 }
 
-NvramIds IdsOfDefaultImage(const DeviceRecord& port, ByteView image) {
+std::optional<NvramIds> IdsOfDefaultImage(const DeviceRecord& port, ByteView image) {
   if (image.size() == zdm::kSmallNvramSize) return GetNvramIds(port, image);
-  return {.ssvid = *image.U16(kLargeImageSsvid), .ssdid = *image.U16(kLargeImageSsdid)};
+  return NvramIds{.ssvid = *image.U16(kLargeImageSsvid), .ssdid = *image.U16(kLargeImageSsdid)};
 }
 
-int RestoreFromOptionRom(DeviceRecord& port) {
+int RestoreFromOptionRom(DeviceRecord& port, const char*& in_force) {
   if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
+  const std::optional<NvramIds> ids = GetNvramIds(port);
+  if (!ids) return kNvramReadFailed;
   Buffer rom;
   if (const int status = ReadOptionRom(port, rom)) return status;
   const auto found = FindDefaultImage(rom, NvramSize(port));
-  if (!found || IdsOfDefaultImage(port, *found) != GetNvramIds(port)) {
+  if (!found) {
+    Trace("RestoreNVRAMDefault: subsystem device/vendor id mismatched!");
+    return kNvramDefaultMismatch;
+  }
+  const std::optional<NvramIds> found_ids = IdsOfDefaultImage(port, *found);
+  if (!found_ids) return kNvramReadFailed;
+  if (*found_ids != *ids) {
     Trace("RestoreNVRAMDefault: subsystem device/vendor id mismatched!");
     return kNvramDefaultMismatch;
   }
   AnnounceRestore(port, DisplayModel(port));
   NvramCopy image{};
   ByteWriter(image).Put(0, *found);
-  return updateNVRam(port, image);
+  const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentity, true);
+  in_force = update.in_force;
+  return update.result;
 }
 
 Outcome Restore(DeviceRecord& port) {
-  const int result = RestoreNVRAMDefault(port);
+  const char* in_force = "";
+  const int result = RestoreNVRAMDefault(port, in_force);
   switch (result) {
     case kOk:
     case kRebootRequired:
@@ -132,9 +143,10 @@ Outcome Restore(DeviceRecord& port) {
     case kModelUnsupported:
       return OperationUnsupported(port, DisplayModel(port), result);
     default:
-      return Failure(kNvramRestoreFailed,
-                     "Unable to restore defaults settings on this HBA %u (%s)!", port.instance,
-                     port.model().c_str());
+      return WithInForce(Failure(kNvramRestoreFailed,
+                                 "Unable to restore defaults settings on this HBA %u (%s)!",
+                                 port.instance, port.model().c_str()),
+                         in_force);
   }
 }
 
@@ -148,6 +160,11 @@ int IsNvramRestoreDefaultFromFlashSupport(const DeviceRecord& port) {
 }
 
 int RestoreNVRAMDefaultFromFlash(DeviceRecord& port) {
+  const char* in_force = "";
+  return RestoreNVRAMDefaultFromFlash(port, in_force);
+}
+
+int RestoreNVRAMDefaultFromFlash(DeviceRecord& port, const char*& in_force) {
   if (port.chip_type() < kChipZolt) return kModelUnsupported;
   NvramCopy image;
   if (const int status = ReadDefaultRegion(
@@ -155,7 +172,7 @@ int RestoreNVRAMDefaultFromFlash(DeviceRecord& port) {
     return status;
   }
   AnnounceRestore(port, port.model());
-  const int status = CoreUpdateNVRam(port, image, true);
+  const int status = CoreUpdateNVRam(port, image, true, in_force);
   // Even a failure may have come after the write.
   RefreshNvram(__func__, port);
   const bool in_effect = status == kOk || status == kNvramWrittenAndReloaded;
@@ -166,14 +183,19 @@ int RestoreNVRAMDefaultFromFlash(DeviceRecord& port) {
 }
 
 int RestoreNVRAMDefault(DeviceRecord& port) {
+  const char* in_force = "";
+  return RestoreNVRAMDefault(port, in_force);
+}
+
+int RestoreNVRAMDefault(DeviceRecord& port, const char*& in_force) {
   const bool needs_setting = kChipsUpTo2Gb.Has(port) || isLumaspanAdapter(port) != 0;
   if (needs_setting && !IsSettingOn(kRestoreKey)) return kModelUnsupported;
-  if (port.chip_type() >= kChipZolt) return RestoreNVRAMDefaultFromFlash(port);
+  if (port.chip_type() >= kChipZolt) return RestoreNVRAMDefaultFromFlash(port, in_force);
   if (port.chip_type() >= kChip2532 &&
       isVMwareSpecificInboxDriver(CleanStr(port.driver_version()))) {
     return kDriverUnsupported;
   }
-  return RestoreFromOptionRom(port);
+  return RestoreFromOptionRom(port, in_force);
 }
 
 int RestoreDefaultNVRAM(DeviceRecord* port) {

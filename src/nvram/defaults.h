@@ -13,9 +13,12 @@ int RestoreNVRAMDefaultAllHBAs();
 // 0 when a restore may go on: always before Zolt, and there when the port's default image is valid.
 int IsNvramRestoreDefaultFromFlashSupport(const DeviceRecord& port);
 
-// Writes the default image and reports no outcome. 201 also is a success.
+// Writes the default image and reports no outcome. 201 also is a success. After a failed write,
+// `in_force` says what the adapter holds.
 int RestoreNVRAMDefault(DeviceRecord& port);
+int RestoreNVRAMDefault(DeviceRecord& port, const char*& in_force);
 // The same from the per-port region of a Zolt chip, which is written as it is.
 int RestoreNVRAMDefaultFromFlash(DeviceRecord& port);
+int RestoreNVRAMDefaultFromFlash(DeviceRecord& port, const char*& in_force);
 
 }  // namespace kavu

@@ -16,9 +16,9 @@ constexpr size_t kMinimumSpeedByte = 56;
 
 }  // namespace
 
-uint32_t GetNvramVariable(const DeviceRecord& port, ByteView image, uint32_t variable) {
-  if (image.size() < NvramSize(port)) return 0;
-  return ZDGetVariableValue(port.handle, image.data(), variable);
+std::optional<uint32_t> GetNvramVariable(const DeviceRecord& port, ByteView image,
+                                         uint32_t variable) {
+  return ReadNvramVariable(port, image, variable);
 }
 
 zdm::Status SetNvramVariable(const DeviceRecord& port, ByteWriter image, uint32_t variable,
@@ -32,9 +32,13 @@ zdm::Status SetNvramVariable(const DeviceRecord& port, ByteWriter image, uint32_
   return status;
 }
 
-Wwn GetNvramName(const DeviceRecord& port, ByteView image, uint32_t first) {
+std::optional<Wwn> GetNvramName(const DeviceRecord& port, ByteView image, uint32_t first) {
   Wwn name;
-  for (uint8_t& byte : name) byte = static_cast<uint8_t>(GetNvramVariable(port, image, first++));
+  for (uint8_t& byte : name) {
+    const std::optional<uint32_t> value = GetNvramVariable(port, image, first++);
+    if (!value) return std::nullopt;
+    byte = static_cast<uint8_t>(*value);
+  }
   return name;
 }
 
@@ -46,25 +50,32 @@ zdm::Status SetNvramName(const DeviceRecord& port, ByteWriter image, uint32_t fi
   return zdm::kOk;
 }
 
-NvramIds GetNvramIds(const DeviceRecord& port, ByteView image) {
-  return {.ssvid = GetNvramVariable(port, image, variable::kSubsystemVendorId),
-          .ssdid = GetNvramVariable(port, image, variable::kSubsystemDeviceId)};
+std::optional<NvramIds> GetNvramIds(const DeviceRecord& port, ByteView image) {
+  const std::optional<uint32_t> ssvid = GetNvramVariable(port, image, variable::kSubsystemVendorId);
+  const std::optional<uint32_t> ssdid = GetNvramVariable(port, image, variable::kSubsystemDeviceId);
+  if (!ssvid || !ssdid) return std::nullopt;
+  return NvramIds{.ssvid = *ssvid, .ssdid = *ssdid};
 }
 
-NvramIds GetNvramIds(const DeviceRecord& port) { return GetNvramIds(port, port.CurrentNvram); }
+std::optional<NvramIds> GetNvramIds(const DeviceRecord& port) {
+  return GetNvramIds(port, port.CurrentNvram);
+}
 
 int ValidateNvramData(const DeviceRecord& port, ByteView image) {
+  // Only traced: a value that could not be read is traced as 0.
   const auto trace_ids = [&](const char* whose, ByteView nvram) {
-    const NvramIds ids = GetNvramIds(port, nvram);
+    const auto value = [&](uint32_t number) {
+      return GetNvramVariable(port, nvram, number).value_or(0);
+    };
     Trace("ValidateNvramData: %s SSVID=0x%04x SSDID=0x%04x SSVID2=0x%04x SSDID2=0x%04x", whose,
-          ids.ssvid, ids.ssdid, GetNvramVariable(port, nvram, variable::kSecondSubsystemVendorId),
-          GetNvramVariable(port, nvram, variable::kSecondSubsystemDeviceId));
+          value(variable::kSubsystemVendorId), value(variable::kSubsystemDeviceId),
+          value(variable::kSecondSubsystemVendorId), value(variable::kSecondSubsystemDeviceId));
   };
   trace_ids("Port", port.CurrentNvram);
   trace_ids("Image", image);
   Trace("ValidateNvramData: WWNN=%s WWPN=%s",
-        ColonHex(GetNvramName(port, image, variable::kNodeName)).c_str(),
-        ColonHex(GetNvramName(port, image, variable::kPortName)).c_str());
+        ColonHex(GetNvramName(port, image, variable::kNodeName).value_or(Wwn{})).c_str(),
+        ColonHex(GetNvramName(port, image, variable::kPortName).value_or(Wwn{})).c_str());
   return CoreIsValidNvram(image) ? kOk : kNvramImageInvalid;
 }
 

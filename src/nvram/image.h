@@ -16,13 +16,16 @@ namespace kavu {
 // What every image starts with.
 inline constexpr std::string_view kNvramSignature = "KTR ";
 
-// An image shorter than the port's reads as 0, and is refused a change. A set returns the API's
-// status; after a failure the image is to be written nowhere.
-uint32_t GetNvramVariable(const DeviceRecord& port, ByteView image, uint32_t variable);
+// A variable of an image through the one read (inventory/nvram_copies.h): nothing when the image
+// is shorter than the port's or the read fails, and a change that needed it writes nothing. A set
+// returns the API's status; after a failure the image is to be written nowhere.
+std::optional<uint32_t> GetNvramVariable(const DeviceRecord& port, ByteView image,
+                                         uint32_t variable);
 [[nodiscard]] zdm::Status SetNvramVariable(const DeviceRecord& port, ByteWriter image,
                                            uint32_t variable, uint32_t value);
-// The eight variables of a name, from `first` on. A set stops at the first failure.
-Wwn GetNvramName(const DeviceRecord& port, ByteView image, uint32_t first);
+// The eight variables of a name, from `first` on; nothing when one cannot be read. A set stops at
+// the first failure.
+std::optional<Wwn> GetNvramName(const DeviceRecord& port, ByteView image, uint32_t first);
 [[nodiscard]] zdm::Status SetNvramName(const DeviceRecord& port, ByteWriter image, uint32_t first,
                                        const Wwn& name);
 
@@ -32,9 +35,10 @@ struct NvramIds {
 
   bool operator==(const NvramIds&) const = default;
 };
-// The subsystem ids that an image, or the port's current copy, carries.
-NvramIds GetNvramIds(const DeviceRecord& port, ByteView image);
-NvramIds GetNvramIds(const DeviceRecord& port);
+// The subsystem ids that an image, or the port's current copy, carries; nothing when either
+// cannot be read.
+std::optional<NvramIds> GetNvramIds(const DeviceRecord& port, ByteView image);
+std::optional<NvramIds> GetNvramIds(const DeviceRecord& port);
 
 // Traces the ids and names in an image. 0 when its signature and checksum hold, else 35.
 int ValidateNvramData(const DeviceRecord& port, ByteView image);

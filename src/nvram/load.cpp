@@ -65,6 +65,7 @@ Outcome LoadNvram(DeviceRecord& port, const std::string& path, const BuildOption
   }
   AnnounceParameterUpdate(port);
   const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentityAndBoot, true);
+  if (update.result == kNvramReadFailed) return ParametersUnreadable(port);
   if (const int status = update.result) {
     const bool told_as_failure = scope == PortScope::kOne && status != kWrittenNotVerified;
     return WithInForce(ParameterUpdateFailed(port, told_as_failure ? kNvramWriteFailed : status),
@@ -191,6 +192,8 @@ Outcome ProgrammingOutcome(const DeviceRecord& port, int result) {
       return Failure(result, kNvramFileSizeText);
     case kNoMemory:
       return Failure(result, kNoMemoryText);
+    case kNvramReadFailed:
+      return ParametersUnreadable(port);
     default:
       return ProgrammingFailed(port, result);
   }
@@ -252,7 +255,9 @@ int DoGlobalNVRAMUpdateAll(const std::string& path) {
 int LoadNVRAMDefaultToSpecificHBA(DeviceRecord& port) {
   if (!isAdapterSupported(port)) return kAdapterUnsupported;
   if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
-  const auto [path, is_default] = FindNVRAMDir(port, GetNvramIds(port));
+  const std::optional<NvramIds> ids = GetNvramIds(port);
+  if (!ids) return kNvramReadFailed;
+  const auto [path, is_default] = FindNVRAMDir(port, *ids);
   NvramCopy image{};
   if (const int status = BuildFromInstalledFile(port, path, image, {.skip_id_check = is_default})) {
     return status;
@@ -264,13 +269,14 @@ int LoadNVRAMDefaultToSpecificHBA(DeviceRecord& port) {
 int loadModifiedNVRAMToHBA(DeviceRecord& port) {
   if (!isAdapterSupported(port)) return kAdapterNotFound;
   if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
-  const NvramIds ids = GetNvramIds(port);
-  const auto [path, is_default] = FindNVRAMDir(port, ids);
+  const std::optional<NvramIds> ids = GetNvramIds(port);
+  if (!ids) return kNvramReadFailed;
+  const auto [path, is_default] = FindNVRAMDir(port, *ids);
   if (is_default) {
     Trace(
         "loadModifiedNVRAMToHBA: Unable to find the matched NVRAM template file for SSDID=0x%04X, "
         "SSVID=0x%04X",
-        ids.ssdid, ids.ssvid);
+        ids->ssdid, ids->ssvid);
     return kNvramTemplateMissing;
   }
   NvramCopy image{};

@@ -88,6 +88,8 @@ Outcome NvramFileRefused(const DeviceRecord& port, const std::string& path, int 
       return Failure(result, kNvramFileSizeText);
     case kFileCorrupted:
       return Failure(result, "Selected file (%s) appears to be corrupted!", path.c_str());
+    case kNvramReadFailed:
+      return ParametersUnreadable(port);
     default:
       return Failure(result, "Selected file (%s) appears to have invalid data!", path.c_str());
   }

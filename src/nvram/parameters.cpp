@@ -1,5 +1,7 @@
 #include "nvram/parameters.h"
 
+#include <span>
+
 #include "adapter/feature_support.h"
 #include "adapter/nvram_write.h"
 #include "frame/host_type.h"
@@ -112,14 +114,21 @@ using Column = ChipSet ParameterField::*;
 // The boot slots that the oldest chips have too.
 constexpr size_t kCommonBootSlots = 4;
 
-void ReadFields(const char* caller, const DeviceRecord& port, ByteView image, Column column,
+// False when a variable could not be read: the record is then to be neither shown nor written.
+bool ReadFields(const char* caller, const DeviceRecord& port, ByteView image, Column column,
                 Record& record) {
   for (const ParameterField& field : kFields) {
     if (!(field.*column).Has(port)) continue;
-    record.*field.member = GetNvramVariable(port, image, field.variable) & field.mask;
+    const std::optional<uint32_t> value = GetNvramVariable(port, image, field.variable);
+    if (!value) {
+      Trace("%s: Unable to read %s", caller, field.name);
+      return false;
+    }
+    record.*field.member = *value & field.mask;
     Trace("%s: %s=%d", caller, field.name, record.*field.member);
   }
   if (record.LinkDownTimeout > UINT8_MAX) record.LinkDownTimeout = 0;
+  return true;
 }
 
 zdm::Status WriteFields(const char* caller, const DeviceRecord& port, ByteWriter image,
@@ -132,19 +141,26 @@ zdm::Status WriteFields(const char* caller, const DeviceRecord& port, ByteWriter
     if (const zdm::Status status = SetNvramVariable(port, image, field.variable, value))
       return status;
     if (field.variable == kEnableLongRange) {
-      Trace("%s: New extended BB credit=%d", caller, GetNvramVariable(port, image, field.variable));
+      Trace("%s: New extended BB credit=%d", caller,
+            GetNvramVariable(port, image, field.variable).value_or(0));
     }
   }
   return zdm::kOk;
 }
 
-void ReadBootSlots(const char* caller, const DeviceRecord& port, ByteView image, size_t count,
+bool ReadBootSlots(const char* caller, const DeviceRecord& port, ByteView image, size_t count,
                    Record& record) {
   for (size_t slot = 0; slot < count; ++slot) {
-    const BootSlot& device = record.BootSlots[slot] = GetBootSlot(port, image, slot);
-    Trace("%s: Boot device %zu=%s LUN=%d", caller, slot, ColonHex(device.port_name).c_str(),
-          device.lun);
+    const std::optional<BootSlot> device = GetBootSlot(port, image, slot);
+    if (!device) {
+      Trace("%s: Unable to read boot device %zu", caller, slot);
+      return false;
+    }
+    record.BootSlots[slot] = *device;
+    Trace("%s: Boot device %zu=%s LUN=%d", caller, slot, ColonHex(device->port_name).c_str(),
+          device->lun);
   }
+  return true;
 }
 
 // Some ports have only one speed or topology, whatever their NVRAM says.
@@ -160,24 +176,47 @@ void OverrideFixedSettings(const DeviceRecord& port, Record& record) {
   }
 }
 
-void ReadEfiBootSettings(const DeviceRecord& port, ByteView image, Record& record) {
-  record.EnableSelectiveLogin = GetNvramVariable(port, image, kEnableSelectiveLogin);
-  record.EnableAltBootDevice = GetNvramVariable(port, image, kEnableAltBootDevice);
-  record.EnableBootOrderList = GetNvramVariable(port, image, kEnableBootOrderList);
-  record.EnableSelectiveLUN = GetNvramVariable(port, image, kEnableSelectiveLun);
-  record.ForceWorldLogin = GetNvramVariable(port, image, kForceWorldLogin);
-  if (!kChipsUpTo2Gb.Has(port)) return;
+// The switches that an image gives, for the host's kind of boot code. False when one could not be
+// read.
+bool ReadBootSwitches(const DeviceRecord& port, ByteView image, Record& record) {
+  struct Switch {
+    ParameterMember member;
+    uint32_t variable;
+  };
+  static constexpr Switch kEfiSwitches[] = {
+      {&Record::EnableSelectiveLogin, kEnableSelectiveLogin},
+      {&Record::EnableAltBootDevice, kEnableAltBootDevice},
+      {&Record::EnableBootOrderList, kEnableBootOrderList},
+      {&Record::EnableSelectiveLUN, kEnableSelectiveLun},
+      {&Record::ForceWorldLogin, kForceWorldLogin},
+  };
+  static constexpr Switch kBiosSwitches[] = {
+      {&Record::EnableSelectableBoot, kEnableSelectableBoot},
+      {&Record::DisableBIOS, kDisableBios},
+  };
+  for (const auto [member, variable] : g_bIsIA64Host ? std::span<const Switch>(kEfiSwitches)
+                                                     : std::span<const Switch>(kBiosSwitches)) {
+    const std::optional<uint32_t> value = GetNvramVariable(port, image, variable);
+    if (!value) return false;
+    record.*member = *value;
+  }
+  if (!g_bIsIA64Host || !kChipsUpTo2Gb.Has(port)) return true;
   // Here the usual place holds the target's node name.
+  const std::optional<Wwn> port_name = GetNvramName(port, image, kEfiBootPortName);
+  if (!port_name) return false;
   record.BootNodeName = record.BootSlots[0].port_name;
-  record.BootSlots[0].port_name = GetNvramName(port, image, kEfiBootPortName);
+  record.BootSlots[0].port_name = *port_name;
+  return true;
 }
 
 }  // namespace
 
-BootSlot GetBootSlot(const DeviceRecord& port, ByteView image, size_t slot) {
+std::optional<BootSlot> GetBootSlot(const DeviceRecord& port, ByteView image, size_t slot) {
   const uint32_t name = kBootSlotVariables[slot];
-  return {.port_name = GetNvramName(port, image, name),
-          .lun = static_cast<uint16_t>(GetNvramVariable(port, image, name + sizeof(Wwn)))};
+  const std::optional<Wwn> port_name = GetNvramName(port, image, name);
+  const std::optional<uint32_t> lun = GetNvramVariable(port, image, name + sizeof(Wwn));
+  if (!port_name || !lun) return std::nullopt;
+  return BootSlot{.port_name = *port_name, .lun = static_cast<uint16_t>(*lun)};
 }
 
 zdm::Status SetBootSlot(const DeviceRecord& port, ByteWriter image, size_t slot,
@@ -198,9 +237,12 @@ int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record, NvramSet which
   // Only for the log: a damaged image is still shown, so that it can be repaired.
   CoreIsValidNvram(UsedPart(port, image));
 
-  ReadFields(__func__, port, image, &ParameterField::read, record);
+  if (!ReadFields(__func__, port, image, &ParameterField::read, record) ||
+      !ReadBootSlots(__func__, port, image, record.BootSlots.size(), record)) {
+    Trace("GetHBAParamsInfo: exit %d", kNvramReadFailed);
+    return kNvramReadFailed;
+  }
   OverrideFixedSettings(port, record);
-  ReadBootSlots(__func__, port, image, record.BootSlots.size(), record);
   Trace("GetHBAParamsInfo: exit %d", kOk);
   return kOk;
 }
@@ -217,15 +259,10 @@ int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record, const
   return StoreNvramUnchanged(port, image, in_force);
 }
 
-void GetAdapterNVRAMSettings(const DeviceRecord& port, ByteView image, HBAParamsRecord& record) {
-  ReadFields(__func__, port, image, &ParameterField::image_read, record);
-  ReadBootSlots(__func__, port, image, kCommonBootSlots, record);
-  if (g_bIsIA64Host) {
-    ReadEfiBootSettings(port, image, record);
-  } else {
-    record.EnableSelectableBoot = GetNvramVariable(port, image, kEnableSelectableBoot);
-    record.DisableBIOS = GetNvramVariable(port, image, kDisableBios);
-  }
+bool GetAdapterNVRAMSettings(const DeviceRecord& port, ByteView image, HBAParamsRecord& record) {
+  return ReadFields(__func__, port, image, &ParameterField::image_read, record) &&
+         ReadBootSlots(__func__, port, image, kCommonBootSlots, record) &&
+         ReadBootSwitches(port, image, record);
 }
 
 int SaveAdapterNVRAMSettings(DeviceRecord& port, NvramCopy image, const HBAParamsRecord& record,

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "frame/wwn.h"
 #include "inventory/records.h"
@@ -106,7 +107,8 @@ using ParameterMember = uint32_t HBAParamsRecord::*;
 // The copy in the port's record that a read renews.
 enum class NvramSet { kSaved, kCurrent };
 
-// Reads the port's NVRAM and decodes it. 0, 61 for a chip without parameters, or the API's status.
+// Reads the port's NVRAM and decodes it. 0, 61 for a chip without parameters, 81 when a variable
+// cannot be read, or the API's status of the read.
 int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record,
                      NvramSet which = NvramSet::kCurrent);
 
@@ -116,14 +118,15 @@ int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record);
 // The same; after an image that read back damaged, `in_force` says whether the old one is back.
 int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record, const char*& in_force);
 
-// The parameters that all generations share, from and to an image of the caller's. The second
-// returns the API's status of a failed edit, with nothing stored, or the result of updateNVRam.
-void GetAdapterNVRAMSettings(const DeviceRecord& port, ByteView image, HBAParamsRecord& record);
+// The parameters that all generations share, from and to an image of the caller's. The first is
+// false when a variable cannot be read; the second returns the API's status of a failed edit, with
+// nothing stored, or the result of updateNVRam.
+bool GetAdapterNVRAMSettings(const DeviceRecord& port, ByteView image, HBAParamsRecord& record);
 int SaveAdapterNVRAMSettings(DeviceRecord& port, NvramCopy image, const HBAParamsRecord& record,
                              Preserve preserve);
 
-// Slot 0 is the primary boot device.
-BootSlot GetBootSlot(const DeviceRecord& port, ByteView image, size_t slot);
+// Slot 0 is the primary boot device; nothing when a variable of it cannot be read.
+std::optional<BootSlot> GetBootSlot(const DeviceRecord& port, ByteView image, size_t slot);
 [[nodiscard]] zdm::Status SetBootSlot(const DeviceRecord& port, ByteWriter image, size_t slot,
                                       const BootSlot& device);
 

@@ -63,8 +63,11 @@ std::optional<Outcome> CheckDPortBoard(const DeviceRecord& port) {
 int ShowDPortOption(const DeviceRecord& chosen, DeviceRecord& port) {
   if (RefreshNvram("DisplayAdapterDPortCfgInfo", port) != zdm::kOk)
     return Report(NvramUnreadable(port));
+  const std::optional<uint32_t> option =
+      GetNvramVariable(port, port.CurrentNvram, zdm::variable::kEnableDport);
+  if (!option) return Report(NvramUnreadable(port));
   if (output.bXmlOutPut) return kOk;
-  const bool enabled = GetNvramVariable(port, port.CurrentNvram, zdm::variable::kEnableDport) != 0;
+  const bool enabled = *option != 0;
   PrintRule(kCardRuleWidth);
   vumoPrint("%s (SN %s) ", chosen.model().c_str(), ShownText(GetAdapterSerialNo(chosen)).c_str());
   PrintRule(kCardRuleWidth);

@@ -43,10 +43,12 @@ struct SharedByte {
 constexpr SharedByte kAltWwnSwitches[] = {{.offset = 257, .carried = 0xE0},
                                           {.offset = 259, .carried = 0x02, .cleared = 0x01}};
 
+// A variable that cannot be read is kNoData, like a copy that was not: nothing is taken from it.
 zdm::Status CopyVariables(const DeviceRecord& port, ByteWriter image, ByteView source, Run run) {
   for (uint32_t variable = run.first; variable <= run.last; ++variable) {
-    const uint32_t value = GetNvramVariable(port, source, variable);
-    if (const zdm::Status status = SetNvramVariable(port, image, variable, value)) return status;
+    const std::optional<uint32_t> value = GetNvramVariable(port, source, variable);
+    if (!value) return zdm::kNoData;
+    if (const zdm::Status status = SetNvramVariable(port, image, variable, *value)) return status;
   }
   return zdm::kOk;
 }
@@ -67,10 +69,11 @@ bool Is32Or64Gb(const DeviceRecord& port) {
 zdm::Status PreserveNames(const DeviceRecord& port, ByteWriter image, ByteView source) {
   if (const zdm::Status status = CopyVariables(port, image, source, NameAt(kPortName)))
     return status;
-  const uint32_t has_node_name = GetNvramVariable(port, source, kNodeNameFlag);
-  if (const zdm::Status status = SetNvramVariable(port, image, kNodeNameFlag, has_node_name))
+  const std::optional<uint32_t> has_node_name = GetNvramVariable(port, source, kNodeNameFlag);
+  if (!has_node_name) return zdm::kNoData;
+  if (const zdm::Status status = SetNvramVariable(port, image, kNodeNameFlag, *has_node_name))
     return status;
-  return has_node_name != 0 ? CopyVariables(port, image, source, NameAt(kNodeName)) : zdm::kOk;
+  return *has_node_name != 0 ? CopyVariables(port, image, source, NameAt(kNodeName)) : zdm::kOk;
 }
 
 zdm::Status PreserveBootSettings(const DeviceRecord& port, ByteWriter image, ByteView source) {

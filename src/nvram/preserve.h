@@ -17,7 +17,8 @@ enum class Preserve {
 };
 
 // Names come from the port's saved copy, all else from its current one. The checksum is not
-// renewed. Returns the status of the first variable that the API failed to set, or 0.
+// renewed. Returns the status of the first variable that the API failed to set, kNoData when a
+// copy was not read or a variable of it cannot be, or 0.
 [[nodiscard]] zdm::Status PreserveNvramData(const DeviceRecord& port, ByteWriter image,
                                             Preserve preserve);
 

@@ -133,8 +133,9 @@ int SaveNVRAMToFile(const DeviceRecord& unread, const std::string& path,
     Trace("SaveNVRAMToFile: The NVRAM of the port has no valid signature!");
     return kNvramImageInvalid;
   }
-  const NvramIds ids = GetNvramIds(port, image);
-  const auto [definitions, is_default] = FindNVRAMDir(port, ids);
+  const std::optional<NvramIds> ids = GetNvramIds(port, image);
+  if (!ids) return kNvramReadFailed;
+  const auto [definitions, is_default] = FindNVRAMDir(port, *ids);
   if (definitions_used) *definitions_used = definitions;
 
   // A file that could not be loaded again is not begun.

@@ -70,8 +70,8 @@ void Stamp(ByteWriter image, size_t offset, uint32_t value, uint32_t date_code) 
 
 void TraceNames(const char* whose, const DeviceRecord& port, ByteView image) {
   Trace("updateNOVRAMBuffer: %s WWNN=%s WWPN=%s", whose,
-        ColonHex(GetNvramName(port, image, zdm::variable::kNodeName)).c_str(),
-        ColonHex(GetNvramName(port, image, zdm::variable::kPortName)).c_str());
+        ColonHex(GetNvramName(port, image, zdm::variable::kNodeName).value_or(Wwn{})).c_str(),
+        ColonHex(GetNvramName(port, image, zdm::variable::kPortName).value_or(Wwn{})).c_str());
 }
 
 }  // namespace

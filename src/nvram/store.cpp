@@ -15,40 +15,26 @@
 namespace kavu {
 namespace {
 
-// A store whose image reads back damaged fails as a write, and the image that this run read is
-// written back once, so that the old settings stay in force. One that could not be read back is
-// kWrittenNotVerified. Either way the adapter's copy is read again before anything is taken from
-// it, unless the old image is known to be back.
-zdm::Status Store(const char* caller, DeviceRecord& port, NvramCopy& image, const char*& in_force) {
-  const zdm::Status status = WriteNVRamVerified(port, UsedPart(port, image));
-  if (IsHeld(status)) {
-    port.CurrentNvram = image;  // as the API sealed it
-    return zdm::kOk;
-  }
-  Trace("%s: Unable to write NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
+// A store whose image reads back damaged, or whose switch to its copy fails, fails as a write, and
+// the image that this run read is written back once, so that the old settings stay in force; then
+// `in_force` says what the adapter holds. One that could not be read back is kWrittenNotVerified,
+// with the new image most likely in use. Unless the old image is known to be back, the adapter's
+// copy is read again before anything is taken from it.
+int Store(const char* caller, DeviceRecord& port, NvramCopy& image, const char*& in_force) {
   const bool old_image_known = port.nvram_read.current;
-  port.nvram_read.current = false;
-  if (status != zdm::kCopyError || !old_image_known) return status;
-  NvramCopy old_image = port.CurrentNvram;
-  if (IsHeld(WriteNVRamVerified(port, UsedPart(port, old_image)))) {
-    Trace("%s: The NVRAM that was read before the write is back.", caller);
-    port.nvram_read.current = true;
-    in_force = kPreviousRestoredText;
-  } else {
-    in_force = kDamageLeftText;
+  const ByteView old = old_image_known ? ByteView(UsedPart(port, port.CurrentNvram)) : ByteView();
+  const NvramStore store = StoreNvram(port, UsedPart(port, image), old);
+  in_force = store.in_force;
+  if (store.in_use()) {
+    port.CurrentNvram = image;  // as the API sealed it
+    return kOk;
   }
-  return status;
-}
-
-// A Zolt chip has two copies of its NVRAM, and must be told to use the one just written. 0; 82; or
-// kWrittenNotVerified when the switch was written but could not be read back.
-int SwitchToNewCopy(const char* caller, const DeviceRecord& port) {
-  ActiveRegionsRecord active{};
-  if (port.chip_type() < kChipZolt) return kOk;
-  const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxVpdNvram);
-  if (switched == 0) return kOk;
-  Trace("%s: Unable to update aux image status!", caller);
-  return switched == kCoreReadFailed ? kWrittenNotVerified : kNvramWriteFailed;
+  Trace("%s: Unable to write NVRAM (0x%x - %s)", caller, store.written,
+        VerifiedWriteText(store.written));
+  port.nvram_read.current = in_force == kPreviousRestoredText || !WasWritten(store.written);
+  port.nvram_read.current &= old_image_known;
+  if (store.unverified()) return kWrittenNotVerified;
+  return kNvramWriteFailed;
 }
 
 // A reload that has to wait for a reboot is no failure.
@@ -74,18 +60,22 @@ NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve prese
     Trace("updateNVRam: The NVRAM of the port was not read!");
     return {kNvramReadFailed};
   }
-  if (const zdm::Status status = PreserveNvramData(port, image, preserve)) return {status};
+  if (const zdm::Status status = PreserveNvramData(port, image, preserve)) {
+    return {status == zdm::kNoData ? kNvramReadFailed : status};
+  }
   // The device's status is traced; a failed store is told as such.
   const char* in_force = "";
-  if (const zdm::Status status = Store(__func__, port, image, in_force)) {
+  if (const int status = Store(__func__, port, image, in_force)) {
     if (status == kWrittenNotVerified) return {kWrittenNotVerified, true};
-    return {.result = kNvramWriteFailed, .in_force = in_force};
+    // A store whose put-back failed may leave the new image in use.
+    return {.result = kNvramWriteFailed,
+            .stored = in_force == kNewSettingsInForceText,
+            .in_force = in_force};
   }
-  if (const int status = SwitchToNewCopy(__func__, port)) return {status, true};
   if (!reload) {
     SetNoRebootRequired(false);
   } else if (Reload(__func__, port) != zdm::kOk) {
-    return {kNvramWriteFailed, true};
+    return {.result = kNvramWriteFailed, .stored = true, .in_force = kNewSettingsInForceText};
   }
   if (PostVerifyHBAParameter(port) == zdm::kOk) return {kOk, true};
   // Written and reloaded: what is in force now is not known, but it is no change left unsaved.
@@ -101,11 +91,10 @@ int RequireNvramToEdit(const char* caller, DeviceRecord& port) {
 int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, const char*& in_force) {
   if (!port.nvram_read.current) return kNvramReadFailed;
   if (!IsSealedCurrentNvram(port)) return kNvramImageInvalid;
-  if (const zdm::Status status = Store(__func__, port, image, in_force)) {
-    return status == kWrittenNotVerified ? kWrittenNotVerified : kNvramWriteFailed;
-  }
-  if (const int status = SwitchToNewCopy(__func__, port)) return status;
-  return Reload(__func__, port);
+  if (const int status = Store(__func__, port, image, in_force)) return status;
+  const zdm::Status reloaded = Reload(__func__, port);
+  if (reloaded != zdm::kOk) in_force = kNewSettingsInForceText;
+  return reloaded;
 }
 
 int ChangeNvram(const char* caller, DeviceRecord& port,
@@ -126,7 +115,9 @@ int ChangeNvram(const char* caller, DeviceRecord& port,
   in_force = update.in_force;
   if (status == kOk) return kOk;
   Trace("%s: Failed to update NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
-  return status == kWrittenNotVerified ? kWrittenNotVerified : kNvramWriteFailed;
+  // A variable that could not be read stopped it before the write.
+  if (status == kWrittenNotVerified || status == kNvramReadFailed) return status;
+  return kNvramWriteFailed;
 }
 
 int PostVerifyHBAParameter(DeviceRecord& port) { return RefreshNvram(__func__, port); }

@@ -14,7 +14,9 @@ namespace kavu {
 // Preserves what must survive, stores the image, has the firmware reload it and reads it back.
 // 0; the API's status when preserving fails; 82 when the store or a later step does;
 // kWrittenNotVerified when the image was written but could not be read back, after the store or
-// after the reload; 81 when the port's NVRAM was not read before.
+// after the reload; 81 when the port's NVRAM was not read before, or a variable that is kept
+// cannot be read from it. After a damaged image or a failed switch to its copy, the image read
+// before is written back; after a failed reload the new one stays.
 int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve = Preserve::kIdentity,
                 bool reload = true);
 
@@ -31,8 +33,8 @@ NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve prese
 // reload. After an image that read back damaged, `in_force` says whether the old one is back.
 int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, const char*& in_force);
 
-// Reads the port's NVRAM afresh, edits it and hands it to updateNVRam. 0; 81 when it cannot be
-// read; 82 when it cannot be written; kWrittenNotVerified; or a result of `edit` other than 0, with
+// Reads the port's NVRAM afresh, edits it and hands it to updateNVRam. 0; 81 when it, or a
+// variable that the image takes from it, cannot be read; 82 when it cannot be written; kWrittenNotVerified; or a result of `edit` other than 0, with
 // nothing written.
 int ChangeNvram(const char* caller, DeviceRecord& port,
                 const std::function<int(ByteWriter image)>& edit);

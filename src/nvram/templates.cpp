@@ -97,9 +97,10 @@ int ApplyTemplate(const char* caller, const DeviceRecord& port, const std::strin
       if (is_taken(wanted)) TakeField(wanted, field, target);
     }
   };
-  return BuildNvramImage(
-      port, path, image,
-      {.name = caller, .ids = GetNvramIds(port), .options = options, .place = place});
+  const std::optional<NvramIds> ids = GetNvramIds(port);
+  if (!ids) return kNvramReadFailed;
+  return BuildNvramImage(port, path, image,
+                         {.name = caller, .ids = ids, .options = options, .place = place});
 }
 
 int CheckOem(const DeviceRecord& port, OemTemplate oem, PortScope scope) {
@@ -129,9 +130,12 @@ Outcome TemplateOutcome(const DeviceRecord& port, const std::string& path, int r
     case kAdapterUnsupported:
       if (scope == PortScope::kAll) return OperationUnsupported(port, model, result);
       return Failure(result, "Unsupported HBA %u (%s)!", port.instance, model.c_str());
-    case kNvramUnknownAdapter:
+    case kNvramUnknownAdapter: {
+      // The ids were read before this result was given.
+      const NvramIds ids = GetNvramIds(port).value_or(NvramIds{});
       return Failure(result, "Unknown adapter type (HBA %u SSVID=0x%04x SSDID=0x%04x)!",
-                     port.instance, GetNvramIds(port).ssvid, GetNvramIds(port).ssdid);
+                     port.instance, ids.ssvid, ids.ssdid);
+    }
     case kChipUnsupported:
       return OperationUnsupported(port, model, result);
     case kNvramReadFailed:
@@ -204,9 +208,10 @@ int updateRawNvramTemplateBufferFor4GbHBA(const DeviceRecord& port, const std::s
 
 int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, OemTemplate oem) {
   if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
-  const NvramIds ids = GetNvramIds(port);
+  const std::optional<NvramIds> ids = GetNvramIds(port);
+  if (!ids) return kNvramReadFailed;
   Trace("UpdateHBAParametersFromTemplateFile: OEM=%u SSDID=0x%04x SSVID=0x%04x",
-        static_cast<uint32_t>(oem), ids.ssdid, ids.ssvid);
+        static_cast<uint32_t>(oem), ids->ssdid, ids->ssvid);
   if (!isAdapterSupported(port)) return kAdapterUnsupported;
   if (!GetNVRamTemplatesDir(port, path, oem)) {
     Trace("UpdateHBAParametersFromTemplateFile: Template file missing (%s)", path.c_str());

@@ -202,7 +202,8 @@ TEST_F(ActiveRegions, AnNvramWriteReportsHowFarItGot) {
       {kFenno, "ZDReloadNvramAndInitFw status=0x20000100", 50, 1},
       {kFenno, "ZDReloadNvramAndInitFw", -1, 1},
       {kFenno, "ZDUpdateNVRam", -1, 1},
-      {kZolt, "ZDGetFlashUpdateCapabilities", -1, 1},
+      // A switch that fails puts the image read before back.
+      {kZolt, "ZDGetFlashUpdateCapabilities", -1, 2},
       {kZolt, "ZDGetActiveRegions; ZDGetOptionRomEx", -20, 0},
   };
   for (const auto& [instance, fault, result, writes] : cases) {

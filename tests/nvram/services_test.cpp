@@ -107,7 +107,7 @@ TEST(NvramStore, OldChipsKeepTheirFactoryAreas) {
 TEST(NvramSettings, GoThroughAnImageOfTheCaller) {
   DeviceRecord& port = Port(3);
   HBAParamsRecord record;
-  GetAdapterNVRAMSettings(port, port.CurrentNvram, record);
+  ASSERT_TRUE(GetAdapterNVRAMSettings(port, port.CurrentNvram, record));
   record.LoginRetryCount += 1;
   EXPECT_EQ(SaveAdapterNVRAMSettings(port, port.CurrentNvram, record, Preserve::kIdentity), 0);
   EXPECT_EQ(StoredVariable(3, kLoginRetryCount), 9U);
@@ -288,11 +288,11 @@ TEST(DefinitionFiles, AreLookedForInTheFolderOfTheBoardFirst) {
   };
   for (const auto& [instance, of_board, by_default] : cases) {
     DeviceRecord& port = Port(instance);
-    const DefinitionFile fallback = FindNVRAMDir(port, GetNvramIds(port));
+    const DefinitionFile fallback = FindNVRAMDir(port, GetNvramIds(port).value());
     EXPECT_EQ(fallback.path, InstalledFile(std::string("nvramdefs/default/") + by_default));
     EXPECT_TRUE(fallback.is_default) << instance;
     WriteText(InstalledFile(std::string("nvramdefs/") + of_board), "; the board's own\n");
-    const DefinitionFile own = FindNVRAMDir(port, GetNvramIds(port));
+    const DefinitionFile own = FindNVRAMDir(port, GetNvramIds(port).value());
     EXPECT_EQ(own.path, InstalledFile(std::string("nvramdefs/") + of_board));
     EXPECT_FALSE(own.is_default) << instance;
   }

@@ -108,6 +108,8 @@ zdm::Status ZDReloadNvramAndInitFw(zdm::Handle handle, uint32_t port);
 
 // Both work on the caller's image alone, which must be whole; the handle picks the layout.
 // An unknown variable reads as 0 and ignores a write, and a value is cut to the variable's width.
-uint32_t ZDGetVariableValue(zdm::Handle handle, const void* image, uint32_t variable);
+// A read that fails answers 0 and, when `status` is given, puts its status there (else 0).
+uint32_t ZDGetVariableValue(zdm::Handle handle, const void* image, uint32_t variable,
+                            zdm::Status* status = nullptr);
 zdm::Status ZDSetVariableValue(zdm::Handle handle, void* image, uint32_t variable, uint32_t value);
 }

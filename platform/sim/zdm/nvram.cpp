@@ -229,13 +229,16 @@ extern "C" zdm::Status ZDReloadNvramAndInitFw(zdm::Handle handle, uint32_t) {
                [](const Call& call) { return call.port().spec["reload_status"].Number(zdm::kOk); });
 }
 
-extern "C" uint32_t ZDGetVariableValue(zdm::Handle handle, const void* image, uint32_t variable) {
+extern "C" uint32_t ZDGetVariableValue(zdm::Handle handle, const void* image, uint32_t variable,
+                                       zdm::Status* status) {
   uint32_t value = 0;
-  ServeQuickly(__func__, handle, {{"variable", variable}}, [&](const Call& call) {
-    value = GetVariable(BytesAt(image, ImageSize(call.card())), variable);
-    return zdm::kOk;
-  });
-  return value;
+  const zdm::Status answer =
+      ServeQuickly(__func__, handle, {{"variable", variable}}, [&](const Call& call) {
+        value = GetVariable(BytesAt(image, ImageSize(call.card())), variable);
+        return zdm::kOk;
+      });
+  if (status != nullptr) *status = answer;
+  return answer == zdm::kOk ? value : 0;
 }
 
 extern "C" zdm::Status ZDSetVariableValue(zdm::Handle handle, void* image, uint32_t variable,

@@ -59,9 +59,11 @@ int Set_Boot_Device(DeviceRecord& port, HBAParamsRecord& record, BootRequests li
 }
 
 int SaveNvmeDrives(DeviceRecord& port, const HBAParamsRecord& record, FcNVMeBootParams& block) {
-  const int status = SetNVMeBootConfiguration(port, record, block, g_ZDMBootDeviceList);
+  const char* in_force = "";
+  const int status = SetNVMeBootConfiguration(port, record, block, g_ZDMBootDeviceList, in_force);
   if (status != kOk) {
     SayNotSaved(port, status);
+    if (*in_force != '\0') MenuPrint("%s\n", in_force);
   } else {
     MenuPrint("Boot device settings updated. Changes have been saved to HBA instance %u",
               port.instance);

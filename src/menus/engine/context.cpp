@@ -30,7 +30,7 @@ std::string PortBlock(DeviceRecord& port) {
   };
   add(kind, Format("%u Port: %d", port.instance, GetPortIndex(port)));
   add("SN", GetAdapterSerialNo(port));
-  if (converged) add("ENode MacAddr", ColonHex(GetDeviceMacAddress(port)));
+  if (converged) add("ENode MacAddr", DeviceMacAddressText(port));
   add(kind + " Model", port.model());
   add(kind + " Desc.", GetAdapterDescription(port));
   add("FW Version", firmware);

@@ -74,7 +74,7 @@ Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams
 }
 
 int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& record,
-                                     const FcNVMeBootParams& block) {
+                                     const FcNVMeBootParams& block, const char*& in_force) {
   // The switches are edited first, so that a failed edit leaves the adapter as it was.
   if (const int refusal = RequireNvramToEdit(__func__, port)) return refusal;
   NvramCopy image;
@@ -83,6 +83,7 @@ int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& 
   const int written = SetNVMeBootDeviceEntries(port, block, &before);
   if (written != kOk && written != kWrittenNotVerified) return written;
   const NvramUpdate switches = UpdateNvramImage(port, image, Preserve::kIdentity, true);
+  in_force = switches.in_force;
   if (switches.stored) return switches.result != kOk ? switches.result : written;
   // The switches stay as they were, and so must the drives.
   if (PutBackNVMeBootDeviceEntries(port, before) == kOk) return switches.result;
@@ -91,9 +92,10 @@ int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& 
 }
 
 int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,
-                             FcNVMeBootParams& block, std::span<BootDeviceEntry> list) {
+                             FcNVMeBootParams& block, std::span<BootDeviceEntry> list,
+                             const char*& in_force) {
   const Outcome merge = UpdateNVMeBootDeviceEntryList(port, block, list);
-  if (!merge.failed) return SetNVMeParametersAndDriveMapping(port, record, block);
+  if (!merge.failed) return SetNVMeParametersAndDriveMapping(port, record, block, in_force);
   Trace("SetNVMeBootConfiguration: %s", merge.message.c_str());
   return merge.result;
 }

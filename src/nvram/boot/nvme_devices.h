@@ -16,11 +16,13 @@ BootChange SearchNVMeBootDeviceEntryList(const HBAParamsRecord& record,
 Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams& block,
                                       std::span<BootDeviceEntry> list);
 
-// Writes the block and, once that is done, the record's switches. 0 or the first failure.
+// Writes the block and, once that is done, the record's switches. 0 or the first failure; after
+// a failed write of the switches, `in_force` says which of them the adapter holds.
 int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& record,
-                                     const FcNVMeBootParams& block);
+                                     const FcNVMeBootParams& block, const char*& in_force);
 // The merge and then that.
 int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,
-                             FcNVMeBootParams& block, std::span<BootDeviceEntry> list);
+                             FcNVMeBootParams& block, std::span<BootDeviceEntry> list,
+                             const char*& in_force);
 
 }  // namespace kavu

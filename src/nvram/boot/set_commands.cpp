@@ -97,8 +97,9 @@ int SetAdapterNVMeBootDevices(DeviceRecord& port) {
   if (SearchNVMeBootDeviceEntryList(record, block, g_ZDMBootDeviceList) == BootChange::kRepeat) {
     return Report(AlreadyConfigured(port, kBootDeviceRepeated));
   }
-  const int status = SetNVMeBootConfiguration(port, record, block, g_ZDMBootDeviceList);
-  return Report(status != kOk ? BootSettingsNotSaved(port, status)
+  const char* in_force = "";
+  const int status = SetNVMeBootConfiguration(port, record, block, g_ZDMBootDeviceList, in_force);
+  return Report(status != kOk ? WithInForce(BootSettingsNotSaved(port, status), in_force)
                               : BootSettingsSaved(port, /*reboot=*/false));
 }
 

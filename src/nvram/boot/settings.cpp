@@ -62,18 +62,24 @@ size_t StoredSlots() { return g_bIsIA64Host ? 1 : kBootSlotVariables.size(); }
 // The EFI code of the old chips keeps the target's node name where the port name usually is.
 bool StoresNodeName(const DeviceRecord& port) { return g_bIsIA64Host && kChipsUpTo2Gb.Has(port); }
 
-void ReadBootDevices(const DeviceRecord& port, ByteView image, Record& record) {
+// False when a variable could not be read.
+bool ReadBootDevices(const DeviceRecord& port, ByteView image, Record& record) {
   for (size_t slot = 0; slot < StoredSlots(); ++slot) {
-    record.BootSlots[slot] = GetBootSlot(port, image, slot);
+    const std::optional<BootSlot> device = GetBootSlot(port, image, slot);
+    if (!device) return false;
+    record.BootSlots[slot] = *device;
   }
   Wwn& primary = record.BootSlots[0].port_name;
   if (StoresNodeName(port)) {
+    const std::optional<Wwn> port_name = GetNvramName(port, image, kEfiBootPortName);
+    if (!port_name) return false;
     record.BootNodeName = primary;
-    primary = GetNvramName(port, image, kEfiBootPortName);
+    primary = *port_name;
   } else {
     const TargetRecord* target = FindTargetInTargetListByWWPN(port, primary);
     record.BootNodeName = target ? target->wwnn() : Wwn{};
   }
+  return true;
 }
 
 // The current copy, with the switches of one column written over it.
@@ -115,9 +121,12 @@ int GetBootDeviceInfo(DeviceRecord& port, HBAParamsRecord& record, NvramSet whic
   const int status = ReadNvram(port, image, saved ? zdm::kNvramSaved : zdm::kNvramCurrent);
   if (status == zdm::kOk) MarkNvramRead(port, image);
   for (const BootSwitch& field : kSwitches) {
-    if (field.read(port)) record.*field.member = GetNvramVariable(port, image, field.variable);
+    if (!field.read(port)) continue;
+    const std::optional<uint32_t> value = GetNvramVariable(port, image, field.variable);
+    if (!value) return kNvramReadFailed;
+    record.*field.member = *value;
   }
-  ReadBootDevices(port, image, record);
+  if (!ReadBootDevices(port, image, record)) return kNvramReadFailed;
   PrintStructBootParamsInfo(port, record);
   return status;
 }

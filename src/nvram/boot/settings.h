@@ -10,7 +10,9 @@ namespace kavu {
 bool HasFabricAssignedBootLun(const DeviceRecord& port);
 
 // Renews one copy of the NVRAM and returns the API's status. Even after a failure it decodes the
-// boot fields, from the copy as it stood; the record's other fields are left alone.
+// boot fields, from the copy as it stood; the record's other fields are left alone. 81 when a
+// variable cannot be decoded: the record then holds only some of them, to be neither shown nor
+// written.
 int GetBootDeviceInfo(DeviceRecord& port, HBAParamsRecord& record,
                       NvramSet which = NvramSet::kCurrent);
 // The same for a supported adapter. 0, 7, or 90 when the read fails.

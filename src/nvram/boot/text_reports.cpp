@@ -96,7 +96,12 @@ bool ReadSavedNvmeSwitch(DeviceRecord& port) {
     ReportNoBootSettings(port, BootSettingsUnreadable(port, status));
     return false;
   }
-  return GetNvramVariable(port, saved, zdm::variable::kEnableNvme) != 0;
+  const std::optional<uint32_t> enabled = GetNvramVariable(port, saved, zdm::variable::kEnableNvme);
+  if (!enabled) {
+    ReportNoBootSettings(port, BootSettingsUnreadable(port, kNvramReadFailed));
+    return false;
+  }
+  return *enabled != 0;
 }
 
 void PrintNvmeBlock(const FcNVMeBootParams& block) {
