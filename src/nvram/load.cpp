@@ -267,6 +267,11 @@ int LoadNVRAMDefaultToSpecificHBA(DeviceRecord& port) {
 }
 
 int loadModifiedNVRAMToHBA(DeviceRecord& port) {
+  const char* in_force = "";
+  return loadModifiedNVRAMToHBA(port, in_force);
+}
+
+int loadModifiedNVRAMToHBA(DeviceRecord& port, const char*& in_force) {
   if (!isAdapterSupported(port)) return kAdapterNotFound;
   if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   const std::optional<NvramIds> ids = GetNvramIds(port);
@@ -283,11 +288,15 @@ int loadModifiedNVRAMToHBA(DeviceRecord& port) {
   const BuildOptions options = {.serial_number = NOVRAMProgOptionTable.serialNumber};
   if (const int status = BuildFromInstalledFile(port, path, image, options)) return status;
   AnnounceParameterUpdate(port);
-  return updateNVRam(port, image);
+  const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentity, true);
+  in_force = update.in_force;
+  return update.result;
 }
 
 int programAdapterNOVRAM(DeviceRecord& port) {
-  return Report(ProgrammingOutcome(port, loadModifiedNVRAMToHBA(port)));
+  const char* in_force = "";
+  const int result = loadModifiedNVRAMToHBA(port, in_force);
+  return Report(WithInForce(ProgrammingOutcome(port, result), in_force));
 }
 
 }  // namespace kavu

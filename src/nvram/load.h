@@ -22,6 +22,8 @@ int LoadNVRAMDefaultToSpecificHBA(DeviceRecord& port);
 // Programs a port from its board's definition file and NOVRAMProgOptionTable. 84 when the board has
 // no file of its own. Only the second reports.
 int loadModifiedNVRAMToHBA(DeviceRecord& port);
+// The same; after a failed write, `in_force` says what the adapter holds.
+int loadModifiedNVRAMToHBA(DeviceRecord& port, const char*& in_force);
 int programAdapterNOVRAM(DeviceRecord& port);
 
 }  // namespace kavu

@@ -160,11 +160,12 @@ Outcome TemplateOutcome(const DeviceRecord& port, const std::string& path, int r
 Outcome LoadTemplate(DeviceRecord& port, OemTemplate oem, PortScope scope) {
   const int passes = scope == PortScope::kAll && port.chip_type() == kChip2532 ? 2 : 1;
   std::string path;
+  const char* in_force = "";
   int result = CheckOem(port, oem, scope);
   for (int pass = 0; pass < passes && result == kOk; ++pass) {
-    result = UpdateHBAParametersFromTemplateFile(port, path, oem);
+    result = UpdateHBAParametersFromTemplateFile(port, path, oem, in_force);
   }
-  return TemplateOutcome(port, path, result, scope);
+  return WithInForce(TemplateOutcome(port, path, result, scope), in_force);
 }
 
 int LoadTemplateToListedPort(DeviceRecord& port, OemTemplate oem) {
@@ -207,6 +208,12 @@ int updateRawNvramTemplateBufferFor4GbHBA(const DeviceRecord& port, const std::s
 }
 
 int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, OemTemplate oem) {
+  const char* in_force = "";
+  return UpdateHBAParametersFromTemplateFile(port, path, oem, in_force);
+}
+
+int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, OemTemplate oem,
+                                        const char*& in_force) {
   if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   const std::optional<NvramIds> ids = GetNvramIds(port);
   if (!ids) return kNvramReadFailed;
@@ -226,7 +233,9 @@ int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, O
                                              : updateRawNvramTemplateBufferFor4GbHBA;
   if (const int status = apply(port, path, UsedPart(port, image), {.skip_id_check = true}))
     return status;
-  return updateNVRam(port, image);
+  const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentity, true);
+  in_force = update.in_force;
+  return update.result;
 }
 
 int LoadHBAParametersFromTemplateFile(DeviceRecord* port, OemTemplate oem) {

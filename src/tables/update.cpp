@@ -2,6 +2,7 @@
 
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
+#include "adapter/nvram_write.h"
 #include "adapter/region_copies.h"
 #include "adapter/region_restore.h"
 #include "frame/files.h"
@@ -149,6 +150,19 @@ int UpdateAdapterSerdesRegionFromFile(const DeviceRecord* port, const std::strin
   return port ? Report(UpdateSerdes(*port, path)) : ReportNoAdapters();
 }
 
+namespace {
+
+// After a switch to the written copy that failed, which may have got part way: which copy the
+// records now say is in use.
+const char* BoardConfigInForce(const DeviceRecord& port, uint32_t written) {
+  ActiveRegionsRecord now{};
+  if (CoreGetActiveRegions(port, now) != 0) return kUnverifiedText;
+  const bool switched = ActiveCopyOf(kFcBoardConfig, port.chip_type(), now) == written;
+  return switched ? kNewSettingsInForceText : kPreviousKeptText;
+}
+
+}  // namespace
+
 int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, const std::string& path,
                                  const char*& in_force) {
   if (isVirtualPortHBA(port)) return kVirtualPortRefused;
@@ -174,7 +188,10 @@ int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, cons
     in_force = target != region && write.written() ? kPreviousKeptText : InForceAfter(write);
     return kSerdesUpdateFailed;
   }
-  return two_copies ? CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig) : 0;
+  if (!two_copies) return 0;
+  const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig);
+  if (switched != 0) in_force = BoardConfigInForce(port, target);
+  return switched;
 }
 
 int UpdateSpecificFlashRegionFromFile(const DeviceRecord* port, uint32_t region,
