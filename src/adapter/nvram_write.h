@@ -28,7 +28,7 @@ zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image);
 
 // What the adapter holds after a store whose failure came once the new image was in use.
 inline constexpr char kNewSettingsInForceText[] =
-    "The new settings have been saved to the adapter and are in force.";
+    "The adapter holds the new settings nonetheless, and they are in force.";
 
 // An image handed to the adapter, as StoreNvram leaves it.
 struct NvramStore {

@@ -33,7 +33,8 @@ ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
                                 "Unable to update HBA Parameters of this HBA %u!", port.instance),
                         in_force)};
   }
-  if (PostVerifyHBAParameter(port) != kOk) return {ParametersUnreadable(port)};
+  // Written and reloaded: the new values are most likely in force.
+  if (PostVerifyHBAParameter(port) != kOk) return {ParametersNotVerified(port)};
   return {ParametersSaved(port)};
 }
 

@@ -52,7 +52,9 @@ void WriteChanges(DeviceRecord& port, HBAParamsRecord& record) {
     MenuPrint("Unable to modify HBA Parameters settings on selected HBA %u!\n", port.instance);
     if (*in_force != '\0') MenuPrint("%s\n", in_force);
   } else if (const int verified = PostVerifyHBAParameter(port); verified != 0) {
+    // Written and reloaded: the new values are most likely in force.
     MenuTrace("CommitChangesMenu: PostVerifyHBAParameter returned %d\n", verified);
+    MenuPrint("%s\n", ParametersNotVerified(port).message.c_str());
   } else if (IsNoRebootRequired()) {
     MenuPrint("HBA Parameters Update Complete. Changes have been saved to HBA instance %uu.\n",
               port.instance);
@@ -173,7 +175,10 @@ int ConfigHBAParameters(DeviceRecord& port) {
     return VUMO_RETURN_TO_PREV_MENU;
   }
   HBAParamsRecord record;
-  if (GetHBAParamsInfo(port, record) != 0) return VUMO_RETURN_TO_MAIN_MENU;
+  if (GetHBAParamsInfo(port, record) != 0) {
+    MenuPrint("%s\n", ParametersUnreadable(port).message.c_str());
+    return VUMO_RETURN_TO_MAIN_MENU;
+  }
   return ConfigParamsMenu(port, record);
 }
 

@@ -1,0 +1,321 @@
+// What an NVRAM writer says is what the adapter then holds: a variable that could not be read stops
+// the change before its first write, a failed switch to the written copy puts the image read
+// before back, and a failure once the new image is in use says so.
+#include <ostream>
+#include <string>
+
+#include "nvram_test.h"
+#include "support/boot.h"
+#include "zdm/regions.h"
+
+namespace kavu::test {
+namespace {
+
+using namespace zdm::variable;
+
+constexpr char kRestored[] = "The previous contents have been written back and remain in force.";
+constexpr char kNewInForce[] =
+    "The adapter holds the new settings nonetheless, and they are in force.";
+constexpr char kDamageLeft[] =
+    "The previous contents could not be written back: the adapter holds a damaged copy.";
+const std::string kUnreadable0 = "Unable to retrieve HBA parameters of HBA 0 (MXE2872)!";
+const std::string kNotUpdated0 = "Unable to update HBA Parameters of this HBA 0!";
+const std::string kBootNotSaved0 =
+    "Boot device settings failed. Changes has not been saved toHBA 0 (MXE2872)!";
+
+// Both copies of port 0's NVRAM on the Zolt card of lab, as its flash holds them.
+Bytes BothCopies() {
+  Bytes copies = ReadFlash(0, zdm::region::kNvram0, zdm::kNvramSize);
+  const Bytes secondary = ReadFlash(0, zdm::region::kNvram0Secondary, zdm::kNvramSize);
+  copies.insert(copies.end(), secondary.begin(), secondary.end());
+  return copies;
+}
+
+uint32_t VariableIn(const Bytes& image, uint32_t variable) {
+  return ZDGetVariableValue(OpenPort(0), image.data(), variable);
+}
+
+Outcome RunWithFault(const std::string& fault, const std::string& line,
+                     const std::string& input = "") {
+  InjectFault(fault);
+  ForgetDeviceCalls();
+  const Outcome run = RunHost(line, input);
+  InjectFault("");
+  return run;
+}
+
+// A failing document: status 1, and an ErrorMsg that is the console's message.
+void ExpectXmlFailure(const Outcome& xml, int result, const std::string& text) {
+  EXPECT_EQ(xml.result, result) << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status)"), " 1 ") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), " " + text + " ") << xml;
+}
+
+std::string Unreadable(uint32_t variable) {
+  return "ZDGetVariableValue variable=" + std::to_string(variable) + " status=0x20000070";
+}
+
+struct UnreadRun {
+  uint32_t variable;
+  std::string line;
+  int result;
+  std::string text;
+  uint32_t instance = 0;
+};
+
+std::ostream& operator<<(std::ostream& stream, const UnreadRun& run) {
+  return stream << run.line << " with variable " << run.variable << " unread";
+}
+
+// Each writer that reads the port's NVRAM, with a variable that it reads failing: the variable
+// written (-n), one that is kept from the saved copy (the port name), or the ids that choose its
+// file.
+const UnreadRun kLabRuns[] = {
+    {kDisableBios, "-n 0 FR 1024", 81, kUnreadable0},
+    {kEnableFcTape, "-n 0 FR 1024", 81, kUnreadable0},
+    {kPortName, "-r 0 port0.dat", 81, kUnreadable0},
+    {kSubsystemVendorId, "-r 2 port2.dat", 81,
+     "Unable to retrieve HBA parameters of HBA 2 (MXE2740)!", 2},
+    {kPortName + 3, "-r 3 port3.dat", 81, "Unable to retrieve HBA parameters of HBA 3 (MXE2560)!",
+     3},
+    {kSubsystemDeviceId, "-n 3 default", 81,
+     "Unable to retrieve HBA parameters of HBA 3 (MXE2560)!", 3},
+    {kPortName, "-n 3 default", 81, "Unable to retrieve HBA parameters of HBA 3 (MXE2560)!", 3},
+    {kSubsystemVendorId, "-n 3 CRVN", 81, "Unable to retrieve HBA parameters of HBA 3 (MXE2560)!",
+     3},
+    {kPortName, "-pn 0 SN RFD2041K12345", 81, kUnreadable0},
+    {kSubsystemDeviceId, "-pn 0 SN RFD2041K12345", 81, kUnreadable0},
+    {kPortName, "-dport 0 --enable", 81, "Unable to read NVRAM of HBA 0 (MXE2872)!"},
+    {kBootPortName, kFcpDrive, 90, kUnreadable0},
+    {kDisableBios, kNvmeDrive, 90, kUnreadable0},
+};
+
+// Nothing is written, in text or XML, and the message says why.
+void ExpectNothingWritten(const UnreadRun& run) {
+  const Bytes before = StoredNvram(run.instance);
+  const Outcome text = RunWithFault(Unreadable(run.variable), run.line);
+  EXPECT_EQ(text.result, run.result) << run << "\n" << text;
+  EXPECT_TRUE(text.HasLine(run.text)) << run << "\n" << text;
+  EXPECT_EQ(DeviceCalls("ZDUpdate"), std::vector<std::string>()) << run;
+  ExpectXmlFailure(RunWithFault(Unreadable(run.variable), run.line + " -x"), run.result, run.text);
+  EXPECT_EQ(DeviceCalls("ZDUpdate"), std::vector<std::string>()) << run;
+  EXPECT_EQ(StoredNvram(run.instance), before) << run;
+}
+
+TEST(UnreadVariable, StopsEveryWriterBeforeItsFirstWrite) {
+  UseMachine("lab");
+  for (const char* save : {"-r 0 save port0.dat", "-r 2 save port2.dat", "-r 3 save port3.dat"}) {
+    ASSERT_EQ(RunHost(save).result, 0) << save;
+  }
+  const Bytes before = StoredNvram(0);
+  for (const UnreadRun& run : kLabRuns) ExpectNothingWritten(run);
+  // What the first case would have written: the BIOS that was off stays off.
+  EXPECT_EQ(VariableIn(before, kDisableBios), 1U);
+  EXPECT_EQ(StoredVariable(0, kDisableBios), 1U);
+  EXPECT_EQ(StoredVariable(0, kEnableFcTape), 1U);
+}
+
+TEST(UnreadVariable, StopsTheOldChipsAndTheConvergedOnes) {
+  UseMachine("legacy");
+  ASSERT_EQ(RunHost("-r 0 save port0.dat").result, 0);
+  ExpectNothingWritten(
+      {kPortName, "-r 0 port0.dat", 81, "Unable to retrieve HBA parameters of HBA 0 (MXA2342)!"});
+  // The port name is kept from the saved copy: with it unread nothing is written over the bytes
+  // that the user never named.
+  UseMachine("converged");
+  ExpectNothingWritten({kPortName + 7, "-cna 2 --fcf --set VlanID 1002 SE 1", 81,
+                        "Unable to read NVRAM of HBA 2 (MXE8362)!", 2});
+}
+
+struct SwitchRun {
+  const char* fault;
+  std::string line;
+  int result;
+  std::string text;
+};
+
+std::ostream& operator<<(std::ostream& stream, const SwitchRun& run) {
+  return stream << run.line << " with " << run.fault;
+}
+
+// The aux records make the written copy of a Zolt port's NVRAM the one in use. When any step of
+// that switch fails, the image that the run read goes back into both copies.
+const SwitchRun kSwitchRuns[] = {
+    {"ZDUpdateOptionRomEx2 nth=1 status=0x20000070", "-n 0 FR 1024", 82, kNotUpdated0},
+    {"ZDUpdateOptionRomEx2 nth=2 status=0x20000070", "-n 0 FR 1024", 82, kNotUpdated0},
+    {"ZDUpdateOptionRomEx2 nth=1 partial", "-n 0 FR 1024", 82, kNotUpdated0},
+    {"ZDUpdateOptionRomEx2 nth=1 corrupt", "-n 0 FR 1024", 82, kNotUpdated0},
+    {"ZDUpdateOptionRomEx2 nth=2 corrupt", "-n 0 FR 1024", 82, kNotUpdated0},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "-n 0 FR 1024", 82, kNotUpdated0},
+    {"ZDUpdateOptionRomEx2 nth=1 corrupt", kFcpDrive, 82, kBootNotSaved0},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", kFcpDrive, 82, kBootNotSaved0},
+    // The NVMe block and its switch come first; the fourth write is the NVRAM's switch.
+    {"ZDUpdateOptionRomEx2 nth=4 status=0x20000070", kNvmeDrive, 82, kBootNotSaved0},
+    {"ZDUpdateOptionRomEx2 nth=1 status=0x20000070", "-r 0 port0.dat", 82,
+     "Failed to update HBA parameters of selected HBA 0!"},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "-r 0 port0.dat", 82,
+     "Failed to update HBA parameters of selected HBA 0!"},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "-pn 0 SN RFD2041K12345", 82,
+     "Failed to program HBA parameters (HBA 0)!"},
+    {"ZDUpdateOptionRomEx2 nth=1 corrupt", "-dport 0 --enable", 82,
+     "Failed to update HBA parameters of selected HBA 0!"},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "-n 0 default", 63,
+     "Unable to restore defaults settings on this HBA 0 (MXE2872)!"},
+    {"ZDUpdateOptionRomEx2 nth=1 partial", "-n 0 default", 63,
+     "Unable to restore defaults settings on this HBA 0 (MXE2872)!"},
+};
+
+TEST(ZoltNvramSwitch, AFailedStepPutsTheImageReadBeforeIntoBothCopies) {
+  UseMachine("lab");
+  ASSERT_EQ(RunHost("-r 0 save port0.dat").result, 0);
+  const Bytes before = BothCopies();
+  for (const SwitchRun& run : kSwitchRuns) {
+    const Outcome text = RunWithFault(run.fault, run.line);
+    EXPECT_EQ(text.result, run.result) << run << "\n" << text;
+    EXPECT_TRUE(text.HasLine(run.text + " " + kRestored)) << run << "\n" << text;
+    EXPECT_EQ(BothCopies(), before) << run;
+    ExpectXmlFailure(RunWithFault(run.fault, run.line + " -x"), run.result,
+                     run.text + " " + kRestored);
+    EXPECT_EQ(BothCopies(), before) << run;
+  }
+  EXPECT_EQ(StoredVariable(0, kFrameSize), 2048U);
+  const Outcome view = RunHost("-e 0 view");
+  EXPECT_FALSE(view.Says("50:06:01:68:b0:00:00:01")) << view;
+  const Outcome nvme = RunHost("-e 0 view --nvme");
+  EXPECT_FALSE(nvme.Says(kNvmeName)) << nvme;
+  // The switch works again once nothing fails, and the words say so.
+  ExpectRun("-n 0 FR 1024", 0, "HBA Parameters update complete. Changes have been saved to HBA 0.");
+  EXPECT_EQ(VariableIn(BothCopies(), kFrameSize), 1024U);
+}
+
+TEST(ZoltNvramSwitch, ALumaspanCardPutsItsImageBackToo) {
+  UseMachine(kLumaspan);
+  const Bytes before = BothCopies();
+  const Outcome run = RunWithFault("ZDUpdateOptionRomEx2 nth=1 status=0x20000070", "-n 0 FR 1024");
+  EXPECT_EQ(run.result, 82) << run;
+  EXPECT_TRUE(run.HasLine(kNotUpdated0 + " " + kRestored)) << run;
+  EXPECT_EQ(BothCopies(), before);
+}
+
+// Once the new image is in use, a failed reload leaves it there, and the words say so; what the
+// adapter then shows is the new value, after the text run and after the XML run alike.
+TEST(NvramReload, AFailureAfterTheStoreSaysThatTheNewSettingsHold) {
+  UseMachine("lab");
+  constexpr char kReloadFails[] = "ZDReloadNvramAndInitFw status=0x20000070";
+  const struct {
+    std::string line;
+    std::string text;
+    std::string shown_by;
+    std::string shown;
+  } runs[] = {
+      {"-n 2 FR 1024", "Unable to update HBA Parameters of this HBA 2!", "-c 2",
+       "Frame Size                     : 1024"},
+      {"-n 0 FR 1024", kNotUpdated0, "-c 0", "Frame Size                     : 1024"},
+      {"-e 2 50060160b0000001 50060168b0000001 5 prim",
+       "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)!", "-e 2 view",
+       "50:06:01:68:b0:00:00:01        5"},
+  };
+  for (const auto& [line, text, shown_by, shown] : runs) {
+    const std::string restore = line.substr(3, 1) + " default";  // the instance
+    for (const std::string form : {"", " -x"}) {
+      ASSERT_EQ(RunHost("-n " + restore).result, 0) << restore;
+      const Outcome run = RunWithFault(kReloadFails, line + form);
+      if (form.empty()) {
+        EXPECT_EQ(run.result, 82) << line << "\n" << run;
+        EXPECT_TRUE(run.HasLine(text + " " + kNewInForce)) << line << "\n" << run;
+      } else {
+        ExpectXmlFailure(run, 82, text + " " + kNewInForce);
+      }
+      const Outcome after = RunHost(shown_by);
+      EXPECT_TRUE(after.HasLine(shown)) << line << form << "\n" << after;
+    }
+  }
+  EXPECT_EQ(VariableIn(BothCopies(), kFrameSize), 1024U);
+}
+
+// Every NVRAM write is damaged, the put-back too: both commands say that the copy is damaged, and
+// the next change of a part of it is refused.
+TEST(NvramDefaults, SayWhenTheCopyPutBackIsDamagedToo) {
+  UseMachine("lab");
+  const SwitchRun runs[] = {
+      {"ZDUpdateNVRam corrupt", "-n 0 FR 512", 82, kNotUpdated0},
+      {"ZDUpdateNVRam corrupt", "-n 0 default", 63,
+       "Unable to restore defaults settings on this HBA 0 (MXE2872)!"},
+  };
+  for (const SwitchRun& run : runs) {
+    const Outcome text = RunWithFault(run.fault, run.line);
+    EXPECT_EQ(text.result, run.result) << run << "\n" << text;
+    EXPECT_TRUE(text.HasLine(run.text + " " + kDamageLeft)) << run << "\n" << text;
+  }
+  ExpectRun("-n 0 FR 512", 35, "NVRAM of HBA 0 (MXE2872) has no valid signature or checksum!");
+}
+
+// A board config table on a Zolt card: a switch that fails part way may yet have made the
+// written copy the one in use.
+TEST(ZoltTableSwitch, SaysWhichCopyIsInUse) {
+  UseMachine("lab");
+  ASSERT_EQ(RunHost("-sp 0 save table.dat").result, 0);
+  const std::string failed = "Failed to update FC board config table of HBA 0 (MXE2872)! ";
+  const struct {
+    const char* fault;
+    std::string text;
+    const char* active;
+  } runs[] = {
+      {"ZDUpdateOptionRomEx2 nth=2 corrupt", failed + "The previous settings remain in force.",
+       "Active FC Board Config: 1"},
+      {"ZDUpdateOptionRomEx2 nth=3 corrupt", failed + kNewInForce, "Active FC Board Config: 2"},
+  };
+  for (const auto& [fault, text, active] : runs) {
+    const Outcome run = RunWithFault(fault, "-sp 0 table.dat");
+    EXPECT_EQ(run.result, 360) << fault << "\n" << run;
+    EXPECT_TRUE(run.HasLine(text)) << fault << "\n" << run;
+    const Outcome info = RunHost("-mbiv 0 --info");
+    EXPECT_TRUE(info.HasLine(active)) << fault << "\n" << info;
+  }
+}
+
+// The menus drive the same writers, key by key: port 0 has two copies, port 2 one.
+TEST(ParameterMenuInForce, TellsWhatTheAdapterHolds) {
+  UseMachine("lab");
+  constexpr char kLoopResetDelay30[] = "1\n1\n2\n6\n30\n23\n\n99\n";
+  constexpr char kLoopResetDelay30On2[] = "3\n1\n2\n6\n30\n22\n\n99\n";
+  const struct {
+    const char* fault;
+    const char* keys;
+    std::string said;
+    uint32_t instance;
+    uint32_t delay;
+  } runs[] = {
+      {"ZDUpdateOptionRomEx2 nth=1 status=0x20000070", kLoopResetDelay30,
+       std::string("Unable to modify HBA Parameters settings on selected HBA 0!\n") + kRestored, 0,
+       5},
+      {"ZDReloadNvramAndInitFw status=0x20000070", kLoopResetDelay30On2,
+       std::string("Unable to modify HBA Parameters settings on selected HBA 2!\n") + kNewInForce,
+       2, 30},
+      // The menu's first read: it does not open, and says why.
+      {"ZDGetNVRam nth=9 status=0x20000070", kLoopResetDelay30, kUnreadable0, 0, 5},
+      // The read after the reload: the new value was written, and most likely holds.
+      {"ZDGetNVRam nth=11 status=0x20000070", kLoopResetDelay30,
+       "HBA Parameters were written to HBA 0 (MXE2872), but could not be verified!", 0, 30},
+  };
+  for (const auto& [fault, keys, said, instance, delay] : runs) {
+    const Outcome run = RunWithFault(fault, "", keys);
+    EXPECT_TRUE(run.Says(said)) << fault << "\n" << run;
+    EXPECT_EQ(StoredVariable(instance, kLoopResetDelay), delay) << fault;
+  }
+}
+
+// The one read of a port's NVRAM serves its reports: what it could not read is not shown as zeros.
+TEST(OneNvramRead, AnUnreadMacAddressIsNotShownAsTheAdapters) {
+  UseMachine("converged");
+  ExpectRun("-i 0", 0, "ENode MAC Address              : 00:24:ff:00:01:00");
+  constexpr char kUnread[] = "ZDGetNVRam port=0 status=0x20000070";
+  const Outcome text = RunWithFault(kUnread, "-i 0");
+  EXPECT_TRUE(text.HasLine("ENode MAC Address              : Unknown")) << text;
+  EXPECT_FALSE(text.Says("00:00:00:00:00:00")) << text;
+  const Outcome xml = RunWithFault(kUnread, "-i 0 -x");
+  EXPECT_EQ(XPath(xml.out, "string(//@MACAddress)"), "Unknown") << xml;
+}
+
+}  // namespace
+}  // namespace kavu::test
