@@ -143,10 +143,10 @@ Outcome Restore(DeviceRecord& port) {
     case kModelUnsupported:
       return OperationUnsupported(port, DisplayModel(port), result);
     default:
-      return WithInForce(Failure(kNvramRestoreFailed,
-                                 "Unable to restore defaults settings on this HBA %u (%s)!",
-                                 port.instance, port.model().c_str()),
-                         in_force);
+      return WithInForce(
+          Failure(kNvramRestoreFailed, "Unable to restore defaults settings on this HBA %u (%s)!",
+                  port.instance, port.model().c_str()),
+          in_force);
   }
 }
 

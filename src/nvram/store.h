@@ -34,8 +34,8 @@ NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve prese
 int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, const char*& in_force);
 
 // Reads the port's NVRAM afresh, edits it and hands it to updateNVRam. 0; 81 when it, or a
-// variable that the image takes from it, cannot be read; 82 when it cannot be written; kWrittenNotVerified; or a result of `edit` other than 0, with
-// nothing written.
+// variable that the image takes from it, cannot be read; 82 when it cannot be written;
+// kWrittenNotVerified; or a result of `edit` other than 0, with nothing written.
 int ChangeNvram(const char* caller, DeviceRecord& port,
                 const std::function<int(ByteWriter image)>& edit);
 // The same; when the image reads back damaged, the NVRAM as it was read is written back once, and

@@ -317,5 +317,16 @@ TEST(OneNvramRead, AnUnreadMacAddressIsNotShownAsTheAdapters) {
   EXPECT_EQ(XPath(xml.out, "string(//@MACAddress)"), "Unknown") << xml;
 }
 
+// Discovery reads each copy at the port's own size, as every later read does: 256 bytes on the
+// 2 Gb chips, whose images are no longer.
+TEST(OneNvramRead, DiscoveryReadsAPortsImageAtItsOwnSize) {
+  UseMachine("legacy");
+  ForgetDeviceCalls();
+  ExpectRun("-i 0", 0);
+  EXPECT_EQ(CallsWith("ZDGetNVRam", "port=0 selector=1 size=256"), 1U);
+  EXPECT_EQ(CallsWith("ZDGetNVRam", "port=0 selector=2 size=256"), 1U);
+  EXPECT_EQ(CallsWith("ZDGetNVRam", "port=0 selector=1 size=512"), 0U);
+}
+
 }  // namespace
 }  // namespace kavu::test
