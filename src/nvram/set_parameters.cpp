@@ -16,7 +16,8 @@ namespace {
 
 struct ParameterChange {
   Outcome outcome = {};
-  int refusal = kOk;  // of the request, which has been reported; there is no outcome then
+  int refusal = kOk;          // of the request, which has been reported; there is no outcome then
+  const char* in_force = "";  // after a failed write: what the adapter holds
 };
 
 ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
@@ -29,9 +30,11 @@ ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
   if (status == kNvramImageInvalid) return {NvramSignatureInvalid(port)};
   if (status == kWrittenNotVerified) return {ParametersNotVerified(port)};
   if (status != kOk) {
-    return {WithInForce(Failure(kNvramWriteFailed,
-                                "Unable to update HBA Parameters of this HBA %u!", port.instance),
-                        in_force)};
+    return {.outcome = WithInForce(
+                Failure(kNvramWriteFailed, "Unable to update HBA Parameters of this HBA %u!",
+                        port.instance),
+                in_force),
+            .in_force = in_force};
   }
   // Written and reloaded: the new values are most likely in force.
   if (PostVerifyHBAParameter(port) != kOk) return {ParametersNotVerified(port)};
@@ -44,8 +47,8 @@ int SetAdapterNVRAM(DeviceRecord* port, NvramSet which) {
   if (port == nullptr) {
     return ReportFailure(kAdapterNotFound, "Please specify the HBA instance or WWPN number!");
   }
-  const auto [outcome, refusal] = ChangeParameters(*port, which);
-  return refusal != kOk ? refusal : Report(outcome);
+  const ParameterChange change = ChangeParameters(*port, which);
+  return change.refusal != kOk ? change.refusal : Report(change.outcome);
 }
 
 int SetAllAdapterNVRAM(NvramSet which) {
@@ -54,8 +57,10 @@ int SetAllAdapterNVRAM(NvramSet which) {
     int last_refusal = kOk;
     int supported = 0;
     int updated = 0;
+    std::string in_force;  // of the ports that failed after a write, for the document
     for (DeviceRecord& port : GetMyDeviceList()) {
-      const auto [outcome, refusal] = ChangeParameters(port, which);
+      const auto [outcome, refusal, holds] = ChangeParameters(port, which);
+      if (*holds != '\0') in_force += Format(" HBA %u: %s", port.instance, holds);
       if (outcome.result != kAdapterUnsupported) ++supported;
       if (refusal != kOk) {
         last_refusal = refusal;
@@ -74,7 +79,8 @@ int SetAllAdapterNVRAM(NvramSet which) {
     if (result == kOk) {
       document.SetStatus({.reboot = !IsNoRebootRequired()});
     } else {
-      document.Fail(Format("Unable to update all HBA ports (%d out of %d)!", updated, supported));
+      document.Fail(Format("Unable to update all HBA ports (%d out of %d)!", updated, supported) +
+                    in_force);
     }
     return result;
   });

@@ -197,6 +197,18 @@ TEST(ZoltNvramSwitch, ALumaspanCardPutsItsImageBackToo) {
   EXPECT_EQ(BothCopies(), before);
 }
 
+// A command over all ports says in its document what the adapter of a port that failed holds.
+TEST(ZoltNvramSwitch, TheDocumentOfAllPortsSaysWhatTheFailedPortHolds) {
+  UseMachine("lab");
+  const Bytes before = BothCopies();
+  const Outcome xml =
+      RunWithFault("ZDUpdateOptionRomEx2 port=0 nth=1 status=0x20000070", "-n all FR 1024 -x");
+  ExpectXmlFailure(xml, 82,
+                   std::string("Unable to update all HBA ports (3 out of 4)! HBA 0: ") + kRestored);
+  EXPECT_EQ(BothCopies(), before);
+  EXPECT_EQ(StoredVariable(2, kFrameSize), 1024U);
+}
+
 // Once the new image is in use, a failed reload leaves it there, and the words say so; what the
 // adapter then shows is the new value, after the text run and after the XML run alike.
 TEST(NvramReload, AFailureAfterTheStoreSaysThatTheNewSettingsHold) {
