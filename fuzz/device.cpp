@@ -372,8 +372,10 @@ zdm::Status ZDGetOptionRomLayout(zdm::Handle handle, uint32_t options, void* tab
   return room < regions.size() ? zdm::kBufferTooSmall : zdm::kOk;
 }
 
-uint32_t ZDGetVariableValue(zdm::Handle handle, const void* image, uint32_t variable) {
-  if (!answering) return Simulated(ZDGetVariableValue, __func__)(handle, image, variable);
+uint32_t ZDGetVariableValue(zdm::Handle handle, const void* image, uint32_t variable,
+                            zdm::Status* status) {
+  if (!answering) return Simulated(ZDGetVariableValue, __func__)(handle, image, variable, status);
+  if (status != nullptr) *status = zdm::kOk;
   if (variable == zdm::variable::kSubsystemVendorId) return kStandInSubsystemVendor;
   if (variable == zdm::variable::kSubsystemDeviceId) return kStandInSubsystemDevice;
   return 0;
