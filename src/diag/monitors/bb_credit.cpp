@@ -15,6 +15,9 @@
 namespace kavu {
 namespace {
 
+// As the BB credit report says it when the same counters cannot be read.
+constexpr char kCreditsUnreadText[] = "Unable to query adapter bb credit info!";
+
 bool CountsLostCredits(const DeviceRecord& port) {
   if (port.chip_type() != kChipZolt) return port.chip_type() == kChipFenno;
   return ByteView::OfRecord(port.DeviceChipProperty).U16(zdm::kChipKindOffset) != 0;
@@ -28,11 +31,17 @@ int WatchCredits(DeviceRecord& port) {
   const auto pass = [&] {
     FwPrivateStats statistics{};
     result = GetAdapterFwPrivateStatsData(port, statistics, schedule.seconds);
-    if (result == kOk && !output.bXmlOutPut) PrintHBABBCreditStats(port, statistics);
+    if (!output.bXmlOutPut) {
+      if (result == kOk) {
+        PrintHBABBCreditStats(port, statistics);
+      } else {
+        vumoPrint(kCreditsUnreadText);
+      }
+    }
     return Next::kGoOn;
   };
   RunMonitor({.schedule = schedule, .pass = pass});
-  if (result != kOk) document.Fail(std::nullopt);
+  if (result != kOk) document.Fail(kCreditsUnreadText);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include "diag/monitors/loop.h"
 #include "diag/monitors/settings.h"
 #include "frame/console.h"
+#include "frame/format.h"
 #include "frame/status.h"
 #include "inventory/board_type.h"
 #include "inventory/records.h"
@@ -55,6 +56,11 @@ std::string DateText(std::time_t when) {
   return ctime_r(&when, text) ? text : "\n";
 }
 
+std::string CnaUnreadText(const DeviceRecord& port) {
+  return Format("Unable to retrieve DCE statistics of CNA %u (%s)!", port.instance,
+                DisplayModel(port).c_str());
+}
+
 void PrintCnaStatisticsTiming(const char* title, std::time_t start, std::time_t end) {
   PrintRule(kTimingRuleWidth);
   vumoPrint("%s", title);
@@ -95,7 +101,7 @@ void PrintCnaStatisticsInfo(const Run& run) {
   if (output.bXmlOutPut) {
     xml::PortDocument document(&run.port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
     PrintCnaSortedStatTable(counters);
-    if (run.status != kOk) document.Fail(std::nullopt);
+    if (run.status != kOk) document.Fail(CnaUnreadText(run.port));
   } else {
     PrintRule(kSampleRuleWidth);
     vumoPrint("DCE Statistics Details for CNA %u (%s)", run.port.instance,
@@ -107,6 +113,7 @@ void PrintCnaStatisticsInfo(const Run& run) {
     }
     PrintCnaSortedStatTable(counters);
     PrintShortcuts();
+    if (run.status != kOk) vumoPrint("%s", CnaUnreadText(run.port).c_str());
   }
   PrintBlankLine();
   bPrintCnaStatistics = false;

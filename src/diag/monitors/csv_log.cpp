@@ -85,6 +85,11 @@ std::optional<std::string> PortLogName(std::string_view word, const DeviceRecord
       Format("%s_%s_port_%d", stem->c_str(), AdapterPart(port).c_str(), GetPortIndex(port)), time);
 }
 
+std::string NoLogNameText(std::string_view word) {
+  return Format("Log file name (%.*s) has no extension, no log file was written!",
+                static_cast<int>(word.size()), word.data());
+}
+
 std::string TargetLogName(const std::string& port_log, const DeviceRecord& port,
                           const std::string& time) {
   return Finished(port_log + "_" + AdapterPart(port) + "_targets", time);

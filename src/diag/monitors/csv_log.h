@@ -24,6 +24,8 @@ std::optional<std::string> TimedLogName(std::string_view word);
 // <stem>_<model>_<serial>_port_<number>_<time>.csv; nothing as above.
 std::optional<std::string> PortLogName(std::string_view word, const DeviceRecord& port,
                                        const std::string& time);
+// What a monitor says when `word` gives no log file name.
+std::string NoLogNameText(std::string_view word);
 // <port_log>_<model>_<serial>_targets_<time>.csv.
 std::string TargetLogName(const std::string& port_log, const DeviceRecord& port,
                           const std::string& time);

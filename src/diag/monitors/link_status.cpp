@@ -155,7 +155,9 @@ void WatchLinks(DeviceRecord& port, const LinkMode& mode) {
     if (std::optional<LinkLogs> started = StartLogs(*word, port, mode)) {
       logs = std::move(*started);
     } else {
-      document.Fail(std::nullopt);
+      const std::string failure = NoLogNameText(*word);
+      if (!output.bXmlOutPut) vumoPrint("%s", failure.c_str());
+      document.Fail(failure);
     }
   }
 

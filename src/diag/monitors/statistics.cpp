@@ -84,8 +84,14 @@ int WatchStatistics(DeviceRecord& port) {
   };
   RunMonitor({.schedule = ReadSchedule(UserHBAStatTable), .pass = pass, .on_key = on_key});
 
-  if (result == kOk && word && !named) result = kNoLogFileName;
-  if (result != kOk) document.Fail(std::nullopt);
+  std::optional<std::string> failure;
+  if (result == kStatisticsFailed) failure = kStatisticsFailedText;
+  if (result == kOk && word && !named) {
+    result = kNoLogFileName;
+    failure = NoLogNameText(*word);
+    if (!output.bXmlOutPut) vumoPrint("%s", failure->c_str());
+  }
+  if (result != kOk) document.Fail(failure);
   return result;
 }
 

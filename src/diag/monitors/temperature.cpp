@@ -10,6 +10,7 @@
 #include "inventory/records.h"
 #include "report/adapter_header.h"
 #include "report/lines.h"
+#include "report/outcome.h"
 #include "report/port_walk.h"
 #include "report/value_text.h"
 
@@ -95,7 +96,10 @@ int WatchTemperature(const std::optional<std::string>& log_word,
       {.schedule = ReadSchedule(UserHBAStatTable), .pause = Pause::kNotAfterLast, .pass = pass});
   // The readings have no XML form, so in XML mode the monitor writes only its log.
   if (!output.bXmlOutPut) PrintBlankLine();
-  return log_word && !named ? kNoLogFileName : kOk;
+  if (log_word && !named) {
+    return ReportFailure(kNoLogFileName, "%s", NoLogNameText(*log_word).c_str());
+  }
+  return kOk;
 }
 
 Outcome ReadCurrentTemperature(const DeviceRecord& port) {

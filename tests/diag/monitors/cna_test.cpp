@@ -81,6 +81,19 @@ TEST(CnaMonitor, AFailedSampleEndsACountedRun) {
   EXPECT_EQ(RunCnaMonitor("1", "1").result, 0);
 }
 
+TEST(CnaMonitor, AFailedFirstSampleIsSaidInEveryForm) {
+  UseMachine("converged");
+  InjectFault("ZDTolvaMgt");
+  const Outcome text = RunHost("-cna 0 --mon --dce AP 1");
+  EXPECT_NE(text.result, 0);
+  const std::string said = "Unable to retrieve DCE statistics of CNA 0 (MXE8142)!";
+  EXPECT_TRUE(text.HasLine(said)) << text;
+  const Outcome xml = RunHost("-cna 0 --mon --dce AP 1 -x");
+  EXPECT_EQ(xml.result, text.result);
+  EXPECT_EQ(XPath(xml.out, "normalize-space(/*/Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"), said) << xml;
+}
+
 // Each counter is an element named for its label without blanks.
 TEST(CnaMonitor, WritesOneWellFormedDocumentASample) {
   UseMachine("converged");

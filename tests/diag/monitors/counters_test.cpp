@@ -207,22 +207,22 @@ TEST(MonitorLogs, ANameWithoutAnExtensionGivesNoLog) {
   static constexpr Case kCases[] = {
       {"-gs 0", -1, " 1 "},
       {"-ls 0", 0, " 1 "},
-      {"-tm 0", -1, nullptr},
+      {"-tm 0", -1, " 1 "},
   };
   for (const Case& test : kCases) {
     for (const char* name : {"io", "a.d/io", "a.d/"}) {
       const std::string command = Format("%s AP 1 LF %s", test.monitor, name);
+      const std::string said =
+          Format("Log file name (%s) has no extension, no log file was written!", name);
       SCOPED_TRACE(command);
       const Outcome text = RunHost(command);
       EXPECT_EQ(text.result, test.result);
       EXPECT_EQ(CountLines(text, "General keyboard shortcuts:"), 1U) << text;
+      EXPECT_TRUE(text.HasLine(said)) << text;
       const Outcome xml = RunHost(command + " -x");
       EXPECT_EQ(xml.result, test.result);
-      if (test.xml_status) {
-        EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), test.xml_status);
-      } else {
-        EXPECT_THAT(xml.out, testing::Not(testing::HasSubstr("<")));
-      }
+      EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), test.xml_status);
+      EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"), said) << xml;
     }
   }
   StartMenus();
@@ -251,7 +251,36 @@ TEST(BbCredits, ShowsWhatThePortHasLost) {
   InjectFault("ZDGetPrivStats");
   const Outcome failed = RunMenuScript(KAVU_CreateThreadForBBCreditStats, 0, "x");
   EXPECT_EQ(failed.result, 246);
-  EXPECT_EQ(failed.out, "\n");
+  EXPECT_EQ(failed.out,
+            "Unable to query adapter bb credit info!\nUnable to query adapter bb credit info!\n\n");
+}
+
+// A monitor whose last reading failed says so on the console, and in XML in its error message.
+TEST(Monitors, AFailedReadIsSaidInEveryForm) {
+  UsePortWithDisk(R"("device": "0x2281", "ports": 1)");
+  struct Case {
+    const char* line;
+    const char* fault;
+    int result;
+    const char* said;
+  };
+  static constexpr Case kCases[] = {
+      {"-gs 0 AP 1", "ZDGetStatistics", 54, "Error: Failed to retrieve adapter statistics!"},
+      {"-bbcr 0 --stats AP 1", "ZDGetPrivStats", 246, "Unable to query adapter bb credit info!"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.line);
+    InjectFault(test.fault);
+    const Outcome text = RunHost(test.line);
+    EXPECT_EQ(text.result, test.result);
+    EXPECT_TRUE(text.HasLine(test.said)) << text;
+    for (const char* form : {" -x", " -x2"}) {
+      const Outcome xml = RunHost(test.line + std::string(form));
+      EXPECT_EQ(xml.result, test.result);
+      EXPECT_EQ(XPath(xml.out, "normalize-space(/*/Status)"), "1") << xml;
+      EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"), test.said) << xml;
+    }
+  }
 }
 
 TEST(Bandwidth, HasALineForEachPortThatWasReadAndNoKeyStopsIt) {
