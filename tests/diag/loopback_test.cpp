@@ -8,6 +8,7 @@
 #include "diag/checks.h"
 #include "diag/tests/loopback_frames.h"
 #include "inventory/device_list.h"
+#include "support/xml.h"
 
 namespace kavu::test {
 namespace {
@@ -92,6 +93,32 @@ TEST(Loopback, EveryKindOfFailureFailsTheCommand) {
     ExpectRun("-kl 0 tc 1", result, {text});
     EXPECT_EQ(DeviceCalls(kLoopbackCall).size(), attempts) << fault;
   }
+}
+
+// The document of a failed test fails too, and its error message tells the pass's result.
+TEST(Loopback, AFailureHasItsMessageInXml) {
+  const struct {
+    const char* fault;
+    int result;
+    const char* message;
+  } cases[] = {
+      {"result:3", 41, "Loopback test failed on HBA 0 (MXE2872): Loop Down"},
+      {"result:2", 40, "Loopback test failed on HBA 0 (MXE2872): Param Error"},
+      {"status=0x20000075", 42,
+       "Loopback test failed on HBA 0 (MXE2872): Error=0x20000075 (Request failed)"},
+  };
+  for (const auto& [fault, result, message] : cases) {
+    InjectFault(kLoopbackCall + (" " + std::string(fault)));
+    for (const char* form : {" -x", " -x2"}) {
+      const Outcome run = ExpectRun(std::string("-kl 0 tc 1") + form, result);
+      EXPECT_EQ(XPath(run.out, "normalize-space(/*/Status)"), "1") << run;
+      EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"), message) << run;
+    }
+  }
+  InjectFault("");
+  const Outcome passed = ExpectRun("-kl 0 tc 1 -x", 0);
+  EXPECT_EQ(XPath(passed.out, "normalize-space(/*/Status)"), "0");
+  EXPECT_EQ(XPath(passed.out, "count(//ErrorMsg[normalize-space(.) != ''])"), "0");
 }
 
 TEST(Loopback, ThePolicyDecidesWhatFollowsAFailure) {

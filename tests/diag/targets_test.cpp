@@ -1,10 +1,12 @@
 // The read/write buffer test, the pings, the trace route and the ELS echo test.
+#include <gmock/gmock.h>
 #include <kavu/kavu.h>
 
 #include "cli/command_line.h"
 #include "diag/checks.h"
 #include "diag/tests/pings.h"
 #include "inventory/device_list.h"
+#include "support/xml.h"
 
 namespace kavu::test {
 namespace {
@@ -47,7 +49,12 @@ TEST(BufferTest, FailuresShowInTheRowAndTheResult) {
   for (const auto& [fault, text] : cases) {
     InjectFault(fault);
     ExpectRun("-kr 3 dp 55 tc 3 ti 3", 42, {text});
-    ExpectRun("-kr 3 dp 55 tc 3 ti 3 -x", -1, {"<RWBufferTest>"});
+    const Outcome xml = ExpectRun("-kr 3 dp 55 tc 3 ti 3 -x", -1, {"<RWBufferTest>"});
+    EXPECT_EQ(XPath(xml.out, "normalize-space(/*/Status)"), "1") << fault;
+    EXPECT_THAT(XPath(xml.out, "normalize-space(//ErrorMsg)"),
+                testing::MatchesRegex(
+                    "Diagnostics test failed for [1-3] target\\(s\\) of HBA 3 \\(MXE2560\\)!"))
+        << fault;
   }
 }
 
@@ -105,6 +112,8 @@ TEST(Pings, ARunThatWasCarriedOutGivesZero) {
                 {"<CTFTRTest>\n<Target>\n", "\t\t<WWPN>" + kFirstArray + "</WWPN>\n",
                  "\t\t<Port ID=\"02:00:00\"\n\t\tDataMiscompare=\"0\"\n"});
   EXPECT_EQ(Occurrences(xml.out, "Result=\"Failed!\"/>"), 3U);
+  // The targets' failures are told in their rows; the document succeeds as the command does.
+  EXPECT_EQ(XPath(xml.out, "normalize-space(/*/Status)"), "0");
 }
 
 TEST(Pings, ALoopPortNamesTargetsByLoopId) {

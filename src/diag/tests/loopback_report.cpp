@@ -6,6 +6,7 @@
 #include "diag/tests/test_loop.h"
 #include "frame/console.h"
 #include "frame/format.h"
+#include "inventory/board_type.h"
 #include "inventory/records.h"
 #include "report/lines.h"
 
@@ -55,13 +56,19 @@ void PrintDiagnosticsLoopBackResult(const DiagTable& table, const LoopbackTestRe
 
 int XML_EmitHBALoopbackTestResult(const DeviceRecord& port, const LoopbackTestResult& result,
                                   xml::Framing framing) {
-  const xml::PortDocument document(&port, framing);
-  xml::Element element(IsPointToPoint(port) ? "Port" : "Loop");
-  element.Add("ID", ColonHex(port.port_id()));
-  element.AddFormatted("CRCError", "%d", result.crc_errors);
-  element.AddFormatted("DisparityError", "%d", result.disparity_errors);
-  element.AddFormatted("FrameLengthError", "%d", result.frame_length_errors);
-  element.Add("Result", result.text);
+  xml::PortDocument document(&port, framing);
+  {
+    xml::Element element(IsPointToPoint(port) ? "Port" : "Loop");
+    element.Add("ID", ColonHex(port.port_id()));
+    element.AddFormatted("CRCError", "%d", result.crc_errors);
+    element.AddFormatted("DisparityError", "%d", result.disparity_errors);
+    element.AddFormatted("FrameLengthError", "%d", result.frame_length_errors);
+    element.Add("Result", result.text);
+  }
+  if (result.result_code != 0) {
+    document.Fail(Format("Loopback test failed on HBA %u (%s): %s", port.instance,
+                         DisplayModel(port).c_str(), result.text.c_str()));
+  }
   return g_iDiagResult = result.result_code;
 }
 

@@ -4,6 +4,7 @@
 #include "diag/tests/test_loop.h"
 #include "frame/console.h"
 #include "frame/format.h"
+#include "inventory/board_type.h"
 #include "inventory/records.h"
 #include "xml/writer.h"
 
@@ -119,15 +120,24 @@ void PrintDiagnosticsReadWriteBufferResult(const DeviceRecord& port, const DiagT
 
 int XML_EmitHBAReadWriteBufferTestResult(const DeviceRecord& port, const DiagTestResults& results,
                                          TestMode mode, xml::Framing framing) {
-  const xml::PortDocument document(&port, framing);
-  const xml::Tag test(TestElementName(mode));
-  for (const DiagTestResult& result : results) {
-    EmitTarget(result, IsPointToPoint(port));
-    if (result.status != TargetVerdict::kGood && result.status != TargetVerdict::kNotSupported) {
-      ++g_iDiagTotalErrors;
+  xml::PortDocument document(&port, framing);
+  int failed = 0;
+  {
+    const xml::Tag test(TestElementName(mode));
+    for (const DiagTestResult& result : results) {
+      EmitTarget(result, IsPointToPoint(port));
+      if (result.status != TargetVerdict::kGood && result.status != TargetVerdict::kNotSupported) {
+        ++failed;
+      }
     }
   }
+  g_iDiagTotalErrors += failed;
   JudgeRun(kXmlRunFailed);
+  // Only the buffer test ends with this verdict; the pings tell theirs target by target.
+  if (mode == kModeReadWriteBuffer && g_iDiagResult != kOk) {
+    document.Fail(Format("Diagnostics test failed for %d target(s) of HBA %u (%s)!", failed,
+                         port.instance, DisplayModel(port).c_str()));
+  }
   return g_iDiagResult;
 }
 
