@@ -15,6 +15,13 @@
 namespace kavu {
 namespace {
 
+// A run over all adapters that served no port says so, in its own words if it has them; one that
+// fails for it never ends in silence.
+void SayNoneServed(const char* text, int result) {
+  if (!text && result != kOk) text = kNoAdaptersText;
+  if (text) vumoPrint("%s", text);
+}
+
 const FactoryVariant* FindVariant(const FactoryOperation& operation, AdapterFamily family) {
   for (const FactoryVariant& variant : operation.variants) {
     if (variant.families.Has(family)) return &variant;
@@ -69,11 +76,11 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
   Trace("%s: Enter...", name.c_str());
 
   std::vector<DeviceRecord*> ports = Candidates(variant, job.family);
-  if (ports.empty() && rules.no_match_text) vumoPrint("%s", rules.no_match_text);
   std::erase_if(ports, [&](const DeviceRecord* port) {
     if (rules.filters_ssdid && !PassesSsdidFilter(name, *port, job.ssdid)) return true;
     return !rules.every_port && !UpdatesFlash(CheckAdapterFlashUpdateStatus(*port, false));
   });
+  if (ports.empty()) SayNoneServed(rules.no_match_text, rules.if_none);
 
   // The status blocks of all ports share one document.
   xml::Document document(output.bXmlOutPut && !variant.text_only && !ports.empty());
@@ -115,9 +122,7 @@ int RunOnAllAdapters(const FactoryOperation& operation, const FactoryJob& job) {
   }
   const FactoryVariant* variant = FindVariant(operation, job.family);
   if (variant && !rules.except.Has(job.family)) return RunVariantOnAll(operation, *variant, job);
-  if (const char* text = rules.unserved_text ? rules.unserved_text : rules.no_match_text) {
-    vumoPrint("%s", text);
-  }
+  SayNoneServed(rules.unserved_text ? rules.unserved_text : rules.no_match_text, rules.unserved);
   return rules.unserved;
 }
 

@@ -99,6 +99,22 @@ TEST(Erasures, FillTheirRegionOnEveryPortThatPassesTheFilter) {
   }
 }
 
+// A run over all adapters that finds no port to erase, because none is of the family or the one
+// that is could not be opened, says so.
+TEST(Erasures, OnAllAdaptersWithNoneToEraseSaySo) {
+  UseMachine("converged");
+  EXPECT_THAT(Factory("all --cie 243 -ksr"), EndsAs(0, "Success\n"));
+  for (const char* word : {"--cie", "--pbe", "--ibe", "--bse"}) {
+    SCOPED_TRACE(word);
+    InjectFault("ZDOpenDevice port=2 nth=1 status=0x20000070");
+    for (const char* form : {"", " -x"}) {
+      EXPECT_THAT(Factory(Format("all %s 243 -ksr%s", word, form)),
+                  EndsAs(8, "No compatible HBA(s) found in current system !\n"));
+    }
+    InjectFault("");
+  }
+}
+
 TEST(Erasures, OfAnyRegionSpeakOnlyOnAllAdapters) {
   UseMachine(kTwoCards);
   ChangeMachine(kNoReset);
