@@ -8,6 +8,7 @@
 #include "adapter/mpi_config_header.h"
 #include "frame/console.h"
 #include "frame/files.h"
+#include "report/outcome.h"
 #include "tables/fw_builders.h"
 #include "tables/mpi_builders.h"
 #include "tables/regions.h"
@@ -158,10 +159,8 @@ void PrintFwPreloadVersionFromFile(const DeviceRecord& port) {
 
 int DisplayAdapterFwPreloadTablesVersion(const DeviceRecord& port) {
   if (const int status = GetFwPreloadVersionFromAdapter(port)) {
-    if (output.bXmlOutPut) return status;
-    vumoPrint("Unable to query fw preload area version of HBA instance %u (%s)", port.instance,
-              port.model().c_str());
-    return status;
+    return ReportFailure(status, "Unable to query fw preload area version of HBA instance %u (%s)",
+                         port.instance, port.model().c_str());
   }
   const auto [major, minor, sub] = records.preload->adapter;
   FreeFwPreloadVersion();
@@ -227,7 +226,10 @@ void PrintSerdesPreloadVersionFromFile(const DeviceRecord& port) {
 }
 
 int DisplayAdapterSerdesTablesVersion(const DeviceRecord& port) {
-  if (const int status = GetSerdesVersionFromAdapter(port)) return status;
+  if (const int status = GetSerdesVersionFromAdapter(port)) {
+    return ReportFailure(status, "Unable to query FC board config version of HBA instance %u (%s)",
+                         port.instance, port.model().c_str());
+  }
   const auto [major, minor, sub] = records.serdes->adapter;
   FreeSerdesVersion();
   if (output.bXmlOutPut) return 0;

@@ -4,6 +4,7 @@
 
 #include "frame/checksum.h"
 #include "frame/format.h"
+#include "support/xml.h"
 #include "tables/table_files.h"
 #include "tables/update.h"
 #include "zdm/regions.h"
@@ -120,6 +121,41 @@ TEST(Tables, AreRefusedOnChipsWithoutThem) {
                                                {"-u 0 /version", 121}};
   for (const auto& [line, result] : cases) EXPECT_EQ(RunHost(line).result, result) << line;
   EXPECT_FALSE(Exists("s.dat"));
+}
+
+// A version that cannot be shown is said in text and in XML, on a chip without the tables as when
+// the chip cannot be read.
+TEST(Tables, AVersionThatCannotBeShownIsSaid) {
+  struct Case {
+    const char* device;
+    const char* fault;
+    int result;
+    const char* model;
+  };
+  static constexpr Case kCases[] = {
+      {"0x2432", "", 121, "MXE2460"},
+      {"0x2281", "ZDGetOptionRomEx status=0x20000070", 36, "MXE2872"},
+      {"0x2281", "ZDGetOptionRomLayout status=0x20000070", 38, "MXE2872"},
+  };
+  const std::pair<const char*, const char*> kReports[] = {
+      {"-u 0 /version", "Unable to query fw preload area version of HBA instance 0 ("},
+      {"-sp 0 /version", "Unable to query FC board config version of HBA instance 0 ("},
+  };
+  for (const Case& test : kCases) {
+    UseCard(test.device);
+    InjectFault(test.fault);
+    for (const auto& [line, message] : kReports) {
+      SCOPED_TRACE(Format("%s %s %s", test.device, test.fault, line));
+      const std::string said = message + std::string(test.model) + ")";
+      const Outcome text = RunHost(line);
+      EXPECT_EQ(text.result, test.result);
+      EXPECT_EQ(text.out, said + "\n");
+      const Outcome xml = RunHost(line + std::string(" -x"));
+      EXPECT_EQ(xml.result, test.result);
+      EXPECT_EQ(XPath(xml.out, "normalize-space(/*/Status)"), "1") << xml;
+      EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"), said) << xml;
+    }
+  }
 }
 
 // The preload update of one port asks nothing of the supported list; the board config's does.
