@@ -63,16 +63,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
     {"reports", "-scm ", "", "",
      "a failed congestion profile change leaves the new profile or a damaged NVRAM in force, or "
      "ends in silence"},
-    // In no share of the issue.
-    {"diagnostics", "-gs 0", "ZDGetStatistics", "no error message",
-     "-gs -x2 fails with an empty ErrorMsg when the statistics cannot be read"},
-    {"diagnostics", "-kl 0", "ZDRunDiagLoopbackEx", "no error message",
-     "-kl -x fails with an empty ErrorMsg when the loopback cannot be run"},
-    {"factory", "-vfaboem all --cie", "ZDOpenDevice", "fails in silence",
-     "-vfaboem all --cie ends in silence when a port cannot be opened"},
-    {"tables", " /version", "", "fails in silence",
-     "-sp /version and -u /version end in silence: 121 on a chip without the table (legacy), 37 "
-     "when the chip cannot be read"},
 };
 // clang-format on
 
