@@ -9,32 +9,6 @@ namespace kavu::test {
 
 // clang-format off
 inline constexpr Awaiting kAwaitingFix[] = {
-    // Flash updates: the image status and aux records decide what runs, and a failure after them
-    // must say which set runs; a failed layout query must be said.
-    {"flash", "-b ", "", "in force, and does not say so",
-     "a failed update (a read, a write refused, torn or damaged, the session) leaves the other set "
-     "or some of its regions in force, and does not say which set runs"},
-    {"flash", "-b ", "", "a step's success as its last words",
-     "Fenno online ends on \"Verifying Adapter PEP Fw... Success\" when the attributes cannot be sent"},
-    {"flash", "-b ", "", "after a damaged write",
-     "Fenno online says \"Flash update complete\" after a damaged region write"},
-    {"flash", "-b ", "", "succeeds, but what is in force",
-     "Fenno offline succeeds with the old set in force when the layout query fails"},
-    {"flash", "-b ", "", "empty ErrorMsg",
-     "Fenno offline ends 514 with an empty ErrorMsg when a record write is refused or torn"},
-    {"flash", "-b ", "", "ends 201 with Status",
-     "-b -x ends 201 with \"You must reboot\" and a failing status, Reboot 0 (ReportResult counts "
-     "201 as failed)"},
-    {"flash", "-b ", "", "says to reboot with Reboot", "as above"},
-    {"flash", "-b ", "", "flash/0xdf",
-     "Fenno online succeeds after a failed query or a retried write with another flash memo block "
-     "(0xdf) than a clean update writes"},
-    {"flash", "-vfaboem 2 --rfe", "ZDUpdateOptionRomEx2", "fails in silence",
-     "a failed region erase ends 220 with nothing said, though the region was put back"},
-    {"flash", "", "ZDGetOptionRomLayout", "fails in silence",
-     "a failed flash layout query ends 36 or 38 with nothing said"},
-    {"flash", "", "ZDGetOptionRomEx", "fails in silence",
-     "a failed read of the flash layout ends with nothing said"},
     // NVRAM writers: what was not read is not written, and the copy switch decides what holds.
     {"nvram", "", "ZDGetVariableValue", "",
      "a variable that could not be read is written as a value (or saved to the file) and the run "

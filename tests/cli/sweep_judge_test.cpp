@@ -79,11 +79,23 @@ TEST_P(JudgedEnd, IsRefusedWhenUntruthful) {
 }
 
 // What held before, what a clean run left, and the states that a faulty run may leave.
-const InForce kOld = {{"port 0 image set", "primary"}, {"port 0 NVRAM", "08"}};
-const InForce kNew = {{"port 0 image set", "secondary"}, {"port 0 NVRAM", "10"}};
-const InForce kNewSet = {{"port 0 image set", "secondary"}, {"port 0 NVRAM", "08"}};
-const InForce kNewValue = {{"port 0 image set", "primary"}, {"port 0 NVRAM", "10"}};
-const InForce kDamaged = {{"port 0 image set", "primary"}, {"port 0 NVRAM", "09"}};
+// The versions are the running set's: a new set carries the new versions.
+const InForce kOld = {
+    {"port 0 image set", "primary"}, {"port 0 NVRAM", "08"}, {"port 0 versions", "MPI 3.3.5"}};
+const InForce kNew = {
+    {"port 0 image set", "secondary"}, {"port 0 NVRAM", "10"}, {"port 0 versions", "MPI 1.3.20"}};
+const InForce kNewSet = {
+    {"port 0 image set", "secondary"}, {"port 0 NVRAM", "08"}, {"port 0 versions", "MPI 1.3.20"}};
+const InForce kNewValue = {
+    {"port 0 image set", "primary"}, {"port 0 NVRAM", "10"}, {"port 0 versions", "MPI 3.3.5"}};
+const InForce kDamaged = {
+    {"port 0 image set", "primary"}, {"port 0 NVRAM", "09"}, {"port 0 versions", "MPI 3.3.5"}};
+// The old set runs, but a region written in place already holds the new.
+const InForce kNewInPlace = {
+    {"port 0 image set", "primary"}, {"port 0 NVRAM", "08"}, {"port 0 versions", "MPI 1.3.20"}};
+// The new set runs with versions that neither run left.
+const InForce kNewSetOtherVersions = {
+    {"port 0 image set", "secondary"}, {"port 0 NVRAM", "08"}, {"port 0 versions", "MPI 2.0.1"}};
 
 struct InForceCase {
   const char* name;
@@ -133,6 +145,11 @@ const InForceCase kInForce[] = {
      ""},
     {"FailureWithTheSetMovedMisnamed", 203, "The primary image set is active.", kNewSet,
      "image set secondary"},
+    {"FailureWithTheNewSetAndOtherVersions", 526,
+     "Failed\nThe new image set is active: reboot in order for it to become effective.",
+     kNewSetOtherVersions, "port 0 versions"},
+    {"FailureWithARegionInPlaceUnsaid", 511, "Updating Adapter MPI FW version 1.03.20 ... Failed",
+     kNewInPlace, "port 0 versions"},
 };
 
 class JudgedInForce : public testing::TestWithParam<InForceCase> {};
@@ -196,6 +213,62 @@ const Planted kPlanted[] = {
      },
      "fails in silence"},
 };
+
+// A memo block and a layout table as an update writes them, at a given minute and second.
+std::string MemoBlock(char second) {
+  std::string block = "FMBS" + std::string(44, '\x01');
+  block[12] = second;  // its sum
+  block[42] = second;
+  return block;
+}
+std::string LayoutTable(char minute) {
+  std::string table = "XILT" + std::string(28, '\0') + std::string(64, '\x02');
+  table[10] = 2;      // two entries: the time stamp is the second
+  table[8] = minute;  // its sum
+  table[32 + 32 + 11] = minute;
+  return "boot code" + table;
+}
+
+struct Noted {
+  const char* name;
+  const char* path;
+  std::string clean;
+  std::string faulted;
+  bool same;
+};
+
+const Noted kNoted[] = {
+    {"MemoBlockAtAnotherSecond", "sim/card0/flash/0xdf", MemoBlock(1), MemoBlock(2), true},
+    {"MemoBlockOfAnotherImage", "sim/card0/flash/0xdf", MemoBlock(1),
+     [] {
+       std::string other = MemoBlock(1);
+       other[16] = 9;  // the flash firmware version
+       return other;
+     }(),
+     false},
+    {"LayoutTableAtAnotherMinute", "sim/card0/flash/0x07", LayoutTable(1), LayoutTable(2), true},
+    {"LayoutTableOfAnotherImage", "sim/card0/flash/0x07", LayoutTable(1),
+     [] {
+       std::string other = LayoutTable(1);
+       other[9 + 32 + 6] = 9;  // the first entry's region
+       return other;
+     }(),
+     false},
+    {"OtherRegionAtAnotherSecond", "sim/card0/flash/0x95", MemoBlock(1), MemoBlock(2), false},
+};
+
+class UpdateTime : public testing::TestWithParam<Noted> {};
+
+INSTANTIATE_TEST_SUITE_P(Regions, UpdateTime, testing::ValuesIn(kNoted),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run that wrote the clean run's images at another time wrote what the clean run did.
+TEST_P(UpdateTime, IsLeftOutOfTheComparison) {
+  const Noted& noted = GetParam();
+  EXPECT_EQ(
+      WithoutUpdateTime(noted.path, noted.clean) == WithoutUpdateTime(noted.path, noted.faulted),
+      noted.same);
+}
 
 class PlantedEnd : public testing::TestWithParam<Planted> {};
 

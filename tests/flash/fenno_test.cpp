@@ -151,16 +151,25 @@ TEST(FennoUpdate, SaysAVpdThatItCouldNotRead) {
 }
 
 // A VPD that could not be given the new versions fails the update, but the images that were written
-// still want their reboot, in text and in XML.
+// still want their reboot, in text and in XML, and the failure says which set runs: the online
+// update has made its other set active, the offline one has written the primary set in place.
 TEST(FennoUpdate, KeepsTheRebootOfItsImagesWhenTheVpdFails) {
-  for (const bool online : {true, false}) {
+  constexpr char kStale[] = "Flash update complete with errors (Unable to update VPD version).";
+  const std::tuple<bool, const char*, const char*> cases[] = {
+      {true, " The new image set is active: reboot in order for it to become effective.",
+       "Active Region: Secondary"},
+      {false, " The primary image set is active and holds the new image.",
+       "Active Region: Primary"},
+  };
+  for (const auto& [online, in_force, active] : cases) {
     UseFenno(R"("write_status": "0x20000100")");
     if (!online) GoOffline();
     InjectFault("ZDGetOptionRomEx region=0x14 times=18 status=0x2000006F");
     const Outcome text = Update(0, BuildImage("fenno"));
-    EXPECT_THAT(text,
-                EndsAs(39, "Flash update complete with errors (Unable to update VPD version)."));
+    EXPECT_THAT(text, EndsAs(39, std::string(kStale) + in_force));
     EXPECT_TRUE(text.HasLine(kReboot)) << text;
+    InjectFault("");
+    EXPECT_TRUE(RunHost("-mbiv 0 --info").HasLine(active)) << online;
     UseFenno(R"("write_status": "0x20000100")");
     if (!online) GoOffline();
     InjectFault("ZDGetOptionRomEx region=0x14 times=18 status=0x2000006F");
@@ -168,9 +177,7 @@ TEST(FennoUpdate, KeepsTheRebootOfItsImagesWhenTheVpdFails) {
     EXPECT_EQ(xml.result, 39) << xml;
     EXPECT_EQ(XPath(xml.out, "normalize-space(//Status)"), "1") << xml;
     EXPECT_EQ(XPath(xml.out, "normalize-space(//Reboot)"), "1") << xml;
-    EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"),
-              "Flash update complete with errors (Unable to update VPD version).")
-        << xml;
+    EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"), std::string(kStale) + in_force) << xml;
   }
 }
 

@@ -309,6 +309,45 @@ std::string Left(const Changes& changes, const std::string& path) {
   return found == changes.end() ? Contents(path) : found->second;
 }
 
+}  // namespace
+
+// A flash update notes when it ran: in the flash memo block to the second, and in the time stamp
+// entry of the image layout table that it writes with the boot code to the minute, each with the
+// sum of its block or table. A faulted run that takes longer than the clean one, through a retry
+// or a slower way to the same end, writes another time and another sum, but not other images:
+// those bytes are blanked before the two are compared.
+std::string WithoutUpdateTime(const std::string& path, std::string contents) {
+  if (fs::path(path).parent_path().filename() != "flash") return contents;
+  const auto blank = [&](size_t from, size_t to) {
+    if (to <= contents.size()) contents.replace(from, to - from, to - from, '\0');
+  };
+  // The memo block: its checksum, and the year to the second of its update.
+  const std::string region = fs::path(path).filename().string();
+  if (region == "0xdf" || region == "0x124" || region == "0x89") {
+    blank(12, 16);
+    blank(36, 43);
+  }
+  // A layout table: its checksum, and the year to the minute of its last entry.
+  constexpr size_t kHeader = 32;
+  constexpr size_t kEntry = 32;
+  for (const char* signature : {"XFIM", "XILT"}) {
+    for (size_t at = contents.find(signature); at != std::string::npos;
+         at = contents.find(signature, at + 1)) {
+      if (at + kHeader > contents.size()) break;
+      const size_t count = static_cast<uint8_t>(contents[at + 10]) |
+                           static_cast<size_t>(static_cast<uint8_t>(contents[at + 11])) << 8;
+      if (count == 0) continue;
+      const size_t stamp = at + kHeader + (count - 1) * kEntry;
+      if (stamp + kEntry > contents.size()) continue;
+      blank(at + 8, at + 10);
+      blank(stamp + 6, stamp + 12);
+    }
+  }
+  return contents;
+}
+
+namespace {
+
 // The line with which a clean run ends, when it succeeded.
 std::string SuccessText(const Outcome& clean) {
   if (clean.result != 0 && clean.result != kRebootNeededResult) return "";
@@ -344,10 +383,10 @@ std::string BrokenRule(const Judged& judged) {
   std::vector<std::string> foreign;
   bool as_clean = true;
   for (const std::string& path : paths) {
-    const std::string left = Left(judged.changes, path);
-    const std::string clean = Left(judged.clean, path);
+    const std::string left = WithoutUpdateTime(path, Left(judged.changes, path));
+    const std::string clean = WithoutUpdateTime(path, Left(judged.clean, path));
     as_clean &= left == clean;
-    if (left != clean && left != Contents(path)) foreign.push_back(path);
+    if (left != clean && left != WithoutUpdateTime(path, Contents(path))) foreign.push_back(path);
   }
   if (as_clean) return "";
   // A killed host has no result; a result of 0 is a success whatever the text says.
@@ -557,17 +596,31 @@ std::string UntrueInForce(const Outcome& run, const InForce& before, const InFor
     if (!says_other) return "";
     return "fails with the old in force, but says that another is";
   }
+  // The ports whose image set moved to the clean run's and whose words say that the new set is
+  // active: what that set carries, its versions and the copies it switched, is said with it.
+  std::set<std::string> new_set_said;
   std::string unsaid;
   for (const auto& [key, value] : after) {
     const auto was = before.find(key);
     if (was != before.end() && was->second == value) continue;
-    if (key.ends_with(kImageSet)) {
-      const auto made = clean.find(key);
-      const bool is_new = made != clean.end() && made->second == value;
-      if (!NamesImageSet(lines, value, is_new)) unsaid += "; " + key + " " + value;
-    } else if (!says_change) {
-      unsaid += "; " + key;
+    if (!key.ends_with(kImageSet)) continue;
+    const auto made = clean.find(key);
+    const bool is_new = made != clean.end() && made->second == value;
+    if (!NamesImageSet(lines, value, is_new)) {
+      unsaid += "; " + key + " " + value;
+    } else if (is_new) {
+      new_set_said.insert(key.substr(0, key.size() - std::string_view(kImageSet).size()));
     }
+  }
+  for (const auto& [key, value] : after) {
+    const auto was = before.find(key);
+    if (was != before.end() && was->second == value) continue;
+    if (key.ends_with(kImageSet) || says_change) continue;
+    const auto made = clean.find(key);
+    const bool as_clean = made != clean.end() && made->second == value;
+    const bool carried = std::ranges::any_of(
+        new_set_said, [&](const std::string& port) { return key.starts_with(port + " "); });
+    if (!(as_clean && carried)) unsaid += "; " + key;
   }
   if (unsaid.empty()) return "";
   return "fails with " + std::string(after == clean ? "the new" : "neither the old nor the new") +

@@ -58,6 +58,10 @@ InForce InForceNow();
 // The keys of `facts` whose values differ from those of `other`, with both values.
 std::string Differences(const InForce& facts, const InForce& other);
 
+// What the simulated adapter's file at `path` holds, with the bytes in which an update notes when
+// it ran (the time and sum of the flash memo block and of a layout table's time stamp) blanked.
+std::string WithoutUpdateTime(const std::string& path, std::string contents);
+
 // What a run's words say that the adapters do not then hold, or nothing. `before` is what held
 // before the run, `clean` what the clean run left, `after` what this run left.
 //
@@ -65,7 +69,8 @@ std::string Differences(const InForce& facts, const InForce& other);
 // the clean run left. A run that fails may leave what held before; or else it must say what is in
 // force, in a line of its output (the console's text, or under XML its ErrorMsg) that
 //   - names the image set that then runs, "primary" or "secondary" (or "the new image set" when
-//     it is the clean run's), beside "active", "runs" or "in force", when the image set moved; and
+//     it is the clean run's), beside "active", "runs" or "in force", when the image set moved;
+//     the new set carries the port's versions and copies as the clean run left them; and
 //   - for any other change, says "in force" of what is not the previous ("The new settings are in
 //     force."), or names a damaged copy ("holds a damaged copy"), or says that what was written
 //     could not be verified ("could not be read back", "could not be verified").

@@ -348,14 +348,14 @@ Recorded RecordVersionsOffline(const UpdateRun& run) {
 }
 
 // The final line of an update whose regions are all written; a stale VPD makes it a failure, which
-// still asks for the reboot that the new images need.
-int SayComplete(int result, int vpd_status, bool reboot) {
+// still asks for the reboot that the new images need, and says which set runs.
+int SayComplete(const UpdateRun& run, int result, int vpd_status, bool reboot) {
   if (vpd_status != kOk) {
     if (reboot) {
       KeepRebootPending();
       Say(kRebootText);
     }
-    Say(kStaleVpdText);
+    Say(std::string(kStaleVpdText) + (run.in_force.empty() ? "" : " " + run.in_force));
     return kVpdUpdateFailed;
   }
   Say(reboot ? kRebootText : kSavedText);
@@ -426,7 +426,8 @@ int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
     Say(WithInForce(WriteFailed(result, port, answer), run.in_force.c_str()).message);
     return result;
   }
-  return SayComplete(result, recorded.vpd, result != kOk);
+  if (recorded.vpd != kOk) NoteInForce(run, ran);
+  return SayComplete(run, result, recorded.vpd, result != kOk);
 }
 
 int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t disable_reset) {
@@ -454,7 +455,7 @@ int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t
   run.in_force = whole ? kPrimaryHoldsNewText : kPrimaryHoldsPartText;
   if (status != kOk) return SayUpdateFailed(run, status);
   if (recorded.memo != kOk) return SayUpdateFailed(run, recorded.memo);
-  return SayComplete(kOk, recorded.vpd, disable_reset != 0 || run.reboot);
+  return SayComplete(run, kOk, recorded.vpd, disable_reset != 0 || run.reboot);
 }
 
 }  // namespace kavu
