@@ -148,6 +148,10 @@ const InForceCase kInForce[] = {
     {"FailureWithTheNewSetAndOtherVersions", 526,
      "Failed\nThe new image set is active: reboot in order for it to become effective.",
      kNewSetOtherVersions, "port 0 versions"},
+    {"FailureWithPartOfTheNewSaid", 458,
+     "Error 458! The primary image set is active and holds only part of the new image: run the "
+     "update again before the adapter resets.",
+     kNewInPlace, ""},
     {"FailureWithARegionInPlaceUnsaid", 511, "Updating Adapter MPI FW version 1.03.20 ... Failed",
      kNewInPlace, "port 0 versions"},
 };

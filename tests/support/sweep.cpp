@@ -288,7 +288,10 @@ Claim ClaimOf(const std::string& line) {
       line.find("previous") != std::string::npos || line.find(" old ") != std::string::npos;
   if (line.find("in force") != std::string::npos)
     return previous ? Claim::kPrevious : Claim::kOther;
-  if (line.find("damaged copy") != std::string::npos) return Claim::kOther;
+  // A set that holds part of the new image, as an update written in place says of it.
+  if (line.find("damaged copy") != std::string::npos ||
+      line.find("only part of the new") != std::string::npos)
+    return Claim::kOther;
   if (line.find("could not be read back") != std::string::npos ||
       line.find("could not be verified") != std::string::npos)
     return Claim::kUnverified;

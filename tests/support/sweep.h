@@ -72,7 +72,8 @@ std::string WithoutUpdateTime(const std::string& path, std::string contents);
 //     it is the clean run's), beside "active", "runs" or "in force", when the image set moved;
 //     the new set carries the port's versions and copies as the clean run left them; and
 //   - for any other change, says "in force" of what is not the previous ("The new settings are in
-//     force."), or names a damaged copy ("holds a damaged copy"), or says that what was written
+//     force."), or names a damaged copy ("holds a damaged copy") or a set that holds "only part of
+//     the new image", or says that what was written
 //     could not be verified ("could not be read back", "could not be verified").
 // A run that left what held before may not say that anything else is in force; that a write could
 // not be verified it may say.
