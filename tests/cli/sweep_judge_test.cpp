@@ -172,6 +172,22 @@ TEST_P(JudgedInForce, HoldsTheWordsToWhatIsInForce) {
   }
 }
 
+// An update written in place into the set that runs, which its clean run leaves running too: the
+// set that the words name carries the new versions.
+TEST(JudgedInForce, TakesTheNamedSetThatRanForTheVersionsItHolds) {
+  const InForce written = {
+      {"port 0 image set", "primary"}, {"port 0 NVRAM", "08"}, {"port 0 versions", "MPI 1.3.20"}};
+  const auto judged = [&](const char* words) {
+    return UntrueInForce({.result = 39, .out = std::string(words) + "\n"}, kOld, written, written);
+  };
+  EXPECT_THAT(judged("Flash update complete with errors (Unable to update VPD version). The "
+                     "primary image set is active and holds the new image."),
+              IsEmpty());
+  EXPECT_THAT(judged("Flash update complete with errors (Unable to update VPD version)."),
+              HasSubstr("port 0 versions"));
+  EXPECT_THAT(judged("The secondary image set is active."), HasSubstr("port 0 versions"));
+}
+
 // A one-port card whose copies and versions the judge reads through the device API.
 constexpr char kOnePortZolt[] = R"({"cards": [{"device": "0x2281", "flash": {
     "image_status": {"primary": {"active": false}, "secondary": {"active": true}}}}]})";

@@ -599,19 +599,19 @@ std::string UntrueInForce(const Outcome& run, const InForce& before, const InFor
     if (!says_other) return "";
     return "fails with the old in force, but says that another is";
   }
-  // The ports whose image set moved to the clean run's and whose words say that the new set is
-  // active: what that set carries, its versions and the copies it switched, is said with it.
+  // The ports whose image set is the clean run's and whose words say that it is active: what that
+  // set carries, its versions and the copies it switched, is said with it.
   std::set<std::string> new_set_said;
   std::string unsaid;
   for (const auto& [key, value] : after) {
-    const auto was = before.find(key);
-    if (was != before.end() && was->second == value) continue;
     if (!key.ends_with(kImageSet)) continue;
+    const auto was = before.find(key);
+    const bool moved = was == before.end() || was->second != value;
     const auto made = clean.find(key);
     const bool is_new = made != clean.end() && made->second == value;
-    if (!NamesImageSet(lines, value, is_new)) {
-      unsaid += "; " + key + " " + value;
-    } else if (is_new) {
+    const bool named = NamesImageSet(lines, value, is_new && moved);
+    if (moved && !named) unsaid += "; " + key + " " + value;
+    if (is_new && named) {
       new_set_said.insert(key.substr(0, key.size() - std::string_view(kImageSet).size()));
     }
   }
