@@ -9,6 +9,22 @@ namespace kavu::test {
 
 // clang-format off
 inline constexpr Awaiting kAwaitingFix[] = {
+    // Flash updates: a failure must say what is in force where it is neither the old nor the new.
+    {"flash", "-b ", "", "in force, and does not say so",
+     "a failed update leaves new or damaged regions running unsaid: Fenno online writes the MPI "
+     "and PEP firmware in place, so a failure after them (a later region, the firmware "
+     "attributes, the image status records) leaves them new beside the old set, and a torn or "
+     "damaged MPI or PEP write is not put back; on Zolt with its secondary copies active a failed "
+     "primary aux record (\"Error 204!\") leaves the aux copies (NVRAM and VPD, board config, NPIV, "
+     "NVMe) moved to the primary set, which \"The new image set is active\" does not say; the "
+     "one-set boot code of the converged ports, the legacy chips and -rg boot is not put back "
+     "after a damaged or torn write (\"Unable to complete updating all flash regions\", 34)"},
+    {"flash", "-b ", "", "old in force, but says that another is",
+     "Fenno offline says \"The primary image set is active and holds only part of the new "
+     "image\" when its first region write was refused and nothing new was written"},
+    {"flash", "-b ", "", "after a damaged write",
+     "Fenno online prints \"Flash update complete. You must reboot...\" before \"Flash update "
+     "complete with errors (Unable to update VPD version).\" when a VPD write reads back damaged"},
     // NVRAM writers: what was not read is not written, and the copy switch decides what holds.
     {"nvram", "", "ZDGetVariableValue", "",
      "a variable that could not be read is written as a value (or saved to the file) and the run "
