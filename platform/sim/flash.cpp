@@ -11,7 +11,7 @@ namespace {
 namespace region = zdm::region;
 
 constexpr uint32_t kRawBlock = 0x10000;
-// The largest NVRAM copy whose write is compared with its factory contents.
+// The largest region whose write is compared with its factory contents.
 constexpr size_t kForgottenSize = 0x10000;
 
 std::map<uint32_t, Factory>& Factories() {
@@ -108,10 +108,13 @@ void Flash::Write(uint32_t code, ByteSpan bytes) const {
   const auto [holder, offset] = Locate(code);
   Bytes contents = Contents(holder, SIZE_MAX);
   Program(contents, offset, bytes);
-  // An NVRAM copy written back to what it held at the factory reads as if never written, and is
-  // kept so: an image that was put back leaves no trace in the box.
+  // An NVRAM copy, or an aux record that chooses the copies, written back to what it held at the
+  // factory reads as if never written, and is kept so: what was put back leaves no trace in the
+  // box.
   const bool nvram = std::ranges::count(kNvramRegions, PrimaryCopy(holder)) != 0;
-  if (nvram && contents.size() <= kForgottenSize && contents == FromFactory(*this, card_, holder)) {
+  const bool aux = holder == region::kAuxImageStatus || holder == region::kAuxImageStatusSecondary;
+  if ((nvram || aux) && contents.size() <= kForgottenSize &&
+      contents == FromFactory(*this, card_, holder)) {
     state_.Remove(FileOf(holder));
     return;
   }

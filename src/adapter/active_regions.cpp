@@ -1,6 +1,7 @@
 #include "adapter/active_regions.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "adapter/flash_regions.h"
@@ -112,6 +113,9 @@ struct Switch {
   // What a record that does not seal is called in the trace.
   const char* marked_error = "Checksum error!";
   const char* cleared_error = "Checksum error!";
+  // Whether two marks still choose, by their generations, as those of the image sets do. Two marks
+  // of the aux records choose no copy at all.
+  bool two_marks_decide = true;
 };
 
 bool IsSealed(const char* caller, const StatusBlock& block, const char* error) {
@@ -136,6 +140,8 @@ int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair, cons
     return kCoreFailure;
   }
   if (as_read.size() != marked.bytes.size()) return kCoreNoMemory;
+  const std::optional<Buffer> cleared_as_read = Buffer::CopyOf(cleared.bytes);
+  if (!cleared_as_read) return kCoreNoMemory;
   MarkImageStatusActive(marked.bytes, NextGeneration(pair));
   MarkImageStatusInactive(cleared.bytes);
   if (!IsSealed(how.name, marked, how.marked_error) ||
@@ -143,15 +149,31 @@ int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair, cons
     return kCoreFailure;
   }
 
-  // In this order an interruption leaves two marks, and the new generation wins. Each record is
-  // read back: a damaged mark must not pass for a switch. The first record is the switch itself,
-  // so one that reads back damaged, or that a failed write tore, gets its old bytes back.
+  // In this order an interruption leaves two marks, and for the image sets the new generation
+  // wins. Each record is read back: a damaged mark must not pass for a switch. The first record is
+  // the switch itself, so one that reads back damaged, or that a failed write tore, gets its old
+  // bytes back. Where two marks choose nothing, a switch that cannot clear the old mark is undone:
+  // both records go back as this run read them, and the old copies stay in force.
   uint16_t option = 0;
-  const CheckedWrite mark = WriteRegionRestoring(
-      port, marked.region, marked.bytes, as_read,
-      [&](ByteView bytes) { return CoreWriteStatus(port, bytes, marked.region, option); });
+  const auto write = [&](const StatusBlock& block, ByteView bytes, ByteView old) {
+    return WriteRegionRestoring(port, block.region, bytes, old, [&](ByteView given) {
+      return CoreWriteStatus(port, given, block.region, option);
+    });
+  };
+  const CheckedWrite mark = write(marked, marked.bytes, as_read);
   if (!mark.stored()) return CoreWriteResult(mark.status);
-  return CoreUpdateAndCheckOptionRom(port, cleared.bytes, cleared.region, option);
+  if (how.two_marks_decide) {
+    return CoreUpdateAndCheckOptionRom(port, cleared.bytes, cleared.region, option);
+  }
+  const CheckedWrite clear = write(cleared, cleared.bytes, *cleared_as_read);
+  // Written but not read back: most likely the switch is whole.
+  if (clear.stored() || clear.status == kWrittenNotVerified) return CoreWriteResult(clear.status);
+  CoreTrace("%s: Unable to clear the mark of region 0x%x; putting back region 0x%x", how.name,
+            cleared.region, marked.region);
+  if (!write(marked, as_read, {}).stored()) {
+    CoreTrace("%s: Region 0x%x could not be put back!", how.name, marked.region);
+  }
+  return CoreWriteResult(clear.status);
 }
 
 // The lowest bit of the request, if that names a component.
@@ -266,7 +288,8 @@ int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& acti
                       .place = place,
                       .to_secondary = to_secondary,
                       .marked_error = to_secondary ? "Checksum error!" : kPrimaryError,
-                      .cleared_error = to_secondary ? kPrimaryError : kSecondaryError};
+                      .cleared_error = to_secondary ? kPrimaryError : kSecondaryError,
+                      .two_marks_decide = false};
   const Buffer as_read = AsRead(how, pair);
   // Without a single mark neither bitmap is in effect, and flipping a bit of the newer one could
   // leave the requested copy inactive, or move others.

@@ -120,8 +120,7 @@ int GetAdapterMinSupportedSpeed(DeviceRecord& port) {
   if (RefreshNvram(__func__, port) != zdm::kOk) return 0;
   const ByteWriter nvram = UsedPart(port, port.CurrentNvram);
   if (!CoreIsValidNvram(nvram)) return 0;
-  return static_cast<int>(
-      ZDGetVariableValue(port.handle, nvram.data(), zdm::variable::kMinimumSpeed));
+  return static_cast<int>(ReadNvramVariable(port, nvram, zdm::variable::kMinimumSpeed).value_or(0));
 }
 
 }  // namespace kavu

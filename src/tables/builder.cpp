@@ -155,11 +155,15 @@ int Seal(ByteWriter image, size_t field, size_t start, size_t end, Word (&sum)(B
 
 namespace {
 
-SubsystemIds IdsIn(const DeviceRecord& port, const NvramCopy& image) {
-  const auto variable = [&](uint32_t index) {
-    return static_cast<uint16_t>(ZDGetVariableValue(port.handle, image.data(), index));
-  };
-  return {variable(zdm::variable::kSubsystemVendorId), variable(zdm::variable::kSubsystemDeviceId)};
+// Nothing when either id cannot be read: a table is not matched against a guess.
+std::optional<SubsystemIds> IdsIn(const DeviceRecord& port, const NvramCopy& image) {
+  const ByteView used(image.data(), NvramSize(port));
+  const std::optional<uint32_t> vendor =
+      ReadNvramVariable(port, used, zdm::variable::kSubsystemVendorId);
+  const std::optional<uint32_t> device =
+      ReadNvramVariable(port, used, zdm::variable::kSubsystemDeviceId);
+  if (!vendor || !device) return std::nullopt;
+  return SubsystemIds{static_cast<uint16_t>(*vendor), static_cast<uint16_t>(*device)};
 }
 
 }  // namespace

@@ -25,21 +25,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
     {"flash", "-b ", "", "after a damaged write",
      "Fenno online prints \"Flash update complete. You must reboot...\" before \"Flash update "
      "complete with errors (Unable to update VPD version).\" when a VPD write reads back damaged"},
-    // NVRAM writers: what was not read is not written, and the copy switch decides what holds.
-    {"nvram", "", "ZDGetVariableValue", "",
-     "a variable that could not be read is written as a value (or saved to the file) and the run "
-     "succeeds"},
-    {"nvram", "-n ", "", "in force, and does not say so",
-     "a failure after the write or the copy switch (reload, aux records, read-back) leaves the new "
-     "value or a damaged copy in force with \"Unable to update HBA Parameters\""},
-    {"nvram", "-r 0 port0.dat", "", "in force, and does not say so",
-     "as -n: the new parameters hold after a failed switch or reload"},
-    {"nvram", "-e ", "", "in force, and does not say so",
-     "a failed boot write says \"Changes has not been saved\" while the new drive holds"},
-    {"nvram", "-pn ", "", "in force, and does not say so", "as -n"},
-    {"nvram", "-dport ", "", "in force, and does not say so", "as -n"},
-    {"nvram", "-sp 0 table.dat", "", "in force, and does not say so",
-     "the board config table holds after a failed copy switch"},
     // Reports and the writers of the board config and the bridge chip.
     {"reports", "-bbcr ", "", "in force, and does not say so",
      "\"Unable to update settings\" while the new BB credit count holds"},

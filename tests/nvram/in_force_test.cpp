@@ -3,10 +3,13 @@
 // before back, and a failure once the new image is in use says so.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "nvram_test.h"
 #include "support/boot.h"
+#include "zdm/flash.h"
 #include "zdm/regions.h"
+#include "zdm/status.h"
 
 namespace kavu::test {
 namespace {
@@ -186,6 +189,64 @@ TEST(ZoltNvramSwitch, AFailedStepPutsTheImageReadBeforeIntoBothCopies) {
   // The switch works again once nothing fails, and the words say so.
   ExpectRun("-n 0 FR 1024", 0, "HBA Parameters update complete. Changes have been saved to HBA 0.");
   EXPECT_EQ(VariableIn(BothCopies(), kFrameSize), 1024U);
+}
+
+// A Zolt card whose secondary set and copies run.
+constexpr char kZoltSecondary[] = R"({"cards": [{"device": "0x2281", "ports": 2, "flash": {
+    "image_status": {"primary": {"active": false, "generation": 12},
+                     "secondary": {"active": true, "generation": 20}},
+    "aux_status": {"primary": {"active": false}, "secondary": {"active": true, "components": 255}}
+    }}]})";
+
+// The copy of each component of port 0 that the adapter uses: board config, NVRAM and VPD, the
+// NPIV tables of ports 0 and 1, and of 2 and 3, and the NVMe parameters.
+std::vector<uint8_t> ActiveCopies() {
+  zdm::ActiveRegions active = {};
+  if (ZDGetActiveRegions(OpenPort(0), 0, &active) != zdm::kOk) return {};
+  return {active.ActiveBoardConfig, active.ActiveVpdNvram, active.ActiveNpivConfig01,
+          active.ActiveNpivConfig23, active.ActiveNVMeParameters};
+}
+
+// Both aux records of port 0's card, which choose those copies.
+Bytes AuxRecords() {
+  constexpr size_t kRecord = 64;
+  Bytes records = ReadFlash(0, zdm::region::kAuxImageStatus, kRecord);
+  const Bytes secondary = ReadFlash(0, zdm::region::kAuxImageStatusSecondary, kRecord);
+  records.insert(records.end(), secondary.begin(), secondary.end());
+  return records;
+}
+
+// The second aux record takes the old mark away. When that fails, the first one, the switch, is
+// written back too: two marks, or a mark beside a torn record, would choose no copy at all and
+// move every component to its primary copy. Each copy then stays where it was, from either
+// starting state.
+TEST(ZoltNvramSwitch, AHalfDoneSwitchIsUndoneAndEveryCopyStaysWhereItWas) {
+  const char* const faults[] = {
+      "ZDUpdateOptionRomEx2 nth=2 status=0x20000070",
+      "ZDUpdateOptionRomEx2 nth=2 partial",
+      "ZDUpdateOptionRomEx2 nth=2 corrupt",
+      "ZDGetFlashUpdateCapabilities nth=2 status=0x20000070",
+  };
+  for (const char* machine : {"lab", kZoltSecondary}) {
+    UseMachine(machine);
+    ASSERT_EQ(RunHost("-c 0").result, 0);
+    const Bytes before = BothCopies();
+    const Bytes records = AuxRecords();
+    const std::vector<uint8_t> copies = ActiveCopies();
+    ASSERT_EQ(copies.size(), 5U) << machine;
+    for (const char* fault : faults) {
+      for (const std::string line : {"-n 0 FR 1024", "-n 0 default"}) {
+        const Outcome run = RunWithFault(fault, line);
+        EXPECT_NE(run.result, 0) << line << " with " << fault << "\n" << run;
+        EXPECT_TRUE(run.Says(kRestored)) << line << " with " << fault << "\n" << run;
+        EXPECT_EQ(ActiveCopies(), copies) << line << " with " << fault;
+        EXPECT_EQ(AuxRecords(), records) << line << " with " << fault;
+        EXPECT_EQ(BothCopies(), before) << line << " with " << fault;
+      }
+    }
+    const Outcome shown = RunHost("-c 0");
+    EXPECT_TRUE(shown.HasLine("Frame Size                     : 2048")) << shown;
+  }
 }
 
 TEST(ZoltNvramSwitch, ALumaspanCardPutsItsImageBackToo) {
