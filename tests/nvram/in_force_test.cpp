@@ -90,6 +90,9 @@ const UnreadRun kLabRuns[] = {
     {kSubsystemDeviceId, "-pn 0 SN RFD2041K12345", 81, kUnreadable0},
     {kPortName, "-dport 0 --enable", 81, "Unable to read NVRAM of HBA 0 (MXE2872)!"},
     {kBootPortName, kFcpDrive, 90, kUnreadable0},
+    // The ids that a board config table is held against.
+    {kSubsystemVendorId, "-sp 0 table.dat", 81, "Unable to read NVRAM of HBA 0 (MXE2872)!"},
+    {kSubsystemDeviceId, "-sp 0 table.dat", 81, "Unable to read NVRAM of HBA 0 (MXE2872)!"},
     {kDisableBios, kNvmeDrive, 90, kUnreadable0},
 };
 
@@ -110,6 +113,7 @@ TEST(UnreadVariable, StopsEveryWriterBeforeItsFirstWrite) {
   for (const char* save : {"-r 0 save port0.dat", "-r 2 save port2.dat", "-r 3 save port3.dat"}) {
     ASSERT_EQ(RunHost(save).result, 0) << save;
   }
+  ASSERT_EQ(RunHost("-sp 0 save table.dat").result, 0);
   const Bytes before = StoredNvram(0);
   for (const UnreadRun& run : kLabRuns) ExpectNothingWritten(run);
   // What the first case would have written: the BIOS that was off stays off.
