@@ -113,8 +113,13 @@ void Flash::Write(uint32_t code, ByteSpan bytes) const {
   // box.
   const bool nvram = std::ranges::count(kNvramRegions, PrimaryCopy(holder)) != 0;
   const bool aux = holder == region::kAuxImageStatus || holder == region::kAuxImageStatusSecondary;
-  if ((nvram || aux) && contents.size() <= kForgottenSize &&
-      contents == FromFactory(*this, card_, holder)) {
+  // Past the bytes that the factory wrote, the region reads as erased.
+  const auto as_from_factory = [&] {
+    Bytes factory = FromFactory(*this, card_, holder);
+    if (factory.size() < contents.size()) factory.resize(contents.size(), kErased);
+    return contents == factory;
+  };
+  if ((nvram || aux) && contents.size() <= kForgottenSize && as_from_factory()) {
     state_.Remove(FileOf(holder));
     return;
   }
