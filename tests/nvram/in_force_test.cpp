@@ -327,8 +327,8 @@ TEST(NvramDefaults, SayWhenTheCopyPutBackIsDamagedToo) {
   ExpectRun("-n 0 FR 512", 35, "NVRAM of HBA 0 (MXE2872) has no valid signature or checksum!");
 }
 
-// A board config table on a Zolt card: a switch that fails part way may yet have made the
-// written copy the one in use.
+// A board config table on a Zolt card: a switch that cannot clear the old mark is undone, and
+// the words say that the copy read before is the one in use.
 TEST(ZoltTableSwitch, SaysWhichCopyIsInUse) {
   UseMachine("lab");
   ASSERT_EQ(RunHost("-sp 0 save table.dat").result, 0);
@@ -340,7 +340,10 @@ TEST(ZoltTableSwitch, SaysWhichCopyIsInUse) {
   } runs[] = {
       {"ZDUpdateOptionRomEx2 nth=2 corrupt", failed + "The previous settings remain in force.",
        "Active FC Board Config: 1"},
-      {"ZDUpdateOptionRomEx2 nth=3 corrupt", failed + kNewInForce, "Active FC Board Config: 2"},
+      {"ZDUpdateOptionRomEx2 nth=3 corrupt", failed + "The previous settings remain in force.",
+       "Active FC Board Config: 1"},
+      {"ZDUpdateOptionRomEx2 nth=3 status=0x20000070",
+       failed + "The previous settings remain in force.", "Active FC Board Config: 1"},
   };
   for (const auto& [fault, text, active] : runs) {
     const Outcome run = RunWithFault(fault, "-sp 0 table.dat");
