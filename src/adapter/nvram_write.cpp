@@ -128,6 +128,13 @@ const char* NvramInForce(const DeviceRecord& port, ByteView image, ByteView old)
   return kDamageLeftText;
 }
 
+const char* InForceAfterFailedReload(ByteView image, ByteView old) {
+  const size_t unsealed = image.size() - SealWidth(image.size());
+  const bool unchanged =
+      old.size() == image.size() && old.Clip(0, unsealed) == image.Clip(0, unsealed);
+  return unchanged ? kPreviousKeptText : kNewSettingsInForceText;
+}
+
 NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old) {
   NvramStore store{.written = WriteNVRamVerified(port, image)};
   if (IsHeld(store.written) && port.chip_type() >= kChipZolt) {
@@ -192,7 +199,7 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
     return kCoreFailure;
   }
   const int status = activate ? Reload(port) : kNvramWrittenNeedsReboot;
-  if (status == kCoreFailure) in_force = kNewSettingsInForceText;
+  if (status == kCoreFailure) in_force = InForceAfterFailedReload(image, old);
   CoreTrace("CoreUpdateNVRam: return with status=%d", status);
   return status;
 }

@@ -65,6 +65,7 @@ NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve prese
   }
   // The device's status is traced; a failed store is told as such.
   const char* in_force = "";
+  const NvramCopy as_read = port.CurrentNvram;
   if (const int status = Store(__func__, port, image, in_force)) {
     if (status == kWrittenNotVerified) return {kWrittenNotVerified, true};
     // A store whose put-back failed may leave the new image in use.
@@ -75,7 +76,10 @@ NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve prese
   if (!reload) {
     SetNoRebootRequired(false);
   } else if (Reload(__func__, port) != zdm::kOk) {
-    return {.result = kNvramWriteFailed, .stored = true, .in_force = kNewSettingsInForceText};
+    return {.result = kNvramWriteFailed,
+            .stored = true,
+            .in_force = InForceAfterFailedReload(UsedPart(port, image),
+                                                 ByteView(as_read).Clip(0, NvramSize(port)))};
   }
   if (PostVerifyHBAParameter(port) == zdm::kOk) return {kOk, true};
   // Written and reloaded: what is in force now is not known, but it is no change left unsaved.
@@ -91,9 +95,13 @@ int RequireNvramToEdit(const char* caller, DeviceRecord& port) {
 int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, const char*& in_force) {
   if (!port.nvram_read.current) return kNvramReadFailed;
   if (!IsSealedCurrentNvram(port)) return kNvramImageInvalid;
+  const NvramCopy as_read = port.CurrentNvram;
   if (const int status = Store(__func__, port, image, in_force)) return status;
   const zdm::Status reloaded = Reload(__func__, port);
-  if (reloaded != zdm::kOk) in_force = kNewSettingsInForceText;
+  if (reloaded != zdm::kOk) {
+    in_force =
+        InForceAfterFailedReload(UsedPart(port, image), ByteView(as_read).Clip(0, NvramSize(port)));
+  }
   return reloaded;
 }
 

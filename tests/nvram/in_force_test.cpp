@@ -310,6 +310,28 @@ TEST(NvramReload, AFailureAfterTheStoreSaysThatTheNewSettingsHold) {
   EXPECT_EQ(VariableIn(BothCopies(), kFrameSize), 1024U);
 }
 
+// A change that leaves the image as it was: after a failed reload the settings that hold are the
+// ones read before, and the words say so, not that new ones hold.
+TEST(NvramReload, AFailureAfterAnUnchangedImageSaysThatThePreviousSettingsHold) {
+  UseMachine("lab");
+  const Bytes before = StoredNvram(3);
+  ExpectRun("-n 3 CRVN", 0);
+  ASSERT_EQ(StoredNvram(3), before);
+  for (const std::string form : {"", " -x"}) {
+    const Outcome run =
+        RunWithFault("ZDReloadNvramAndInitFw status=0x20000070", "-n 3 CRVN" + form);
+    const std::string said =
+        "Failed to update HBA parameters of selected HBA 3! The previous settings remain in force.";
+    if (form.empty()) {
+      EXPECT_EQ(run.result, 82) << run;
+      EXPECT_TRUE(run.HasLine(said)) << run;
+    } else {
+      ExpectXmlFailure(run, 82, said);
+    }
+    EXPECT_EQ(StoredNvram(3), before);
+  }
+}
+
 // Every NVRAM write is damaged, the put-back too: both commands say that the copy is damaged, and
 // the next change of a part of it is refused.
 TEST(NvramDefaults, SayWhenTheCopyPutBackIsDamagedToo) {
