@@ -128,10 +128,10 @@ const char* NvramInForce(const DeviceRecord& port, ByteView image, ByteView old)
   return kDamageLeftText;
 }
 
-const char* InForceAfterFailedReload(ByteView image, ByteView old) {
+const char* InForceAfterFailedReload(const DeviceRecord& port, ByteView image, ByteView old) {
   const size_t unsealed = image.size() - SealWidth(image.size());
-  const bool unchanged =
-      old.size() == image.size() && old.Clip(0, unsealed) == image.Clip(0, unsealed);
+  const bool unchanged = port.chip_type() < kChipZolt && old.size() == image.size() &&
+                         old.Clip(0, unsealed) == image.Clip(0, unsealed);
   return unchanged ? kPreviousKeptText : kNewSettingsInForceText;
 }
 
@@ -199,7 +199,7 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
     return kCoreFailure;
   }
   const int status = activate ? Reload(port) : kNvramWrittenNeedsReboot;
-  if (status == kCoreFailure) in_force = InForceAfterFailedReload(image, old);
+  if (status == kCoreFailure) in_force = InForceAfterFailedReload(port, image, old);
   CoreTrace("CoreUpdateNVRam: return with status=%d", status);
   return status;
 }

@@ -55,8 +55,9 @@ NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old);
 const char* NvramInForce(const DeviceRecord& port, ByteView image, ByteView old);
 
 // What holds once `image` is stored over `old` (the image as this run read it) and the reload
-// fails: the new settings, or the previous ones when the image changed nothing.
-const char* InForceAfterFailedReload(ByteView image, ByteView old);
+// fails: the new settings, or the previous ones when the image changed nothing and no switch to
+// another copy put it in use.
+const char* InForceAfterFailedReload(const DeviceRecord& port, ByteView image, ByteView old);
 
 // The two ways in which CoreUpdateNVRam succeeds.
 inline constexpr int kNvramWrittenNeedsReboot = 50;

@@ -78,7 +78,7 @@ NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve prese
   } else if (Reload(__func__, port) != zdm::kOk) {
     return {.result = kNvramWriteFailed,
             .stored = true,
-            .in_force = InForceAfterFailedReload(UsedPart(port, image),
+            .in_force = InForceAfterFailedReload(port, UsedPart(port, image),
                                                  ByteView(as_read).Clip(0, NvramSize(port)))};
   }
   if (PostVerifyHBAParameter(port) == zdm::kOk) return {kOk, true};
@@ -99,8 +99,8 @@ int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, const char*& in_for
   if (const int status = Store(__func__, port, image, in_force)) return status;
   const zdm::Status reloaded = Reload(__func__, port);
   if (reloaded != zdm::kOk) {
-    in_force =
-        InForceAfterFailedReload(UsedPart(port, image), ByteView(as_read).Clip(0, NvramSize(port)));
+    in_force = InForceAfterFailedReload(port, UsedPart(port, image),
+                                        ByteView(as_read).Clip(0, NvramSize(port)));
   }
   return reloaded;
 }

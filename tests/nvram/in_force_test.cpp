@@ -330,6 +330,27 @@ TEST(NvramReload, AFailureAfterAnUnchangedImageSaysThatThePreviousSettingsHold) 
     }
     EXPECT_EQ(StoredNvram(3), before);
   }
+  // On a chip with two copies the same image was switched to in the other copy, which is in use.
+  ASSERT_EQ(RunHost("-r 0 save port0.dat").result, 0);
+  const Outcome two_copies =
+      RunWithFault("ZDReloadNvramAndInitFw status=0x20000070", "-r 0 port0.dat");
+  EXPECT_EQ(two_copies.result, 82) << two_copies;
+  EXPECT_TRUE(two_copies.HasLine(
+      std::string("Failed to update HBA parameters of selected HBA 0! ") + kNewInForce))
+      << two_copies;
+}
+
+// The read that verifies a boot change comes after its write: when it fails, the words say that
+// the drives were written, as the drive then shown is the new one.
+TEST(BootChangeVerify, AFailedReadAfterTheWriteSaysThatItWasWritten) {
+  UseMachine(kZoltSecondary);
+  const Outcome run = RunWithFault("ZDGetNVRam port=0 nth=6 status=0x20000070", kFcpDrive);
+  EXPECT_EQ(run.result, 82) << run;
+  EXPECT_TRUE(run.HasLine(
+      "Boot device settings were written to HBA 0 (MXE2872), but could not be verified!"))
+      << run;
+  const Outcome view = RunHost("-e 0 view");
+  EXPECT_TRUE(view.HasLine("50:06:01:68:b0:00:00:01        5")) << view;
 }
 
 // Every NVRAM write is damaged, the put-back too: both commands say that the copy is damaged, and

@@ -58,12 +58,13 @@ Outcome BootSettingsSaved(const DeviceRecord& port, bool reboot) {
 
 // Reads the NVRAM back after a write, and reports the end of the command.
 // The write has been read back already: a read that fails now leaves it written, not unsaved.
-int VerifyAndReport(DeviceRecord& port, Outcome (*failure)(const DeviceRecord&, int status)) {
+// Whatever the change, the new drives are then most likely in force, and the words say that they
+// were written.
+int VerifyAndReport(DeviceRecord& port) {
   if (PostVerifyHBAParameter(port) == zdm::kOk) {
     return Report(BootSettingsSaved(port, !IsNoRebootRequired()));
   }
-  return Report(failure == BootSettingsNotSaved ? BootSettingsNotSaved(port, kWrittenNotVerified)
-                                                : failure(port, kNvramReadFailed));
+  return Report(BootSettingsNotSaved(port, kWrittenNotVerified));
 }
 
 }  // namespace
@@ -80,8 +81,7 @@ int SetAdapterBootDevices(DeviceRecord& port) {
   if (const char* in_force = ""; const int status = SetBootDeviceInfo(port, record, in_force)) {
     return Report(WithInForce(BootSettingsNotSaved(port, status), in_force));
   }
-  return VerifyAndReport(
-      port, change == BootChange::kAdd ? BootSettingsNotSaved : BootSettingsUnreadable);
+  return VerifyAndReport(port);
 }
 
 int SetAdapterNVMeBootDevices(DeviceRecord& port) {
@@ -134,7 +134,7 @@ int SetAutoBootDevices(DeviceRecord& port) {
                             "Unable to set the BIOS boot default on HBA %u!", port.instance),
                     in_force));
   }
-  return VerifyAndReport(port, BootSettingsUnreadable);
+  return VerifyAndReport(port);
 }
 
 int SetSelectableBootOption(DeviceRecord& port) {
@@ -146,7 +146,7 @@ int SetSelectableBootOption(DeviceRecord& port) {
   if (const char* in_force = ""; const int status = SetBootDeviceInfo(port, record, in_force)) {
     return Report(WithInForce(BootSettingsNotSaved(port, status), in_force));
   }
-  return VerifyAndReport(port, BootSettingsNotSaved);
+  return VerifyAndReport(port);
 }
 
 }  // namespace kavu
