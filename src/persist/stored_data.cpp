@@ -56,6 +56,10 @@ void RequestLunStates(TargetRecord& target, const FoLunDataEntry& entry, uint8_t
 
 int ReportStoreUnreadable() { return ReportFailure(kPersistentReadFailed, kStoreUnreadableText); }
 
+int ReportStoreUnreadable(const DeviceRecord& port, int result) {
+  return ReportFailure(result, "%s (HBA %u)", kStoreUnreadableText, port.instance);
+}
+
 int ReportNoBindings(const DeviceRecord& port) {
   return ReportFailure(kNoBinding,
                        "Configuration aborted with this HBA %u). No persistent binding data found!",

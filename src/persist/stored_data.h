@@ -49,6 +49,8 @@ void RequestLunStates(TargetRecord& target, const FoLunDataEntry& entry, uint8_t
 
 // "Unable to read persistent data from persistent storage!", 114.
 int ReportStoreUnreadable();
+// The same for one port's data, which it names: a command over all ports says whose failed.
+int ReportStoreUnreadable(const DeviceRecord& port, int result = kPersistentReadFailed);
 // "... No persistent binding data found!", 116.
 int ReportNoBindings(const DeviceRecord& port);
 // "Configuration aborted. Target ... is not persistently bound!"

@@ -59,7 +59,7 @@ int ReadLunDataToResave(const DeviceRecord& port, FoLunDataListPtr& live) {
   int status = read(*live, FoSource::kLive);
   // The store is read only to learn that it is sound.
   if (status == zdm::kOk) status = read(*stored, FoSource::kPersistent);
-  if (!IsGoodRead(status)) return ReportFailure(status, kStoreUnreadableText);
+  if (!IsGoodRead(status)) return ReportStoreUnreadable(port, status);
   enable_luns();
   for (FoLunDataEntry* entry : UsedEntries(*live)) {
     const TargetRecord* target = TargetOf(port, *entry);
@@ -116,7 +116,7 @@ int UnbindTargetByNodeName(const DeviceRecord* port) {
 int UnbindAllTargetsSpecificHBA(const DeviceRecord* port) {
   if (!port) return ReportAdapterNotFound();
   const auto stored = ReadStoredTargets(*port);
-  if (!stored) return ReportStoreUnreadable();
+  if (!stored) return ReportStoreUnreadable(*port);
   return stored->empty() ? ReportNoBindings(*port) : RemovePortFromStore(*port);
 }
 
@@ -147,7 +147,7 @@ int UnbindAllTargetsAllHBAs(int* failure) {
 
 int removeAllTargetPersistentDataSpecificHBA(const DeviceRecord* port) {
   if (!port) return kAdapterNotFound;
-  if (!ReadStoredTargets(*port)) return ReportStoreUnreadable();
+  if (!ReadStoredTargets(*port)) return ReportStoreUnreadable(*port);
   return IZDFoDeletePersistentDeviceEntry(port->wwpn());
 }
 

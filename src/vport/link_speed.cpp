@@ -105,9 +105,12 @@ struct Progress {
   int failure = 0;         // the last result with which a target kept its old speed
   bool not_saved = false;  // a target took its speed, but the files did not
   unsigned last_rate = kRateBeforeAnyTarget;
+  // The lines of the targets that failed, which XML names in its message since it has no lines.
+  std::string failed_targets;
 
   // A target that failed fails the port, as does a speed that was not stored.
   int Result() const { return failure != 0 ? failure : not_saved ? kLinkSpeedNotSaved : 0; }
+  void Note(const std::string& line) { failed_targets += " " + line; }
 };
 
 // Sets the speeds of all targets, or of those in the selection list. A speed that the port cannot
@@ -121,8 +124,11 @@ Progress SetTargets(const DeviceRecord& port, bool all) {
     const uint32_t code = entry ? entry->request_value : kUnselectedTargetCode;
     progress.any_chosen = true;
     if (!(all ? ChipTakes(port, code) : PortTakes(port, code))) {
-      Say(!all && port.chip_type() == kChipZolt ? UnsupportedForTarget(port, target, code)
-                                                : UnsupportedForAll(port, code));
+      const std::string line = !all && port.chip_type() == kChipZolt
+                                   ? UnsupportedForTarget(port, target, code)
+                                   : UnsupportedForAll(port, code);
+      Say(line);
+      progress.Note(line);
       progress.failure = kLinkSpeedRefused;
       break;
     }
@@ -130,7 +136,9 @@ Progress SetTargets(const DeviceRecord& port, bool all) {
     progress.last_rate = RateOf(code);
     if (result != 0 && result != kLinkSpeedNotSaved) progress.failure = result;
     progress.not_saved |= result == kLinkSpeedNotSaved;
-    Say(ResultLine(port, target, progress.last_rate, result));
+    const std::string line = ResultLine(port, target, progress.last_rate, result);
+    Say(line);
+    if (result != 0) progress.Note(line);
   }
   return progress;
 }
@@ -138,9 +146,12 @@ Progress SetTargets(const DeviceRecord& port, bool all) {
 // What XML says in place of the lines.
 Outcome Summary(const DeviceRecord& port, const Progress& progress) {
   if (progress.Result() == 0) return {};
-  return Failure(kLinkSpeedNotSaved,
-                 "Unable to apply new ptLVQ setting (%u Gbps) to all targets on this HBA %u)!",
-                 progress.last_rate, port.instance);
+  Outcome summary =
+      Failure(kLinkSpeedNotSaved,
+              "Unable to apply new ptLVQ setting (%u Gbps) to all targets on this HBA %u)!",
+              progress.last_rate, port.instance);
+  summary.message += progress.failed_targets;
+  return summary;
 }
 
 std::optional<Outcome> Unsuitable(const DeviceRecord& port, const std::string& model) {

@@ -75,7 +75,7 @@ const DamagedWrite kWrites[] = {
     {"converged", "-vfaboem 0 --brc", 0, kBootCode, 34, "Failed"},
     {"lab", "-bbcr 2 --enable 8", 2, kFcBoardConfig, 249, "Unable to update settings of HBA 2"},
     {kFennoAt16G, "-fec 2 --enable", 2, kFcBoardConfig, 311,
-     "Command aborted. Enabling or disabling FEC setting is not allowed with HBA 2 (MXE2740)"},
+     "Unable to update FEC settings of HBA 2 MXE2740"},
     {"lab", "-sp 2 table.dat", 2, kFcBoardConfig, 360,
      "Failed to update FC board config table of HBA 2 (MXE2740)!",
      "The previous contents have been written back and remain in force.", SavedFennoBoardConfig},

@@ -95,6 +95,23 @@ TEST(Binding, AllPortsMakeOneDocument) {
   EXPECT_EQ(BoundIds(), "");
 }
 
+// A port whose stored data could not be read is named, and keeps its bindings; the others lose
+// theirs.
+TEST(Binding, UnbindingAllPortsNamesThePortWhoseStoreWasUnreadable) {
+  UseDisks();
+  Do("-p 0" + Binding(1, 1));
+  Do("-p 1" + Binding(2, 2));
+  InjectFault("cvapi_get_driver_specifics port=1");
+  for (const char* line : {"-p all unbind all", "-p all unbind all -x"}) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, 114) << run;
+    EXPECT_TRUE(run.Says("Unable to read persistent data from persistent storage! (HBA 1)")) << run;
+  }
+  InjectFault("");
+  EXPECT_EQ(BoundIds(0), "");
+  EXPECT_EQ(BoundIds(1), "- 2 -");
+}
+
 TEST(Binding, SaysWhenItCannotSave) {
   UseDisks(R"("failover": {"options_room": 0},)");
   ExpectRefusals(

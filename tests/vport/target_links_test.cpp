@@ -57,6 +57,7 @@ TEST(LinkSpeed, MustBeOneThatThePortHas) {
 }
 
 TEST(LinkSpeed, ARefusalByTheAdapterIsAFailure) {
+  const std::vector<std::string> before = Speeds("0 " + kFirstArray);
   InjectFault("ZDSetTargetTLVQLinkSpeed nth=1");
   const std::string line = "-q 0 " + kFirstArray + " 8 " + kSecondArray + " 4";
   const Outcome text = RunHost(line);
@@ -66,8 +67,13 @@ TEST(LinkSpeed, ARefusalByTheAdapterIsAFailure) {
                                            HasSubstr("(4 Gbps) has been applied")));
   const Outcome xml = RunHost(line + " -x");
   EXPECT_EQ(xml.result, 231);
-  EXPECT_TRUE(
-      xml.Says("Unable to apply new ptLVQ setting (4 Gbps) to all targets on this HBA 0)!"));
+  // XML has no lines on single targets, so its message names the one that kept its speed.
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
+            " Unable to apply new ptLVQ setting (4 Gbps) to all targets on this HBA 0)! Failed to "
+            "apply new ptLVQ setting (8 Gbps) to target " +
+                kFirstArray + " (HBA 0)! ");
+  EXPECT_EQ(Speeds("0 " + kFirstArray), before);
+  EXPECT_THAT(Speeds("0 " + kSecondArray), ElementsAre("4 Gbps"));
   ExpectFailure("-q 0 " + kStranger + " 8", 234,
                 "Configuration aborted. Unable to find specified target(s) on this HBA 0)!");
 }

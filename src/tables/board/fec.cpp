@@ -160,8 +160,11 @@ int ConfigureAdapterHostFECSupport(const DeviceRecord& port, uint8_t setting, bo
   request.write = true;
   request.settings.fill(setting);
   const int status = ConfigureAdapterFECSupport(port, request);
+  // A write that failed is told as such: the change was allowed.
   const Outcome outcome =
-      IsWritten(status) ? Success(status, kRebootToTakeEffectText) : ChangeNotAllowed(port);
+      IsWritten(status) ? Success(status, kRebootToTakeEffectText)
+                        : Failure(kFecNotChanged, "Unable to update FEC settings of HBA %u %s",
+                                  port.instance, port.model().c_str());
   vumoPrint("%s", outcome.message.c_str());
   if (*request.in_force) vumoPrint("%s", request.in_force);
   return outcome.result;

@@ -62,7 +62,10 @@ TEST(LinkSettings, ZoltWritesTheIdleCopyAndThenSwitches) {
   EXPECT_EQ(ReadFlash(0, kFcBoardConfig, kSealedEnd)[0x332], 0xF9);
 
   InjectFault("ZDUpdateOptionRomEx2 region=0x10b status=0x20000064");
-  EXPECT_EQ(RunHost("-fec 0 --disable").result, 311);
+  // The change is allowed at this speed: what failed is the write, and the setting holds.
+  const Outcome fec = RunHost("-fec 0 --disable");
+  EXPECT_EQ(fec.result, 311);
+  EXPECT_EQ(fec.out, "Unable to update FEC settings of HBA 0 MXE2872\n") << fec;
   EXPECT_EQ(RunHost("-bbcr 0 --disable 1").result, 249);
   EXPECT_TRUE(RunHost("-fec 0 --info").Says("Enabled"));
 }
@@ -83,7 +86,7 @@ TEST(LinkSettings, RefusalsWriteNothing) {
       {"-fec 1 --enable", 311, "FEC setting is not allowed with HBA 1 (MXE2740)"},
       {"-fec 1 --stats", 310, "Unsupported firmware on HBA 1 (MXE2740)"},
       {"-fec 1 --clear -x", 310, "Unsupported firmware on HBA 1 (MXE2740)"},
-      {"-fec 2 --enable", 311, "FEC setting is not allowed with HBA 2 (MXE2740)"},
+      {"-fec 2 --enable", 311, "Unable to update FEC settings of HBA 2 MXE2740"},
       {"-fec 2 --info", 36, "Unable to read current FEC settings of HBA 2 MXE2740"},
       {"-fec 2 --info more", 134, "Option requires additional input(s)!"},
       {"-fec 2 --what", 134, "Unsupported command line option!"},
