@@ -1,5 +1,6 @@
 #include "tolva/parameters.h"
 
+#include "adapter/region_restore.h"
 #include "adapter/verified_write.h"
 #include "command/state.h"
 #include "command/user_parameters.h"
@@ -98,6 +99,26 @@ Bytes SentSettings(const TolvaParams& params, int chip_port) {
   return bytes;
 }
 
+// Configures the chip with `params` and reads them back from it, as VerifiedWrite answers.
+zdm::Status SendAndCheck(const DeviceRecord& at_chip_port, const TolvaParams& params,
+                         int chip_port) {
+  return VerifiedWrite(
+      SentSettings(params, chip_port),
+      [&] {
+        const TolvaReply sent =
+            TolvaManage_V2(at_chip_port, {zdm::TolvaAccess::kConfigure}, params);
+        return sent.status == kOk ? zdm::kOk : zdm::kFailed;
+      },
+      [&](ByteView settings) {
+        const TolvaReply after = GetTolvaInfo(at_chip_port, zdm::kTolvaParameters);
+        if (after.status != kOk) return ReadBack::kUnreadable;
+        TolvaParams found = params;
+        UpdateTolvaLocalParams(after.data, found, chip_port);
+        return ByteView(SentSettings(found, chip_port)) == settings ? ReadBack::kSame
+                                                                    : ReadBack::kDiffers;
+      });
+}
+
 }  // namespace
 
 uint8_t getBitMask() {
@@ -166,33 +187,33 @@ int GetTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_port)
   return kOk;
 }
 
-int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_port) {
+int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_port,
+                      const char** in_force) {
   Trace("UpdateTolvaParams: instance %u, port %d", port.instance, chip_port);
+  if (in_force) *in_force = "";
   const DeviceRecord* at_chip_port = PortOfChipPort(port, chip_port);
   if (!at_chip_port) return kAdapterNotFound;
   const TolvaReply before = GetTolvaInfo(*at_chip_port, zdm::kTolvaParameters);
   if (before.status != kOk || before.data.empty()) return kTolvaParameterReadFailed;
 
   params.fcoe_config_enable = before.data.size() >= kFullReplySize;
-  // The settings are read back from the chip and compared with those that were sent.
-  const Bytes meant = SentSettings(params, chip_port);
-  const zdm::Status answer = VerifiedWrite(
-      meant,
-      [&] {
-        const TolvaReply sent =
-            TolvaManage_V2(*at_chip_port, {zdm::TolvaAccess::kConfigure}, params);
-        return sent.status == kOk ? zdm::kOk : zdm::kFailed;
-      },
-      [&](ByteView settings) {
-        const TolvaReply after = GetTolvaInfo(port, zdm::kTolvaParameters);
-        if (after.status != kOk) return ReadBack::kUnreadable;
-        TolvaParams found = params;
-        UpdateTolvaLocalParams(after.data, found, chip_port);
-        return ByteView(SentSettings(found, chip_port)) == settings ? ReadBack::kSame
-                                                                    : ReadBack::kDiffers;
-      });
-  if (answer == kWrittenNotVerified) return kWrittenNotVerified;
-  return IsHeld(answer) ? kOk : kTolvaParameterSaveFailed;
+  const zdm::Status answer = SendAndCheck(*at_chip_port, params, chip_port);
+  if (IsHeld(answer)) return kOk;
+
+  // The chip takes the settings one by one, so a failed or damaged configuration may have changed
+  // some of them: the settings that this run read go back.
+  TolvaParams old = params;
+  UpdateTolvaLocalParams(before.data, old, chip_port);
+  old.fcoe_config_enable = params.fcoe_config_enable;
+  const zdm::Status put_back = SendAndCheck(*at_chip_port, old, chip_port);
+  Trace("UpdateTolvaParams: previous settings written back (0x%x)", put_back);
+  if (in_force) {
+    *in_force = IsHeld(put_back)                  ? kPreviousKeptText
+                : put_back == kWrittenNotVerified ? kTolvaPutBackUnverifiedText
+                                                  : kTolvaOtherSettingsText;
+  }
+  if (answer == kWrittenNotVerified && !IsHeld(put_back)) return kWrittenNotVerified;
+  return kTolvaParameterSaveFailed;
 }
 
 int UpdateUserTolvaParamsConfig(const DeviceRecord& port, TolvaParams& params) {
@@ -231,16 +252,22 @@ int SetTolvaParameters(const DeviceRecord* port, int chip_port) {
     return ReportAboutEngine(kTolvaParameterReadFailed, kParameterReadError, *port);
   }
   if (const int refusal = UpdateUserTolvaParamsConfig(*port, params)) return refusal;
-  const int updated = UpdateTolvaParams(*port, params, chip_port);
+  const char* in_force = "";
+  const int updated = UpdateTolvaParams(*port, params, chip_port, &in_force);
   if (updated == kWrittenNotVerified) {
-    return ReportAboutEngine(kTolvaParameterSaveFailed,
-                             "New settings were written to selected FCoE engine, but could not be "
-                             "verified",
-                             *port);
+    return Report(WithInForce(
+        Failure(kTolvaParameterSaveFailed, "%s",
+                AboutEngine("New settings were written to selected FCoE engine, but could not be "
+                            "verified",
+                            *port)
+                    .c_str()),
+        in_force));
   }
   if (updated != kOk) {
-    return ReportAboutEngine(kTolvaParameterSaveFailed,
-                             "Unable to save new settings on selected FCoE engine", *port);
+    return Report(WithInForce(
+        Failure(kTolvaParameterSaveFailed, "%s",
+                AboutEngine("Unable to save new settings on selected FCoE engine", *port).c_str()),
+        in_force));
   }
   return ReportSuccess(kOk,
                        "Parameter settings have been saved to the FCoE device (Instance %u - %s).",

@@ -144,6 +144,24 @@ TEST(EngineMenus, ParametersReachTheChipWhenSaved) {
   }
 }
 
+// A set that fails, or that the chip keeps damaged, leaves the settings that were read in force.
+TEST(EngineMenus, AFailedSaveLeavesThePreviousParametersInForce) {
+  for (const char* fault :
+       {"ZDTolvaMgt operation=2 nth=2", "ZDTolvaMgt operation=2 nth=5 corrupt"}) {
+    UseEngine();
+    const std::string before = RunHost("-fcoe 4 --getparam --port0").out;
+    InjectFault(fault);
+    const Outcome run = OnEngine(HBAParamsMenu, "2,1,1,2,3,9,5,4,,6,65536,80,9,,3");
+    InjectFault("");
+    EXPECT_TRUE(
+        run.Says("Failed to apply new Tolva settings!\nThe previous settings remain in "
+                 "force."))
+        << fault << run;
+    EXPECT_FALSE(run.Says("updated successfully")) << fault;
+    EXPECT_EQ(RunHost("-fcoe 4 --getparam --port0").out, before) << fault;
+  }
+}
+
 TEST(EngineMenus, ThePauseMaskIsTypedKeyByKey) {
   UseEngine();
   DeviceRecord& engine = MenuEngine(4);

@@ -128,25 +128,81 @@ TEST(TolvaParameters, AreReadBackAndComparedWithWhatWasSent) {
       {"ZDTolvaMgt operation=2 nth=1 corrupt", "Unable to save new settings"},
       {"ZDTolvaMgt operation=2 nth=3 corrupt", "Unable to save new settings"},
       {"ZDTolvaMgt operation=2 nth=5 corrupt", "Unable to save new settings"},
-      {"ZDTolvaMgt operation=3 nth=3",
-       "were written to selected FCoE engine, but could not be verified"},
+      // Written, and not read back: the settings that were read first go back, and read back.
+      {"ZDTolvaMgt operation=3 nth=3", "Unable to save new settings"},
   };
   for (const auto& [fault, says] : cases) {
     UseEngine();
+    const std::string before = Fcoe("--getparam --port1").out;
     InjectFault(fault);
     const Outcome set =
         Fcoe("--setparam --port1 AT 0 PM 0,3,5 cos 6 RC 9 UT 300 MT 70 FM 0e.fc.07");
+    InjectFault("");
     EXPECT_EQ(set.result, 1106) << fault << set;
     EXPECT_TRUE(set.Says(says)) << fault << set;
+    EXPECT_TRUE(set.Says("! The previous settings remain in force.")) << fault << set;
     EXPECT_FALSE(set.Says("have been saved")) << fault;
+    EXPECT_EQ(Fcoe("--getparam --port1").out, before) << fault;
   }
+}
+
+// The chip's setting is what makes a change take effect: after a set that failed, or that the chip
+// kept otherwise, the settings that the run read are put back, and the words say so.
+TEST(TolvaParameters, AFailedChangeLeavesThePreviousSettingsInForce) {
+  const char* kChange = "--setparam --port0 PauseType 2 PriorityPauseMask 3,5";
+  for (const char* fault : {"ZDTolvaMgt operation=2 nth=1 corrupt", "ZDTolvaMgt operation=2 nth=2",
+                            "ZDTolvaMgt operation=2 nth=2 after"}) {
+    UseEngine();
+    const std::string before = Fcoe("--getparam --port0").out;
+    ASSERT_TRUE(testing::Value(before, HasSubstr("Port Type                      : Access\n")));
+    InjectFault(fault);
+    const Outcome text = Fcoe(kChange);
+    const Outcome xml = Fcoe(std::string(kChange) + " -x");
+    InjectFault("");
+    EXPECT_EQ(text.result, 1106) << fault;
+    EXPECT_EQ(text.out,
+              "Unable to save new settings on selected FCoE engine (HBA 4 - MXE8042)! The previous "
+              "settings remain in force.\n")
+        << fault << text;
+    EXPECT_EQ(xml.result, 1106) << fault;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
+              " Unable to save new settings on selected FCoE engine (HBA 4 - MXE8042)! The "
+              "previous settings remain in force. ")
+        << fault << xml;
+    EXPECT_EQ(Fcoe("--getparam --port0").out, before) << fault;
+  }
+}
+
+// When the settings read first cannot be put back either, the words say what the chip holds.
+TEST(TolvaParameters, APutBackThatFailsIsTold) {
+  UseEngine();
+  InjectFault("ZDTolvaMgt operation=2 nth=1 corrupt; ZDTolvaMgt operation=2 nth=6 corrupt");
+  const Outcome damaged = Fcoe("--setparam --port0 PauseType 2 PriorityPauseMask 3,5");
+  EXPECT_EQ(damaged.result, 1106);
+  EXPECT_EQ(damaged.out,
+            "Unable to save new settings on selected FCoE engine (HBA 4 - MXE8042)! The previous "
+            "settings could not be written back: the FCoE engine holds other settings.\n")
+      << damaged;
+
+  UseEngine();
+  InjectFault("ZDTolvaMgt operation=3 from=3");
+  const Outcome unread = Fcoe("--setparam --port0 PauseType 2 PriorityPauseMask 3,5");
+  EXPECT_EQ(unread.result, 1106);
+  EXPECT_EQ(unread.out,
+            "New settings were written to selected FCoE engine, but could not be verified (HBA 4 - "
+            "MXE8042)! The previous settings were written back, but could not be read back to "
+            "verify them.\n")
+      << unread;
 }
 
 TEST(TolvaParameters, AFailureIsNoSuccess) {
   UseEngine();
   InjectFault("ZDTolvaMgt operation=2 nth=2");
   EXPECT_EQ(Fcoe("--setparam --port0 CS 1").result, 1106);
-  EXPECT_THAT(ChipWrites(), SizeIs(5));
+  // The five settings, then the five that were read first, COS 3 among them.
+  EXPECT_THAT(ChipWrites(), SizeIs(10));
+  EXPECT_THAT(ChipWrites()[3], HasSubstr("p0=0x3 p1=0x0 p2=0x1 "));
+  EXPECT_THAT(ChipWrites()[8], HasSubstr("p0=0x3 p1=0x0 p2=0x3 "));
   ForgetDeviceCalls();
   InjectFault("ZDTolvaMgt operation=3");
   EXPECT_EQ(Fcoe("--setparam --port0 CS 1").result, 1105);

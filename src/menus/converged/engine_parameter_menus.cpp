@@ -178,9 +178,13 @@ int TolvaApplyChangesMenu(const Editing& editing) {
     SayNoChanges();
   } else if (UpdateUserTolvaParamsConfig(editing.port, params) == kOk) {
     const int chip_port = static_cast<int>(params.port_selection);
-    MenuPrint(UpdateTolvaParams(editing.port, params, chip_port) == kOk
-                  ? "Tolva Configuration updated successfully!"
-                  : "Failed to apply new Tolva settings!");
+    const char* in_force = "";
+    if (UpdateTolvaParams(editing.port, params, chip_port, &in_force) == kOk) {
+      MenuPrint("Tolva Configuration updated successfully!");
+    } else {
+      MenuPrint("Failed to apply new Tolva settings!");
+      if (*in_force) MenuPrint("\n%s", in_force);
+    }
   }
   return AfterPause(VUMO_RETURN_TO_PREV_MENU);
 }
