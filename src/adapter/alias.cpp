@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "frame/files.h"
 #include "frame/log.h"
 #include "frame/paths.h"
 #include "frame/properties.h"
@@ -24,6 +25,29 @@ bool CopyWithAttributes(const std::string& source, const std::string& copy) {
   if (ReplaceFileLike(copy, content.bytes.view(), original) != FileError::kNone) return false;
   const timespec times[] = {original.st_atim, original.st_mtim};
   return utimensat(AT_FDCWD, copy.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The file of record as this run found it, to be put back.
+struct PreviousFile {
+  bool existed = false;
+  std::optional<Buffer> bytes;  // empty when it existed but could not be read
+  struct stat attributes {};
+};
+
+PreviousFile KeepPrevious(const std::string& path) {
+  PreviousFile previous;
+  previous.existed = lstat(path.c_str(), &previous.attributes) == 0;
+  if (!previous.existed) return previous;
+  FileContent content = ReadWholeFile(path);
+  if (content) previous.bytes = std::move(content.bytes);
+  return previous;
+}
+
+// A file that was not there before goes again.
+bool PutBack(const std::string& path, const PreviousFile& previous) {
+  if (!previous.existed) return unlink(path.c_str()) == 0;
+  if (!previous.bytes) return false;
+  return ReplaceFileLike(path, previous.bytes->view(), previous.attributes) == FileError::kNone;
 }
 
 }  // namespace
@@ -72,6 +96,9 @@ int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKin
         global.c_str(), key.c_str(), alias.c_str());
   // A line end would begin a setting of the user's choice.
   bool stored = alias.find_first_of("\r\n") == std::string::npos;
+  // The file of record is what the reports read: until its copy is made too, the change may go
+  // back.
+  const PreviousFile previous = KeepPrevious(global);
   if (stored) {
     const int result = DRELPrefSetProperty(global, key, alias);
     Trace("SetAdapterAlias: DRELPrefSetProperty() returned %d", result);
@@ -91,6 +118,8 @@ int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKin
   // The installation's copy is what GetAdapterAlias reads where the global file is missing.
   if (!CopyWithAttributes(global, local)) {
     Trace("SetAdapterAlias: Unable to copy %s to %s", global.c_str(), local.c_str());
+    const bool put_back = PutBack(global, previous);
+    Trace("SetAdapterAlias: %s", put_back ? "Previous alias put back" : "Unable to put back");
     return of_port ? kPortAliasNotStored : kAdapterAliasNotStored;
   }
   return 0;

@@ -26,8 +26,15 @@ std::string AliasOf(const DeviceRecord& port, AliasKind kind);
 
 inline constexpr int kAdapterAliasNotStored = 251;
 inline constexpr int kPortAliasNotStored = 253;
+// What holds after an alias that was not stored, as the reports read it.
+inline constexpr char kPreviousAliasText[] = "The previous alias remains in force.";
+inline constexpr char kNewAliasText[] =
+    "The new alias is in force, but the installation's copy of agent.properties could not be "
+    "updated.";
+
 // Stores the alias in /etc/agent.properties and copies that file into the installation. 0, or one
-// of the two above, also for a text with a line end. Only the trace is told.
+// of the two above, also for a text with a line end. Only the trace is told. When the copy cannot
+// be made, the file of record is put back as this run found it, so that the previous alias holds.
 int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKind kind);
 
 }  // namespace kavu

@@ -1,5 +1,6 @@
 #include "adapter/lun_qos.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "adapter/flash_status.h"
@@ -61,9 +62,15 @@ std::optional<LunQosData> ReadRecord(const char* caller, const DeviceRecord& por
 }
 
 // 0; kCoreWriteFailed when the targets do not fit; kCoreReadFailed when the record of a target
-// with LUNs cannot be read, since its slot would otherwise be saved as zeros.
+// with LUNs cannot be read, since its slot would otherwise be saved as zeros, and when a target or
+// its LUNs could not be discovered, since the slots would then be saved without it or shifted.
 int FillRegion(const char* caller, const DeviceRecord& port, ByteWriter region) {
   const TargetList& targets = port.targets();
+  const auto unread = [](const TargetRecord& target) { return target.luns.incomplete(); };
+  if (targets.incomplete() || std::ranges::any_of(targets, unread)) {
+    CoreTrace("%s: The targets of HBA %u were not all read", caller, port.instance);
+    return kCoreReadFailed;
+  }
   const auto used = region.Slice(0, kHeaderSize + targets.size() * sizeof(LunQosData));
   if (!used) return kCoreWriteFailed;
   region.Fill(0);

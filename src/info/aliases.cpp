@@ -32,7 +32,10 @@ int UpdateAdapterAlias(const DeviceRecord* port, const std::string& alias, Alias
   const std::string name =
       whole_card ? "WWNN " + ColonHex(port->wwnn()) : "WWPN " + ColonHex(port->wwpn());
   if (failures != 0) {
-    return ReportFailure(failures, "Failed to update alias of HBA %s!", name.c_str());
+    // Whatever failed, the words say which alias the reports now show.
+    const bool in_force = AliasOf(*port, kind) == alias;
+    return Report(WithInForce(Failure(failures, "Failed to update alias of HBA %s!", name.c_str()),
+                              in_force ? kNewAliasText : kPreviousAliasText));
   }
   return ReportSuccess(0, "Update completed. Changes have been saved to HBA %s!", name.c_str());
 }

@@ -31,6 +31,11 @@ class RecordList {
 
   void clear() { *this = {}; }
 
+  // Whether a record could not be read, so that the list may lack it: what is saved from the list
+  // would then leave it out, or put the others in its place.
+  bool incomplete() const { return incomplete_; }
+  void MarkIncomplete() { incomplete_ = true; }
+
   // The first record with `key` that `matches`, or null.
   template <typename Key, typename Predicate>
   Record* Find(const Key& key, Predicate matches) {
@@ -43,6 +48,7 @@ class RecordList {
 
  private:
   std::deque<Record> records_;
+  bool incomplete_ = false;
   std::multimap<decltype(std::declval<const Record&>().key()), size_t> positions_;
 };
 

@@ -185,5 +185,25 @@ TEST(LunQoS, Failures) {
   EXPECT_THAT(Levels(), IsEmpty());
 }
 
+// A target, or the LUNs of one, that discovery could not read would leave its slot zeroed or
+// shift the others: nothing is saved then.
+TEST(LunQoS, IsNotSavedFromTargetsThatWereNotRead) {
+  for (const char* fault : {"ZDSendScsiReportLunsCmdFC nth=1 status=0x20000070",
+                            "ZDGetDiscTargetProperty nth=1 status=0x20000070"}) {
+    for (const char* form : {"", " -x"}) {
+      ForgetDeviceCalls();
+      InjectFault(fault);
+      const Outcome run = RunHost(std::string("-lunqos 0 --save") + form);
+      InjectFault("");
+      EXPECT_EQ(run.result, 108) << fault << run;
+      EXPECT_TRUE(run.Says("Unable to save new LUN QoS configuration of HBA 0 (MXE2872)!"))
+          << fault << run;
+      EXPECT_FALSE(run.Says("saved successfully")) << fault;
+      EXPECT_THAT(DeviceCalls("ZDUpdateOptionRomOffset"), IsEmpty()) << fault;
+    }
+  }
+  EXPECT_EQ(RunHost("-lunqos 0 --save").result, 0);
+}
+
 }  // namespace
 }  // namespace kavu::test

@@ -129,6 +129,7 @@ int RetrieveLunsForTarget(const DeviceRecord& port, TargetRecord& target) {
   if (const ScsiReply reply = SendReportLuns(first_lun, list->writer()); !HasLunList(reply)) {
     CoreTrace("RetrieveLunsForTarget: Unable to send SCSI Report Luns Command (0x%x) (%s)",
               reply.status, reply.text());
+    target.luns.MarkIncomplete();
     return -1;
   }
 

@@ -51,6 +51,7 @@ void RetrieveTargetSummaryForDevice(const DeviceRecord& port) {
             ZDGetDiscTargetProperty(port.handle, 0, index, 0, &target.DiscTargetProperty)) {
       CoreTrace("Unable to query target (%d) - (0x%x) (%s)", index, status,
                 ZDGetErrorString(status));
+      port.targets().MarkIncomplete();
       continue;
     }
     if (IsNullTarget(target.wwnn())) {
