@@ -78,14 +78,15 @@ void ReadProperties(DeviceRecord& port) {
       port.DeviceChipProperty);
   Succeeded("ZDGetHbaDeviceDriverProperty",
             ZDGetHbaDeviceDriverProperty(handle, &port.DeviceDriverProperty));
-  ReadIdentity<zdm::NodeProperty>(
+  const bool node_read = ReadIdentity<zdm::NodeProperty>(
       "ZDGetHbaDeviceNodeProperty",
       [&](zdm::NodeProperty* record) { return ZDGetHbaDeviceNodeProperty(handle, record); },
       port.DeviceNodeProperty);
-  ReadIdentity<zdm::PortProperty>(
+  const bool port_read = ReadIdentity<zdm::PortProperty>(
       "ZDGetHbaDevicePortProperty",
       [&](zdm::PortProperty* record) { return ZDGetHbaDevicePortProperty(handle, 0, record); },
       port.DevicePortProperty);
+  port.identity_unread = !port.chip_property_read || !node_read || !port_read;
   CoreTrace("CreateNewZDMDevice WWPN: %s PortID: %s", ColonHex(port.wwpn()).c_str(),
             ColonHex(port.port_id()).c_str());
 

@@ -195,6 +195,9 @@ struct DeviceRecord {
   // Whether the chip property was read: without it the chip is unknown, and the port supports
   // nothing that writes.
   bool chip_property_read = false;
+  // Whether discovery could not read the chip, node or port property: what reports would show of
+  // the port is not the adapter's.
+  bool identity_unread = false;
   zdm::DriverProperty DeviceDriverProperty{};
   zdm::NodeProperty DeviceNodeProperty{};
   zdm::PortProperty DevicePortProperty{};

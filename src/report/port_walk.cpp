@@ -1,6 +1,7 @@
 #include "report/port_walk.h"
 
 #include "frame/console.h"
+#include "frame/format.h"
 #include "frame/status.h"
 #include "frame/text.h"
 #include "inventory/device_list.h"
@@ -71,13 +72,37 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
   return total;
 }
 
+Outcome PortUnread(const DeviceRecord& port) {
+  return Failure(kDeviceCallFailed, "Unable to query adapter information (HBA %u)!", port.instance);
+}
+
+namespace {
+
+// The walk of a report: what could not be read is named, never shown as the adapter's.
+// A port whose reads failed fails the report, whichever port's result the walk would keep.
+WalkResult WalkReport(const PortWalk& walk, const PortVisitor& visit) {
+  std::optional<int> unread;
+  WalkResult total = WalkPorts(walk, [&](DeviceRecord& port) {
+    if (port.identity_unread) return *(unread = Report(PortUnread(port)));
+    const int result = visit(port);
+    if (walk.shows_targets && port.targets().incomplete()) {
+      return *(unread = Report(PortUnread(port)));
+    }
+    return walk.nothing_to_show != 0 && result == walk.nothing_to_show ? kOk : result;
+  });
+  if (unread && total.result == kOk) total.result = *unread;
+  return total;
+}
+
+}  // namespace
+
 int ReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   if (output.bXmlOutPut) return EmitPorts(walk, visit);
   return PrintPorts(walk, visit);
 }
 
 int PrintPorts(const PortWalk& walk, const PortVisitor& visit) {
-  if (!GetMyDeviceList().empty()) return WalkPorts(walk, visit).result;
+  if (!GetMyDeviceList().empty()) return WalkReport(walk, visit).result;
   vumoPrint("%s", walk.if_empty);
   return kAdapterNotFound;
 }
@@ -88,8 +113,20 @@ int EmitPorts(const PortWalk& walk, const PortVisitor& visit) {
     document.Fail(walk.if_empty);
     return kAdapterNotFound;
   }
-  const int result = WalkPorts(walk, visit).result;
-  if (result != kOk && walk.xml_failure != nullptr) document.Fail(walk.xml_failure);
+  std::string failures;
+  int result = kOk;
+  {
+    const xml::StatusGathering gathered;
+    result = WalkReport(walk, visit).result;
+    failures = gathered.failures();
+  }
+  // One status: the walk's own failure, then those of the ports, which name them.
+  if (result != kOk) {
+    std::string message = walk.xml_failure != nullptr ? walk.xml_failure : "";
+    if (!message.empty() && !failures.empty()) message += ' ';
+    message += failures;
+    document.Fail(message.empty() ? std::nullopt : std::optional(message));
+  }
   return result;
 }
 

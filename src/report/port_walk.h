@@ -24,6 +24,10 @@ using PortVisitor = std::function<int(DeviceRecord& port)>;
 bool IsNotVirtualPort(const DeviceRecord& port);
 bool IsNotFcoeFunction(const DeviceRecord& port);
 
+// What a report over all ports says of a port whose reads failed: "Unable to query adapter
+// information (HBA n)!", 9.
+Outcome PortUnread(const DeviceRecord& port);
+
 // The ports of the command line's list, in its order, that pass `filter` if there is one.
 std::vector<DeviceRecord*> SelectPorts(PortFilter filter = nullptr);
 // Those of them that are on the card of `port`. A port without a serial number is alone on its
@@ -45,6 +49,10 @@ struct PortWalk {
   // The rest does not matter to WalkPorts.
   const char* if_empty = kNoAdaptersText;  // said, with the result 8, when there is no port at all
   const char* xml_failure = nullptr;       // closes the document of a walk that failed
+  // A report of targets: a port whose target list could not be read whole fails it too.
+  bool shows_targets = false;
+  // A port's result that only says it has nothing to show, which fails no report; 0 for none.
+  int nothing_to_show = 0;
 };
 
 struct WalkResult {
@@ -56,7 +64,10 @@ struct WalkResult {
 // Visits the ports and prints nothing of its own.
 WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit);
 
-// A report on all ports: refuses an empty list, and in XML mode makes one document of the visits.
+// A report on all ports: refuses an empty list, and in XML mode makes one document of the visits
+// with one status, which carries the failures of the ports. A port that discovery could not read
+// is named and not shown, and fails the report, as does one whose targets a report of targets
+// could not read whole.
 int ReportPorts(const PortWalk& walk, const PortVisitor& visit);
 // Its text form and its XML form, whatever the mode.
 int PrintPorts(const PortWalk& walk, const PortVisitor& visit);

@@ -10,6 +10,7 @@ namespace {
 // Headers that still wait for their footer. Only the outermost pair is written.
 int open_documents = 0;
 const Hook forget_documents(HookEvent::kCommandReset, [] { open_documents = 0; });
+xml::StatusGathering* gathering = nullptr;
 
 void EmitFramedStatus(int status, std::optional<std::string_view> message, int reboot,
                       xml::StatusForm form, bool header, bool footer) {
@@ -23,6 +24,7 @@ void EmitFramedStatus(int status, std::optional<std::string_view> message, int r
 namespace xml {
 
 void WriteStatus(const Status& status) {
+  if (gathering != nullptr && open_documents > 0) return gathering->Take(status);
   const char* const pad = status.form == StatusForm::kPadded ? " " : "";
   Line("    <Status>%s%d%s</Status>", pad, status.status, pad);
   if (status.message) Line("    <ErrorMsg>%s%s%s</ErrorMsg>", pad, status.message->c_str(), pad);
@@ -45,6 +47,18 @@ Document::~Document() {
 
 void Document::Fail(std::optional<std::string> message) {
   SetStatus({.status = kStatusFailed, .message = std::move(message)});
+}
+
+StatusGathering::StatusGathering() : outer_(gathering) { gathering = this; }
+
+StatusGathering::~StatusGathering() { gathering = outer_; }
+
+void StatusGathering::Take(const Status& status) {
+  if (status.status == kStatusGood) return;
+  failed_ = true;
+  if (!status.message || status.message->empty()) return;
+  if (!failures_.empty()) failures_ += ' ';
+  failures_ += *status.message;
 }
 
 }  // namespace xml

@@ -48,6 +48,28 @@ class [[nodiscard]] Document {
   std::optional<Status> status_{std::in_place};
 };
 
+// While one lives, the status blocks that are written inside an open document are gathered
+// instead of written: a report over many ports ends with one status, which carries the failures of
+// its parts. An inner gathering keeps what is written while it lives; end a gathering before the
+// document writes its own status.
+class [[nodiscard]] StatusGathering {
+ public:
+  StatusGathering();
+  StatusGathering(const StatusGathering&) = delete;
+  StatusGathering& operator=(const StatusGathering&) = delete;
+  ~StatusGathering();
+
+  void Take(const Status& status);
+  bool failed() const { return failed_; }
+  // The messages of the failures, in order, one blank between two.
+  const std::string& failures() const { return failures_; }
+
+ private:
+  bool failed_ = false;
+  std::string failures_;
+  StatusGathering* outer_;
+};
+
 }  // namespace xml
 
 // The pieces one by one, for documents whose shape no guard fits.

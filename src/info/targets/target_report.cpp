@@ -3,6 +3,7 @@
 #include "frame/console.h"
 #include "frame/status.h"
 #include "inventory/board_type.h"
+#include "inventory/device_list.h"
 #include "inventory/targets.h"
 #include "report/adapter_header.h"
 #include "report/pager.h"
@@ -54,13 +55,17 @@ int ReportFoundTarget(DeviceRecord& port, TargetRecord* target, TargetDetail det
 }  // namespace
 
 int DisplayTargetsOfPorts(PortFilter filter, TargetDetail detail) {
-  xml::Document document(output.bXmlOutPut);
-  const PortWalk walk{.filter = filter, .combine = Combine::kLast, .pause = !output.bXmlOutPut};
-  const int result = WalkPorts(walk, [&](DeviceRecord& port) {
-                       return ReportTargets(&port, detail, xml::kAdapterOnly);
-                     }).result;
-  if (result != kOk) document.SetStatus({.status = result, .message = kNoAdaptersText});
-  return result;
+  if (GetMyDeviceList().empty()) {
+    const xml::Document document(output.bXmlOutPut);  // without adapters there is nothing to fail
+    return kOk;
+  }
+  const PortWalk walk{.filter = filter,
+                      .combine = Combine::kLast,
+                      .pause = !output.bXmlOutPut,
+                      .shows_targets = true,
+                      .nothing_to_show = kTargetNotFound};
+  return ReportPorts(
+      walk, [&](DeviceRecord& port) { return ReportTargets(&port, detail, xml::kAdapterOnly); });
 }
 
 int DisplayAllHBATargetInfo(TargetDetail detail) {

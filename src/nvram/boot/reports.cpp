@@ -13,6 +13,7 @@
 #include "nvram/boot/xml_reports.h"
 #include "nvram/messages.h"
 #include "report/lines.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 namespace {
@@ -98,23 +99,26 @@ int ViewSingleAdapterBootDevices(DeviceRecord& port) {
 }
 
 int ViewAllAdaptersAllBootDevices() {
-  xml::Document document(output.bXmlOutPut);
-  int result = kOk;
-  for (DeviceRecord& port : GetMyDeviceList()) {
+  if (GetMyDeviceList().empty()) {
+    const xml::Document document(output.bXmlOutPut);
+    return kOk;
+  }
+  // A port whose settings could not be read fails the view, whatever the next ones give, and the
+  // view's one status names it.
+  return ReportPorts({}, [](DeviceRecord& port) {
     if (isVirtualPortHBA(port) || isFCOeHBA(port)) {
       SkipPort(port, VirtualPortIgnored(port));
-      continue;
+      return kOk;
     }
+    int result = kOk;
     if (isAdapterSupported(port)) {
-      // A port whose settings could not be read fails the view, whatever the next ones give.
-      if (const int status = ViewOneOfAll(port); status != kOk) result = status;
+      result = ViewOneOfAll(port);
     } else {
       SkipPort(port, BootAdapterUnsupported(port, DisplayModel(port)));
     }
     PauseInMenus();
-  }
-  if (result != kOk) document.SetStatus({.status = result, .message = kNoAdaptersText});
-  return result;
+    return result;
+  });
 }
 
 int DisplayAdapterUEFIBootSettings(DeviceRecord& port) {
