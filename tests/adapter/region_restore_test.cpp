@@ -175,6 +175,53 @@ TEST(DamagedBoardConfig, FromTheMenuSaysWhatHolds) {
       << run;
 }
 
+// The BB credit menu: a switch to the written copy that fails says which copy is in use, and a
+// write of the one copy that the adapter refuses halfway is put back.
+struct FailedBBCredit {
+  uint32_t instance;
+  const char* fault;
+  const char* in_force;
+  bool new_count;  // whether the adapter then has the count that was asked for
+};
+
+std::ostream& operator<<(std::ostream& stream, const FailedBBCredit& change) {
+  return stream << change.fault;
+}
+
+const FailedBBCredit kBBCreditChanges[] = {
+    {0, "ZDUpdateOptionRomEx2 region=0x125 corrupt", "The new settings are in force.", true},
+    {0, "ZDUpdateOptionRomEx2 region=0x125 partial", "The new settings are in force.", true},
+    {0, "ZDGetOptionRomEx region=0x125 nth=2 status=0x20000070", "The new settings are in force.",
+     true},
+    {0, "ZDUpdateOptionRomEx2 region=0x126 partial", "The previous settings remain in force.",
+     false},
+    {0, "ZDGetFlashUpdateCapabilities nth=1 status=0x20000070",
+     "The previous settings remain in force.", false},
+    {2, "ZDUpdateOptionRomEx2 region=0xba nth=1 partial",
+     "The previous contents have been written back and remain in force.", false},
+};
+
+class BBCreditMenu : public testing::TestWithParam<FailedBBCredit> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, BBCreditMenu, testing::ValuesIn(kBBCreditChanges));
+
+TEST_P(BBCreditMenu, SaysWhichSettingsHoldAfterAFailure) {
+  const auto& [instance, fault, in_force, new_count] = GetParam();
+  const Bytes before = ReadFlash(instance, kFcBoardConfig, kCompared);
+  InjectFault(fault);
+  const Outcome run = RunMenuScript(KAVU_AdapterBBCreditConfigurationMenu, instance, "2,8,,0");
+  InjectFault("");
+  const std::string model = instance == 0 ? "MXE2872" : "MXE2740";
+  EXPECT_TRUE(run.Says("Unable to update settings of HBA " + std::to_string(instance) + " " +
+                       model + "\n" + in_force))
+      << run;
+  const Outcome shown = RunHost("-bbcr " + std::to_string(instance) + " --info");
+  EXPECT_EQ(shown.Says("BBCR Recovery Configured    : 8"), new_count) << shown;
+  if (instance == 2) {
+    EXPECT_EQ(ReadFlash(instance, kFcBoardConfig, kCompared), before);
+  }
+}
+
 TEST(DamagedNvram, OfTheVlanMenuIsWrittenBack) {
   UseMachine("converged");
   const Bytes before = StoredNvram(2);

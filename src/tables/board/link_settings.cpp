@@ -3,6 +3,7 @@
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
 #include "adapter/image_status.h"
+#include "adapter/region_copies.h"
 #include "adapter/region_restore.h"
 #include "frame/console.h"
 #include "frame/format.h"
@@ -38,6 +39,26 @@ int ReadCopy(const DeviceRecord& port, uint32_t region, int wrong_size, Buffer& 
   const BoardConfigLayout* layout = FindBoardConfigLayout(port.chip_type());
   if (layout == nullptr || size != layout->nominal_size) return wrong_size;
   return GetOptionROMRegionData(port, region, image);
+}
+
+// A write that the adapter refused may have written a part of its bytes: a copy in use that no
+// longer reads as this run read it gets those bytes back.
+const char* PutBackRefused(const DeviceRecord& port, uint32_t region, ByteView old) {
+  Buffer now;
+  if (GetOptionROMRegionData(port, region, now) == 0 && now.view() == old) return "";
+  const CheckedWrite put_back =
+      WriteRegionRestoring(port, region, old, ByteView(), [&](ByteView bytes) {
+        return AppUpdateOptionRomEx2(port, bytes, region, zdm::kWriteWithoutReset);
+      });
+  return put_back.stored() ? kPreviousRestoredText : kDamageLeftText;
+}
+
+// After a switch to the copy just written that failed, which copy the adapter now uses.
+const char* InForceAfterSwitch(const DeviceRecord& port, uint32_t previous) {
+  ActiveRegionsRecord active{};
+  if (CoreGetActiveRegions(port, active) != 0) return kCopyInForceUnknownText;
+  const uint32_t in_use = ActiveCopyOf(kFcBoardConfig, port.chip_type(), active);
+  return in_use == previous ? kPreviousKeptText : kNewSettingsInForceText;
 }
 
 }  // namespace
@@ -129,11 +150,16 @@ BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConf
   if (!write.stored()) {
     // An idle copy that was taken is not switched to, whatever its read-back found.
     const bool kept = write.written() && source != target;
-    return {change.failure, kept ? kPreviousKeptText : InForceAfter(write)};
+    if (kept) return {change.failure, kPreviousKeptText};
+    if (!write.written() && source == target) {
+      return {change.failure, PutBackRefused(port, target, old->view())};
+    }
+    return {change.failure, InForceAfter(write)};
   }
   if (!two_copies) return {write.status == zdm::kOk ? 0 : kRebootRequired};
   const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig);
-  return {switched == 0 ? 0 : change.failure};
+  if (switched == 0) return {0};
+  return {change.failure, InForceAfterSwitch(port, source)};
 }
 
 bool IsWritten(int result) { return result == 0 || result == kRebootRequired; }

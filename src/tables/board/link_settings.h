@@ -59,13 +59,20 @@ struct FcBoardConfigChange {
   int failure;                 // for a region of the wrong size, a failed write and a failed switch
   bool unmarked_is_secondary;  // which copy is read when neither is said to be active
 };
+// What holds after the switch to a copy that was written failed.
+inline constexpr char kNewSettingsInForceText[] = "The new settings are in force.";
+inline constexpr char kCopyInForceUnknownText[] =
+    "Which settings are in force could not be read from the adapter.";
+
 struct BoardConfigWrite {
   int result;
   // After a write that read back damaged, the sentence that says which settings are in force.
   const char* in_force = "";
 };
 // Where there are two copies, writes the one that is not in use and then switches to it; a copy
-// that reads back otherwise than it was written is not switched to, and one in use is put back.
+// that reads back otherwise than it was written is not switched to, and one in use is put back, as
+// it is after a write that the adapter refused. When the switch fails, `in_force` says which copy
+// the adapter then uses.
 // 0, 201, `failure`, or the status of the read or of `edit`.
 BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& change);
 
