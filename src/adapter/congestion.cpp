@@ -76,7 +76,9 @@ int CoreGetSCMRProfile(DeviceRecord& port, ScmrProfileSetting& setting) {
   return 0;
 }
 
-int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting) {
+int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
+                       const char** in_force) {
+  if (in_force) *in_force = "";
   if (port.chip_type() < kChipFenno) return kCoreAdapterLacksFeature;
   if (!Refresh(__func__, port)) return kCoreDriverLacksFeature;
   if (!CoreIsDriverWithSanCongMgmtProfileSupport(port) || !IsSealedCurrentNvram(port))
@@ -91,16 +93,36 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting) {
       return kCoreFailure;
     }
   }
+  // The profile that the driver has in force now, which goes back should the store fail: one that
+  // cannot be read stops the change before the driver is told.
+  zdm::ScmRequest previous = {.command = zdm::kScmGetProfile};
+  if (!SendToDriver(__func__, port, previous)) return kCoreFailure;
   zdm::ScmRequest request = {.command = zdm::kScmSetProfile,
                              .profile_control = setting.control,
                              .profile_policy = setting.policy};
   if (!SendToDriver(__func__, port, request)) return kCoreFailure;
 
   const int stored = CoreUpdateNVRam(port, nvram, true);
-  if (stored != 0 && stored != kNvramWrittenNeedsReboot && stored != kNvramWrittenAndReloaded)
+  if (stored == 0 || stored == kNvramWrittenNeedsReboot || stored == kNvramWrittenAndReloaded) {
+    port.CurrentNvram = nvram;
+    return 0;
+  }
+  // What the adapter now keeps decides: a store that took effect after all keeps the new profile,
+  // any other puts the driver's previous one back.
+  const bool kept_new =
+      Refresh(__func__, port) && IsSealedCurrentNvram(port) &&
+      Variable(port, zdm::variable::kCongestionProfileControl) == setting.control &&
+      Variable(port, zdm::variable::kCongestionProfilePolicy) == setting.policy;
+  if (kept_new) {
+    if (in_force) *in_force = kScmrNewProfileText;
     return kCoreFailure;
-  port.CurrentNvram = nvram;
-  return 0;
+  }
+  zdm::ScmRequest put_back = {.command = zdm::kScmSetProfile,
+                              .profile_control = previous.profile_control,
+                              .profile_policy = previous.profile_policy};
+  const bool restored = SendToDriver(__func__, port, put_back);
+  if (in_force) *in_force = restored ? kScmrPreviousProfileText : kScmrNewProfileUnstoredText;
+  return kCoreFailure;
 }
 
 }  // namespace kavu

@@ -49,7 +49,17 @@ inline constexpr int kCoreDriverLacksFeature = -59;
 // The profile in force, or that of NVRAM when the driver does not answer. `disabled` is also
 // filled in when the driver has no profiles.
 int CoreGetSCMRProfile(DeviceRecord& port, ScmrProfileSetting& setting);
-// Puts the profile in force and stores it in NVRAM.
-int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting);
+// What holds after a profile that the driver took but NVRAM did not store.
+inline constexpr char kScmrPreviousProfileText[] = "The previous profile remains in force.";
+inline constexpr char kScmrNewProfileText[] = "The new profile is in force.";
+inline constexpr char kScmrNewProfileUnstoredText[] =
+    "The new profile is in force until the next reboot: it could not be stored, nor the previous "
+    "one put back.";
+
+// Puts the profile in force and stores it in NVRAM. When the store fails the driver gets its
+// previous profile back, unless the adapter keeps the new one after all, and `in_force`, when
+// given, gets the sentence that says which profile holds.
+int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
+                       const char** in_force = nullptr);
 
 }  // namespace kavu

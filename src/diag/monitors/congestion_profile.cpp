@@ -145,13 +145,17 @@ int ConfigureHBAPortSCMRProfile(DeviceRecord& port) {
     return ReportFailure(kProfileNotChanged,
                          "Command aborted. No change in congestion management profile!");
   }
-  if (const int failure = CoreSetSCMRProfile(port, setting)) return failure;
-  if (CoreGetSCMRProfile(port, setting) != kOk) {
-    return ReportFailure(
-        kProfileNotChanged,
-        "Unable to apply new congestion management profile settings to HBA %u (%s!", port.instance,
-        port.model().c_str());
+  const auto not_applied = [&](int result) {
+    return Failure(result,
+                   "Unable to apply new congestion management profile settings to HBA %u (%s!",
+                   port.instance, port.model().c_str());
+  };
+  // No failure goes without its words, nor without saying which profile holds.
+  const char* in_force = "";
+  if (const int failure = CoreSetSCMRProfile(port, setting, &in_force)) {
+    return Report(WithInForce(not_applied(failure), in_force));
   }
+  if (CoreGetSCMRProfile(port, setting) != kOk) return Report(not_applied(kProfileNotChanged));
   return ReportSuccess(kOk,
                        "HBA %u (%s) configuration has been updated. System reboot not required.",
                        port.instance, port.model().c_str());

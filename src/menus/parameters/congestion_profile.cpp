@@ -35,11 +35,13 @@ bool ConfirmAndSet(DeviceRecord& port, const char* warning, const ScmrProfileSet
     SayAborted();
     return false;
   }
+  const char* in_force = "";
   MenuPrint(
-      CoreSetSCMRProfile(port, profile) == 0
+      CoreSetSCMRProfile(port, profile, &in_force) == 0
           ? "HBA instance %u (%s) configuration has been updated. System reboot not required.\n"
           : "HBA instance %u (%s) configuration could not be updated!\n",
       port.instance, port.model().c_str());
+  if (*in_force) MenuPrint("%s\n", in_force);
   return true;
 }
 

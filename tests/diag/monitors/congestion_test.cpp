@@ -140,6 +140,49 @@ TEST(CongestionProfile, IsShownAsItWasSet) {
                 "Command aborted. No change in congestion management profile!");
 }
 
+// The driver takes the profile first: when NVRAM then cannot store it, the driver gets its previous
+// profile back, unless the adapter keeps the new one after all, and the words say which holds.
+struct UnstoredProfile {
+  const char* fault;
+  const char* form;
+  const char* in_force;
+  const char* activation;
+};
+
+std::ostream& operator<<(std::ostream& stream, const UnstoredProfile& profile) {
+  return stream << profile.fault << profile.form;
+}
+
+const UnstoredProfile kUnstoredProfiles[] = {
+    {"ZDUpdateNVRam nth=1 corrupt", "", "The previous profile remains in force.", "Monitor Only"},
+    {"ZDUpdateNVRam nth=1 corrupt", " -x", "The previous profile remains in force.",
+     "Monitor Only"},
+    {"ZDUpdateNVRam status=0x20000070", "", "The previous profile remains in force.",
+     "Monitor Only"},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "", "The new profile is in force.",
+     "Moderate"},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", " -x", "The new profile is in force.",
+     "Moderate"},
+};
+
+class CongestionProfileStore : public testing::TestWithParam<UnstoredProfile> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, CongestionProfileStore, testing::ValuesIn(kUnstoredProfiles));
+
+TEST_P(CongestionProfileStore, AProfileThatIsNotStoredIsToldWithTheOneInForce) {
+  const UnstoredProfile& profile = GetParam();
+  InjectFault(profile.fault);
+  const Outcome run = RunHost(std::string("-scm 0 --profile AC 2") + profile.form);
+  InjectFault("");
+  EXPECT_NE(run.result, 0) << run;
+  EXPECT_TRUE(run.Says(
+      std::string(
+          "Unable to apply new congestion management profile settings to HBA 0 (MXE2872! ") +
+      profile.in_force))
+      << run;
+  EXPECT_EQ(Field(RunHost("-scm 0 --config"), "ZEFN Profile Activation"), profile.activation);
+}
+
 TEST(CongestionProfile, EveryPortIsTriedAndTheFirstFailureIsTheResult) {
   InjectFault("ZDSendSCMMgmt port=0 command=4");
   EXPECT_EQ(RunHost("-scm 0 --profile AC 2 --ports -x").result, -1);
