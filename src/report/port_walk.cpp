@@ -88,7 +88,7 @@ WalkResult WalkReport(const PortWalk& walk, const PortVisitor& visit) {
     if (walk.shows_targets && port.targets().incomplete()) {
       return *(unread = Report(PortUnread(port)));
     }
-    return walk.nothing_to_show != 0 && result == walk.nothing_to_show ? kOk : result;
+    return result;
   });
   if (unread && total.result == kOk) total.result = *unread;
   return total;

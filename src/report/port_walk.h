@@ -51,8 +51,6 @@ struct PortWalk {
   const char* xml_failure = nullptr;       // closes the document of a walk that failed
   // A report of targets: a port whose target list could not be read whole fails it too.
   bool shows_targets = false;
-  // A port's result that only says it has nothing to show, which fails no report; 0 for none.
-  int nothing_to_show = 0;
 };
 
 struct WalkResult {

@@ -76,10 +76,10 @@ TEST(AllPortsReport, ShowsTheOtherPortsAndPassesWithoutTargets) {
   }
   EXPECT_FALSE(general.HasLine("HBA Instance                   : 2")) << general;
 
-  UseMachine(R"({"base": "lab", "cards": {"2": {"sees": []}}})");  // instance 3
+  UseMachine(R"({"base": "lab", "cards": {"1": {"sees": []}}})");  // instance 2
   const Outcome targets = RunHost("-t all");
   EXPECT_EQ(targets.result, 0) << targets;
-  EXPECT_TRUE(targets.HasLine("No fabric attached devices on selected HBA 3!")) << targets;
+  EXPECT_TRUE(targets.HasLine("No fabric attached devices on selected HBA 2!")) << targets;
   const Outcome xml = RunHost("-t all -x");
   EXPECT_EQ(xml.result, 0);
   EXPECT_EQ(XPath(xml.out, "/Corvane/Status[last()]"), " 0 ");

@@ -62,8 +62,7 @@ int DisplayTargetsOfPorts(PortFilter filter, TargetDetail detail) {
   const PortWalk walk{.filter = filter,
                       .combine = Combine::kLast,
                       .pause = !output.bXmlOutPut,
-                      .shows_targets = true,
-                      .nothing_to_show = kTargetNotFound};
+                      .shows_targets = true};
   return ReportPorts(
       walk, [&](DeviceRecord& port) { return ReportTargets(&port, detail, xml::kAdapterOnly); });
 }
