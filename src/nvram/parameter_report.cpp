@@ -239,9 +239,10 @@ int DisplayHBAParamsInfoByDevWWPN(const Wwn& port_name) {
 
 int DisplayAllHBAParamsInfo() {
   xml::Document document(output.bXmlOutPut);
-  const int result = WalkPorts({.filter = HasParameters, .pause = true}, ShowListedPort).result;
-  if (result != kOk) document.Fail("Warning: Command completed with errors");
-  return result;
+  const WalkResult walk = WalkReportPorts({.filter = HasParameters, .pause = true}, ShowListedPort);
+  if (walk.result != kOk)
+    document.Fail(WithFailures("Warning: Command completed with errors", walk));
+  return walk.result;
 }
 
 void PrintHBAParamsInfo(DeviceRecord& port, const HBAParamsRecord& record) {

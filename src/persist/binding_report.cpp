@@ -101,7 +101,8 @@ std::string TargetIdentityText(const TargetRecord& target) {
 int DisplayTargetPersistBinding(DeviceRecord* port) {
   if (output.bXmlOutPut) return XML_EmitTargetPersistBinding(port);
   if (port) return retrieveTargetPersistentDataSpecificHBA(*port);
-  return WalkPorts({.filter = IsNotFcoeFunction}, retrieveTargetPersistentDataSpecificHBA).result;
+  return WalkReportPorts({.filter = IsNotFcoeFunction}, retrieveTargetPersistentDataSpecificHBA)
+      .result;
 }
 
 int retrieveTargetPersistentDataSpecificHBA(DeviceRecord& port) {

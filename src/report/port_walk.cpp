@@ -76,11 +76,8 @@ Outcome PortUnread(const DeviceRecord& port) {
   return Failure(kDeviceCallFailed, "Unable to query adapter information (HBA %u)!", port.instance);
 }
 
-namespace {
-
-// The walk of a report: what could not be read is named, never shown as the adapter's.
-// A port whose reads failed fails the report, whichever port's result the walk would keep.
-WalkResult WalkReport(const PortWalk& walk, const PortVisitor& visit) {
+WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
+  const xml::StatusGathering gathered;
   std::optional<int> unread;
   WalkResult total = WalkPorts(walk, [&](DeviceRecord& port) {
     if (port.identity_unread) return *(unread = Report(PortUnread(port)));
@@ -91,10 +88,14 @@ WalkResult WalkReport(const PortWalk& walk, const PortVisitor& visit) {
     return result;
   });
   if (unread && total.result == kOk) total.result = *unread;
+  total.failures = gathered.failures();
   return total;
 }
 
-}  // namespace
+std::string WithFailures(const std::string& message, const WalkResult& walk) {
+  if (message.empty() || walk.failures.empty()) return message + walk.failures;
+  return message + ' ' + walk.failures;
+}
 
 int ReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   if (output.bXmlOutPut) return EmitPorts(walk, visit);
@@ -102,7 +103,7 @@ int ReportPorts(const PortWalk& walk, const PortVisitor& visit) {
 }
 
 int PrintPorts(const PortWalk& walk, const PortVisitor& visit) {
-  if (!GetMyDeviceList().empty()) return WalkReport(walk, visit).result;
+  if (!GetMyDeviceList().empty()) return WalkReportPorts(walk, visit).result;
   vumoPrint("%s", walk.if_empty);
   return kAdapterNotFound;
 }
@@ -113,21 +114,13 @@ int EmitPorts(const PortWalk& walk, const PortVisitor& visit) {
     document.Fail(walk.if_empty);
     return kAdapterNotFound;
   }
-  std::string failures;
-  int result = kOk;
-  {
-    const xml::StatusGathering gathered;
-    result = WalkReport(walk, visit).result;
-    failures = gathered.failures();
-  }
+  const WalkResult walked = WalkReportPorts(walk, visit);
   // One status: the walk's own failure, then those of the ports, which name them.
-  if (result != kOk) {
-    std::string message = walk.xml_failure != nullptr ? walk.xml_failure : "";
-    if (!message.empty() && !failures.empty()) message += ' ';
-    message += failures;
+  if (walked.result != kOk) {
+    const std::string message = WithFailures(walk.xml_failure ? walk.xml_failure : "", walked);
     document.Fail(message.empty() ? std::nullopt : std::optional(message));
   }
-  return result;
+  return walked.result;
 }
 
 }  // namespace kavu

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "frame/wwn.h"
@@ -57,10 +58,22 @@ struct WalkResult {
   int result = 0;
   unsigned visited = 0;
   unsigned succeeded = 0;  // visits that returned 0
+  // Of a report's walk inside an open document: the messages of the statuses that the ports would
+  // have written, which the document's one status carries.
+  std::string failures;
 };
 
 // Visits the ports and prints nothing of its own.
 WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit);
+
+// The walk of a report over all ports, for a caller that frames it: a port that discovery could
+// not read is named and not visited, and fails the walk whatever `combine` keeps, as does one whose
+// targets a report of targets could not read whole. Inside an open document the ports' statuses
+// are gathered into `failures`.
+WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit);
+
+// `message`, then the failures of a walk's ports.
+std::string WithFailures(const std::string& message, const WalkResult& walk);
 
 // A report on all ports: refuses an empty list, and in XML mode makes one document of the visits
 // with one status, which carries the failures of the ports. A port that discovery could not read

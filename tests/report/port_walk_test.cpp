@@ -23,6 +23,7 @@ struct UnreadPort {
   int result;
   std::string names;   // the message that names the port
   std::string absent;  // what must not be shown as the port's
+  std::string xml_message = names;
 };
 
 std::ostream& operator<<(std::ostream& stream, const UnreadPort& report) {
@@ -39,6 +40,9 @@ const UnreadPort kReports[] = {
     // A target that could not be read would be missing from the list without a word.
     {"-t all", "ZDGetDiscTargetProperty port=2 nth=1 status=0x20000070", 9,
      "Unable to query adapter information (HBA 2)!", "No fabric attached devices"},
+    {"-c all", "ZDGetHbaDeviceChipProperty port=2 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 2)!", "HBA Instance                   : 2",
+     "Warning: Command completed with errors Unable to query adapter information (HBA 2)!"},
     {"-e all view", "ZDGetNVRam port=1 status=0x20000070", 90,
      "Unable to retrieve HBA parameters of HBA 1 (MXE2872)!",
      "No compatible HBA(s) found in current system !"},
@@ -62,7 +66,7 @@ TEST_P(AllPortsReport, NamesThePortWhoseReadsFailedAndFails) {
   EXPECT_EQ(xml.result, report.result) << xml;
   EXPECT_EQ(Occurrences(xml.out, "<Status>"), 1U) << xml;
   EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ");
-  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + report.names + " ");
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + report.xml_message + " ");
 }
 
 // The other ports are still shown, and a port with nothing to show fails nothing.

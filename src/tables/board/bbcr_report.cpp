@@ -121,9 +121,11 @@ int DisplayAllAdaptersBBCreditsInfo(bool all_ports, bool show_state) {
     any_capable |= CanRecoverCredits(port);
     return DisplayAdapterBBCreditsInfo(port, all_ports, show_state, xml::kAdapterOnly);
   };
-  const int result = WalkPorts(walk, show).result;
-  if (result != 0) document.Fail(any_capable ? "" : kNoAdapterWithFeatureText);
-  return result;
+  const WalkResult walked = WalkReportPorts(walk, show);
+  if (walked.result != 0) {
+    document.Fail(WithFailures(any_capable ? "" : kNoAdapterWithFeatureText, walked));
+  }
+  return walked.result;
 }
 
 void PrintBBCrData(const zdm::BBCRPortData& data) {

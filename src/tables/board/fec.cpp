@@ -141,11 +141,11 @@ int DisplayAdapterHostFECSupportInfo(const DeviceRecord& port, bool all_ports,
 
 int DisplayAllAdaptersHostFECSupportInfo(bool all_ports) {
   xml::Document document(output.bXmlOutPut);
-  const int result = WalkPorts(FecWalk(all_ports), [&](const DeviceRecord& port) {
-                       return DisplayAdapterHostFECSupportInfo(port, all_ports, xml::kAdapterOnly);
-                     }).result;
-  if (result != 0) document.Fail(kNoAdapterWithFeatureText);
-  return result;
+  const WalkResult walk = WalkReportPorts(FecWalk(all_ports), [&](const DeviceRecord& port) {
+    return DisplayAdapterHostFECSupportInfo(port, all_ports, xml::kAdapterOnly);
+  });
+  if (walk.result != 0) document.Fail(WithFailures(kNoAdapterWithFeatureText, walk));
+  return walk.result;
 }
 
 int ConfigureAdapterHostFECSupport(const DeviceRecord& port, uint8_t setting, bool all_ports) {
