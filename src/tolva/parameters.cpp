@@ -197,23 +197,34 @@ int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_po
   if (before.status != kOk || before.data.empty()) return kTolvaParameterReadFailed;
 
   params.fcoe_config_enable = before.data.size() >= kFullReplySize;
-  const zdm::Status answer = SendAndCheck(*at_chip_port, params, chip_port);
-  if (IsHeld(answer)) return kOk;
-
-  // The chip takes the settings one by one, so a failed or damaged configuration may have changed
-  // some of them: the settings that this run read go back.
+  // The chip takes the settings one by one, so a configuration that failed may have changed some
+  // of them: the settings that this run read go back, through the one put-back rule.
   TolvaParams old = params;
   UpdateTolvaLocalParams(before.data, old, chip_port);
   old.fcoe_config_enable = params.fcoe_config_enable;
-  const zdm::Status put_back = SendAndCheck(*at_chip_port, old, chip_port);
-  Trace("UpdateTolvaParams: previous settings written back (0x%x)", put_back);
+  const Bytes meant = SentSettings(params, chip_port);
+  const Bytes previous = SentSettings(old, chip_port);
+  const CheckedWrite write = WriteRestoring(
+      meant, previous,
+      [&](ByteView bytes) {
+        return SendAndCheck(*at_chip_port, bytes == ByteView(meant) ? params : old, chip_port);
+      },
+      [&](ByteView expected) {
+        const TolvaReply now = GetTolvaInfo(*at_chip_port, zdm::kTolvaParameters);
+        if (now.status != kOk) return ReadBack::kUnreadable;
+        TolvaParams found = params;
+        UpdateTolvaLocalParams(now.data, found, chip_port);
+        return ByteView(SentSettings(found, chip_port)) == expected ? ReadBack::kSame
+                                                                    : ReadBack::kDiffers;
+      });
+  if (write.stored()) return kOk;
   if (in_force) {
-    *in_force = IsHeld(put_back)                  ? kPreviousKeptText
-                : put_back == kWrittenNotVerified ? kTolvaPutBackUnverifiedText
-                                                  : kTolvaOtherSettingsText;
+    *in_force = write.status == kWrittenNotVerified ? kUnverifiedText
+                : !write.put_back                   ? ""
+                : write.restored                    ? kPreviousKeptText
+                                                    : kTolvaOtherSettingsText;
   }
-  if (answer == kWrittenNotVerified && !IsHeld(put_back)) return kWrittenNotVerified;
-  return kTolvaParameterSaveFailed;
+  return write.status == kWrittenNotVerified ? kWrittenNotVerified : kTolvaParameterSaveFailed;
 }
 
 int UpdateUserTolvaParamsConfig(const DeviceRecord& port, TolvaParams& params) {

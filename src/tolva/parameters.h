@@ -35,15 +35,14 @@ int GetTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_port)
 // Decodes the chip's reply. What a short one lacks is 0.
 void UpdateTolvaLocalParams(ByteView reply, TolvaParams& params, int chip_port);
 // What the chip holds after a configuration that failed and whose put-back did not hold.
-inline constexpr char kTolvaPutBackUnverifiedText[] =
-    "The previous settings were written back, but could not be read back to verify them.";
 inline constexpr char kTolvaOtherSettingsText[] =
     "The previous settings could not be written back: the FCoE engine holds other settings.";
 
 // Writes all of `params` and reads them back. 0, 8, 1105 when they cannot be read first, 1106 when
-// the chip refuses them or keeps others, or kWrittenNotVerified when neither they nor the previous
-// settings can be read back. After a failed write the settings that were read first are written
-// back, and `in_force`, when given, gets the sentence that says what the chip then holds.
+// the chip refuses them or keeps others, or kWrittenNotVerified when they cannot be read back.
+// After a write that the chip kept otherwise, or refused after changing some settings, the
+// settings that were read first are written back, and `in_force`, when given, gets the sentence
+// that says what the chip then holds.
 int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_port,
                       const char** in_force = nullptr);
 

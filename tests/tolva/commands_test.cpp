@@ -124,14 +124,23 @@ TEST(TolvaParameters, OlderFirmwareTakesNoFrameFormat) {
 
 // The chip keeps a setting otherwise than it was sent, or cannot be asked for it afterwards.
 TEST(TolvaParameters, AreReadBackAndComparedWithWhatWasSent) {
-  const std::pair<std::string, const char*> cases[] = {
-      {"ZDTolvaMgt operation=2 nth=1 corrupt", "Unable to save new settings"},
-      {"ZDTolvaMgt operation=2 nth=3 corrupt", "Unable to save new settings"},
-      {"ZDTolvaMgt operation=2 nth=5 corrupt", "Unable to save new settings"},
-      // Written, and not read back: the settings that were read first go back, and read back.
-      {"ZDTolvaMgt operation=3 nth=3", "Unable to save new settings"},
+  const struct {
+    const char* fault;
+    const char* says;
+    const char* in_force;
+  } cases[] = {
+      {"ZDTolvaMgt operation=2 nth=1 corrupt", "Unable to save new settings",
+       "! The previous settings remain in force."},
+      {"ZDTolvaMgt operation=2 nth=3 corrupt", "Unable to save new settings",
+       "! The previous settings remain in force."},
+      {"ZDTolvaMgt operation=2 nth=5 corrupt", "Unable to save new settings",
+       "! The previous settings remain in force."},
+      // Written, and not read back: nobody knows what to put back.
+      {"ZDTolvaMgt operation=3 nth=3",
+       "were written to selected FCoE engine, but could not be verified",
+       "! The change was written, but could not be read back to verify it."},
   };
-  for (const auto& [fault, says] : cases) {
+  for (const auto& [fault, says, in_force] : cases) {
     UseEngine();
     const std::string before = Fcoe("--getparam --port1").out;
     InjectFault(fault);
@@ -140,9 +149,11 @@ TEST(TolvaParameters, AreReadBackAndComparedWithWhatWasSent) {
     InjectFault("");
     EXPECT_EQ(set.result, 1106) << fault << set;
     EXPECT_TRUE(set.Says(says)) << fault << set;
-    EXPECT_TRUE(set.Says("! The previous settings remain in force.")) << fault << set;
+    EXPECT_TRUE(set.Says(in_force)) << fault << set;
     EXPECT_FALSE(set.Says("have been saved")) << fault;
-    EXPECT_EQ(Fcoe("--getparam --port1").out, before) << fault;
+    if (std::string(in_force).find("previous") != std::string::npos) {
+      EXPECT_EQ(Fcoe("--getparam --port1").out, before) << fault;
+    }
   }
 }
 
@@ -150,8 +161,13 @@ TEST(TolvaParameters, AreReadBackAndComparedWithWhatWasSent) {
 // kept otherwise, the settings that the run read are put back, and the words say so.
 TEST(TolvaParameters, AFailedChangeLeavesThePreviousSettingsInForce) {
   const char* kChange = "--setparam --port0 PauseType 2 PriorityPauseMask 3,5";
-  for (const char* fault : {"ZDTolvaMgt operation=2 nth=1 corrupt", "ZDTolvaMgt operation=2 nth=2",
-                            "ZDTolvaMgt operation=2 nth=2 after"}) {
+  constexpr char kPutBack[] = " The previous settings remain in force.";
+  // A refused set that changed nothing leaves nothing to put back.
+  const std::pair<const char*, const char*> faults[] = {
+      {"ZDTolvaMgt operation=2 nth=1 corrupt", kPutBack},
+      {"ZDTolvaMgt operation=2 nth=2", ""},
+      {"ZDTolvaMgt operation=2 nth=2 after", kPutBack}};
+  for (const auto& [fault, in_force] : faults) {
     UseEngine();
     const std::string before = Fcoe("--getparam --port0").out;
     ASSERT_TRUE(testing::Value(before, HasSubstr("Port Type                      : Access\n")));
@@ -160,14 +176,15 @@ TEST(TolvaParameters, AFailedChangeLeavesThePreviousSettingsInForce) {
     const Outcome xml = Fcoe(std::string(kChange) + " -x");
     InjectFault("");
     EXPECT_EQ(text.result, 1106) << fault;
-    EXPECT_EQ(text.out,
-              "Unable to save new settings on selected FCoE engine (HBA 4 - MXE8042)! The previous "
-              "settings remain in force.\n")
+    EXPECT_EQ(text.out, std::string("Unable to save new settings on selected FCoE engine (HBA 4 - "
+                                    "MXE8042)!") +
+                            in_force + "\n")
         << fault << text;
     EXPECT_EQ(xml.result, 1106) << fault;
-    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
-              " Unable to save new settings on selected FCoE engine (HBA 4 - MXE8042)! The "
-              "previous settings remain in force. ")
+    EXPECT_EQ(
+        XPath(xml.out, "/Corvane/ErrorMsg"),
+        std::string(" Unable to save new settings on selected FCoE engine (HBA 4 - MXE8042)!") +
+            in_force + " ")
         << fault << xml;
     EXPECT_EQ(Fcoe("--getparam --port0").out, before) << fault;
   }
@@ -190,8 +207,7 @@ TEST(TolvaParameters, APutBackThatFailsIsTold) {
   EXPECT_EQ(unread.result, 1106);
   EXPECT_EQ(unread.out,
             "New settings were written to selected FCoE engine, but could not be verified (HBA 4 - "
-            "MXE8042)! The previous settings were written back, but could not be read back to "
-            "verify them.\n")
+            "MXE8042)! The change was written, but could not be read back to verify it.\n")
       << unread;
 }
 

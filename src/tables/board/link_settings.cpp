@@ -41,18 +41,6 @@ int ReadCopy(const DeviceRecord& port, uint32_t region, int wrong_size, Buffer& 
   return GetOptionROMRegionData(port, region, image);
 }
 
-// A write that the adapter refused may have written a part of its bytes: a copy in use that no
-// longer reads as this run read it gets those bytes back.
-const char* PutBackRefused(const DeviceRecord& port, uint32_t region, ByteView old) {
-  Buffer now;
-  if (GetOptionROMRegionData(port, region, now) == 0 && now.view() == old) return "";
-  const CheckedWrite put_back =
-      WriteRegionRestoring(port, region, old, ByteView(), [&](ByteView bytes) {
-        return AppUpdateOptionRomEx2(port, bytes, region, zdm::kWriteWithoutReset);
-      });
-  return put_back.stored() ? kPreviousRestoredText : kDamageLeftText;
-}
-
 // After a switch to the copy just written that failed, which copy the adapter now uses.
 const char* InForceAfterSwitch(const DeviceRecord& port, uint32_t previous) {
   ActiveRegionsRecord active{};
@@ -150,11 +138,7 @@ BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConf
   if (!write.stored()) {
     // An idle copy that was taken is not switched to, whatever its read-back found.
     const bool kept = write.written() && source != target;
-    if (kept) return {change.failure, kPreviousKeptText};
-    if (!write.written() && source == target) {
-      return {change.failure, PutBackRefused(port, target, old->view())};
-    }
-    return {change.failure, InForceAfter(write)};
+    return {change.failure, kept ? kPreviousKeptText : InForceAfter(write)};
   }
   if (!two_copies) return {write.status == zdm::kOk ? 0 : kRebootRequired};
   const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig);
