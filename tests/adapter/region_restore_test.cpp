@@ -189,10 +189,12 @@ std::ostream& operator<<(std::ostream& stream, const FailedBBCredit& change) {
 }
 
 const FailedBBCredit kBBCreditChanges[] = {
-    {0, "ZDUpdateOptionRomEx2 region=0x125 corrupt", "The new settings are in force.", true},
-    {0, "ZDUpdateOptionRomEx2 region=0x125 partial", "The new settings are in force.", true},
-    {0, "ZDGetOptionRomEx region=0x125 nth=2 status=0x20000070", "The new settings are in force.",
-     true},
+    {0, "ZDUpdateOptionRomEx2 region=0x125 corrupt",
+     "The adapter holds the new settings nonetheless, and they are in force.", true},
+    {0, "ZDUpdateOptionRomEx2 region=0x125 partial",
+     "The adapter holds the new settings nonetheless, and they are in force.", true},
+    {0, "ZDGetOptionRomEx region=0x125 nth=2 status=0x20000070",
+     "The adapter holds the new settings nonetheless, and they are in force.", true},
     {0, "ZDUpdateOptionRomEx2 region=0x126 partial", "The previous settings remain in force.",
      false},
     {0, "ZDGetFlashUpdateCapabilities nth=1 status=0x20000070",

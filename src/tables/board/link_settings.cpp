@@ -3,6 +3,7 @@
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
 #include "adapter/image_status.h"
+#include "adapter/nvram_write.h"
 #include "adapter/region_copies.h"
 #include "adapter/region_restore.h"
 #include "frame/console.h"

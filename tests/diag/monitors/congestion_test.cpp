@@ -159,10 +159,11 @@ const UnstoredProfile kUnstoredProfiles[] = {
      "Monitor Only"},
     {"ZDUpdateNVRam status=0x20000070", "", "The previous profile remains in force.",
      "Monitor Only"},
-    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "", "The new profile is in force.",
-     "Moderate"},
-    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", " -x", "The new profile is in force.",
-     "Moderate"},
+    // The switch to the written copy fails, so the adapter keeps the previous copy.
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "",
+     "The previous profile remains in force.", "Monitor Only"},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", " -x",
+     "The previous profile remains in force.", "Monitor Only"},
 };
 
 class CongestionProfileStore : public testing::TestWithParam<UnstoredProfile> {};
