@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -45,18 +44,6 @@ std::vector<std::string> OtherNames() {
   return names;
 }
 
-// Each open of the last ones, which take in the last device reads, the temporary file and the
-// rename; before them every sixteenth, since a signal during a device call holds the process for
-// the handler's half second.
-std::vector<int> ChosenOpens(int opens) {
-  constexpr int kWindow = 24;
-  constexpr int kStride = 16;
-  std::vector<int> chosen;
-  for (int nth = 1; nth <= opens - kWindow; nth += kStride) chosen.push_back(nth);
-  for (int nth = std::max(1, opens - kWindow + 1); nth <= opens; ++nth) chosen.push_back(nth);
-  return chosen;
-}
-
 class SignalDuringASave : public testing::TestWithParam<int> {};
 
 TEST_P(SignalDuringASave, LeavesTheWholeFileOrNothingAndNoTemporaryFile) {
@@ -67,7 +54,8 @@ TEST_P(SignalDuringASave, LeavesTheWholeFileOrNothingAndNoTemporaryFile) {
   std::filesystem::remove(kOpens);
   std::filesystem::remove(kSaved);
 
-  for (const int nth : ChosenOpens(opens)) {
+  // Every open of the save: the last device reads, the temporary file and the rename among them.
+  for (int nth = 1; nth <= opens; ++nth) {
     SCOPED_TRACE("signal at open " + std::to_string(nth) + " of " + std::to_string(opens));
     Save(GetParam(), nth);
     std::filesystem::remove(kOpens);
