@@ -189,10 +189,11 @@ std::ostream& operator<<(std::ostream& stream, const FailedBBCredit& change) {
 }
 
 const FailedBBCredit kBBCreditChanges[] = {
-    {0, "ZDUpdateOptionRomEx2 region=0x125 corrupt",
-     "The adapter holds the new settings nonetheless, and they are in force.", true},
-    {0, "ZDUpdateOptionRomEx2 region=0x125 partial",
-     "The adapter holds the new settings nonetheless, and they are in force.", true},
+    // A half-done switch of the aux records is undone, so the copy that ran before stays.
+    {0, "ZDUpdateOptionRomEx2 region=0x125 corrupt", "The previous settings remain in force.",
+     false},
+    {0, "ZDUpdateOptionRomEx2 region=0x125 partial", "The previous settings remain in force.",
+     false},
     {0, "ZDGetOptionRomEx region=0x125 nth=2 status=0x20000070",
      "The adapter holds the new settings nonetheless, and they are in force.", true},
     {0, "ZDUpdateOptionRomEx2 region=0x126 partial", "The previous settings remain in force.",
