@@ -12,6 +12,7 @@
 #include "frame/format.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
+#include "nvram/messages.h"
 #include "report/region_read.h"
 #include "tables/board/file_update.h"
 #include "tables/board_builders.h"
@@ -90,7 +91,11 @@ int UpdateFCBoardCfgFromDatFile(const DeviceRecord& port, const std::string& pat
   }
   auto old = Buffer::CopyOf(image);
   if (!old) return kNoMemory;
-  if (const int status = updateKesraFCBoardCfgBuffer(port, path, image)) return status;
+  if (const int status = updateKesraFCBoardCfgBuffer(port, path, image)) {
+    // A refused file ends without words, as every load's does; an unreadable NVRAM is said.
+    if (status == kNvramReadFailed) return PrintAlways(NvramUnreadable(port));
+    return status;
+  }
 
   vumoPrint("Updating FC board config of HBA instance %u (%s)...", port.instance,
             port.model().c_str());
