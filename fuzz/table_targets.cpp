@@ -1,7 +1,10 @@
 // Targets for table files, each fed to the loaders that a command of its dialect calls. A loader
 // merges the file over the stand-in's region as the region read gives it, and the update writes
 // the table back, as every table command does once its port has passed the command's checks.
+#include <iterator>
 #include <span>
+#include <string_view>
+#include <utility>
 
 #include "device.h"
 #include "inventory/records.h"
@@ -60,61 +63,71 @@ void LoadTable(ByteView file, std::span<const Loader> loaders) {
   }
 }
 
-template <const auto& loaders>
-void TableFile(ByteView file) {
-  LoadTable(file, loaders);
-}
-
 // The FC board config builders: of the Kesra chips, of manufacturing, and of the PEP boards.
 constexpr Loader kBoardConfigLoaders[] = {
     {updateKesraBoardConfigBuffer, pci::kKtr8031},    {updateFlashLayoutTableBuffer, pci::kKtr8031},
     {updatePEPBoardConfigBuffer, pci::kKtr2071},      {updatePEPBoardConfigBuffer, pci::kKtr2281},
     {GetPEPBoardConfigBufferFromFile, pci::kKtr2281},
 };
-const Registration kBoardConfigFile(
-    {"board_config_file", TableFile<kBoardConfigLoaders>, "empty",
-     "MergeFile updateKesraBoardConfigBuffer updateFlashLayoutTableBuffer "
-     "updatePEPBoardConfigBuffer GetPEPBoardConfigBufferFromFile SealLastChecksum"});
 
 constexpr Loader kJumpTableLoaders[] = {
     {updateFlashJumpTableBuffer, pci::kKtr8031},
     {updateFlashJumpTableBuffer, pci::kKtr2281},
 };
-const Registration kJumpTableFile({"jump_table_file", TableFile<kJumpTableLoaders>, "empty",
-                                   "MergeFile updateFlashJumpTableBuffer SealLastChecksum"});
 
 constexpr Loader kHex32Loaders[] = {{updateBufferFromHex32File, pci::kKtr8021}};
-const Registration kHex32File({"hex32_file", TableFile<kHex32Loaders>, "empty",
-                               "MergeFile updateBufferFromHex32File"});
 
 constexpr Loader kFeatureConfigLoaders[] = {
     {updateFeatureCfgBuffer, pci::kKtr8031},
     {updateFeatureCfgBuffer, pci::kKtr8044},
     {updateFeatureCfgBuffer, pci::kKtr2281},
 };
-const Registration kFeatureConfigFile(
-    {"feature_config_file", TableFile<kFeatureConfigLoaders>, "empty",
-     "MergeFile SignatureStatus updateFeatureCfgBuffer SealLastChecksum"});
 
 constexpr Loader kUserInfoLoaders[] = {
     {updateUserInfoBuffer, pci::kKtr8031},
     {updateUserInfoBuffer, pci::kKtr8044},
 };
-const Registration kUserInfoFile({"user_info_file", TableFile<kUserInfoLoaders>, "empty",
-                                  "MergeFile SignatureStatus updateUserInfoBuffer Seal32"});
 
 constexpr Loader kR7NUserInfoLoaders[] = {{updateUserInfoBufferForR7N, pci::kKtr8021}};
-const Registration kR7NUserInfoFile({"r7n_user_info_file", TableFile<kR7NUserInfoLoaders>, "empty",
-                                     "MergeFile updateUserInfoBufferForR7N Seal32"});
 
 constexpr Loader kActiveConfigLoaders[] = {
     {updateActiveCfgBuffer, pci::kKtr8031},
     {updateActiveCfgBuffer, pci::kKtr8044},
     {updateActiveCfgBufferForR7N, pci::kKtr8021},
 };
-const Registration kActiveConfigFile(
-    {"active_config_file", TableFile<kActiveConfigLoaders>, "empty",
-     "MergeFile SignatureStatus updateActiveCfgBuffer updateActiveCfgBufferForR7N Seal16"});
+
+// Each dialect of a single table, by its target's name, with its loaders and what they must reach.
+struct Dialect {
+  std::string_view name;
+  std::span<const Loader> loaders;
+  std::string_view reaches;
+};
+constexpr Dialect kDialects[] = {
+    {"board_config_file", kBoardConfigLoaders,
+     "MergeFile updateKesraBoardConfigBuffer updateFlashLayoutTableBuffer "
+     "updatePEPBoardConfigBuffer GetPEPBoardConfigBufferFromFile SealLastChecksum"},
+    {"jump_table_file", kJumpTableLoaders, "MergeFile updateFlashJumpTableBuffer SealLastChecksum"},
+    {"hex32_file", kHex32Loaders, "MergeFile updateBufferFromHex32File"},
+    {"feature_config_file", kFeatureConfigLoaders,
+     "MergeFile SignatureStatus updateFeatureCfgBuffer SealLastChecksum"},
+    {"user_info_file", kUserInfoLoaders, "MergeFile SignatureStatus updateUserInfoBuffer Seal32"},
+    {"r7n_user_info_file", kR7NUserInfoLoaders, "MergeFile updateUserInfoBufferForR7N Seal32"},
+    {"active_config_file", kActiveConfigLoaders,
+     "MergeFile SignatureStatus updateActiveCfgBuffer updateActiveCfgBufferForR7N Seal16"},
+};
+
+template <size_t index>
+void LoadDialect(ByteView file) {
+  LoadTable(file, kDialects[index].loaders);
+}
+
+template <size_t... index>
+bool RegisterDialects(std::index_sequence<index...>) {
+  (Registration({kDialects[index].name, LoadDialect<index>, "empty", kDialects[index].reaches}),
+   ...);
+  return true;
+}
+const bool kDialectsRegistered = RegisterDialects(std::make_index_sequence<std::size(kDialects)>());
 
 // The firmware preload and serdes tables, the FC board config of the later chips, the MPI
 // configuration and E-port tables, and the NVRAM. Each region is the stand-in's.
@@ -148,8 +161,10 @@ constexpr Loader kTypedLineLoaders[] = {
     {updateMpiBuffer, pci::kKtr8001},    {MergeKesraEPort, pci::kKtr8031},
     {MergeR7NEPort, pci::kKtr8021},      {MergeNvram, pci::kKtr2532},
 };
+
+void LoadTypedLines(ByteView file) { LoadTable(file, kTypedLineLoaders); }
 const Registration kTypedLines(
-    {"typed_lines", TableFile<kTypedLineLoaders>, "empty",
+    {"typed_lines", LoadTypedLines, "empty",
      "MergeFile SignatureStatus SealSection ValidateFirmwareDataFile MergeTable "
      "updateFwAreaBuffer MergeOverAdapterTable updateKesraSerdesTableBuffer "
      "updateKesraFCBoardCfgBuffer updateMpiBuffer FinishMpiTable UpdateKesraEPortParametersBuffer "

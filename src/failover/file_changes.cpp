@@ -243,20 +243,22 @@ struct Lock {
   bool busy = false;    // another process holds it
 };
 
-// The lock file, opened without following a link; -1 after saying why it is refused.
+// The lock file, opened by the one file writer, which takes only a regular file; -1 after saying
+// why it is refused.
 int OpenLockFile() {
-  if (RefusedAsWritten(kLockFilePath)) return -1;
-  const int descriptor =
-      open(kLockFilePath, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-           kUndoFileMode);
+  const File file = OpenFileForWriting(kLockFilePath, "a", NewFileMode::kPrivate);
+  if (!file) {
+    TellNotWritten(kLockFilePath, errno);
+    return -1;
+  }
+  // The lock lives as long as the update, past this stream.
+  const int descriptor = fcntl(fileno(file.get()), F_DUPFD_CLOEXEC, 0);
   if (descriptor < 0) {
     TellNotWritten(kLockFilePath, errno);
     return -1;
   }
   struct stat status;
-  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid()) {
-    return descriptor;
-  }
+  if (fstat(descriptor, &status) == 0 && status.st_uid == geteuid()) return descriptor;
   close(descriptor);
   std::fprintf(stderr, "Error: %s is no regular file of this user, and no store update is made.\n",
                kLockFilePath);

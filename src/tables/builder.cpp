@@ -119,15 +119,15 @@ Build Run(Walk walk, const DeviceRecord& port, const std::string& path, Image im
   if (!ids) return {.status = kNvramReadFailed};
   Build build;
   Checker checker(port, *ids, rules, build);
-  std::optional<PartCheck> parts;
-  if (rules.layout) parts.emplace(*rules.layout, ImageSize(image));
+  std::optional<BlockCheck> blocks;
+  if (rules.layout) blocks.emplace(*rules.layout, ImageSize(image));
   bool by_rule = false;
   const datfile::WalkResult result = walk(source.text(), rules.dialect, image, [&](Field& field) {
     if (field.key != Key::kNone) {
       Trace("%s: field at 0x%zx is 0x%x", rules.name, field.offset, field.U32());
     }
     int status = checker.Check(field);
-    if (status == 0 && parts && (status = parts->Check(rules.name, field)) != 0) {
+    if (status == 0 && blocks && (status = blocks->Check(rules.name, field)) != 0) {
       build.misplaced = true;
     }
     const int verdict = status != 0 ? status : visit ? visit(field) : 0;
@@ -136,7 +136,7 @@ Build Run(Walk walk, const DeviceRecord& port, const std::string& path, Image im
   });
   build.status = result.status;
   build.damaged_line = result.status != 0 && !by_rule;
-  build.names_table = parts && parts->named();
+  build.names_table = blocks && blocks->named();
   build.end = result.end;
   return build;
 }

@@ -10,7 +10,7 @@
 #include "datfile/walk.h"
 #include "frame/bytes.h"
 #include "inventory/records.h"
-#include "tables/part_layout.h"
+#include "tables/table_layout.h"
 
 namespace kavu {
 

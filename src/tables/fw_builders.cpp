@@ -67,14 +67,14 @@ std::optional<TableLayout> FwAreaTable(ChipType chip, uint32_t region) {
     const size_t serdes = board->serdes_offset;
     std::optional<size_t> serdes_length;
     if (board->serdes_dwords_offset) serdes_length = *board->serdes_dwords_offset - serdes;
-    TableLayout table = {.parts = {{.start = 0,
-                                    .headed = true,
-                                    .checksum = kBoardPartChecksumOffset,
-                                    .length = kBoardPartLengthOffset},
-                                   {.start = serdes,
-                                    .headed = true,
-                                    .checksum = board->serdes_checksum_offset - serdes,
-                                    .length = serdes_length}},
+    TableLayout table = {.blocks = {{.start = 0,
+                                     .headed = true,
+                                     .checksum = kBoardPartChecksumOffset,
+                                     .length = kBoardPartLengthOffset},
+                                    {.start = serdes,
+                                     .headed = true,
+                                     .checksum = board->serdes_checksum_offset - serdes,
+                                     .length = serdes_length}},
                          .spelled_signatures = true,
                          .signatures = {board->header_signature, board->serdes_signature}};
     if (chip == kChipFenno) table.other_signatures.push_back(kFennoMpiBlockOffset);
@@ -84,17 +84,17 @@ std::optional<TableLayout> FwAreaTable(ChipType chip, uint32_t region) {
     return table;
   }
   if (region == zdm::region::kSerdes) {
-    return TableLayout{.parts = {{.start = 0, .headed = true}},
+    return TableLayout{.blocks = {{.start = 0, .headed = true}},
                        .spelled_signatures = true,
                        .signatures = {signature::kSerdes}};
   }
   const PreloadLayout* preload = IsPreloadRegion(region) ? FindPreloadLayout(chip) : nullptr;
   if (preload == nullptr) return std::nullopt;
   const SummedLength& summed = preload->summed;
-  TableLayout table = {.parts = {{.start = 0,
-                                  .headed = true,
-                                  .checksum = summed.checksum_offset,
-                                  .length = summed.dwords_offset}},
+  TableLayout table = {.blocks = {{.start = 0,
+                                   .headed = true,
+                                   .checksum = summed.checksum_offset,
+                                   .length = summed.dwords_offset}},
                        .spelled_signatures = true};
   if (preload->signature) table.signatures.push_back(*preload->signature);
   return table;

@@ -31,7 +31,7 @@ TableLayout MakeMpiLayout() {
   TableLayout layout = {.signatures = {signature::kMpiConfig}};
   size_t start = 0;
   for (const size_t end : kMpiSectionEnds) {
-    layout.parts.push_back(
+    layout.blocks.push_back(
         {.start = start, .headed = start == 0, .checksum = kSectionChecksumOffset});
     start = end;
   }
@@ -41,7 +41,7 @@ TableLayout MakeMpiLayout() {
 TableLayout MakeEPortLayout() {
   TableLayout layout = {.signatures = {signature::kDcbx}};
   for (size_t section = 0; section < kEPortSections; ++section) {
-    layout.parts.push_back(
+    layout.blocks.push_back(
         {.start = section * kEPortSectionSize, .headed = true, .checksum = kSectionChecksumOffset});
   }
   return layout;

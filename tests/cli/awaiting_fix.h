@@ -1,6 +1,6 @@
-// The findings of the fault sweeps that await a fix in the library, by the area that mends them.
-// Each entry keeps its cases from failing their test, which is skipped with the reason instead;
-// remove it once the fix is in, and the sweep holds those cases again.
+// The findings of the fault sweeps that await a fix in the library, grouped by the code they
+// concern. Each entry keeps its cases from failing their test, which is skipped with the reason
+// instead; remove it once the fix is in, and the sweep holds those cases again.
 #pragma once
 
 #include "support/sweep.h"

@@ -110,7 +110,7 @@ std::ostream& operator<<(std::ostream& stream, const Finding& finding);
 // `fault` and whose broken rule holds `rule` does not fail its test: the test is skipped with the
 // reason once the rest passes. Remove the entry once the fix is in, and the sweep holds it again.
 struct Awaiting {
-  std::string_view area;    // who mends it
+  std::string_view area;    // the code that it concerns
   std::string_view line;    // a part of the line
   std::string_view fault;   // a part of the fault's rule, such as "ZDGetVariableValue"
   std::string_view rule;    // a part of the broken rule

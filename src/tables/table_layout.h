@@ -1,5 +1,5 @@
-// Where a table's parts lie, and the check that holds a file's lines to it. A file describes one
-// field after another from byte 0, so a line too many or too few in one part shifts every later
+// Where a table's blocks lie, and the check that holds a file's lines to it. A file describes one
+// field after another from byte 0, so a line too many or too few in one block shifts every later
 // line; the check refuses such a file before anything is written.
 #pragma once
 
@@ -12,8 +12,8 @@
 
 namespace kavu {
 
-// A part of a table. It reaches to the start of the next part, the last to the end of the image.
-struct TablePart {
+// A block of a table. It reaches to the start of the next block, the last to the end of the image.
+struct TableBlock {
   size_t start;
   bool headed = false;                  // it begins with its signature
   std::optional<size_t> checksum = {};  // where its checksum lies, from its start
@@ -21,22 +21,22 @@ struct TablePart {
 };
 
 struct TableLayout {
-  std::vector<TablePart> parts;  // in order, the first at 0
-  // Other places where a signature line may stand, such as that of a block within a part.
+  std::vector<TableBlock> blocks;  // in order, the first at 0
+  // Other places where a signature line may stand, such as that of a record within a block.
   std::vector<size_t> other_signatures = {};
-  // A part's signature may be spelled as one-byte fields without a key word.
+  // A block's signature may be spelled as one-byte fields without a key word.
   bool spelled_signatures = false;
   // The signatures that name this table. A file whose lines stray from the layout and that names
   // none of them is a file for another table.
   std::vector<uint32_t> signatures = {};
 };
 
-// Follows a walk over a table. Each line must lie in the part that the file is in: the next part
+// Follows a walk over a table. Each line must lie in the block that the file is in: the next block
 // is entered at its first byte, and a headed one with its signature. A signature, checksum or
-// length line stands where the layout puts it, and a length is neither 0 nor longer than its part.
-class PartCheck {
+// length line stands where the layout puts it, and a length is neither 0 nor longer than its block.
+class BlockCheck {
  public:
-  PartCheck(const TableLayout& layout, size_t image_size) : layout_(layout), size_(image_size) {}
+  BlockCheck(const TableLayout& layout, size_t image_size) : layout_(layout), size_(image_size) {}
 
   // 0, or invalid data with a trace in the name of `walk`.
   int Check(const char* walk, const datfile::Field& field);
@@ -44,9 +44,9 @@ class PartCheck {
   bool named() const { return named_; }
 
  private:
-  size_t PartAt(size_t offset) const;
-  size_t EndOf(size_t part) const;
-  int Enter(const char* walk, const datfile::Field& field, size_t part);
+  size_t BlockAt(size_t offset) const;
+  size_t EndOf(size_t block) const;
+  int Enter(const char* walk, const datfile::Field& field, size_t block);
   int CheckKeyed(const char* walk, const datfile::Field& field) const;
 
   const TableLayout& layout_;
