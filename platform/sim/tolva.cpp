@@ -46,8 +46,9 @@ constexpr size_t kFrameFormat = 160;
 constexpr size_t kHighestFrameFormat = 161;
 constexpr size_t kParametersSize = 168;
 
-Bytes Parameters(const Card& card) {
-  if (const auto saved = card.state.Load("tolva_parameters")) return *saved;
+constexpr char kParametersFile[] = "tolva_parameters";
+
+Bytes FactoryParameters() {
   Bytes bytes(kParametersSize);
   Put(bytes, kCos, Bytes{3, 4});
   Put(bytes, kPauseType, Bytes{1, 2});
@@ -60,6 +61,10 @@ Bytes Parameters(const Card& card) {
   PutLittle(bytes, kFrameFormat, 1, 1);
   PutLittle(bytes, kHighestFrameFormat, 1, 1);
   return bytes;
+}
+
+Bytes Parameters(const Card& card) {
+  return card.state.Load(kParametersFile).value_or(FactoryParameters());
 }
 
 constexpr const char* kLogNames[] = {
@@ -176,7 +181,13 @@ bool ConfigureTolva(const Port& port, uint32_t setting, uint32_t first, uint32_t
     default:
       return false;
   }
-  port.card->state.Save("tolva_parameters", bytes);
+  // Settings written back to what they were at the factory read as never written, so that what
+  // was put back leaves no trace in the box.
+  if (bytes == FactoryParameters()) {
+    port.card->state.Remove(kParametersFile);
+  } else {
+    port.card->state.Save(kParametersFile, bytes);
+  }
   return true;
 }
 

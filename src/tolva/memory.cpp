@@ -1,5 +1,6 @@
 #include "tolva/memory.h"
 
+#include "adapter/region_restore.h"
 #include "adapter/verified_write.h"
 #include "command/hooks.h"
 #include "command/parameter_table.h"
@@ -47,38 +48,67 @@ struct Direction {
 constexpr Direction kRead = {zdm::TolvaAccess::kReadMemory, "read", kTolvaMemoryReadFailed};
 constexpr Direction kWrite = {zdm::TolvaAccess::kWriteMemory, "write", kTolvaMemoryWriteFailed};
 
-// Writes what was read or modified, zeros where it lacks bytes, and reads it back.
+// Why a request of memory failed, before the words that name the engine.
+std::string RequestFailure(const Direction& direction, const TolvaReply& reply) {
+  return reply.missing()
+             ? Format("Failed to run diagnostics %s memory", direction.verb)
+             : Format("Command failed with error 0x%x (%s)", reply.status, reply.message.c_str());
+}
+
+TolvaReply ReadBlock(const DeviceRecord& port, uint32_t address, uint32_t size) {
+  return TolvaManage(port, {.Operation = zdm::TolvaAccess::kReadMemory,
+                            .StartingAddr = address,
+                            .TotalByteCount = size});
+}
+
+// Writes what was read or modified, zeros where it lacks bytes, and reads it back. The block is
+// read first: a write that the chip kept otherwise, or refused after storing part of it, gets
+// those bytes back through the one put-back rule, and the words say what the chip then holds.
 Outcome Write(const DeviceRecord& port, uint32_t address, uint32_t size, ByteView data) {
   auto sent = Buffer::Allocate(size);
   if (!sent) return Failure(kNoMemory, kNoBufferText);
   sent->writer().Put(0, data.Clip(0, size));
-  std::string refusal;
-  const zdm::Status answer = VerifiedWrite(
-      *sent,
-      [&] {
-        const TolvaReply reply = TolvaManage(port, {.Operation = zdm::TolvaAccess::kWriteMemory,
-                                                    .StartingAddr = address,
-                                                    .TotalByteCount = size,
-                                                    .data = *sent});
-        if (reply.status == kOk) return zdm::kOk;
-        refusal = reply.missing() ? std::string("Failed to run diagnostics write memory")
-                                  : Format("Command failed with error 0x%x (%s)", reply.status,
-                                           reply.message.c_str());
-        return zdm::kFailed;
-      },
-      [&](ByteView meant) {
-        const TolvaReply back = TolvaManage(port, {.Operation = zdm::TolvaAccess::kReadMemory,
-                                                   .StartingAddr = address,
-                                                   .TotalByteCount = size});
-        if (back.status != kOk || back.data.size() != meant.size()) return ReadBack::kUnreadable;
-        return back.data.view() == meant ? ReadBack::kSame : ReadBack::kDiffers;
-      });
-  if (answer == zdm::kCopyError) refusal = "Diagnostics write memory did not read back as written";
-  if (answer == kWrittenNotVerified) refusal = "Wrote diagnostics memory, but could not verify it";
-  if (answer == zdm::kNoMemory) return Failure(kNoMemory, kNoBufferText);
-  if (!IsHeld(answer)) {
+  const TolvaReply before = ReadBlock(port, address, size);
+  // What could not be read whole could not be put back, so it is not written.
+  if (before.status != kOk || before.data.size() != size) {
+    const std::string why = before.status != kOk ? RequestFailure(kRead, before)
+                                                 : "Failed to run diagnostics read memory";
     return Failure(kTolvaMemoryWriteFailed, "%s",
-                   AboutEngine(refusal + " on selected FCoE engine", port).c_str());
+                   AboutEngine(why + " on selected FCoE engine", port).c_str());
+  }
+  std::string refusal;
+  const auto holds = [&](ByteView meant) {
+    const TolvaReply back = ReadBlock(port, address, size);
+    if (back.status != kOk || back.data.size() != meant.size()) return ReadBack::kUnreadable;
+    return back.data.view() == meant ? ReadBack::kSame : ReadBack::kDiffers;
+  };
+  const CheckedWrite write = WriteRestoring(
+      *sent, before.data,
+      [&](ByteView bytes) {
+        return VerifiedWrite(
+            bytes,
+            [&] {
+              const TolvaReply reply =
+                  TolvaManage(port, {.Operation = zdm::TolvaAccess::kWriteMemory,
+                                     .StartingAddr = address,
+                                     .TotalByteCount = size,
+                                     .data = bytes});
+              if (reply.status == kOk) return zdm::kOk;
+              if (refusal.empty()) refusal = RequestFailure(kWrite, reply);
+              return zdm::kFailed;
+            },
+            holds);
+      },
+      holds);
+  if (write.damaged()) refusal = "Diagnostics write memory did not read back as written";
+  if (write.status == kWrittenNotVerified) {
+    refusal = "Wrote diagnostics memory, but could not verify it";
+  }
+  if (write.status == zdm::kNoMemory) return Failure(kNoMemory, kNoBufferText);
+  if (!write.stored()) {
+    return WithInForce(Failure(kTolvaMemoryWriteFailed, "%s",
+                               AboutEngine(refusal + " on selected FCoE engine", port).c_str()),
+                       InForceAfter(write));
   }
   if (!output.bXmlOutPut) HexDump(*sent);
   return Success(kOk, "Tolva write memory completed (HBA %u)", port.instance);
@@ -93,24 +123,16 @@ Outcome Transfer(const Direction& direction, const DeviceRecord* port, uint32_t 
                    BadDiagnosticsInputText(kMemorySize, std::to_string(size)).c_str());
   }
   if (direction.access == zdm::TolvaAccess::kWriteMemory) return Write(*port, address, size, data);
-  TolvaReply reply = TolvaManage(*port, {.Operation = direction.access,
-                                         .StartingAddr = address,
-                                         .TotalByteCount = size,
-                                         .data = data});
+  TolvaReply reply = ReadBlock(*port, address, size);
   if (reply.status != kOk) {
-    const std::string what =
-        reply.missing()
-            ? Format("Failed to run diagnostics %s memory", direction.verb)
-            : Format("Command failed with error 0x%x (%s)", reply.status, reply.message.c_str());
-    return Failure(direction.failure, "%s",
-                   AboutEngine(what + " on selected FCoE engine", *port).c_str());
+    return Failure(
+        direction.failure, "%s",
+        AboutEngine(RequestFailure(direction, reply) + " on selected FCoE engine", *port).c_str());
   }
 
   if (!output.bXmlOutPut) HexDump(reply.data);
-  if (direction.access == zdm::TolvaAccess::kReadMemory) {
-    saved.size = reply.data.size();
-    saved.bytes = std::move(reply.data);
-  }
+  saved.size = reply.data.size();
+  saved.bytes = std::move(reply.data);
   return Success(kOk, "Tolva %s memory completed (HBA %u)", direction.verb, port->instance);
 }
 

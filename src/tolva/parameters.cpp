@@ -99,16 +99,17 @@ Bytes SentSettings(const TolvaParams& params, int chip_port) {
   return bytes;
 }
 
+// Sends every setting of `params` to the chip, as a write step answers.
+zdm::Status Configure(const DeviceRecord& at_chip_port, const TolvaParams& params) {
+  const TolvaReply sent = TolvaManage_V2(at_chip_port, {zdm::TolvaAccess::kConfigure}, params);
+  return sent.status == kOk ? zdm::kOk : zdm::kFailed;
+}
+
 // Configures the chip with `params` and reads them back from it, as VerifiedWrite answers.
 zdm::Status SendAndCheck(const DeviceRecord& at_chip_port, const TolvaParams& params,
                          int chip_port) {
   return VerifiedWrite(
-      SentSettings(params, chip_port),
-      [&] {
-        const TolvaReply sent =
-            TolvaManage_V2(at_chip_port, {zdm::TolvaAccess::kConfigure}, params);
-        return sent.status == kOk ? zdm::kOk : zdm::kFailed;
-      },
+      SentSettings(params, chip_port), [&] { return Configure(at_chip_port, params); },
       [&](ByteView settings) {
         const TolvaReply after = GetTolvaInfo(at_chip_port, zdm::kTolvaParameters);
         if (after.status != kOk) return ReadBack::kUnreadable;
@@ -117,6 +118,26 @@ zdm::Status SendAndCheck(const DeviceRecord& at_chip_port, const TolvaParams& pa
         return ByteView(SentSettings(found, chip_port)) == settings ? ReadBack::kSame
                                                                     : ReadBack::kDiffers;
       });
+}
+
+// Whether the chip's settings are `block`, byte for byte: those of both chip ports.
+ReadBack ChipHolds(const DeviceRecord& at_chip_port, ByteView block) {
+  const TolvaReply now = GetTolvaInfo(at_chip_port, zdm::kTolvaParameters);
+  if (now.status != kOk) return ReadBack::kUnreadable;
+  return now.data.view() == block ? ReadBack::kSame : ReadBack::kDiffers;
+}
+
+// The record that gives the chip back `block`, the settings as read. Unlike the decoded record it
+// keeps the pause mask of chip port 0 under standard pause, and an FC-MAP of zeros, since the
+// chip keeps both and a configuration overwrites them.
+TolvaParams HeldSettings(ByteView block, const TolvaParams& params, int chip_port) {
+  TolvaParams held = params;
+  UpdateTolvaLocalParams(block, held, chip_port);
+  const auto byte = [&](size_t offset) { return block.U8(offset).value_or(0); };
+  held.pause_mask = byte((chip_port == 1 ? kPort1Fields : kPort0Fields).pause_mask);
+  held.fc_map = {byte(kFcMapField + 2), byte(kFcMapField + 1), byte(kFcMapField)};
+  held.fcoe_config_enable = params.fcoe_config_enable;
+  return held;
 }
 
 }  // namespace
@@ -198,25 +219,19 @@ int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_po
 
   params.fcoe_config_enable = before.data.size() >= kFullReplySize;
   // The chip takes the settings one by one, so a configuration that failed may have changed some
-  // of them: the settings that this run read go back, through the one put-back rule.
-  TolvaParams old = params;
-  UpdateTolvaLocalParams(before.data, old, chip_port);
-  old.fcoe_config_enable = params.fcoe_config_enable;
+  // of them: the settings that this run read go back, through the one put-back rule, and count as
+  // back only when the chip holds every byte of them again.
+  const TolvaParams old = HeldSettings(before.data, params, chip_port);
   const Bytes meant = SentSettings(params, chip_port);
-  const Bytes previous = SentSettings(old, chip_port);
   const CheckedWrite write = WriteRestoring(
-      meant, previous,
+      meant, before.data,
       [&](ByteView bytes) {
-        return SendAndCheck(*at_chip_port, bytes == ByteView(meant) ? params : old, chip_port);
+        if (bytes.data() == meant.data()) return SendAndCheck(*at_chip_port, params, chip_port);
+        return VerifiedWrite(
+            bytes, [&] { return Configure(*at_chip_port, old); },
+            [&](ByteView block) { return ChipHolds(*at_chip_port, block); });
       },
-      [&](ByteView expected) {
-        const TolvaReply now = GetTolvaInfo(*at_chip_port, zdm::kTolvaParameters);
-        if (now.status != kOk) return ReadBack::kUnreadable;
-        TolvaParams found = params;
-        UpdateTolvaLocalParams(now.data, found, chip_port);
-        return ByteView(SentSettings(found, chip_port)) == expected ? ReadBack::kSame
-                                                                    : ReadBack::kDiffers;
-      });
+      [&](ByteView block) { return ChipHolds(*at_chip_port, block); });
   if (write.stored()) return kOk;
   if (in_force) {
     *in_force = write.status == kWrittenNotVerified ? kUnverifiedText

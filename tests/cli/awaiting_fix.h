@@ -32,9 +32,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "a failed FEC change leaves the new setting in force unsaid"},
     {"reports", "-i 0 vpd", "", "no error message",
      "-i vpd -x on a card without a VPD ends 165 with an empty ErrorMsg"},
-    {"reports", "-fcoe ", "ZDTolvaMgt", "",
-     "after a failed or damaged set of the bridge chip the others are applied, and the new or a "
-     "damaged setting holds unsaid"},
     {"reports", "-scm ", "", "",
      "a failed congestion profile change leaves the new profile or a damaged NVRAM in force, or "
      "ends in silence"},

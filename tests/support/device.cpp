@@ -9,9 +9,23 @@
 #include "zdm/flash.h"
 #include "zdm/nvram.h"
 #include "zdm/status.h"
+#include "zdm/tolva.h"
 
 namespace kavu::test {
 namespace {
+
+// The bridge chip answers its settings in this many bytes.
+constexpr uint32_t kTolvaSettingsSize = 168;
+
+Bytes AskBridgeChip(zdm::Handle handle, zdm::TolvaAccess access, uint32_t subject, uint32_t size) {
+  Bytes bytes(size);
+  zdm::TolvaMgtRequest request = {};
+  request.manage = {
+      .operation = access, .parameters = {subject, 0, 0}, .size = size, .data = bytes.data()};
+  if (ZDTolvaMgt(handle, zdm::TolvaCommand::kManage, &request) != zdm::kOk) return {};
+  bytes.resize(std::min<size_t>(request.manage.size, size));
+  return bytes;
+}
 
 void Require(zdm::Status status) {
   if (status != zdm::kOk && status != zdm::kRebootNeeded)
@@ -57,6 +71,15 @@ Bytes StoredNvram(uint32_t instance) {
 
 uint32_t StoredVariable(uint32_t instance, uint32_t variable) {
   return ZDGetVariableValue(OpenPort(instance), StoredNvram(instance).data(), variable);
+}
+
+Bytes BridgeChipSettings(zdm::Handle handle) {
+  return AskBridgeChip(handle, zdm::TolvaAccess::kGetInfo, zdm::kTolvaParameters,
+                       kTolvaSettingsSize);
+}
+
+Bytes BridgeChipMemory(zdm::Handle handle, uint32_t address, uint32_t size) {
+  return AskBridgeChip(handle, zdm::TolvaAccess::kReadMemory, address, size);
 }
 
 }  // namespace kavu::test

@@ -31,4 +31,9 @@ void WriteFlash(uint32_t instance, uint32_t region, ByteView bytes);
 Bytes StoredNvram(uint32_t instance);
 uint32_t StoredVariable(uint32_t instance, uint32_t variable);
 
+// What the bridge chip behind a port holds: its settings block, as both chip ports share it, and
+// a block of its memory. Empty when the port has no such chip or it does not answer.
+Bytes BridgeChipSettings(zdm::Handle handle);
+Bytes BridgeChipMemory(zdm::Handle handle, uint32_t address, uint32_t size);
+
 }  // namespace kavu::test

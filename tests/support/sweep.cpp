@@ -15,6 +15,7 @@
 
 #include "sandbox/sandbox.h"
 #include "support/box.h"
+#include "support/device.h"
 #include "support/xml.h"
 #include "zdm/device.h"
 #include "zdm/flash.h"
@@ -202,18 +203,16 @@ void AddRegion(zdm::Handle handle, const std::string& name, uint32_t region, uin
 }
 
 constexpr uint32_t kNvmeBlockSize = 0x200;
-// The bridge chip answers its settings in this many bytes.
-constexpr uint32_t kTolvaSettingsSize = 168;
+// The block of the bridge chip's memory that its diagnostics read and write unless told otherwise.
+constexpr uint32_t kTolvaDiagnosticsAddress = 0x80000000;
+constexpr uint32_t kTolvaDiagnosticsSize = 2048;
 
 void AddBridgeChip(zdm::Handle handle, const std::string& port, InForce& facts) {
-  std::vector<uint8_t> settings(kTolvaSettingsSize);
-  zdm::TolvaMgtRequest request = {};
-  request.manage = {.operation = zdm::TolvaAccess::kGetInfo,
-                    .parameters = {zdm::kTolvaParameters, 0, 0},
-                    .size = kTolvaSettingsSize,
-                    .data = settings.data()};
-  if (ZDTolvaMgt(handle, zdm::TolvaCommand::kManage, &request) == zdm::kOk)
-    facts[port + " bridge chip settings"] = Hex(settings.data(), request.manage.size);
+  const Bytes settings = BridgeChipSettings(handle);
+  if (!settings.empty())
+    facts[port + " bridge chip settings"] = Hex(settings.data(), settings.size());
+  const Bytes memory = BridgeChipMemory(handle, kTolvaDiagnosticsAddress, kTolvaDiagnosticsSize);
+  if (!memory.empty()) facts[port + " bridge chip memory"] = Hex(memory.data(), memory.size());
 }
 
 void AddPort(zdm::Handle handle, const std::string& port, InForce& facts) {

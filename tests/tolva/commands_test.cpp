@@ -1,6 +1,7 @@
 // -fcoe, but for its statistics.
 #include "command/user_parameters.h"
 #include "frame/console.h"
+#include "support/device.h"
 #include "support/images/description.h"
 #include "support/menu.h"
 #include "tolva/chip.h"
@@ -162,15 +163,23 @@ TEST(TolvaParameters, AreReadBackAndComparedWithWhatWasSent) {
 TEST(TolvaParameters, AFailedChangeLeavesThePreviousSettingsInForce) {
   const char* kChange = "--setparam --port0 PauseType 2 PriorityPauseMask 3,5";
   constexpr char kPutBack[] = " The previous settings remain in force.";
-  // A refused set that changed nothing leaves nothing to put back.
+  // A refused set that changed nothing leaves nothing to put back. The others stored the new
+  // pause mask, which the chip keeps under standard pause too: it goes back as it was read.
   const std::pair<const char*, const char*> faults[] = {
       {"ZDTolvaMgt operation=2 nth=1 corrupt", kPutBack},
+      {"ZDTolvaMgt operation=2 nth=1", kPutBack},
       {"ZDTolvaMgt operation=2 nth=2", ""},
-      {"ZDTolvaMgt operation=2 nth=2 after", kPutBack}};
+      {"ZDTolvaMgt operation=2 nth=2 after", kPutBack},
+      {"ZDTolvaMgt operation=2 nth=5 corrupt", kPutBack}};
+  UseEngine();
+  const Bytes settings = BridgeChipSettings(OpenPort(4));
+  ASSERT_THAT(settings, SizeIs(168));
   for (const auto& [fault, in_force] : faults) {
-    UseEngine();
     const std::string before = Fcoe("--getparam --port0").out;
     ASSERT_TRUE(testing::Value(before, HasSubstr("Port Type                      : Access\n")));
+    ASSERT_TRUE(
+        testing::Value(before, HasSubstr("Pause Type                     : Standard Pause\n")));
+    ForgetDeviceCalls();
     InjectFault(fault);
     const Outcome text = Fcoe(kChange);
     const Outcome xml = Fcoe(std::string(kChange) + " -x");
@@ -187,6 +196,10 @@ TEST(TolvaParameters, AFailedChangeLeavesThePreviousSettingsInForce) {
             in_force + " ")
         << fault << xml;
     EXPECT_EQ(Fcoe("--getparam --port0").out, before) << fault;
+    EXPECT_EQ(BridgeChipSettings(OpenPort(4)), settings) << fault;
+    if (*in_force) {
+      EXPECT_THAT(ChipWrites(), testing::Contains(HasSubstr("p0=0x4 p1=0x0 p2=0x801 "))) << fault;
+    }
   }
 }
 
@@ -348,18 +361,57 @@ TEST(TolvaMemory, OnlyWhatWasReadIsWritten) {
   EXPECT_THAT(ChipWrites(), IsEmpty());
 }
 
-TEST(TolvaMemory, AWriteIsReadBack) {
-  const std::pair<std::string, const char*> cases[] = {
-      {"ZDTolvaMgt operation=1 corrupt", "did not read back as written"},
-      {"ZDTolvaMgt operation=0 nth=2", "Wrote diagnostics memory, but could not verify it"},
+// A write that the chip kept otherwise, or refused after storing it, gets the block back as it was
+// read just before; the words say what the chip then holds.
+TEST(TolvaMemory, AFailedWriteLeavesThePreviousBytesOrSaysWhatHolds) {
+  constexpr char kRefused[] =
+      "Command failed with error 0x450 (Command failed (0x20000075) - Request failed) on selected "
+      "FCoE engine (HBA 4 - MXE8042)!";
+  constexpr char kDamaged[] =
+      "Diagnostics write memory did not read back as written on selected FCoE engine (HBA 4 - "
+      "MXE8042)!";
+  constexpr char kRestored[] = " The previous contents have been written back and remain in force.";
+  // A block never written holds the low byte of each address.
+  constexpr char kBefore[] = "10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f";
+  const struct {
+    const char* fault;
+    std::string says;
+    size_t writes;
+    const char* memory;  // of 0x80000010 to 0x8000001f afterwards
+  } cases[] = {
+      {"ZDTolvaMgt operation=1 nth=1 corrupt", kDamaged + std::string(kRestored), 2, kBefore},
+      {"ZDTolvaMgt operation=1 nth=1 after", kRefused + std::string(kRestored), 2, kBefore},
+      // Refused before it stored anything: nothing to put back.
+      {"ZDTolvaMgt operation=1 nth=1", kRefused, 1, kBefore},
+      {"ZDTolvaMgt operation=1 corrupt",
+       kDamaged + std::string(" The previous contents could not be written back: the adapter "
+                              "holds a damaged copy."),
+       2, "11 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e 1f"},
+      // The block could not be read before the write: it is not written.
+      {"ZDTolvaMgt operation=0 nth=2", kRefused, 0, kBefore},
+      {"ZDTolvaMgt operation=0 nth=3",
+       "Wrote diagnostics memory, but could not verify it on selected FCoE engine (HBA 4 - "
+       "MXE8042)! The change was written, but could not be read back to verify it.",
+       1, "10 11 12 13 14 15 16 17 18 19 1a 1b 1c 1d 1e ab"},
   };
-  for (const auto& [fault, says] : cases) {
+  for (const auto& [fault, says, writes, memory] : cases) {
     UseEngine();
+    ForgetDeviceCalls();
     InjectFault(fault);
-    const Outcome write = Fcoe("--diag --modwrite AD 2147483664 DS x10 HD 0x1AB OS 15");
-    EXPECT_EQ(write.result, 1119) << fault << write;
-    EXPECT_TRUE(write.Says(says)) << fault << write;
-    EXPECT_FALSE(write.Says("write memory completed")) << fault;
+    const Outcome text = Fcoe("--diag --modwrite AD 0x80000010 DS x10 HD 0x1AB OS 15");
+    EXPECT_THAT(ChipWrites(), SizeIs(writes)) << fault;
+    InjectFault("");
+    const Outcome read = Fcoe("--diag --read --Address 0x80000010 --Size 16");
+    EXPECT_TRUE(read.Says(std::string("00000000  ") + memory + "  ")) << fault << read;
+    EXPECT_EQ(text.result, 1119) << fault << text;
+    EXPECT_THAT(Lines(text.out), testing::Contains(says)) << fault << text;
+    EXPECT_FALSE(text.Says("write memory completed")) << fault;
+
+    InjectFault(fault);
+    const Outcome xml = Fcoe("--diag --modwrite AD 0x80000010 DS x10 HD 0x1AB OS 15 -x");
+    InjectFault("");
+    EXPECT_EQ(xml.result, 1119) << fault;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + says + " ") << fault << xml;
   }
 }
 
