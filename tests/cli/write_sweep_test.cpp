@@ -239,6 +239,7 @@ const SweptLine kStateLines[] = {
     {.machine = kBridgeChip,
      .line = "-fcoe 0 --setparam --port0 PauseType 2 PriorityPauseMask 3,5",
      .ports = {"0", "1"}},
+    {.machine = kBridgeChip, .line = "-fcoe 0 --diag --modwrite OS 15", .ports = {"0", "1"}},
 };
 
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.

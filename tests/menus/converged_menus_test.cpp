@@ -8,6 +8,7 @@
 #include "menus/converged/engine_parameter_menus.h"
 #include "menus/converged/fcoe_menu.h"
 #include "menus/parameters/adapter_menu.h"
+#include "support/device.h"
 #include "support/images/description.h"
 #include "support/menu.h"
 #include "tolva/chip.h"
@@ -150,6 +151,7 @@ TEST(EngineMenus, AFailedSaveLeavesThePreviousParametersInForce) {
        {"ZDTolvaMgt operation=2 nth=2", "ZDTolvaMgt operation=2 nth=5 corrupt"}) {
     UseEngine();
     const std::string before = RunHost("-fcoe 4 --getparam --port0").out;
+    const Bytes settings = BridgeChipSettings(OpenPort(4));
     InjectFault(fault);
     const Outcome run = OnEngine(HBAParamsMenu, "2,1,1,2,3,9,5,4,,6,65536,80,9,,3");
     InjectFault("");
@@ -159,7 +161,22 @@ TEST(EngineMenus, AFailedSaveLeavesThePreviousParametersInForce) {
         << fault << run;
     EXPECT_FALSE(run.Says("updated successfully")) << fault;
     EXPECT_EQ(RunHost("-fcoe 4 --getparam --port0").out, before) << fault;
+    EXPECT_EQ(BridgeChipSettings(OpenPort(4)), settings) << fault;
   }
+}
+
+// The memory menu writes through the same rule: a damaged write gets the block back as read.
+TEST(EngineMenus, AFailedMemoryWriteLeavesThePreviousBytes) {
+  UseEngine();
+  InjectFault("ZDTolvaMgt operation=1 nth=1 corrupt");
+  const Outcome run = OnEngine(FCoE_Menu, "5,3,");
+  InjectFault("");
+  EXPECT_TRUE(run.Says("Diagnostics write memory did not read back as written on selected FCoE "
+                       "engine (HBA 4 - MXE8042)! The previous contents have been written back and "
+                       "remain in force."))
+      << run;
+  EXPECT_FALSE(run.Says("write memory completed"));
+  EXPECT_TRUE(Fcoe("--diag --read DS 4").Says("00000000  00 01 02 03  "));
 }
 
 TEST(EngineMenus, ThePauseMaskIsTypedKeyByKey) {
