@@ -20,7 +20,8 @@ uint16_t TolvaLinkState(const Port& port);
 // The answer to an information request; nothing when the chip has no such thing.
 std::optional<Bytes> TolvaInformation(const Port& port, uint32_t type, uint32_t context);
 
-// Stores one setting. False for one that the chip does not have.
+// Stores one setting. False for one that the chip does not have. Settings written back to what
+// they were at the factory read as never written, and leave no file in the box.
 bool ConfigureTolva(const Port& port, uint32_t setting, uint32_t first, uint32_t second);
 
 }  // namespace sim

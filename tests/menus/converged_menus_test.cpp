@@ -171,9 +171,10 @@ TEST(EngineMenus, AFailedMemoryWriteLeavesThePreviousBytes) {
   InjectFault("ZDTolvaMgt operation=1 nth=1 corrupt");
   const Outcome run = OnEngine(FCoE_Menu, "5,3,");
   InjectFault("");
-  EXPECT_TRUE(run.Says("Diagnostics write memory did not read back as written on selected FCoE "
-                       "engine (HBA 4 - MXE8042)! The previous contents have been written back and "
-                       "remain in force."))
+  EXPECT_TRUE(
+      run.Says("Diagnostics write memory did not read back as written on selected FCoE "
+               "engine (HBA 4 - MXE8042)! The previous contents have been written back and "
+               "remain in force."))
       << run;
   EXPECT_FALSE(run.Says("write memory completed"));
   EXPECT_TRUE(Fcoe("--diag --read DS 4").Says("00000000  00 01 02 03  "));

@@ -50,8 +50,9 @@ std::string UnsaidEnd(const Outcome& run);
 // What the adapters hold in force, as the next command would find it, by what it is: for each
 // instance the image set that runs and the copy of each group of regions, the versions in flash,
 // the NVRAM image of the active copy (with its boot drives), the NVMe boot block of the active
-// copy, and the bridge chip's settings. A copy that is not active is not in force and is left
-// out: a failure may leave new bytes there as long as the old copy stays active.
+// copy, the bridge chip's settings and the block of its memory that the diagnostics write by
+// default. A copy that is not active is not in force and is left out: a failure may leave new
+// bytes there as long as the old copy stays active.
 using InForce = std::map<std::string, std::string>;
 InForce InForceNow();
 
