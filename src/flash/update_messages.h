@@ -15,6 +15,9 @@ inline constexpr char kSavedSinglePortText[] =
     "Flash update complete. Changes have been saved to adapter(s).";
 inline constexpr char kRebootText[] =
     "Flash update complete. You must reboot in order for the changes to become effective.";
+// The same request for a reboot, at the end of a failure's line.
+inline constexpr char kRebootAskText[] =
+    "You must reboot in order for the changes to become effective.";
 inline constexpr char kStaleVpdText[] =
     "Flash update complete with errors (Unable to update VPD version).";
 // Follows the "Failed" of a step whose region could not be read back after its write.

@@ -22,9 +22,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
     {"flash", "-b ", "", "old in force, but says that another is",
      "Fenno offline says \"The primary image set is active and holds only part of the new "
      "image\" when its first region write was refused and nothing new was written"},
-    {"flash", "-b ", "", "after a damaged write",
-     "Fenno online prints \"Flash update complete. You must reboot...\" before \"Flash update "
-     "complete with errors (Unable to update VPD version).\" when a VPD write reads back damaged"},
     // Reports and the writers of the board config and the bridge chip.
     {"reports", "-bbcr ", "", "in force, and does not say so",
      "\"Unable to update settings\" while the new BB credit count holds"},

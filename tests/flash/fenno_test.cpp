@@ -59,7 +59,8 @@ TEST(FennoOnlineUpdate, LeavesTheOldRecordWhenTheNewOneFails) {
   InjectFault("ZDUpdateOptionRomEx2 region=0x96 corrupt");
   const Outcome update = Update(0, BuildImage("fenno"));
   EXPECT_THAT(update, EndsAs(515, "Verifying Adapter Secondary Image Status...Failed"));
-  EXPECT_EQ(WrittenRegions().back(), kImageStatusSecondary);
+  EXPECT_THAT(WrittenRegions(), Contains(kImageStatusSecondary));
+  EXPECT_THAT(WrittenRegions(), Not(Contains(kImageStatus)));
   EXPECT_FALSE(update.Says("complete"));
 }
 
@@ -150,29 +151,39 @@ TEST(FennoUpdate, SaysAVpdThatItCouldNotRead) {
   }
 }
 
-// A VPD that could not be given the new versions fails the update, but the images that were written
-// still want their reboot, in text and in XML, and the failure says which set runs: the online
-// update has made its other set active, the offline one has written the primary set in place.
+// A VPD that could not be given the new versions fails the update with no line of success before
+// it, but the images that were written still want their reboot, in text and in XML, and the failure
+// says which set runs: the online update has made its other set active, which runs from the reboot;
+// the offline one has written the primary set in place, and asks for the reboot itself.
 TEST(FennoUpdate, KeepsTheRebootOfItsImagesWhenTheVpdFails) {
   constexpr char kStale[] = "Flash update complete with errors (Unable to update VPD version).";
-  const std::tuple<bool, const char*, const char*> cases[] = {
-      {true, " The new image set is active: reboot in order for it to become effective.",
+  constexpr char kVpdUnread[] = "ZDGetOptionRomEx region=0x14 times=18 status=0x2000006F";
+  const std::tuple<bool, const char*, const char*, const char*> cases[] = {
+      {true, kVpdUnread,
+       " The new image set is active: reboot in order for it to become effective.",
        "Active Region: Secondary"},
-      {false, " The primary image set is active and holds the new image.",
+      {true, "ZDUpdateOptionRomEx2 region=0x14 nth=1 corrupt",
+       " The new image set is active: reboot in order for it to become effective.",
+       "Active Region: Secondary"},
+      {false, kVpdUnread,
+       " The primary image set is active and holds the new image. You must reboot in order for "
+       "the changes to become effective.",
        "Active Region: Primary"},
   };
-  for (const auto& [online, in_force, active] : cases) {
+  for (const auto& [online, faults, in_force, active] : cases) {
+    SCOPED_TRACE(faults);
     UseFenno(R"("write_status": "0x20000100")");
     if (!online) GoOffline();
-    InjectFault("ZDGetOptionRomEx region=0x14 times=18 status=0x2000006F");
+    InjectFault(faults);
     const Outcome text = Update(0, BuildImage("fenno"));
     EXPECT_THAT(text, EndsAs(39, std::string(kStale) + in_force));
-    EXPECT_TRUE(text.HasLine(kReboot)) << text;
+    EXPECT_FALSE(text.Says("Flash update complete. ")) << text;
     InjectFault("");
     EXPECT_TRUE(RunHost("-mbiv 0 --info").HasLine(active)) << online;
+    EXPECT_TRUE(RunHost("-i 0").HasLine("Flash Firmware Version         : 9.10.11")) << online;
     UseFenno(R"("write_status": "0x20000100")");
     if (!online) GoOffline();
-    InjectFault("ZDGetOptionRomEx region=0x14 times=18 status=0x2000006F");
+    InjectFault(faults);
     const Outcome xml = Flash("0 new.bin -x", BuildImage("fenno"));
     EXPECT_EQ(xml.result, 39) << xml;
     EXPECT_EQ(XPath(xml.out, "normalize-space(//Status)"), "1") << xml;

@@ -173,12 +173,15 @@ TEST(FennoOnlineInForce, SaysWhichSetTheRecordsMakeActive) {
   const SwitchCase cases[] = {
       {"ZDUpdateOptionRomEx2 region=0xdf status=0x20000070", 526, kNew, "Secondary"},
       {"ZDEndFlashUpdate status=0x20000070", 534, kNew, "Secondary"},
-      // The torn record is put back, and so is the one written before it.
+      // The torn record is put back, and so is the one written before it, and the firmware that
+      // both sets share.
       {"ZDUpdateOptionRomEx2 region=0x96 nth=1 partial", 515,
-       "The image status records were put back as they were read: the set that ran stays active.",
+       "The firmware that both image sets share was put back as it was read. The image status "
+       "records were put back as they were read: the set that ran stays active.",
        "Primary"},
       {"ZDUpdateOptionRomEx2 region=0x95 nth=1 partial", 514,
-       "The image status records were put back as they were read: the set that ran stays active.",
+       "The firmware that both image sets share was put back as it was read. The image status "
+       "records were put back as they were read: the set that ran stays active.",
        "Primary"},
   };
   for (const SwitchCase& c : cases) {
@@ -194,6 +197,114 @@ TEST(FennoOnlineInForce, SaysWhichSetTheRecordsMakeActive) {
   ExpectSaid(layout, 38, "Unable to validate flash layout tables of HBA 2 (MXE2740)!");
   EXPECT_TRUE(WrittenRegions().empty());
   EXPECT_EQ(ActiveSet(2), "Primary");
+}
+
+// The firmware that both sets of a Fenno share, which the online update writes in place: the start
+// of each region, as the clean machine holds it, and its versions as -i shows them.
+constexpr uint32_t kSharedFirmware[] = {zdm::region::kMpiFirmware, zdm::region::kPepFirmware,
+                                        zdm::region::kPepSoftRom};
+constexpr size_t kComparedBytes = 4096;
+
+std::vector<Bytes> SharedFirmware(int instance) {
+  std::vector<Bytes> regions;
+  for (const uint32_t region : kSharedFirmware) {
+    regions.push_back(ReadFlash(instance, region, kComparedBytes));
+  }
+  return regions;
+}
+
+void ExpectFlashFirmware(int instance, const char* mpi, const char* pep) {
+  const Outcome info = RunHost(Format("-i %d", instance));
+  EXPECT_TRUE(info.HasLine(std::string("Flash MPI Firmware Version     : ") + mpi)) << info;
+  EXPECT_TRUE(info.HasLine(std::string("Flash PEP Firmware Version     : ") + pep)) << info;
+}
+
+// Until its records make the new set active, a failed online update gives the firmware that both
+// sets share back what it held, a torn or damaged write of it included, and says so.
+TEST(FennoOnlineInForce, PutsBackTheSharedFirmwareWhenItFailsBeforeTheSwitch) {
+  FreshMachine("lab");
+  const std::vector<Bytes> clean = SharedFirmware(2);
+  constexpr char kPutBack[] =
+      "The firmware that both image sets share was put back as it was read. The image set that "
+      "ran before stays active.";
+  const std::tuple<const char*, int, const char*> cases[] = {
+      {"ZDUpdateOptionRomEx2 region=0xd3 nth=1 partial", 511, kPutBack},
+      {"ZDUpdateOptionRomEx2 region=0xd3 nth=1 corrupt", 511, kPutBack},
+      {"ZDUpdateOptionRomEx2 region=0xd1 status=0x20000070", 512, kPutBack},
+      {"ZDUpdateOptionRomEx2 region=0xd2 nth=1 corrupt", 512, kPutBack},
+      {"ZDSendFlashUpdateFWAttributes nth=1 status=0x20000070", 459, kPutBack},
+      {"ZDUpdateOptionRomEx2 region=0x02 status=0x20000070", 459, kPutBack},
+      {"ZDUpdateOptionRomEx2 region=0x96 status=0x20000070", 515, kPutBack},
+      {"ZDUpdateOptionRomEx2 region=0x95 status=0x20000070", 514,
+       "The firmware that both image sets share was put back as it was read. The image status "
+       "records were put back as they were read: the set that ran stays active."},
+  };
+  for (const auto& [faults, result, words] : cases) {
+    SCOPED_TRACE(faults);
+    const TwoForms run = UpdateBoth("lab", 2, "fenno", faults);
+    ExpectSaid(run, result,
+               Format("Flash update failed with HBA 2 (MXE2740). Error %d! %s", result, words));
+    EXPECT_EQ(ActiveSet(2), "Primary");
+    EXPECT_TRUE(SharedFirmware(2) == clean);
+    ExpectFlashFirmware(2, "3.03.05", "3.01.43");
+  }
+}
+
+// What cannot be put back, or read back, is said; and records that could not be put back leave the
+// shared firmware to the set that they make active.
+TEST(FennoOnlineInForce, SaysWhatTheSharedFirmwareHoldsWhenItCannotBePutBack) {
+  struct Case {
+    const char* faults;
+    int result;
+    const char* words;
+    const char* active;
+    const char* mpi;
+    const char* pep;
+  };
+  const Case cases[] = {
+      {"ZDUpdateOptionRomEx2 region=0xd1 status=0x20000070; "
+       "ZDUpdateOptionRomEx2 region=0xd3 from=2 status=0x20000070",
+       512,
+       "The firmware that both image sets share could not be put back: the adapter holds a "
+       "damaged copy of it. The image set that ran before stays active.",
+       "Primary", "1.03.20", "3.01.43"},
+      {"ZDGetOptionRomEx region=0xd3 nth=4 status=0x20000070", 511,
+       "The firmware that both image sets share was written, but could not be read back to "
+       "verify it. The image set that ran before stays active.",
+       "Primary", "1.03.20", "3.01.43"},
+      {"ZDUpdateOptionRomEx2 region=0x95 status=0x20000070; "
+       "ZDUpdateOptionRomEx2 region=0x96 from=2 status=0x20000070",
+       514, "The new image set is active: reboot in order for it to become effective.", "Secondary",
+       "1.03.20", "2.00.14"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    const TwoForms run = UpdateBoth("lab", 2, "fenno", c.faults);
+    ExpectSaid(run, c.result,
+               Format("Flash update failed with HBA 2 (MXE2740). Error %d! %s", c.result, c.words));
+    EXPECT_EQ(ActiveSet(2), c.active);
+    ExpectFlashFirmware(2, c.mpi, c.pep);
+  }
+}
+
+// The online update reads the shared firmware before its first write; one that it cannot read
+// stops it there.
+TEST(FennoOnlineInForce, StopsBeforeItsFirstWriteWhenTheSharedFirmwareCannotBeRead) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ZDGetOptionRomEx region=0xd3 nth=1 status=0x20000070",
+       "Unable to read MPI firmware region of HBA 2 (MXE2740)!"},
+      {"ZDGetOptionRomEx region=0xd1 nth=1 status=0x20000070",
+       "Unable to read PEP firmware region of HBA 2 (MXE2740)!"},
+      {"ZDGetOptionRomEx region=0xd2 nth=1 status=0x20000070",
+       "Unable to read PEP SoftROM region of HBA 2 (MXE2740)!"},
+  };
+  for (const auto& [faults, words] : cases) {
+    SCOPED_TRACE(faults);
+    const TwoForms run = UpdateBoth("lab", 2, "fenno", faults);
+    ExpectSaid(run, 36, words);
+    EXPECT_TRUE(WrittenRegions().empty());
+    EXPECT_EQ(ActiveSet(2), "Primary");
+  }
 }
 
 // A good update that asks for a reboot is a success whose document asks for it too.

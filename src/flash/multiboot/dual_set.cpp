@@ -78,7 +78,10 @@ int ReadLayout(UpdateRun& run) {
 }
 
 int BackUpOrReport(UpdateRun& run, uint32_t code, uint32_t source, const char* what) {
-  const std::optional<Outcome> failure = BackUp(run, code, source, what);
+  return ReportUnread(run, BackUp(run, code, source, what));
+}
+
+int ReportUnread(const UpdateRun& run, const std::optional<Outcome>& failure) {
   if (!failure) return kOk;
   return failure->result == kNoMemory ? ReportFailureOf(run, *failure) : Refuse(run, *failure);
 }

@@ -17,6 +17,8 @@ int ReportFailureOf(const UpdateRun& run, const Outcome& failure);
 int ReadLayout(UpdateRun& run);
 // As BackUp.
 int BackUpOrReport(UpdateRun& run, uint32_t code, uint32_t source, const char* what);
+// Reports what BackUp or KeepInPlace could not read; 0 when they read it all.
+int ReportUnread(const UpdateRun& run, const std::optional<Outcome>& failure);
 // Checks the image and plans the writes.
 int ValidateForRun(UpdateRun& run);
 // Tells "Flash update failed with HBA...", followed by what is in force, and returns the status.

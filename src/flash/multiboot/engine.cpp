@@ -5,6 +5,7 @@
 #include "adapter/carry_over.h"
 #include "adapter/flash_regions.h"
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "flash/image/image_results.h"
 #include "flash/image_file.h"
 #include "flash/request.h"
@@ -114,6 +115,40 @@ void NoteChange(UpdateRun& run, const RegionRule& rule) {
   run.reboot |= rule.change_needs_reboot;
 }
 
+CheckedWrite WriteBytes(UpdateRun& run, const PlannedWrite& write, ByteView bytes, ByteView old) {
+  return WriteRegionRestoring(run.port, write.target, bytes, old, [&](ByteView data) {
+    return write.rule->write(run.port, data, write.target, run.option);
+  });
+}
+
+// Writes a region and reads it back. One written in place that does not then hold the new bytes
+// gets its old ones back.
+CheckedWrite WriteTarget(UpdateRun& run, const PlannedWrite& write, ByteView region) {
+  InPlace& in_place = run.in_place;
+  const auto before = in_place.before.find(write.target);
+  const ByteView old = before == in_place.before.end() ? ByteView{} : before->second.view();
+  const CheckedWrite done = WriteBytes(run, write, region, old);
+  if (old.empty()) return done;
+  if (done.stored()) in_place.replaced.push_back(&write);
+  in_place.put_back |= done.restored;
+  in_place.damaged |= done.put_back && !done.restored;
+  in_place.unverified |= done.status == kWrittenNotVerified;
+  return done;
+}
+
+// Reads `size` bytes of region `source` into `into`.
+std::optional<Outcome> ReadWhole(const UpdateRun& run, uint32_t source, const char* what,
+                                 uint32_t size, Buffer& into) {
+  auto bytes = Buffer::Allocate(size);
+  if (!bytes) return Failure(kNoMemory, kNoReadBufferText);
+  if (ZDGetOptionRomEx(run.port.handle, 0, bytes->data(), size, source) != zdm::kOk) {
+    return Failure(kRegionUnreadable, "Unable to read %s %u (%s)!", what, run.port.instance,
+                   DisplayModel(run.port).c_str());
+  }
+  into = std::move(*bytes);
+  return std::nullopt;
+}
+
 WalkEnd WriteRegion(UpdateRun& run, const PlannedWrite& write) {
   const RegionRule& rule = *write.rule;
   if (write.refusal != kOk) return {write.refusal, &rule};
@@ -129,9 +164,7 @@ WalkEnd WriteRegion(UpdateRun& run, const PlannedWrite& write) {
   }
   NoteChange(run, rule);
   // Every region is read back; only an online update with a verifying text shows it.
-  const zdm::Status status = WriteAndCheckRegion(run.port, *region, write.target, [&] {
-    return rule.write(run.port, *region, write.target, run.option);
-  });
+  const zdm::Status status = WriteTarget(run, write, *region).status;
   const bool shows_check = run.online && rule.verifying;
   if (!Conclude(shows_check ? WasWritten(status) : IsHeld(status))) {
     SayNotVerified(status);
@@ -172,14 +205,38 @@ std::optional<Outcome> LoadImage(UpdateRun& run, bool packaged) {
 std::optional<Outcome> BackUp(UpdateRun& run, uint32_t code, uint32_t source, const char* what) {
   const std::optional<uint32_t> size = RegionSize(run, source);
   if (!size) return std::nullopt;
-  auto backup = Buffer::Allocate(*size);
-  if (!backup) return Failure(kNoMemory, kNoReadBufferText);
-  if (ZDGetOptionRomEx(run.port.handle, 0, backup->data(), *size, source) != zdm::kOk) {
-    return Failure(kRegionUnreadable, "Unable to read %s %u (%s)!", what, run.port.instance,
-                   DisplayModel(run.port).c_str());
-  }
-  run.backups[code] = std::move(*backup);
+  Buffer backup;
+  if (auto failure = ReadWhole(run, source, what, *size, backup)) return failure;
+  run.backups[code] = std::move(backup);
   return std::nullopt;
+}
+
+std::optional<Outcome> KeepInPlace(UpdateRun& run) {
+  for (const PlannedWrite& write : run.plan) {
+    const char* const what = write.rule->in_place;
+    if (!what || run.in_place.before.contains(write.target)) continue;
+    Buffer before;
+    if (auto failure = ReadWhole(run, write.target, what, write.region_size, before)) {
+      return failure;
+    }
+    run.in_place.before[write.target] = std::move(before);
+  }
+  return std::nullopt;
+}
+
+void PutBackInPlace(UpdateRun& run) {
+  InPlace& in_place = run.in_place;
+  for (auto written = in_place.replaced.rbegin(); written != in_place.replaced.rend(); ++written) {
+    const ByteView old = in_place.before.at((*written)->target).view();
+    const CheckedWrite done = WriteBytes(run, **written, old, old);
+    // A write refused with the old bytes still in place has left them.
+    const bool left = !done.put_back && !done.written() && done.status != zdm::kNoMemory;
+    const bool back = done.stored() || done.restored || left;
+    Trace("%s: Region 0x%x put back (0x%x)", run.name, (*written)->target, done.status);
+    in_place.put_back |= back;
+    in_place.damaged |= !back;
+  }
+  in_place.replaced.clear();
 }
 
 int CheckAndCombine(UpdateRun& run) {

@@ -64,6 +64,9 @@ struct RegionRule {
   VersionStyle style = VersionStyle::kPadded;
   bool change_needs_reboot = false;
   const char* change_trace = nullptr;
+  // The region exists once, outside the image sets, and this names it in "Unable to read <what>
+  // <instance> (<model>)!": the update reads it before its first write, so that it can be put back.
+  const char* in_place = nullptr;
 
   RegionWrite write = AppUpdateOptionRomEx3;
   bool (*before)(const UpdateRun& run, ByteView region) = nullptr;  // false fails the update
@@ -110,6 +113,15 @@ struct PlannedWrite {
   int refusal = 0;  // the walk ends here with this status
 };
 
+// The regions that an update writes in place, and what became of them.
+struct InPlace {
+  std::map<uint32_t, Buffer> before;          // what each held before the run, by target
+  std::vector<const PlannedWrite*> replaced;  // those that now hold the new bytes
+  bool put_back = false;                      // one was given its old bytes back
+  bool damaged = false;                       // one holds neither its old bytes nor the new
+  bool unverified = false;                    // one was written, but could not be read back
+};
+
 // The state of one update.
 struct UpdateRun {
   const char* name;  // for the traces
@@ -125,6 +137,7 @@ struct UpdateRun {
   FlashLayout layout;
   std::map<uint32_t, Buffer> backups;    // what the adapter runs, by the code of the image
   std::map<uint32_t, uint32_t> targets;  // where a code goes, unless to itself
+  InPlace in_place;
 
   uint16_t card_type = kNoCardType;
   Buffer update;
@@ -148,6 +161,13 @@ std::optional<Outcome> LoadImage(UpdateRun& run, bool packaged);
 // Keeps region `source` as the backup for the component `code`. A region that the layout lacks has
 // none. A failure says "Unable to read <what> <instance> (<model>)!".
 std::optional<Outcome> BackUp(UpdateRun& run, uint32_t code, uint32_t source, const char* what);
+
+// Reads every planned region whose rule is `in_place`, so that its write and PutBackInPlace can
+// give it back what it held. A failure says "Unable to read <what> <instance> (<model>)!".
+std::optional<Outcome> KeepInPlace(UpdateRun& run);
+// Once an update has failed before the step that makes its new image take effect: writes back what
+// the regions written in place held, by the one put-back rule.
+void PutBackInPlace(UpdateRun& run);
 
 // Checks the image, builds the update buffer and lets go of the file: 0 or a status for RefusalOf.
 int CheckAndCombine(UpdateRun& run);

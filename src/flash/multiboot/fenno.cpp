@@ -1,5 +1,5 @@
 // The two updates of Fenno. Only some of its components have two copies, so even the online update
-// rewrites the MPI and PEP firmware in place.
+// rewrites the MPI and PEP firmware in place; it puts them back when it fails before the switch.
 #include <array>
 
 #include "adapter/region_restore.h"
@@ -38,6 +38,14 @@ constexpr char kRecordsPutBackText[] =
 constexpr char kRecordsNotPutBackText[] =
     "The image status records could not be put back: see which set is active with -mbiv --info.";
 constexpr char kPrimaryHoldsNewText[] = "The primary image set is active and holds the new image.";
+constexpr char kSharedPutBackText[] =
+    "The firmware that both image sets share was put back as it was read.";
+constexpr char kSharedDamagedText[] =
+    "The firmware that both image sets share could not be put back: the adapter holds a damaged "
+    "copy of it.";
+constexpr char kSharedUnverifiedText[] =
+    "The firmware that both image sets share was written, but could not be read back to verify "
+    "it.";
 constexpr char kPrimaryHoldsPartText[] =
     "The primary image set is active and holds only part of the new image: run the update again "
     "before the adapter resets.";
@@ -132,7 +140,8 @@ constexpr auto Rules(bool online) {
        .revision = RevisionRule::kOwnOrAny,
        .component = FlashComponent::kMpiFirmware,
        .style = VersionStyle::kPaddedButFirst,
-       .change_needs_reboot = true},
+       .change_needs_reboot = true,
+       .in_place = online ? "MPI firmware region of HBA" : nullptr},
       {.region = kPepFirmware,
        .progress = "Updating Adapter PEP FW version {}... ",
        .verifying = "Verifying Adapter PEP Fw... ",
@@ -140,7 +149,8 @@ constexpr auto Rules(bool online) {
        .revision = RevisionRule::kOwnOrAny,
        .component = FlashComponent::kPepFirmware,
        .style = VersionStyle::kPaddedButFirst,
-       .change_needs_reboot = true},
+       .change_needs_reboot = true,
+       .in_place = online ? "PEP firmware region of HBA" : nullptr},
       {.region = kRiscFirmware,
        .progress = "Updating Adapter FC RISC FW version {}... ",
        .verifying = "Verifying Adapter FC RISC Fw... ",
@@ -157,7 +167,8 @@ constexpr auto Rules(bool online) {
        .failure = kPepFirmwareNotWritten,
        .revision = RevisionRule::kOwnOrAny,
        .component = FlashComponent::kPepSoftRom,
-       .style = VersionStyle::kPaddedButFirst},
+       .style = VersionStyle::kPaddedButFirst,
+       .in_place = online ? "PEP SoftROM region of HBA" : nullptr},
   });
 }
 constexpr auto kOnlineRules = Rules(true);
@@ -347,15 +358,18 @@ Recorded RecordVersionsOffline(const UpdateRun& run) {
   return {.vpd = failed ? kVpdUpdateFailed : vpd_status};
 }
 
-// The final line of an update whose regions are all written; a stale VPD makes it a failure, which
-// still asks for the reboot that the new images need, and says which set runs.
+// The final line of an update whose regions are all written. A stale VPD makes it a failure, with
+// no line of success before it: it says which set runs, and the offline update asks in it for the
+// reboot that the new images need (the online one's new set is said with its reboot).
 int SayComplete(const UpdateRun& run, int result, int vpd_status, bool reboot) {
   if (vpd_status != kOk) {
-    if (reboot) {
+    std::string line = kStaleVpdText;
+    if (!run.in_force.empty()) line += " " + run.in_force;
+    if (reboot && !run.online) {
       KeepRebootPending();
-      Say(kRebootText);
+      line += std::string(" ") + kRebootAskText;
     }
-    Say(std::string(kStaleVpdText) + (run.in_force.empty() ? "" : " " + run.in_force));
+    Say(line);
     return kVpdUpdateFailed;
   }
   Say(reboot ? kRebootText : kSavedText);
@@ -375,17 +389,50 @@ int PrepareOnline(UpdateRun& run, FennoRecords& records, FennoRecords& before, i
     run.targets[code] = GetActualRegionToUpdate(code, set);
   }
   TraceSequence(run.name, "Region to be updated", InitFennoSecuredOnlineFlashUpdateSequence(set));
-  return PlanFenno(run, records.primary.active == true ? kBootCode : kBootCodeSecondary);
+  if (const int status =
+          PlanFenno(run, records.primary.active == true ? kBootCode : kBootCodeSecondary)) {
+    return status;
+  }
+  return ReportUnread(run, KeepInPlace(run));
+}
+
+// The set that ran before, which the online update leaves active until its records are written.
+ActiveRegionsRecord SetThatRan(int set) {
+  return {.ActiveGlobalRegions = static_cast<uint8_t>(
+              set == zdm::kPrimaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive)};
+}
+
+// After a failure before the switch: the firmware that both sets share gets back what it held,
+// unless records that could not be put back have made the new set active. The run keeps what is in
+// force.
+void PutSharedBack(UpdateRun& run, int set) {
+  if (run.in_force == kRecordsNotPutBackText) {
+    run.switching = true;
+    NoteInForce(run, SetThatRan(set));
+    run.switching = false;
+    if (run.in_force != kOldSetInForceText) return;
+  }
+  PutBackInPlace(run);
+  const InPlace& in_place = run.in_place;
+  const char* const shared = in_place.damaged      ? kSharedDamagedText
+                             : in_place.unverified ? kSharedUnverifiedText
+                             : in_place.put_back   ? kSharedPutBackText
+                                                   : nullptr;
+  if (!shared) return;
+  run.in_force =
+      std::string(shared) + " " + (run.in_force.empty() ? kOldSetInForceText : run.in_force);
 }
 
 int WriteNewSet(UpdateRun& run, const FennoRecords& records, const FennoRecords& before, int set) {
   int status = WritePlannedRegions(run).status;
   OSSSleep(kSecondsAfterOnlineRegions);
-  if (status != kOk) return status;
-  if (run.written > kMostRegions) return kUpdateFailed;
-  status = WriteRecords(run, records, before, set);
-  OSSSleep(kSecondsAfterRecords);
-  run.switching = status == kOk;
+  if (status == kOk && run.written > kMostRegions) status = kUpdateFailed;
+  if (status == kOk) {
+    status = WriteRecords(run, records, before, set);
+    OSSSleep(kSecondsAfterRecords);
+    run.switching = status == kOk;
+  }
+  if (status != kOk) PutSharedBack(run, set);
   return status;
 }
 
@@ -412,9 +459,7 @@ int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
   if (status == kOk) status = recorded.memo;
   UpdateVpdRetCode(kVpdUpdateFailed);
   status = CloseSession(run, session, status);
-  const ActiveRegionsRecord ran = {
-      .ActiveGlobalRegions = static_cast<uint8_t>(
-          set == zdm::kPrimaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive)};
+  const ActiveRegionsRecord ran = SetThatRan(set);
   if (status != kOk) {
     NoteInForce(run, ran);
     return SayUpdateFailed(run, status);
