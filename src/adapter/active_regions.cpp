@@ -152,8 +152,9 @@ int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair, cons
   // In this order an interruption leaves two marks, and for the image sets the new generation
   // wins. Each record is read back: a damaged mark must not pass for a switch. The first record is
   // the switch itself, so one that reads back damaged, or that a failed write tore, gets its old
-  // bytes back. Where two marks choose nothing, a switch that cannot clear the old mark is undone:
-  // both records go back as this run read them, and the old copies stay in force.
+  // bytes back. Where two marks choose nothing, a switch that is not proven whole is undone: a
+  // mark that could not be read back, or an old mark that could not be cleared, puts the marked
+  // record back as this run read it, and the old copies stay in force.
   uint16_t option = 0;
   const auto write = [&](const StatusBlock& block, ByteView bytes, ByteView old) {
     return WriteRegionRestoring(port, block.region, bytes, old, [&](ByteView given) {
@@ -161,19 +162,28 @@ int MoveMark(const Switch& how, const DeviceRecord& port, StatusPair& pair, cons
     });
   };
   const CheckedWrite mark = write(marked, marked.bytes, as_read);
-  if (!mark.stored()) return CoreWriteResult(mark.status);
   if (how.two_marks_decide) {
+    if (!mark.stored()) return CoreWriteResult(mark.status);
     return CoreUpdateAndCheckOptionRom(port, cleared.bytes, cleared.region, option);
   }
-  const CheckedWrite clear = write(cleared, cleared.bytes, *cleared_as_read);
-  // Written but not read back: most likely the switch is whole.
-  if (clear.stored() || clear.status == kWrittenNotVerified) return CoreWriteResult(clear.status);
-  CoreTrace("%s: Unable to clear the mark of region 0x%x; putting back region 0x%x", how.name,
-            cleared.region, marked.region);
-  if (!write(marked, as_read, {}).stored()) {
-    CoreTrace("%s: Region 0x%x could not be put back!", how.name, marked.region);
+  if (!mark.stored() && mark.status != kWrittenNotVerified) return CoreWriteResult(mark.status);
+  // The step that failed: the mark's read-back, or the clearing write.
+  zdm::Status failed = mark.status;
+  if (mark.stored()) {
+    const CheckedWrite clear = write(cleared, cleared.bytes, *cleared_as_read);
+    // Written but not read back: most likely the switch is whole.
+    if (clear.stored() || clear.status == kWrittenNotVerified) {
+      return CoreWriteResult(clear.status);
+    }
+    CoreTrace("%s: Unable to clear the mark of region 0x%x", how.name, cleared.region);
+    failed = clear.status;
   }
-  return CoreWriteResult(clear.status);
+  CoreTrace("%s: Putting back region 0x%x", how.name, marked.region);
+  const zdm::Status undone = write(marked, as_read, {}).status;
+  // Undone, the switch failed with the old copies in force, whatever its step answered.
+  if (IsHeld(undone)) return failed == kWrittenNotVerified ? kCoreFailure : CoreWriteResult(failed);
+  CoreTrace("%s: Region 0x%x could not be put back!", how.name, marked.region);
+  return CoreWriteResult(undone == kWrittenNotVerified ? undone : failed);
 }
 
 // The lowest bit of the request, if that names a component.

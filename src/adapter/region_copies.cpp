@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <span>
 
+#include "adapter/nvram_write.h"
+#include "adapter/region_restore.h"
+#include "inventory/records.h"
 #include "zdm/regions.h"
 
 namespace kavu {
@@ -185,6 +188,13 @@ int GetActiveRegionNumberFromHBA(const DeviceRecord& port, uint32_t region, uint
   active_copy =
       GetActiveRegionNumber(region, primary ? zdm::kPrimaryActive : zdm::kSecondaryActive);
   return 0;
+}
+
+const char* InForceAfterFailedSwitch(const DeviceRecord& port, uint32_t region, uint32_t written) {
+  ActiveRegionsRecord now{};
+  if (CoreGetActiveRegions(port, now) != 0) return kCopyInForceUnknownText;
+  const bool switched = ActiveCopyOf(region, port.chip_type(), now) == written;
+  return switched ? kNewSettingsInForceText : kPreviousKeptText;
 }
 
 }  // namespace kavu

@@ -23,4 +23,10 @@ uint32_t GetFennoFlashImageILTRegion(uint32_t region, int set);
 // kRegionUnreadable, `active_copy` is `region`.
 int GetActiveRegionNumberFromHBA(const DeviceRecord& port, uint32_t region, uint32_t& active_copy);
 
+// What holds after a failed switch to the copy `written` of a primary code `region`, by the copy
+// that the adapter uses now: the new settings or the previous ones.
+inline constexpr char kCopyInForceUnknownText[] =
+    "Which settings are in force could not be read from the adapter.";
+const char* InForceAfterFailedSwitch(const DeviceRecord& port, uint32_t region, uint32_t written);
+
 }  // namespace kavu

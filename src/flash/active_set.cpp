@@ -1,5 +1,7 @@
 #include "flash/active_set.h"
 
+#include <vector>
+
 #include "adapter/flash_status.h"
 #include "adapter/image_status.h"
 #include "flash/update_messages.h"
@@ -122,6 +124,28 @@ int SwitchActiveCopy(const DeviceRecord& port, ActiveRegionsRecord active, uint8
   Conclude(true);
   verifying(OtherSet(first));
   return kOk;
+}
+
+std::string MovedCopiesText(const ActiveRegionsRecord& before, const ActiveRegionsRecord& now,
+                            uint8_t unnamed) {
+  std::string text;
+  for (const int set : {zdm::kPrimaryActive, zdm::kSecondaryActive}) {
+    std::vector<const char*> moved;
+    for (const AuxRow& row : kAuxRows) {
+      if (row.component & unnamed || now.*row.flag == before.*row.flag) continue;
+      if (now.*row.flag == set) moved.push_back(row.label);
+    }
+    if (moved.empty()) continue;
+    std::string names = moved.front();
+    for (size_t at = 1; at < moved.size(); ++at) {
+      names += (at + 1 == moved.size() ? " and " : ", ") + std::string(moved[at]);
+    }
+    const bool one = moved.size() == 1;
+    text += Format("%sThe %s cop%s of %s %s in force.", text.empty() ? "" : " ",
+                   set == zdm::kPrimaryActive ? "primary" : "secondary", one ? "y" : "ies",
+                   names.c_str(), one ? "is" : "are");
+  }
+  return text;
 }
 
 int SetAdapterActiveRegion(const DeviceRecord& port, uint32_t set, uint8_t component) {

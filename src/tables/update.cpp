@@ -150,19 +150,6 @@ int UpdateAdapterSerdesRegionFromFile(const DeviceRecord* port, const std::strin
   return port ? Report(UpdateSerdes(*port, path)) : ReportNoAdapters();
 }
 
-namespace {
-
-// After a switch to the written copy that failed, which may have got part way: which copy the
-// records now say is in use.
-const char* BoardConfigInForce(const DeviceRecord& port, uint32_t written) {
-  ActiveRegionsRecord now{};
-  if (CoreGetActiveRegions(port, now) != 0) return kUnverifiedText;
-  const bool switched = ActiveCopyOf(kFcBoardConfig, port.chip_type(), now) == written;
-  return switched ? kNewSettingsInForceText : kPreviousKeptText;
-}
-
-}  // namespace
-
 int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, const std::string& path,
                                  const char*& in_force) {
   if (isVirtualPortHBA(port)) return kVirtualPortRefused;
@@ -190,7 +177,7 @@ int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, cons
   }
   if (!two_copies) return 0;
   const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig);
-  if (switched != 0) in_force = BoardConfigInForce(port, target);
+  if (switched != 0) in_force = InForceAfterFailedSwitch(port, kFcBoardConfig, target);
   return switched;
 }
 

@@ -167,6 +167,73 @@ TEST(ZoltInForce, SaysWhichSetTheRecordsMakeActive) {
   }
 }
 
+// A Zolt card whose secondary set and copies run: the aux records choose every copy.
+constexpr char kZoltSecondary[] = R"({"cards": [{"device": "0x2281", "ports": 2, "flash": {
+    "image_status": {"primary": {"active": false, "generation": 12},
+                     "secondary": {"active": true, "generation": 20}},
+    "aux_status": {"primary": {"active": false}, "secondary": {"active": true, "components": 255}}
+    }}]})";
+
+// The copy of each component that -mbiv shows: 1 primary, 2 secondary.
+std::vector<std::string> ActiveCopies(int instance) {
+  std::vector<std::string> copies;
+  for (const std::string& line : Lines(RunHost(Format("-mbiv %d --info", instance)).out)) {
+    if (line.starts_with("Active ") && !line.starts_with("Active Region") &&
+        !line.starts_with("Active Generation") && !line.starts_with("Active Fw")) {
+      copies.push_back(line);
+    }
+  }
+  return copies;
+}
+
+std::vector<std::string> CopiesIn(const char* set) {
+  std::vector<std::string> copies;
+  for (const char* label :
+       {"FC Board Config", "NVRAM/VPD", "NPIV 0,1", "NPIV 2,3", "NVMe Parameters"}) {
+    copies.push_back(Format("Active %s: %s", label, set));
+  }
+  return copies;
+}
+
+// The primary aux record, which this update writes first, moves the board configuration to the
+// new set. A record whose read-back fails is put back as it was read, so that two marks never
+// leave every copy to follow the image set; where that cannot be put back, the words name the
+// copies that moved.
+TEST(ZoltInForce, AFailedAuxSwitchLeavesTheCopiesThatRanOrNamesThem) {
+  constexpr char kNewOldBoard[] =
+      "The new image set is active, with the FC board configuration that ran before: reboot in "
+      "order for it to become effective.";
+  constexpr char kUnread[] = "ZDGetOptionRomEx region=0x125 nth=2 status=0x20000070";
+  const struct {
+    std::string faults;
+    const char* words;
+    const char* copies;
+  } cases[] = {
+      {kUnread, kNewOldBoard, "2"},
+      {"ZDUpdateOptionRomEx2 region=0x125 status=0x20000075", kNewOldBoard, "2"},
+      {"ZDUpdateOptionRomEx2 region=0x125 nth=1 corrupt", kNewOldBoard, "2"},
+      {std::string(kUnread) + "; ZDUpdateOptionRomEx2 region=0x125 from=2 status=0x20000075",
+       "The new image set is active: reboot in order for it to become effective. The primary "
+       "copies of NVRAM/VPD, NPIV 0,1, NPIV 2,3 and NVMe Parameters are in force.",
+       "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.faults);
+    const TwoForms run = UpdateBoth(kZoltSecondary, 0, "zolt", c.faults);
+    ExpectSaid(run, 204,
+               Format("Flash update failed with HBA 0 (MXE2872). Error 204! %s", c.words));
+    EXPECT_EQ(ActiveSet(0), "Primary");
+    EXPECT_EQ(ActiveCopies(0), CopiesIn(c.copies));
+    EXPECT_EQ(ActiveCopies(1), CopiesIn(c.copies));
+  }
+  // Without a fault the new board configuration runs beside the copies that ran.
+  FreshMachine(kZoltSecondary);
+  EXPECT_THAT(Update(0, BuildImage("zolt")), EndsAs(201, kReboot));
+  std::vector<std::string> clean = CopiesIn("2");
+  clean.front() = "Active FC Board Config: 1";
+  EXPECT_EQ(ActiveCopies(0), clean);
+}
+
 TEST(FennoOnlineInForce, SaysWhichSetTheRecordsMakeActive) {
   constexpr char kNew[] =
       "The new image set is active: reboot in order for it to become effective.";

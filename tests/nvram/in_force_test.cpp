@@ -1,6 +1,8 @@
 // What an NVRAM writer says is what the adapter then holds: a variable that could not be read stops
 // the change before its first write, a failed switch to the written copy puts the image read
 // before back, and a failure once the new image is in use says so.
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -250,6 +252,48 @@ TEST(ZoltNvramSwitch, AHalfDoneSwitchIsUndoneAndEveryCopyStaysWhereItWas) {
     }
     const Outcome shown = RunHost("-c 0");
     EXPECT_TRUE(shown.HasLine("Frame Size                     : 2048")) << shown;
+  }
+}
+
+// The NVMe boot block has two copies on Zolt, and its own switch of the aux records makes the
+// written one the copy in use. When that switch fails, the records are put back, the drives that
+// were set before stay the ones the adapter boots from, and the words say so.
+TEST(ZoltNvmeSwitch, AFailedSwitchSaysThatThePreviousDrivesHold) {
+  const std::string kChange = "-e 0 " + kNvme + " 10 1 drive0 --nvme";
+  const std::string kWords = kBootNotSaved0 + " The previous settings remain in force.";
+  // The record that the next switch marks once the first drive is set, whose two switches (the
+  // block's, then the NVRAM's) each moved the mark.
+  const std::pair<const char*, const char*> machines[] = {{"lab", "0x126"},
+                                                          {kZoltSecondary, "0x125"}};
+  for (const auto& [machine, marked] : machines) {
+    const std::string faults[] = {
+        "ZDUpdateOptionRomEx2 nth=2 status=0x20000070",
+        "ZDUpdateOptionRomEx2 nth=2 partial",
+        "ZDUpdateOptionRomEx2 nth=2 corrupt",
+        "ZDUpdateOptionRomEx2 nth=3 status=0x20000070",
+        std::string("ZDGetOptionRomEx region=") + marked + " nth=2 status=0x20000070",
+    };
+    for (const std::string& fault : faults) {
+      for (const std::string form : {"", " -x"}) {
+        SCOPED_TRACE(std::string(machine) + ": " + fault + form);
+        std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+        UseMachine(machine);
+        ASSERT_EQ(RunHost(kNvmeDrive).result, 0);
+        const std::vector<uint8_t> copies = ActiveCopies();
+        const Bytes records = AuxRecords();
+        const Outcome run = RunWithFault(fault, kChange + form);
+        if (form.empty()) {
+          EXPECT_EQ(run.result, 204) << run;
+          EXPECT_TRUE(run.HasLine(kWords)) << run;
+        } else {
+          ExpectXmlFailure(run, 204, kWords);
+        }
+        EXPECT_EQ(ActiveCopies(), copies);
+        EXPECT_EQ(AuxRecords(), records);
+        const Outcome view = RunHost("-e 0 view --nvme");
+        EXPECT_TRUE(view.HasLine("Storage 0 Namespace ID  : 1")) << view;
+      }
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "adapter/flash_status.h"
 #include "adapter/retry.h"
+#include "flash/active_set.h"
 #include "flash/image/image_results.h"
 #include "flash/image_file.h"
 #include "flash/multiboot/support.h"
@@ -116,14 +117,23 @@ void NoteInForce(UpdateRun& run, const ActiveRegionsRecord& before, bool board_c
     run.in_force = kSetUnknownText;
     return;
   }
+  // The copies that a failed switch of the aux records moved are named; a board configuration
+  // that this run wrote is told of with the set.
+  const std::string copies =
+      run.port.chip_type() >= kChipZolt
+          ? MovedCopiesText(before, now.active, board_config ? kAuxBoardConfig : 0)
+          : "";
+  const auto with_copies = [&](const char* set) {
+    run.in_force = copies.empty() ? std::string(set) : std::string(set) + " " + copies;
+  };
   if (now.active.ActiveGlobalRegions == before.ActiveGlobalRegions) {
-    run.in_force = kOldSetInForceText;
+    with_copies(kOldSetInForceText);
     return;
   }
   // The adapter runs the new set from its next reset.
   KeepRebootPending();
   const bool old_board_config = now.active.ActiveBoardConfig == before.ActiveBoardConfig;
-  run.in_force = board_config && old_board_config ? kNewSetOldBoardConfigText : kNewSetText;
+  with_copies(board_config && old_board_config ? kNewSetOldBoardConfigText : kNewSetText);
 }
 
 int OpenSession(const UpdateRun& run, uint32_t& session) {

@@ -167,6 +167,7 @@ int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, 
     }
     // Bytes that the adapter took, proven or not, are what a later put-back undoes.
     if (write.stored() || write.status == kWrittenNotVerified) before.bytes = std::move(old_bytes);
+    if (!write.stored()) before.in_force = InForceAfter(write);
     return write.stored() ? kOk : write.status;
   }
   const zdm::Status status = WriteRegion(port, data, target);
@@ -175,7 +176,10 @@ int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, 
   // Both records of the switch were written; only the proof is missing.
   before.switched = switched == 0 || switched == kCoreReadFailed;
   if (switched == kCoreReadFailed) return kWrittenNotVerified;
-  return switched == 0 ? kOk : kAuxImageStatusNotSwitched;
+  if (switched == 0) return kOk;
+  // The switch puts itself back when it can; which copy holds is read, not assumed.
+  before.in_force = InForceAfterFailedSwitch(port, zdm::region::kNvmeParameters, target);
+  return kAuxImageStatusNotSwitched;
 }
 
 }  // namespace

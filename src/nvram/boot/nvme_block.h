@@ -47,6 +47,8 @@ struct NvmeBlockBefore {
   uint32_t region = 0;    // the region that the adapter boots from
   Buffer bytes;           // its bytes as read, when the write went over it
   bool switched = false;  // a copy written beside it was made the one in use
+  // After a write or switch that failed, the sentence that says which drives hold; else empty.
+  const char* in_force = "";
 };
 
 // Writes the drives and the port's own host identity into its slot, and changes no other slot.

@@ -81,7 +81,10 @@ int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& 
   if (const zdm::Status status = WithNVMeBootSwitches(port, record, image)) return status;
   NvmeBlockBefore before;
   const int written = SetNVMeBootDeviceEntries(port, block, &before);
-  if (written != kOk && written != kWrittenNotVerified) return written;
+  if (written != kOk && written != kWrittenNotVerified) {
+    in_force = before.in_force;
+    return written;
+  }
   const NvramUpdate switches = UpdateNvramImage(port, image, Preserve::kIdentity, true);
   in_force = switches.in_force;
   if (switches.stored) return switches.result != kOk ? switches.result : written;

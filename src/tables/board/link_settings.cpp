@@ -42,14 +42,6 @@ int ReadCopy(const DeviceRecord& port, uint32_t region, int wrong_size, Buffer& 
   return GetOptionROMRegionData(port, region, image);
 }
 
-// After a switch to the copy just written that failed, which copy the adapter now uses.
-const char* InForceAfterSwitch(const DeviceRecord& port, uint32_t previous) {
-  ActiveRegionsRecord active{};
-  if (CoreGetActiveRegions(port, active) != 0) return kCopyInForceUnknownText;
-  const uint32_t in_use = ActiveCopyOf(kFcBoardConfig, port.chip_type(), active);
-  return in_use == previous ? kPreviousKeptText : kNewSettingsInForceText;
-}
-
 }  // namespace
 
 PortIdentity IdentityOf(const DeviceRecord& port) {
@@ -144,7 +136,7 @@ BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConf
   if (!two_copies) return {write.status == zdm::kOk ? 0 : kRebootRequired};
   const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig);
   if (switched == 0) return {0};
-  return {change.failure, InForceAfterSwitch(port, source)};
+  return {change.failure, InForceAfterFailedSwitch(port, kFcBoardConfig, target)};
 }
 
 bool IsWritten(int result) { return result == 0 || result == kRebootRequired; }

@@ -59,9 +59,6 @@ struct FcBoardConfigChange {
   int failure;                 // for a region of the wrong size, a failed write and a failed switch
   bool unmarked_is_secondary;  // which copy is read when neither is said to be active
 };
-// What holds after the switch to a copy that was written failed, beside the shared sentences.
-inline constexpr char kCopyInForceUnknownText[] =
-    "Which settings are in force could not be read from the adapter.";
 
 struct BoardConfigWrite {
   int result;
