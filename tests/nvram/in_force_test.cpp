@@ -257,23 +257,29 @@ TEST(ZoltNvramSwitch, AHalfDoneSwitchIsUndoneAndEveryCopyStaysWhereItWas) {
 
 // The NVMe boot block has two copies on Zolt, and its own switch of the aux records makes the
 // written one the copy in use. When that switch fails, the records are put back, the drives that
-// were set before stay the ones the adapter boots from, and the words say so.
+// were set before stay the ones the adapter boots from, and the words say so. So they do when the
+// copy written beside them reads back damaged, or cannot be read back: it is not switched to.
 TEST(ZoltNvmeSwitch, AFailedSwitchSaysThatThePreviousDrivesHold) {
   const std::string kChange = "-e 0 " + kNvme + " 10 1 drive0 --nvme";
   const std::string kWords = kBootNotSaved0 + " The previous settings remain in force.";
-  // The record that the next switch marks once the first drive is set, whose two switches (the
-  // block's, then the NVRAM's) each moved the mark.
-  const std::pair<const char*, const char*> machines[] = {{"lab", "0x126"},
-                                                          {kZoltSecondary, "0x125"}};
-  for (const auto& [machine, marked] : machines) {
-    const std::string faults[] = {
-        "ZDUpdateOptionRomEx2 nth=2 status=0x20000070",
-        "ZDUpdateOptionRomEx2 nth=2 partial",
-        "ZDUpdateOptionRomEx2 nth=2 corrupt",
-        "ZDUpdateOptionRomEx2 nth=3 status=0x20000070",
-        std::string("ZDGetOptionRomEx region=") + marked + " nth=2 status=0x20000070",
+  // Once the first drive is set, whose two switches (the block's, then the NVRAM's) each moved the
+  // mark: the record that the next switch marks, and the copy of the block not in use.
+  const struct {
+    const char* machine;
+    const char* marked;
+    const char* idle;
+  } machines[] = {{"lab", "0x126", "0x14e"}, {kZoltSecondary, "0x125", "0x179"}};
+  for (const auto& [machine, marked, idle] : machines) {
+    const std::pair<std::string, int> faults[] = {
+        {"ZDUpdateOptionRomEx2 nth=2 status=0x20000070", 204},
+        {"ZDUpdateOptionRomEx2 nth=2 partial", 204},
+        {"ZDUpdateOptionRomEx2 nth=2 corrupt", 204},
+        {"ZDUpdateOptionRomEx2 nth=3 status=0x20000070", 204},
+        {std::string("ZDGetOptionRomEx region=") + marked + " nth=2 status=0x20000070", 204},
+        {"ZDUpdateOptionRomEx2 nth=1 corrupt", 82},
+        {std::string("ZDGetOptionRomEx region=") + idle + " nth=1 status=0x20000070", 204},
     };
-    for (const std::string& fault : faults) {
+    for (const auto& [fault, result] : faults) {
       for (const std::string form : {"", " -x"}) {
         SCOPED_TRACE(std::string(machine) + ": " + fault + form);
         std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
@@ -283,10 +289,10 @@ TEST(ZoltNvmeSwitch, AFailedSwitchSaysThatThePreviousDrivesHold) {
         const Bytes records = AuxRecords();
         const Outcome run = RunWithFault(fault, kChange + form);
         if (form.empty()) {
-          EXPECT_EQ(run.result, 204) << run;
+          EXPECT_EQ(run.result, result) << run;
           EXPECT_TRUE(run.HasLine(kWords)) << run;
         } else {
-          ExpectXmlFailure(run, 204, kWords);
+          ExpectXmlFailure(run, result, kWords);
         }
         EXPECT_EQ(ActiveCopies(), copies);
         EXPECT_EQ(AuxRecords(), records);

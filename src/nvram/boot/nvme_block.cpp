@@ -171,7 +171,11 @@ int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, 
     return write.stored() ? kOk : write.status;
   }
   const zdm::Status status = WriteRegion(port, data, target);
-  if (!IsHeld(status)) return status;
+  if (!IsHeld(status)) {
+    // A copy that is not proven whole is never switched to, so the drives in use stay.
+    if (WasWritten(status)) before.in_force = kPreviousKeptText;
+    return status == kWrittenNotVerified ? kAuxImageStatusNotSwitched : status;
+  }
   const int switched = CoreUpdateAuxImageStatus(port, copy.active, Fetch::kNo, kAuxNvmeParameters);
   // Both records of the switch were written; only the proof is missing.
   before.switched = switched == 0 || switched == kCoreReadFailed;

@@ -52,9 +52,10 @@ struct NvmeBlockBefore {
 };
 
 // Writes the drives and the port's own host identity into its slot, and changes no other slot.
-// 0; 8; 88; 115; 204 when the written copy could not be made active, or kWrittenNotVerified when
-// the switch to it could not be read back; or the flash's status. A region in use that reads back
-// otherwise than written is written back once with the bytes read before.
+// 0; 8; 88; 115; 204 when the written copy could not be made active or could not be read back, so
+// that it was not switched to; kWrittenNotVerified when the switch to it, or the one region in use,
+// could not be read back; or the flash's status. A region in use that reads back otherwise than
+// written is written back once with the bytes read before.
 int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& block,
                              NvmeBlockBefore* before = nullptr);
 // Puts the block back as `before` has it: the old copy in use again, or the old bytes. 0, or the
