@@ -29,9 +29,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "a failed FEC change leaves the new setting in force unsaid"},
     {"reports", "-i 0 vpd", "", "no error message",
      "-i vpd -x on a card without a VPD ends 165 with an empty ErrorMsg"},
-    {"reports", "-scm ", "", "",
-     "a failed congestion profile change leaves the new profile or a damaged NVRAM in force, or "
-     "ends in silence"},
 };
 // clang-format on
 

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "support/box.h"
+#include "support/device.h"
 #include "support/run.h"
 #include "support/sweep.h"
+#include "zdm/congestion_control.h"
+#include "zdm/status.h"
 
 namespace kavu::test {
 namespace {
@@ -209,6 +212,35 @@ TEST(InForceNow, SeesTheBridgeChipsSettings) {
   ASSERT_EQ(before.count("port 4 bridge chip settings"), 1U);
   ASSERT_EQ(RunHost("-fcoe 4 --setparam --port1 cos 6").result, 0);
   EXPECT_THAT(Differences(InForceNow(), before), HasSubstr("port 4 bridge chip settings"));
+}
+
+// The driver's congestion profile is taken by its value: one sent back to the value that it had
+// holds what held before, though the simulator now keeps it in a file of its own.
+TEST(InForceNow, TakesTheDriversProfileByItsValue) {
+  UseMachine(kOnePortZolt);
+  const InForce before = InForceNow();
+  ASSERT_EQ(before.count("port 0 congestion profile"), 1U);
+  zdm::ScmRequest old = {.command = zdm::kScmGetProfile};
+  ASSERT_EQ(ZDSendSCMMgmt(OpenPort(0), 0, &old), zdm::kOk);
+  const auto send = [](uint8_t control, uint8_t policy) {
+    zdm::ScmRequest request = {
+        .command = zdm::kScmSetProfile, .profile_control = control, .profile_policy = policy};
+    return ZDSendSCMMgmt(OpenPort(0), 0, &request);
+  };
+  ASSERT_EQ(send(old.profile_control + 1, old.profile_policy + 2), zdm::kOk);
+  EXPECT_THAT(Differences(InForceNow(), before), HasSubstr("port 0 congestion profile"));
+  ASSERT_EQ(send(old.profile_control, old.profile_policy), zdm::kOk);
+  EXPECT_THAT(Differences(InForceNow(), before), IsEmpty());
+}
+
+// A profile change whose store fails puts the driver's previous profile back: the sweep counts
+// that as unchanged, and finds nothing.
+TEST(SweepLine, CountsADriverSettingSentBackAsUnchanged) {
+  UseMachine(kOnePortZolt);
+  for (const Finding& finding :
+       SweepLine("-scm 0 --profile AC 2", {.calls = {"ZDUpdateNVRam", "ZDSendSCMMgmt"}})) {
+    ADD_FAILURE() << finding;
+  }
 }
 
 // A real sweep whose faulty runs are made to lie: each lie must come out as a finding.

@@ -17,6 +17,7 @@
 #include "support/box.h"
 #include "support/device.h"
 #include "support/xml.h"
+#include "zdm/congestion_control.h"
 #include "zdm/device.h"
 #include "zdm/flash.h"
 #include "zdm/nvram.h"
@@ -215,6 +216,14 @@ void AddBridgeChip(zdm::Handle handle, const std::string& port, InForce& facts) 
   if (!memory.empty()) facts[port + " bridge chip memory"] = Hex(memory.data(), memory.size());
 }
 
+// The congestion profile that the driver has in force; a driver without one has none.
+void AddCongestionProfile(zdm::Handle handle, const std::string& port, InForce& facts) {
+  zdm::ScmRequest profile = {.command = zdm::kScmGetProfile};
+  if (ZDSendSCMMgmt(handle, 0, &profile) != zdm::kOk) return;
+  facts[port + " congestion profile"] = "control " + std::to_string(profile.profile_control) +
+                                        ", policy " + std::to_string(profile.profile_policy);
+}
+
 void AddPort(zdm::Handle handle, const std::string& port, InForce& facts) {
   AddActiveCopies(handle, port, facts);
   AddVersions(handle, port, facts);
@@ -230,6 +239,7 @@ void AddPort(zdm::Handle handle, const std::string& port, InForce& facts) {
             secondary ? zdm::region::kNvmeParametersSecondary : zdm::region::kNvmeParameters,
             kNvmeBlockSize, facts);
   AddBridgeChip(handle, port, facts);
+  AddCongestionProfile(handle, port, facts);
 }
 
 // What holds, but not in which copy.
@@ -303,6 +313,13 @@ Claim ClaimOf(const std::string& line) {
 void SettleMachine() {
   zdm::Handle handle = 0;
   if (ZDOpenDevice(0, &handle) == zdm::kOk) ZDCloseDevice(handle);
+}
+
+// The files in which the simulated driver keeps a setting until the next reboot. Such a setting is
+// judged by the value that the driver answers, which InForceNow reads, and not by its file: sent
+// back to the value that it had, it holds what held before, though its file now exists.
+bool HeldByTheDriver(const std::string& path) {
+  return fs::path(path).filename() == "congestion_profile";
 }
 
 // What a path holds after a run: what the run left there, or else what it held before.
@@ -380,7 +397,9 @@ std::string BrokenRule(const Judged& judged) {
   }
   std::set<std::string> paths;
   for (const Changes* changes : {&judged.clean, &judged.changes}) {
-    for (const auto& [path, contents] : *changes) paths.insert(path);
+    for (const auto& [path, contents] : *changes) {
+      if (!HeldByTheDriver(path)) paths.insert(path);
+    }
   }
   std::vector<std::string> foreign;
   bool as_clean = true;

@@ -4,9 +4,11 @@
 // A faulty run passes when it left what the clean run left, or failed and left each file as it was
 // or as the clean run left it, or failed and left only the adapters changed after a write that the
 // simulator damaged or died in, or in an update of the flash, which is not rolled back (as
-// docs/flash-update.md says). After a damaged write it must also not print the line with which the
-// clean run ended. No run may change the world wide names in a port's NVRAM, nor end untruthfully
-// (UntruthfulEnd), nor say other than what the adapters then hold in force (UntrueInForce).
+// docs/flash-update.md says). A setting that the driver keeps is judged by its value in force,
+// not by the file in which the simulator keeps it. After a damaged write it must also not print the
+// line with which the clean run ended. No run may change the world wide names in a port's NVRAM,
+// nor end untruthfully (UntruthfulEnd), nor say other than what the adapters then hold in force
+// (UntrueInForce).
 #pragma once
 
 #include <functional>
@@ -51,8 +53,9 @@ std::string UnsaidEnd(const Outcome& run);
 // instance the image set that runs and the copy of each group of regions, the versions in flash,
 // the NVRAM image of the active copy (with its boot drives), the NVMe boot block of the active
 // copy, the bridge chip's settings and the block of its memory that the diagnostics write by
-// default. A copy that is not active is not in force and is left out: a failure may leave new
-// bytes there as long as the old copy stays active.
+// default, and the congestion profile that the driver has in force. A copy that is not active is
+// not in force and is left out: a failure may leave new bytes there as long as the old copy stays
+// active.
 using InForce = std::map<std::string, std::string>;
 InForce InForceNow();
 

@@ -155,7 +155,11 @@ int ConfigureHBAPortSCMRProfile(DeviceRecord& port) {
   if (const int failure = CoreSetSCMRProfile(port, setting, &in_force)) {
     return Report(WithInForce(not_applied(failure), in_force));
   }
-  if (CoreGetSCMRProfile(port, setting) != kOk) return Report(not_applied(kProfileNotChanged));
+  // The driver took the profile and NVRAM stored it, read back: that it cannot be read again now
+  // does not undo it.
+  if (CoreGetSCMRProfile(port, setting) != kOk) {
+    return Report(WithInForce(not_applied(kProfileNotChanged), kScmrNewProfileText));
+  }
   return ReportSuccess(kOk,
                        "HBA %u (%s) configuration has been updated. System reboot not required.",
                        port.instance, port.model().c_str());

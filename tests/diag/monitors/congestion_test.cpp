@@ -1,8 +1,13 @@
 // The congestion monitors and the congestion profile.
+#include "adapter/congestion.h"
+
 #include <algorithm>
+#include <ostream>
 
 #include "diag/monitors/congestion_statistics.h"
 #include "diag/monitors/fixture.h"
+#include "support/device.h"
+#include "zdm/nvram.h"
 
 namespace kavu::test {
 namespace {
@@ -141,47 +146,64 @@ TEST(CongestionProfile, IsShownAsItWasSet) {
 }
 
 // The driver takes the profile first: when NVRAM then cannot store it, the driver gets its previous
-// profile back, unless the adapter keeps the new one after all, and the words say which holds.
-struct UnstoredProfile {
+// profile back, unless the adapter keeps the new one after all, and the words say which holds. A
+// read that fails before the driver is told changes nothing; one that fails after the profile was
+// stored leaves it in force, and says so.
+struct FailedProfile {
   const char* fault;
   const char* form;
-  const char* in_force;
-  const char* activation;
+  const char* words;
+  const char* activation;  // as -scm --config then shows it
+  uint32_t stored_policy;  // in the NVRAM copy in use
 };
 
-std::ostream& operator<<(std::ostream& stream, const UnstoredProfile& profile) {
+std::ostream& operator<<(std::ostream& stream, const FailedProfile& profile) {
   return stream << profile.fault << profile.form;
 }
 
-const UnstoredProfile kUnstoredProfiles[] = {
-    {"ZDUpdateNVRam nth=1 corrupt", "", "The previous profile remains in force.", "Monitor Only"},
-    {"ZDUpdateNVRam nth=1 corrupt", " -x", "The previous profile remains in force.",
-     "Monitor Only"},
-    {"ZDUpdateNVRam status=0x20000070", "", "The previous profile remains in force.",
-     "Monitor Only"},
+constexpr char kNotApplied[] =
+    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872!";
+constexpr char kPreviousHolds[] =
+    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872! The previous "
+    "profile remains in force.";
+constexpr char kNewHolds[] =
+    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872! The new "
+    "profile is in force.";
+
+const FailedProfile kFailedProfiles[] = {
+    {"ZDUpdateNVRam nth=1 corrupt", "", kPreviousHolds, "Monitor Only", 0},
+    {"ZDUpdateNVRam nth=1 corrupt", " -x", kPreviousHolds, "Monitor Only", 0},
+    {"ZDUpdateNVRam status=0x20000070", "", kPreviousHolds, "Monitor Only", 0},
     // The switch to the written copy fails, so the adapter keeps the previous copy.
-    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "",
-     "The previous profile remains in force.", "Monitor Only"},
-    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", " -x",
-     "The previous profile remains in force.", "Monitor Only"},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "", kPreviousHolds, "Monitor Only", 0},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", " -x", kPreviousHolds, "Monitor Only",
+     0},
+    // NVRAM, or the profile that the driver has, cannot be read before the change.
+    {"ZDGetNVRam port=0 nth=4 status=0x20000070", "", kNotApplied, "Monitor Only", 0},
+    {"ZDSendSCMMgmt port=0 nth=1 status=0x20000070", " -x", kNotApplied, "Monitor Only", 0},
+    // The profile was taken and stored, and then cannot be read back.
+    {"ZDGetNVRam port=0 nth=6 status=0x20000070", "", kNewHolds, "Moderate", kScmrModerate},
+    {"ZDGetNVRam port=0 nth=6 status=0x20000070", " -x", kNewHolds, "Moderate", kScmrModerate},
 };
 
-class CongestionProfileStore : public testing::TestWithParam<UnstoredProfile> {};
+class FailedProfileChange : public testing::TestWithParam<FailedProfile> {};
 
-INSTANTIATE_TEST_SUITE_P(Faults, CongestionProfileStore, testing::ValuesIn(kUnstoredProfiles));
+INSTANTIATE_TEST_SUITE_P(Faults, FailedProfileChange, testing::ValuesIn(kFailedProfiles));
 
-TEST_P(CongestionProfileStore, AProfileThatIsNotStoredIsToldWithTheOneInForce) {
-  const UnstoredProfile& profile = GetParam();
+TEST_P(FailedProfileChange, SaysWhichProfileIsInForce) {
+  const FailedProfile& profile = GetParam();
   InjectFault(profile.fault);
   const Outcome run = RunHost(std::string("-scm 0 --profile AC 2") + profile.form);
   InjectFault("");
   EXPECT_NE(run.result, 0) << run;
-  EXPECT_TRUE(run.Says(
-      std::string(
-          "Unable to apply new congestion management profile settings to HBA 0 (MXE2872! ") +
-      profile.in_force))
-      << run;
+  if (*profile.form == '\0') {
+    EXPECT_TRUE(run.HasLine(profile.words)) << run;
+  } else {
+    EXPECT_EQ(XPath(run.out, "normalize-space(/Corvane/Status)"), "1") << run;
+    EXPECT_EQ(XPath(run.out, "normalize-space(/Corvane/ErrorMsg)"), profile.words) << run;
+  }
   EXPECT_EQ(Field(RunHost("-scm 0 --config"), "ZEFN Profile Activation"), profile.activation);
+  EXPECT_EQ(StoredVariable(0, zdm::variable::kCongestionProfilePolicy), profile.stored_policy);
 }
 
 TEST(CongestionProfile, EveryPortIsTriedAndTheFirstFailureIsTheResult) {
