@@ -85,22 +85,26 @@ int SetCongestionManagement(DeviceRecord& port, uint8_t value, bool all_ports) {
                          "Unable to modify NVRAM settings of HBA %u (%s). Invalid setting (%d)",
                          port.instance, port.model().c_str(), value);
   }
-  // In XML one status stands for all ports.
+  // In XML one status stands for all ports; it carries the failures of the ports, each of which
+  // names its port and says what holds there.
   const bool summarized = all_ports && output.bXmlOutPut;
   int last = kOk;
   bool failed = false;
   bool reboot = false;
+  std::string failures;
   for (DeviceRecord* each : ChosenPorts(port, all_ports, IsNotVirtualPort)) {
     const Outcome outcome = WriteVariable("ConfigureAdapterSANCongMgmtOption", *each,
                                           zdm::variable::kDisableCongestionManagement, value == 0);
     if (outcome.result == kNvramReadFailed) return Report(outcome);
     if (!summarized) Report(outcome);
+    if (outcome.failed) failures += " " + outcome.message;
     last = outcome.reboot ? kRebootRequired : kOk;
     failed |= outcome.failed;
     reboot |= outcome.reboot;
   }
   if (summarized) {
-    Report(failed ? Failure(kNvramWriteFailed, "Unable to update config of all ports!")
+    Report(failed ? Failure(kNvramWriteFailed, "Unable to update config of all ports!%s",
+                            failures.c_str())
                   : Outcome{.reboot = reboot});
   }
   return failed ? kNvramWriteFailed : last;

@@ -240,6 +240,8 @@ const SweptLine kStateLines[] = {
      .line = "-fcoe 0 --setparam --port0 PauseType 2 PriorityPauseMask 3,5",
      .ports = {"0", "1"}},
     {.machine = kBridgeChip, .line = "-fcoe 0 --diag --modwrite OS 15", .ports = {"0", "1"}},
+    // The switch of congestion management as a whole, which only NVRAM keeps.
+    {.machine = kZoltSecondary, .line = "-scm 0 --disable"},
 };
 
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.

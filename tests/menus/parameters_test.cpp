@@ -277,6 +277,21 @@ TEST(ProfileMenu, SetsAndReverts) {
   EXPECT_TRUE(Profile("5").Says("Refreshing configuration. Please wait...,Done\n"));
 }
 
+// The menu's change takes the command line's road: a profile that NVRAM cannot store is taken
+// back from the driver, and the menu says which holds.
+TEST(ProfileMenu, SaysWhichProfileHoldsAfterAFailedStore) {
+  InjectFault("ZDUpdateNVRam port=0 status=0x20000070");
+  const Outcome failed = Profile("3,1,");
+  InjectFault("");
+  EXPECT_TRUE(
+      failed.Says("HBA instance 0 (MXE2872) configuration could not be updated!\n"
+                  "The previous profile remains in force.\n"))
+      << failed;
+  EXPECT_THAT(MenuItems(Profile("5")), ElementsAre("Monitor Only (Current)", "Conservative",
+                                                   "Moderate", "Aggressive", "Refresh"));
+  EXPECT_EQ(StoredVariable(kZolt, kCongestionProfileControl), 0U);
+}
+
 TEST(ProfileMenu, ChangesNothingUnlessConfirmed) {
   const Bytes before = StoredNvram(kZolt);
   const Outcome declined = Profile("4,2,");

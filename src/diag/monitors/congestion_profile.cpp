@@ -172,12 +172,17 @@ int ConfigureAdapterSCMRProfile(DeviceRecord& port, bool all_ports) {
     return isVirtualPortHBA(port) ? Report(NotOnVirtualPort(port))
                                   : ConfigureHBAPortSCMRProfile(port);
   }
+  // One document, whose one status carries the failures of the ports, each naming its port and
+  // the profile that holds there.
   xml::Document document(output.bXmlOutPut);
-  document.OmitStatus();  // each port writes its own
   int first_failure = kOk;
-  for (DeviceRecord* member : SelectCardPorts(port, IsNotVirtualPort)) {
-    const int result = ConfigureHBAPortSCMRProfile(*member);
-    if (first_failure == kOk) first_failure = result;
+  {
+    const xml::StatusGathering gathered;
+    for (DeviceRecord* member : SelectCardPorts(port, IsNotVirtualPort)) {
+      const int result = ConfigureHBAPortSCMRProfile(*member);
+      if (first_failure == kOk) first_failure = result;
+    }
+    if (gathered.failed()) document.Fail(gathered.failures());
   }
   return first_failure;
 }

@@ -206,13 +206,35 @@ TEST_P(FailedProfileChange, SaysWhichProfileIsInForce) {
   EXPECT_EQ(StoredVariable(0, zdm::variable::kCongestionProfilePolicy), profile.stored_policy);
 }
 
+// In XML the ports make one document with one status, which names the port that failed.
 TEST(CongestionProfile, EveryPortIsTriedAndTheFirstFailureIsTheResult) {
   InjectFault("ZDSendSCMMgmt port=0 command=4");
-  EXPECT_EQ(RunHost("-scm 0 --profile AC 2 --ports -x").result, -1);
+  const Outcome run = RunHost("-scm 0 --profile AC 2 --ports -x");
   InjectFault("");
+  EXPECT_EQ(run.result, -1);
+  EXPECT_EQ(XPath(run.out, "count(//Status)"), "1") << run;
+  EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"), kNotApplied) << run;
   const std::string xml = RunHost("-scm 0 --config --ports -x").out;
   EXPECT_EQ(XPath(xml, "(//ProfileActivation)[1]"), "Monitor Only");
   EXPECT_EQ(XPath(xml, "(//ProfileActivation)[2]"), "Moderate");
+}
+
+// Over the ports of an adapter in XML, the one status carries each port's failure with what holds
+// there.
+TEST(CongestionOption, TellsInXmlWhatHoldsOnThePortThatFailed) {
+  InjectFault("ZDReloadNvramAndInitFw port=1 status=0x20000070");
+  const Outcome run = RunHost("-scm 0 --disable --ports -x");
+  InjectFault("");
+  EXPECT_EQ(run.result, 82);
+  EXPECT_EQ(XPath(run.out, "count(//Status)"), "1") << run;
+  EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"),
+            "Unable to update config of all ports! Failed to update HBA parameters of selected "
+            "HBA 1! The adapter holds the new settings nonetheless, and they are in force.")
+      << run;
+  for (const char* port : {"-scm 0 --config", "-scm 1 --config"}) {
+    EXPECT_EQ(Field(RunHost(port), "ZEFN Configuration Status"), "Disable") << port;
+  }
+  EXPECT_EQ(StoredVariable(1, zdm::variable::kDisableCongestionManagement), 1U);
 }
 
 }  // namespace
