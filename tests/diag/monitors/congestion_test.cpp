@@ -6,8 +6,10 @@
 
 #include "diag/monitors/congestion_statistics.h"
 #include "diag/monitors/fixture.h"
+#include "support/box.h"
 #include "support/device.h"
 #include "zdm/nvram.h"
+#include "zdm/regions.h"
 
 namespace kavu::test {
 namespace {
@@ -161,6 +163,8 @@ std::ostream& operator<<(std::ostream& stream, const FailedProfile& profile) {
   return stream << profile.fault << profile.form;
 }
 
+// A byte of NVRAM that no variable of the profile holds.
+constexpr size_t kDamagedByte = 40;
 constexpr char kNotApplied[] =
     "Unable to apply new congestion management profile settings to HBA 0 (MXE2872!";
 constexpr char kPreviousHolds[] =
@@ -204,6 +208,20 @@ TEST_P(FailedProfileChange, SaysWhichProfileIsInForce) {
   }
   EXPECT_EQ(Field(RunHost("-scm 0 --config"), "ZEFN Profile Activation"), profile.activation);
   EXPECT_EQ(StoredVariable(0, zdm::variable::kCongestionProfilePolicy), profile.stored_policy);
+}
+
+// Over an NVRAM whose sum does not hold, the driver is not told: the old profile stays, and the
+// failure says so.
+TEST(CongestionProfile, IsNotSentOverADamagedNvram) {
+  Bytes nvram = ReadFlash(0, zdm::region::kNvram0, zdm::kNvramSize);
+  nvram[kDamagedByte] ^= 0xFF;
+  WriteFlash(0, zdm::region::kNvram0, nvram);
+  ForgetDeviceCalls();
+  const Outcome run = RunHost("-scm 0 --profile AC 2");
+  EXPECT_EQ(run.result, -1);
+  EXPECT_TRUE(run.HasLine(kNotApplied)) << run;
+  EXPECT_THAT(DeviceCalls("ZDSendSCMMgmt port=0 command=4"), testing::IsEmpty());
+  EXPECT_EQ(Field(RunHost("-scm 0 --config"), "ZEFN Profile Activation"), "Monitor Only");
 }
 
 // In XML the ports make one document with one status, which names the port that failed.
