@@ -31,12 +31,20 @@ struct EndCase {
   int result;
   std::string out;
   const char* refusal;  // a part of the judge's reason, or "" for a truthful end
+  int exit_status = 0;
 };
 
 const EndCase kEnds[] = {
     {"Success", 0, "HBA Parameters update complete. Changes have been saved to HBA 0.\n", ""},
     {"PlainFailure", 82, "Unable to update HBA Parameters of this HBA 0!\n", ""},
     {"SilentFailure", 36, "", "fails in silence"},
+    // The library's -1 is a failure like any other; a killed host leaves no result and says
+    // nothing.
+    {"SilentMinusOne", -1, "", "fails in silence", 255},
+    {"KilledHost", -1, "", "", 137},
+    {"XmlMinusOneWithoutErrorMessage", -1,
+     "<?xml version=\"1.0\"?>\n<Corvane>\n<Status> 1 </Status>\n</Corvane>\n", "no error message",
+     255},
     {"FailureAfterAStepsSuccess", 514, "Validating Flash Image File... Success\n",
      "a step's success"},
     {"DeviceStatusAsResult", 0x20000070, "Failed\n", "device's status"},
@@ -72,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, JudgedEnd, testing::ValuesIn(kEnds),
 
 TEST_P(JudgedEnd, IsRefusedWhenUntruthful) {
   const EndCase& end = GetParam();
-  const Outcome run = {.result = end.result, .out = end.out};
+  const Outcome run = {.result = end.result, .exit_status = end.exit_status, .out = end.out};
   const std::string reason = UntruthfulEnd(run) + UnsaidEnd(run);
   if (*end.refusal == '\0') {
     EXPECT_THAT(reason, IsEmpty());

@@ -130,6 +130,12 @@ bool Outcome::HasLine(std::string_view line) const {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+bool Killed(const Outcome& outcome) {
+  constexpr int kLastSignal = 64;
+  return outcome.result == -1 && outcome.exit_status > kSignalExitBase &&
+         outcome.exit_status <= kSignalExitBase + kLastSignal;
+}
+
 std::vector<std::string> LinesWith(const Outcome& outcome, std::string_view part) {
   std::vector<std::string> lines = Lines(outcome.out);
   std::erase_if(lines, [&](const std::string& line) { return line.find(part) == line.npos; });

@@ -24,6 +24,10 @@ struct Outcome {
   bool HasLine(std::string_view line) const;
 };
 
+// Whether the host was killed by a signal before it gave a result. A result of -1 that the library
+// gave is not that.
+bool Killed(const Outcome& outcome);
+
 // For a failure message: EXPECT_TRUE(outcome.Says("...")) << outcome;
 std::ostream& operator<<(std::ostream& stream, const Outcome& outcome);
 

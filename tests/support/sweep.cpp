@@ -531,7 +531,7 @@ std::string UntruthfulEnd(const Outcome& run) {
 std::string UnsaidEnd(const Outcome& run) {
   // A killed host has no result, and could say nothing.
   const bool failed = run.result != 0 && run.result != kRebootNeededResult;
-  const bool killed = run.result == -1;
+  const bool killed = Killed(run);
   const size_t document = run.out.find("<?xml");
   if (document == std::string::npos) {
     // The parser's refusals print the help or, in the ends that docs/commands.md lists, nothing.
