@@ -7,6 +7,14 @@
 
 namespace kavu::test {
 
+// A LUN that discovery could not probe.
+inline constexpr char kUnmarkedLun[] =
+    "discovery leaves out a LUN whose probe the adapter failed (its INQUIRY, READ CAPACITY or a "
+    "pass-through command) without marking the target's LUN list incomplete: -lunqos --save then "
+    "saves a table with "
+    "that target's slot zeroed and says \"has been saved successfully\", and the boot drive menus "
+    "list the target without that LUN and say nothing of it";
+
 // clang-format off
 inline constexpr Awaiting kAwaitingFix[] = {
     // Flash updates: a failure must say what is in force where it is neither the old nor the new.
@@ -23,12 +31,20 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "Fenno offline says \"The primary image set is active and holds only part of the new "
      "image\" when its first region write was refused and nothing new was written"},
     // Reports and the writers of the board config and the bridge chip.
-    {"reports", "-bbcr ", "", "in force, and does not say so",
-     "\"Unable to update settings\" while the new BB credit count holds"},
-    {"reports", "-fec ", "", "in force, and does not say so",
-     "a failed FEC change leaves the new setting in force unsaid"},
-    {"reports", "-i 0 vpd", "", "no error message",
-     "-i vpd -x on a card without a VPD ends 165 with an empty ErrorMsg"},
+    {"reports", "the menus typed 1,1,2,1,1,2,", "ZDTolvaMgt", "",
+     "the Tolva parameter menu changes the bridge chip through the same writer as -fcoe "
+     "--setparam: after a failed or damaged set of a later setting the ones before stay applied, "
+     "and with the first call to the chip failing the menu says \"Tolva Configuration updated "
+     "successfully!\" while the chip holds other settings than a clean run leaves"},
+    // Discovery and what lists its LUNs.
+    {"inventory", "-lunqos 0 --save", "ZDSendScsiInquiryCmdFC", "", kUnmarkedLun},
+    {"inventory", "-lunqos 0 --save", "ZDSendScsiPassThruFC", "", kUnmarkedLun},
+    {"inventory", "the menus typed 1,4,2,2,", "ZDSendScsiInquiryCmdFC", "without a word",
+     kUnmarkedLun},
+    {"inventory", "the menus typed 1,4,2,2,", "ZDSendScsiPassThruFC", "without a word",
+     kUnmarkedLun},
+    {"inventory", "the menus typed 1,4,2,2,", "ZDSendScsiReadCapacityCmdFC", "without a word",
+     kUnmarkedLun},
 };
 // clang-format on
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/box.h"
@@ -249,6 +250,85 @@ TEST(SweepLine, CountsADriverSettingSentBackAsUnchanged) {
        SweepLine("-scm 0 --profile AC 2", {.calls = {"ZDUpdateNVRam", "ZDSendSCMMgmt"}})) {
     ADD_FAILURE() << finding;
   }
+}
+
+// A run of the menus: the words say whether it wrote, and a failure has words of its own.
+constexpr char kMenuPrompt[] = "\tPlease Enter Selection: ";
+constexpr char kMenuSaved[] =
+    "HBA Parameters Update Complete. Changes have been saved to HBA "
+    "instance 0u.";
+
+struct MenuCase {
+  const char* name;
+  std::string out;
+  const char* refusal;  // a part of the judge's reason, or "" for a truthful end
+};
+
+const MenuCase kMenuEnds[] = {
+    {"Saved", std::string(kMenuPrompt) + kMenuSaved + "\n", ""},
+    {"FailureSaid",
+     std::string(kMenuPrompt) +
+         "Unable to modify HBA Parameters settings on selected HBA 0!\nThe previous contents have "
+         "been written back and remain in force.\n",
+     ""},
+    {"FailureInSilence", std::string(kMenuPrompt) + "\n", "without a word of its own"},
+    {"OnlyAnInvalidSelection", std::string(kMenuPrompt) + "Invalid selection!\n",
+     "without a word of its own"},
+    {"OnlyAMenuItem", "    7:\tHost Adapter BIOS\n", "without a word of its own"},
+    {"OnlyAHeaderLine", "Link           : Unknown\n", "without a word of its own"},
+};
+
+class JudgedMenuEnd : public testing::TestWithParam<MenuCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Ends, JudgedMenuEnd, testing::ValuesIn(kMenuEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(JudgedMenuEnd, IsRefusedWhenItFailsUnsaid) {
+  // The screens that both runs show on the way.
+  const std::string menu = "\n\tTrevix\n    1:\tHBA 0: MXE2872 Port 1\n" + std::string(kMenuPrompt);
+  constexpr char kSuccess[] = "saved to HBA instance 0";
+  const Outcome clean = AsMenuRun({.result = 0, .out = menu + kMenuPrompt + kMenuSaved}, kSuccess);
+  const Outcome run = AsMenuRun({.result = 0, .out = menu + GetParam().out}, kSuccess);
+  const std::string reason = UnsaidInMenus(run, clean);
+  if (*GetParam().refusal == '\0') {
+    EXPECT_THAT(reason, IsEmpty());
+  } else {
+    EXPECT_EQ(run.result, 1);
+    EXPECT_THAT(reason, HasSubstr(GetParam().refusal));
+  }
+}
+
+// The host always ends the menus with 0: a run is taken as a success only when it says so, and
+// a killed host stays without a result.
+TEST(AsMenuRun, TakesTheResultFromTheWords) {
+  const std::string success = "Changes have been saved to HBA instance 0";
+  EXPECT_EQ(AsMenuRun({.result = 0, .out = kMenuSaved}, success).result, 0);
+  EXPECT_EQ(AsMenuRun({.result = 0, .out = "Unable to modify HBA Parameters"}, success).result, 1);
+  EXPECT_EQ(AsMenuRun({.result = -1, .out = kMenuSaved}, success).result, -1);
+}
+
+TEST(InForceNow, SeesTheAliasThatTheReportsShow) {
+  UseMachine(kOnePortZolt);
+  const InForce before = InForceNow();
+  ASSERT_EQ(RunHost("-pa 0 rack-7").result, 0);
+  EXPECT_THAT(InForceNow().at("aliases"), HasSubstr("rack-7"));
+  EXPECT_THAT(Differences(InForceNow(), before), HasSubstr("aliases"));
+  // The installation's copy holds when the file of record is missing.
+  std::filesystem::remove("/etc/agent.properties");
+  EXPECT_THAT(InForceNow().at("aliases"), HasSubstr("rack-7"));
+}
+
+TEST(AddFlashAt, SeesWhatALineSavesAtAnOffset) {
+  UseMachine("lab");
+  InForce before;
+  AddFlashAt(before, "table", 0, 0xD00000, 0x200);
+  ASSERT_EQ(RunHost("-lunqos 0 --save").result, 0);
+  InForce after;
+  AddFlashAt(after, "table", 0, 0xD00000, 0x200);
+  EXPECT_THAT(Differences(after, before), HasSubstr("table"));
+  InForce unread;
+  AddFlashAt(unread, "table", 9, 0xD00000, 0x200);
+  EXPECT_EQ(unread.at("table"), "unread");
 }
 
 // A real sweep whose faulty runs are made to lie: each lie must come out as a finding.

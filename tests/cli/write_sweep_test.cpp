@@ -113,9 +113,16 @@ struct SweptLine {
   std::string form = {};
   // Only the calls whose names start so; all when empty.
   std::vector<std::string> calls = {};
+  // The keys typed at the menus, for a line of none; see SweepOptions.
+  std::string keys = {};
+  // The files that the line writes fail too.
+  bool file_writes = false;
+  // What else the line keeps in force.
+  void (*also_in_force)(InForce&) = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& stream, const SweptLine& swept) {
+  if (!swept.keys.empty()) return stream << swept.machine << ": the menus typed " << swept.keys;
   return stream << swept.machine << ": " << swept.line << swept.form;
 }
 
@@ -334,6 +341,132 @@ std::vector<SweptLine> InXml(std::span<const SweptLine> lines) {
 INSTANTIATE_TEST_SUITE_P(StatesInXml, EachWriterWithEachCallFailing,
                          testing::ValuesIn(InXml(kStateLines)));
 
+// A disk and NVMe storage to boot from, for the boot menus.
+constexpr char kToBootFrom[] = R"("targets": [
+    {"wwnn": "50000000000000d1", "wwpn": "50000000000000d2", "luns": [{"id": 0}, {"id": 5}]},
+    {"wwnn": "50000000000000e1", "wwpn": "50000000000000e2", "protocol": "nvme",
+     "nqn": "nqn.storage", "controller_id": 26, "luns": [{"id": 1}, {"id": 10}]}],
+    "nvme_host": {"nqn": "nqn.host", "id": "000102030405060708090a0b0c0d0e0f"}, )";
+// A starting state with the disk and the storage in sight.
+std::string Booting(std::string_view machine) {
+  return "{" + std::string(kToBootFrom) + std::string(machine.substr(1));
+}
+const std::string kZoltBooting = Booting(kZolt);
+const std::string kZoltSecondaryBooting = Booting(kZoltSecondary);
+const std::string kFennoBooting = Booting(kFenno);
+// The Tolva chip, whose parameter menu an FCoE port opens.
+constexpr char kBridgeChipFcoe[] =
+    R"({"cards": [{"device": "0x8432", "ports": 2, "interface": "fcoe"}]})";
+
+// What the menus say once they have written.
+constexpr char kParametersSaved[] = "Changes have been saved to HBA instance 0";
+constexpr char kConfigurationSaved[] = "Configuration updated. Changes have been saved to HBA 0";
+constexpr char kBootSaved[] =
+    "Boot device settings updated. Changes have been saved to HBA instance 0";
+// Loop Reset Delay 30, then Commit Changes, whose number is the count of a chip's parameters.
+constexpr char kLoopResetDelay30[] = "1,1,2,6,30,23,,99";
+constexpr char kBiosEnabled[] = "1,4,1,1,2,1,1,4,,99";
+constexpr char kFcpDriveMapped[] = "1,4,2,2,2,6,1,2,9,,99";
+constexpr char kNvmeDriveMapped[] = "1,4,2,3,2,5,1,2,2,6,1,1,1,10,,99";
+constexpr char kBBCreditCount8[] = "1,16,2,8,,0,99";
+
+// The menus that write NVRAM, boot drives, the board config and the bridge chip, driven key by
+// key from each starting state that decides which copy holds what they write. Every occurrence of
+// every call fails.
+const SweptLine kMenuLines[] = {
+    {.machine = kZolt, .occurrences = 0, .success = kParametersSaved, .keys = kLoopResetDelay30},
+    {.machine = kZoltSecondary,
+     .occurrences = 0,
+     .success = kParametersSaved,
+     .keys = kLoopResetDelay30},
+    {.machine = kFenno, .occurrences = 0, .success = kParametersSaved, .keys = "1,1,2,6,30,22,,99"},
+    {.machine = kOneCopy,
+     .occurrences = 0,
+     .success = kParametersSaved,
+     .keys = "1,1,2,6,30,19,,99"},
+    {.machine = kZoltSecondary,
+     .occurrences = 0,
+     .success = "configuration has been updated",
+     .keys = "1,3,2,1,,99"},
+    {.machine = kZoltBooting.c_str(),
+     .occurrences = 0,
+     .success = kConfigurationSaved,
+     .keys = kBiosEnabled},
+    {.machine = kZoltSecondaryBooting.c_str(),
+     .occurrences = 0,
+     .success = kConfigurationSaved,
+     .keys = kBiosEnabled},
+    {.machine = kZoltBooting.c_str(),
+     .occurrences = 0,
+     .success = kConfigurationSaved,
+     .keys = kFcpDriveMapped},
+    {.machine = kZoltSecondaryBooting.c_str(),
+     .occurrences = 0,
+     .success = kConfigurationSaved,
+     .keys = kFcpDriveMapped},
+    {.machine = kZoltBooting.c_str(),
+     .occurrences = 0,
+     .success = kBootSaved,
+     .keys = kNvmeDriveMapped},
+    {.machine = kZoltSecondaryBooting.c_str(),
+     .occurrences = 0,
+     .success = kBootSaved,
+     .keys = kNvmeDriveMapped},
+    {.machine = kFennoBooting.c_str(),
+     .occurrences = 0,
+     .success = kBootSaved,
+     .keys = kNvmeDriveMapped},
+    {.machine = kZolt, .occurrences = 0, .success = kRebooting, .keys = kBBCreditCount8},
+    {.machine = kZoltSecondary, .occurrences = 0, .success = kRebooting, .keys = kBBCreditCount8},
+    {.machine = kFenno, .occurrences = 0, .success = kRebooting, .keys = kBBCreditCount8},
+    {.machine = kBridgeChipFcoe,
+     .ports = {"0", "1"},
+     .occurrences = 0,
+     .success = "Tolva Configuration updated successfully!",
+     .keys = "1,1,2,1,1,2,4,6,6,80,9,,99"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, EachWriterWithEachCallFailing, testing::ValuesIn(kMenuLines));
+
+// An alias that port 0 had before, in the file of record and its copy.
+void OldAlias() { RunHost("-pa 0 old"); }
+
+// Where port 0 of a 0x2281 saves its LUN QoS table, and how long it is.
+constexpr uint32_t kLunQosTableOfPort0 = 0xD00000;
+constexpr uint32_t kLunQosTableSize = 0x20000;
+void SavedLunQosTable(InForce& facts) {
+  AddFlashAt(facts, "port 0 LUN QoS table", 0, kLunQosTableOfPort0, kLunQosTableSize);
+}
+
+// The writers of files and of tables that the adapters keep outside NVRAM: the aliases, whose
+// file of record or whose installation's copy cannot be written, and the LUN QoS table, judged on
+// the table it saved. Every occurrence of every call fails.
+const SweptLine kStoreLines[] = {
+    {.machine = kZolt, .line = "-pa 0 rack-7", .occurrences = 0, .file_writes = true},
+    {.machine = kZolt,
+     .line = "-pa 0 rack-7",
+     .prepare = OldAlias,
+     .occurrences = 0,
+     .file_writes = true},
+    {.machine = kZolt,
+     .line = "-pa 0 rack-7",
+     .prepare = OldAlias,
+     .occurrences = 0,
+     .form = " -x",
+     .file_writes = true},
+    {.machine = kZolt,
+     .line = "-ha 0 rack-7",
+     .prepare = OldAlias,
+     .occurrences = 0,
+     .file_writes = true},
+    {.machine = "lab",
+     .line = "-lunqos 0 --save",
+     .occurrences = 0,
+     .also_in_force = SavedLunQosTable},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, EachWriterWithEachCallFailing, testing::ValuesIn(kStoreLines));
+
 TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
   const SweptLine& swept = GetParam();
   UseMachine(swept.machine);
@@ -345,7 +478,10 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
                                                      .success = swept.success,
                                                      .damage_only = swept.damage_only,
                                                      .calls = swept.calls,
-                                                     .deaths = swept.form.empty()}),
+                                                     .deaths = swept.form.empty(),
+                                                     .keys = swept.keys,
+                                                     .file_writes = swept.file_writes,
+                                                     .also_in_force = swept.also_in_force}),
                  kAwaitingFix);
 }
 

@@ -16,6 +16,7 @@
 #include "sandbox/sandbox.h"
 #include "support/box.h"
 #include "support/device.h"
+#include "support/menu.h"
 #include "support/xml.h"
 #include "zdm/congestion_control.h"
 #include "zdm/device.h"
@@ -413,7 +414,9 @@ std::string BrokenRule(const Judged& judged) {
   // A killed host has no result; a result of 0 is a success whatever the text says.
   const bool failed = judged.run.result != 0;
   // A damaged write is the step's failure: nothing after it may say that the line succeeded.
-  const std::string closing = SuccessText(judged.clean_run);
+  // A menu's last line is its prompt; what it says once it has written is `success`.
+  const std::string closing =
+      judged.options.keys.empty() ? SuccessText(judged.clean_run) : judged.options.success;
   if (judged.fault.words == kDamage && failed && !closing.empty() &&
       judged.run.out.find(closing) != std::string::npos) {
     return "failed, but says \"" + closing + "\" after a damaged write";
@@ -565,8 +568,49 @@ std::string UnsaidEnd(const Outcome& run) {
   return "";
 }
 
+namespace {
+
+// The file of aliases that the reports read, and the installation's copy, which they read where
+// that is missing.
+constexpr char kAliasFile[] = "/etc/agent.properties";
+constexpr char kAliasCopy[] = "agent.properties";
+
+void AddAliases(InForce& facts) {
+  std::error_code error;
+  const fs::path path =
+      fs::exists(kAliasFile, error) ? fs::path(kAliasFile) : fs::path(InstalledFile(kAliasCopy));
+  facts["aliases"] = Contents(path);
+}
+
+}  // namespace
+
+Outcome AsMenuRun(Outcome run, const std::string& success) {
+  if (run.result != -1) run.result = run.Says(success) ? 0 : 1;
+  return run;
+}
+
+std::string UnsaidInMenus(const Outcome& run, const Outcome& clean_run) {
+  if (run.result == 0 || run.result == -1) return "";
+  // What a line says after the prompts that share it, which ask for the keys typed ahead.
+  const auto said = [](const std::string& line) {
+    const size_t prompt = line.rfind(": ");
+    return prompt == std::string::npos ? line : line.substr(prompt + 2);
+  };
+  std::set<std::string> clean;
+  for (const std::string& line : Lines(clean_run.out + clean_run.err)) clean.insert(said(line));
+  for (const std::string& line : Lines(run.out + run.err)) {
+    const std::string words = said(line);
+    if (words.find_first_not_of(" \t") == std::string::npos || clean.contains(words)) continue;
+    const bool item = line.find(":\t") != std::string::npos;
+    const bool labelled = line.find(" : ") != std::string::npos;
+    if (!item && !labelled && words != "Invalid selection!") return "";
+  }
+  return "fails in the menus without a word of its own";
+}
+
 InForce InForceNow() {
   InForce facts;
+  AddAliases(facts);
   for (uint32_t instance = 0;; ++instance) {
     const std::string port = "port " + std::to_string(instance);
     zdm::Handle handle = 0;
@@ -580,6 +624,17 @@ InForce InForceNow() {
     ZDCloseDevice(handle);
   }
   return facts;
+}
+
+void AddFlashAt(InForce& facts, const std::string& name, uint32_t instance, uint32_t offset,
+                uint32_t size) {
+  zdm::Handle handle = 0;
+  std::vector<uint8_t> bytes(size);
+  const bool opened = ZDOpenDevice(instance, &handle) == zdm::kOk;
+  const bool read =
+      opened && ZDGetOptionRomOffset(handle, 0, bytes.data(), size, offset) == zdm::kOk;
+  if (opened) ZDCloseDevice(handle);
+  facts[name] = read ? Hex(bytes.data(), size) : kUnread;
 }
 
 std::string Differences(const InForce& facts, const InForce& other) {
@@ -709,20 +764,96 @@ void ReportFindings(const std::vector<Finding>& findings, std::span<const Awaiti
   GTEST_SKIP() << text;
 }
 
+namespace {
+
+// Makes a folder read-only for the run on this layer, so that every file written there fails.
+void MakeReadOnly(const fs::path& folder) {
+  Require(mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0,
+          "showing " + folder.string() + " again");
+  Require(mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0,
+          "making " + folder.string() + " read-only");
+}
+
+// The folders of the files that a clean run wrote outside the box.
+std::vector<std::string> WrittenFolders(const Changes& changes) {
+  std::set<std::string> folders;
+  for (const auto& [path, contents] : changes) {
+    if (!path.starts_with(Box().string() + "/")) folders.insert(fs::path(path).parent_path());
+  }
+  return {folders.begin(), folders.end()};
+}
+
+// The titles of the screens that a menu run went through, up to `end` in its output: the first
+// line after each of the host's headers.
+std::vector<std::string> MenuPath(const std::string& out, size_t end = std::string::npos) {
+  constexpr std::string_view kHeader = "\n\tTrevix\n";
+  std::vector<std::string> titles;
+  for (size_t at = out.find(kHeader); at < end && at != std::string::npos;
+       at = out.find(kHeader, at + 1)) {
+    for (const std::string& line : Lines(out.substr(at + kHeader.size(), 400))) {
+      if (line.find_first_not_of(" \t") == std::string::npos ||
+          line.find("CLI - Version") != std::string::npos)
+        continue;
+      // A port's menu by its name, whatever its link's state.
+      titles.push_back(line.substr(0, line.find(" WWPN ")));
+      break;
+    }
+  }
+  return titles;
+}
+
+// Whether a menu run's keys went astray: it took another way through the screens than the clean
+// run before the screen on which that said `success`, as when a port could not be opened, or a
+// menu failed to open and returned, and the keys typed ahead then reached other menus.
+bool WentAstray(const Outcome& run, const Outcome& clean_run, const std::string& success) {
+  const std::vector<std::string> clean = MenuPath(clean_run.out, clean_run.out.find(success));
+  const std::vector<std::string> taken = MenuPath(run.out);
+  return taken.size() < clean.size() || !std::equal(clean.begin(), clean.end(), taken.begin());
+}
+
+// One faulty run: a device call failed, or a folder made read-only.
+struct FaultyRun {
+  InjectedFault fault;
+  std::string read_only;
+
+  std::string Rule() const {
+    return read_only.empty() ? fault.Rule() : "the folder " + read_only + " read-only";
+  }
+};
+
+}  // namespace
+
 std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& options) {
+  const bool menus = line.empty();
+  const std::string input = menus ? Typed(options.keys) : "";
+  const std::string name = menus ? "the menus typed " + options.keys : line;
+  const auto judged = [&](const Outcome& run) {
+    return menus ? AsMenuRun(run, options.success) : run;
+  };
+  const auto in_force = [&] {
+    InForce facts = InForceNow();
+    if (options.also_in_force) options.also_in_force(facts);
+    return facts;
+  };
   Names names;
   std::vector<std::string> calls;
   Outcome clean_run;
   SettleMachine();
   InForce before;
-  OnALayer([] {}, [&] { before = InForceNow(); });
+  OnALayer([] {}, [&] { before = in_force(); });
   ForgetDeviceCalls();
   InForce clean_in_force;
-  const Changes clean = RunOnALayer(line, clean_run, [&] {
-    calls = DeviceCalls();
-    names = NamesInNvram();
-    clean_in_force = InForceNow();
-  });
+  const Changes clean = OnALayer([&] { clean_run = RunHost(line, input); },
+                                 [&] {
+                                   calls = DeviceCalls();
+                                   names = NamesInNvram();
+                                   clean_in_force = in_force();
+                                 });
+  if (menus && !clean_run.Says(options.success)) {
+    ADD_FAILURE() << "the clean run does not say \"" << options.success << "\"\n" << clean_run;
+    return {};
+  }
+  clean_run = judged(clean_run);
 
   std::map<std::pair<std::string, std::string>, int> kept;
   std::erase_if(calls, [&](const std::string& logged) {
@@ -739,19 +870,40 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     return ++kept[{call, port}] > options.occurrences && options.occurrences > 0;
   });
 
-  std::vector<Finding> findings;
+  std::vector<FaultyRun> faulty;
   for (const InjectedFault& fault : FaultsOf(calls, options.damage_only, options.deaths)) {
-    InjectFault(fault.Rule());
+    faulty.push_back({fault, ""});
+  }
+  if (options.file_writes) {
+    for (const std::string& folder : WrittenFolders(clean)) {
+      faulty.push_back({{.call = folder, .occurrence = 0, .words = "read-only"}, folder});
+    }
+  }
+
+  std::vector<Finding> findings;
+  for (const FaultyRun& faulty_run : faulty) {
+    const InjectedFault& fault = faulty_run.fault;
+    if (faulty_run.read_only.empty()) InjectFault(fault.Rule());
     Outcome run;
     Names left;
     InForce after;
-    const Changes changes = RunOnALayer(line, run, [&] {
-      InjectFault("");
-      left = NamesInNvram();
-      after = InForceNow();
-    });
+    const Changes changes = OnALayer(
+        [&] {
+          if (!faulty_run.read_only.empty()) MakeReadOnly(faulty_run.read_only);
+          run = RunHost(line, input);
+        },
+        [&] {
+          InjectFault("");
+          left = NamesInNvram();
+          after = in_force();
+        });
     if (options.tamper) options.tamper(run);
-    std::string rule = BrokenRule({fault, run, clean_run, clean, changes, options});
+    const Outcome said = run;
+    run = judged(run);
+    // Keys typed ahead that reached other menus may do anything there: such a run is held only to
+    // saying why it left the way.
+    const bool astray = menus && WentAstray(said, clean_run, options.success);
+    std::string rule = astray ? "" : BrokenRule({fault, run, clean_run, clean, changes, options});
     const auto add = [&](const std::string& broken) {
       if (!broken.empty()) rule += (rule.empty() ? "" : "; and ") + broken;
     };
@@ -759,8 +911,8 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     add(UntruthfulEnd(run));
     // A killed host could say nothing of what it left.
     if (options.in_force) {
-      add(UnsaidEnd(run));
-      if (!fault.words.starts_with("die")) {
+      add(menus ? UnsaidInMenus(run, clean_run) : UnsaidEnd(run));
+      if (!fault.words.starts_with("die") && !astray) {
         const bool fell_back =
             std::ranges::find(options.fallbacks, fault.call) != options.fallbacks.end();
         // Another way to the same end may leave the new in the other copy.
@@ -769,7 +921,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
                       : UntrueInForce(run, before, clean_in_force, after));
       }
     }
-    if (!rule.empty()) findings.push_back({line, fault.Rule(), rule, run});
+    if (!rule.empty()) findings.push_back({name, faulty_run.Rule(), rule, said});
   }
   return findings;
 }

@@ -49,15 +49,31 @@ std::string UntruthfulEnd(const Outcome& run);
 // judged.
 std::string UnsaidEnd(const Outcome& run);
 
+// A run of the menus as the judge takes it. A menu hands the host no result, so a run succeeded
+// (0) when it says `success`, the words with which the menu tells that it wrote, and failed (1)
+// otherwise; a killed host stays without one (-1).
+Outcome AsMenuRun(Outcome run, const std::string& success);
+
+// What a failed run of the menus leaves unsaid, or nothing: a failure must print a line that the
+// clean run did not, other than "Invalid selection!", a numbered item and a labelled line of a
+// menu's header, which only show where the keys went.
+std::string UnsaidInMenus(const Outcome& run, const Outcome& clean_run);
+
 // What the adapters hold in force, as the next command would find it, by what it is: for each
 // instance the image set that runs and the copy of each group of regions, the versions in flash,
 // the NVRAM image of the active copy (with its boot drives), the NVMe boot block of the active
 // copy, the bridge chip's settings and the block of its memory that the diagnostics write by
-// default, and the congestion profile that the driver has in force. A copy that is not active is
-// not in force and is left out: a failure may leave new bytes there as long as the old copy stays
-// active.
+// default, and the congestion profile that the driver has in force; and the aliases that the
+// reports show, from the file of record or, where it is missing, the installation's copy. A copy
+// that is not active is not in force and is left out: a failure may leave new bytes there as long
+// as the old copy stays active.
 using InForce = std::map<std::string, std::string>;
 InForce InForceNow();
+
+// Adds what an instance's flash holds at an offset, such as a table that a line saves there, to
+// what is in force, as `name`; an instance that cannot be read adds "unread".
+void AddFlashAt(InForce& facts, const std::string& name, uint32_t instance, uint32_t offset,
+                uint32_t size);
 
 // The keys of `facts` whose values differ from those of `other`, with both values.
 std::string Differences(const InForce& facts, const InForce& other);
@@ -153,6 +169,19 @@ struct SweepOptions {
   bool deaths = true;
   // Each faulty run is also held to UnsaidEnd and UntrueInForce.
   bool in_force = true;
+  // The keys typed at the menus, which a line of none runs: "1,1,2,6,30,23,,99", as
+  // support/menu.h writes scripts. The runs are judged by AsMenuRun with `success`, which the
+  // clean run must say, and by UnsaidInMenus. A run that took another way through the screens
+  // before the one on which the clean run said `success` (a port that could not be opened is not
+  // listed; a menu that could not open returns) is held to UnsaidInMenus alone: the keys typed
+  // ahead reached other menus, where they may do anything.
+  std::string keys = {};
+  // The files that the clean run wrote outside the box, where the simulated adapters live, are
+  // made unwritable in turn too, each by making its folder read-only for the run.
+  bool file_writes = false;
+  // Adds to what is in force what the line's own store holds, such as a table that it saves at an
+  // offset of the flash.
+  std::function<void(InForce&)> also_in_force = {};
 };
 
 // Sweeps one line on the present machine and returns what broke the rules. The machine is started

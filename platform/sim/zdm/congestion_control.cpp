@@ -18,6 +18,16 @@ zdm::ScmRequest ProfileInForce(const Port& port) {
   return port.state.Get(kProfileFile, stored);
 }
 
+// A profile set to what NVRAM holds leaves NVRAM's in force again, so that a profile put back is
+// the one that held before.
+void SetProfile(const Port& port, const zdm::ScmRequest& request) {
+  port.state.Remove(kProfileFile);
+  const zdm::ScmRequest stored = ProfileInForce(port);
+  if (stored.profile_control != request.profile_control ||
+      stored.profile_policy != request.profile_policy)
+    port.state.Set(kProfileFile, request);
+}
+
 }  // namespace
 
 extern "C" zdm::Status ZDSendSCMMgmt(zdm::Handle handle, uint32_t, zdm::ScmRequest* request) {
@@ -28,7 +38,7 @@ extern "C" zdm::Status ZDSendSCMMgmt(zdm::Handle handle, uint32_t, zdm::ScmReque
     if (request->command & (zdm::kScmResetStatistics | zdm::kScmResetStatisticsV2)) {
       ResetCongestionCounters(call.port());
     }
-    if (request->command & zdm::kScmSetProfile) call.port().state.Set(kProfileFile, *request);
+    if (request->command & zdm::kScmSetProfile) SetProfile(call.port(), *request);
     if (request->command & zdm::kScmGetProfile) {
       const zdm::ScmRequest profile = ProfileInForce(call.port());
       request->profile_control = profile.profile_control;
