@@ -45,6 +45,16 @@ inline constexpr Awaiting kAwaitingFix[] = {
      kUnmarkedLun},
     {"inventory", "the menus typed 1,4,2,2,", "ZDSendScsiReadCapacityCmdFC", "without a word",
      kUnmarkedLun},
+    // The NVMe boot menu.
+    {"nvram", "the menus typed 1,4,2,3,", "ZDGetNVMeTargetInfo", "",
+     "with the storage's NVMe target information unread in discovery, the NVMe boot menu saves a "
+     "block other than a clean run's and says \"Boot device settings updated. Changes have been "
+     "saved to HBA instance 0\""},
+    {"nvram", "the menus typed 1,4,2,3,", "", "failed, but wrote what a clean run does not",
+     "after \"Boot device settings failed. Changes has not been saved to HBA 0.\" (or \"...could "
+     "not be verified!\") the NVMe boot menu leaves the aux image status records (0x125, 0x126) of "
+     "Zolt, or the one NVMe block (0x21) of the 0x2261, other than they were, though the copies in "
+     "use and the NVMe settings in force are those that held before"},
 };
 // clang-format on
 
