@@ -171,7 +171,8 @@ int XML_EmitHbaVPDInfo(const DeviceRecord& port, xml::Framing framing) {
   const VpdImage image = ReadVpdImage(port);
   if (image.result == kVpdNotSupported) {
     xml::Line("\t\t<VPD ProductIdentifier=\"\"/>");
-    document.Fail(std::nullopt);
+    // The text form's words: a failure under -x has its message too.
+    document.Fail(image.failure);
     return image.result;
   }
   if (image.result != kOk) {

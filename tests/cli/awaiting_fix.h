@@ -30,12 +30,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
     {"flash", "-b ", "", "old in force, but says that another is",
      "Fenno offline says \"The primary image set is active and holds only part of the new "
      "image\" when its first region write was refused and nothing new was written"},
-    // Reports and the writers of the board config and the bridge chip.
-    {"reports", "the menus typed 1,1,2,1,1,2,", "ZDTolvaMgt", "",
-     "the Tolva parameter menu changes the bridge chip through the same writer as -fcoe "
-     "--setparam: after a failed or damaged set of a later setting the ones before stay applied, "
-     "and with the first call to the chip failing the menu says \"Tolva Configuration updated "
-     "successfully!\" while the chip holds other settings than a clean run leaves"},
     // Discovery and what lists its LUNs.
     {"inventory", "-lunqos 0 --save", "ZDSendScsiInquiryCmdFC", "", kUnmarkedLun},
     {"inventory", "-lunqos 0 --save", "ZDSendScsiPassThruFC", "", kUnmarkedLun},

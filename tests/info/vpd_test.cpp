@@ -83,7 +83,11 @@ TEST(VpdReport, AChipWithoutVpdFailsOnlyWhenItIsNamed) {
   EXPECT_EQ(XPath(RunHost("-i vpd -x").out, "count(/Corvane/HBA)"), "2");
   const Outcome named = RunHost("-i 0 vpd -x");
   EXPECT_EQ(named.result, 165);
-  EXPECT_TRUE(named.Says("<Status> 1 </Status>\n    <Reboot>")) << named;
+  EXPECT_TRUE(named.Says("<VPD ProductIdentifier=\"\"/>")) << named;
+  EXPECT_EQ(XPath(named.out, "normalize-space(/Corvane/Status)"), "1");
+  EXPECT_EQ(XPath(named.out, "normalize-space(/Corvane/ErrorMsg)"),
+            "Operation not supported or disabled with current HBA 0 (MXA2342)!")
+      << named;
 }
 
 TEST(VpdImage, AnUpdatePadsTheValueAndRenewsTheChecksum) {
