@@ -27,9 +27,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "NVMe) moved to the primary set, which \"The new image set is active\" does not say; the "
      "one-set boot code of the converged ports, the legacy chips and -rg boot is not put back "
      "after a damaged or torn write (\"Unable to complete updating all flash regions\", 34)"},
-    {"flash", "-b ", "", "old in force, but says that another is",
-     "Fenno offline says \"The primary image set is active and holds only part of the new "
-     "image\" when its first region write was refused and nothing new was written"},
     // Discovery and what lists its LUNs.
     {"inventory", "-lunqos 0 --save", "ZDSendScsiInquiryCmdFC", "", kUnmarkedLun},
     {"inventory", "-lunqos 0 --save", "ZDSendScsiPassThruFC", "", kUnmarkedLun},

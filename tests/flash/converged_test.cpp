@@ -136,7 +136,12 @@ TEST(ConvergedUpdate, LeavesTheVpdAloneUnlessEveryRegionWasWritten) {
   InjectFault("ZDUpdateOptionRomEx2 nth=3 status=0x2000006F");
   EXPECT_THAT(Update(0, ImageFor(0)), EndsAs(457, "failed on this HBA 0 with error (0x2000006f)"));
   EXPECT_THAT(Update(2, ImageFor(2)), EndsAs(34, "all flash regions (2 of 10) of HBA 2"));
-  EXPECT_EQ(WrittenRegions().size(), 3u);
+  // The two regions written before the failed one get their old bytes back, the last first.
+  const Regions written = WrittenRegions();
+  ASSERT_EQ(written.size(), 5u) << testing::PrintToString(written);
+  EXPECT_EQ(written[3], written[1]);
+  EXPECT_EQ(written[4], written[0]);
+  EXPECT_THAT(written, Not(Contains(kAdapterVpd)));
   InjectFault("");
 
   EXPECT_THAT(Update(1, ImageFor(1, "without=0x72")), EndsAs(34, "(6 of 7)"));

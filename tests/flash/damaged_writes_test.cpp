@@ -41,13 +41,14 @@ TEST(DamagedWrite, OfAComponentEndsTheUpdateWithItsFailure) {
        "Unable to complete updating all flash regions"},
       {"converged", 2, "kesra", "ZDUpdateOptionRomEx2 region=0x70 corrupt", 34,
        "Unable to complete updating all flash regions"},
-      {"converged", 1, "r7n", "ZDGetOptionRomEx region=0x70 status=0x20000070", 34,
+      // The first read of a region in place is what it held before the write.
+      {"converged", 1, "r7n", "ZDGetOptionRomEx region=0x70 nth=2 status=0x20000070", 34,
        "Unable to complete updating all flash regions"},
       {kFennoOffline, 0, kFennoImage, "ZDUpdateOptionRomEx2 region=0xd3 corrupt", 511,
        "Updating Adapter MPI FW version 1.03.20 ... Failed"},
       {"legacy", 0, "rom standard", "ZDUpdateOptionRom corrupt", 34,
        "Flash update failed on this HBA 0 with error (0x2000006e) (Copy error)!"},
-      {"legacy", 0, "rom standard", "ZDGetOptionRom status=0x20000070", 34,
+      {"legacy", 0, "rom standard", "ZDGetOptionRom nth=2 status=0x20000070", 34,
        "(Written, but could not be verified)!"},
   };
   for (const Damaged& c : cases) CheckDamaged(c);

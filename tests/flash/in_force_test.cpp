@@ -118,15 +118,54 @@ TEST(FennoOfflineInForce, SaysARecordThatFailedAndPutsBackWhatItWrote) {
   }
 }
 
-// Once the primary set is active, a region that fails leaves it holding part of the new image.
-TEST(FennoOfflineInForce, SaysThatThePrimarySetHoldsPartOfTheImage) {
-  const TwoForms run = UpdateBoth(kFennoOffline, 0, kFennoImage,
-                                  "ZDUpdateOptionRomEx2 region=0xd3 status=0x2000006F");
-  ExpectSaid(run, 511,
+// The primary set is written in place, so a region that fails is given back its old bytes, and so
+// is every region written before it; the words say which set runs, and what it holds.
+TEST(FennoOfflineInForce, GivesBackWhatAFailedWalkWroteAndSaysWhatThePrimarySetHolds) {
+  FreshMachine(kFennoOffline);
+  const Bytes boot_code = ReadFlash(0, zdm::region::kBootCode, 0x40000);
+  const TwoForms moved = UpdateBoth(kFennoOffline, 0, kFennoImage,
+                                    "ZDUpdateOptionRomEx2 region=0xd3 status=0x2000006F");
+  ExpectSaid(moved, 511,
              "Flash update failed with HBA 0 (MXE2764). Error 511! The primary image set is active "
-             "and holds only part of the new image: run the update again before the adapter "
-             "resets.");
+             "and holds what it held before: run the update again before the adapter resets.");
   EXPECT_EQ(ActiveSet(0), "Primary");
+  EXPECT_TRUE(ReadFlash(0, zdm::region::kBootCode, 0x40000) == boot_code);
+
+  // From its primary set, which stays active: the words add only what was given back.
+  constexpr char kFennoPrimary[] = R"({"cards": [{"device": "0x2261", "ports": 2}]})";
+  SetSetting("node.hba.secured.flash.enable", "0");
+  struct Case {
+    const char* faults;
+    int result;
+    const char* words;
+    bool given_back = true;
+  };
+  const Case cases[] = {
+      {"ZDUpdateOptionRomEx2 nth=1 status=0x20000070", 510,
+       "Flash update failed with HBA 0 (MXE2740). Error 510!"},
+      {"ZDUpdateOptionRomEx2 nth=1 partial", 510,
+       "Flash update failed with HBA 0 (MXE2740). Error 510! The previous contents have been "
+       "written back and remain in force."},
+      {"ZDUpdateOptionRomEx2 nth=2 status=0x20000070", 458,
+       "Flash update failed with HBA 0 (MXE2740). Error 458! The previous contents have been "
+       "written back and remain in force."},
+      {"ZDGetOptionRomEx region=0x7 nth=2 status=0x20000070", 36,
+       "Unable to read flash region of HBA 0 (MXE2740)!"},
+      // The boot code and its put-back both damaged.
+      {"ZDUpdateOptionRomEx2 region=0x7 times=2 corrupt", 458,
+       "Flash update failed with HBA 0 (MXE2740). Error 458! The primary image set is active and "
+       "holds only part of the new image: run the update again before the adapter resets.",
+       false},
+  };
+  FreshMachine(kFennoPrimary);
+  const Bytes primary_boot_code = ReadFlash(0, zdm::region::kBootCode, 0x40000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    ExpectSaid(UpdateBoth(kFennoPrimary, 0, "fenno", c.faults), c.result, c.words);
+    EXPECT_EQ(ActiveSet(0), "Primary");
+    EXPECT_EQ(ReadFlash(0, zdm::region::kBootCode, 0x40000) == primary_boot_code, c.given_back);
+  }
+  SetSetting("node.hba.secured.flash.enable", "1");
 }
 
 struct SwitchCase {
@@ -398,6 +437,123 @@ TEST(UpdateInForce, AsksForTheRebootThatItsLastLineAsksFor) {
   EXPECT_EQ(XPath(xml.out, "concat(count(//Status), //Status, //Reboot, count(//ErrorMsg))"),
             "1 0  1 0")
       << xml;
+}
+
+struct InPlaceCase {
+  const char* machine;
+  std::string words;  // after "-b "
+  const char* image;
+  const char* faults;
+  int result;
+  const char* says;        // the last line, and the document's ErrorMsg
+  bool given_back = true;  // else the put-back failed too, and the boot code is damaged
+};
+
+std::string LastLine(const Outcome& run) {
+  std::vector<std::string> lines = Lines(run.out);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines.empty() ? "" : lines.back();
+}
+
+// What a region of the card behind `instance` holds, whole enough to tell a changed byte.
+Bytes BootCodeOf(int instance, uint32_t region) { return ReadFlash(instance, region, 0x40000); }
+
+// An update written in place that fails gives every region it wrote its old bytes back, the failed
+// one included, and says so; the boot code that ran before is in force again.
+void ExpectGivenBack(const InPlaceCase& c, int instance, uint32_t boot_code, const char* bios) {
+  SCOPED_TRACE(c.words + ": " + c.faults);
+  FreshMachine(c.machine);
+  const Bytes before = BootCodeOf(instance, boot_code);
+  for (const bool xml : {false, true}) {
+    FreshMachine(c.machine);
+    InjectFault(c.faults);
+    const Outcome run = Flash(c.words + (xml ? " -x" : ""), BuildImage(c.image));
+    InjectFault("");
+    EXPECT_EQ(run.result, c.result) << run;
+    if (xml) {
+      EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"), c.says) << run;
+    } else {
+      EXPECT_EQ(LastLine(run), c.says) << run;
+    }
+    EXPECT_EQ(BootCodeOf(instance, boot_code) == before, c.given_back);
+    if (!c.given_back) continue;
+    const Outcome info = RunHost(Format("-i %d", instance));
+    EXPECT_TRUE(info.Says(Format("BIOS Version                   : %s", bios))) << info;
+  }
+}
+
+TEST(InPlaceInForce, ConvergedPortsGiveBackWhatAFailedUpdateWrote) {
+  const InPlaceCase cases[] = {
+      // The boot code itself, damaged, torn, or refused without a change.
+      {"converged", "1 new.bin", "r7n", "ZDUpdateOptionRomEx2 region=0x7 nth=1 corrupt", 34,
+       "Unable to complete updating all flash regions (0 of 7) of HBA 1 (MXE8242)! The previous "
+       "contents have been written back and remain in force."},
+      {"converged", "1 new.bin", "r7n", "ZDUpdateOptionRomEx2 region=0x7 nth=1 partial", 34,
+       "Unable to complete updating all flash regions (0 of 7) of HBA 1 (MXE8242)! The previous "
+       "contents have been written back and remain in force."},
+      {"converged", "1 new.bin", "r7n", "ZDUpdateOptionRomEx2 region=0x7 nth=1 status=0x20000070",
+       34, "Unable to complete updating all flash regions (0 of 7) of HBA 1 (MXE8242)!"},
+      // A later region, after the boot code was written.
+      {"converged", "1 new.bin", "r7n", "ZDUpdateOptionRomEx2 region=0x4f nth=1 corrupt", 34,
+       "Unable to complete updating all flash regions (1 of 7) of HBA 1 (MXE8242)! The previous "
+       "contents have been written back and remain in force."},
+      {"converged", "1 new.bin", "r7n", "ZDUpdateOptionRomEx2 region=0x4f status=0x20000070", 34,
+       "Unable to complete updating all flash regions (1 of 7) of HBA 1 (MXE8242)! The previous "
+       "contents have been written back and remain in force."},
+      // What a region holds could not be read: nothing is written.
+      {"converged", "1 new.bin", "r7n", "ZDGetOptionRomEx region=0x4f nth=1 status=0x20000070", 36,
+       "Unable to read flash region of HBA 1 (MXE8242)!"},
+  };
+  for (const InPlaceCase& c : cases) ExpectGivenBack(c, 1, zdm::region::kBootCode, "3.62");
+  // Glennor and Kesra, with the boot code given back, and with the put-back damaged too.
+  constexpr char kGlennor[] =
+      "Flash update failed on this HBA 0 with error (0x2000006e) (Copy error)!";
+  constexpr char kKesra[] =
+      "Unable to complete updating all flash regions (2 of 10) of HBA 2 (MXE8362)!";
+  for (const bool damaged : {false, true}) {
+    const char* const nth = damaged ? "times=2" : "nth=1";
+    const char* const left =
+        damaged
+            ? "The previous contents could not be written back: the adapter holds a damaged copy."
+            : "The previous contents have been written back and remain in force.";
+    const std::string glennor = Format("%s %s", kGlennor, left);
+    ExpectGivenBack({"converged", "0 new.bin", "glennor",
+                     Format("ZDUpdateOptionRomEx region=0x7 %s corrupt", nth).c_str(), 458,
+                     glennor.c_str(), !damaged},
+                    0, zdm::region::kBootCode, "3.62");
+    const std::string kesra = Format("%s %s", kKesra, left);
+    ExpectGivenBack({"converged", "2 new.bin", "kesra",
+                     Format("ZDUpdateOptionRomEx2 region=0xa2 %s corrupt", nth).c_str(), 34,
+                     kesra.c_str(), !damaged},
+                    2, zdm::region::kFcoeBootCode, "3.62");
+  }
+}
+
+// The chips that hold one set of boot code: the whole option ROM, or the boot code region alone.
+TEST(InPlaceInForce, OneSetBootCodeIsGivenBackAfterAFailedWrite) {
+  // The oldest chips keep their option ROM in a window of the whole flash.
+  constexpr uint32_t kWholeFlash = 0xff;
+  constexpr char kLegacy[] =
+      "Flash update failed on this HBA 0 with error (0x2000006e) (Copy error)! The previous "
+      "contents have been written back and remain in force.";
+  ExpectGivenBack(
+      {"legacy", "0 new.bin", "rom standard", "ZDUpdateOptionRom nth=1 corrupt", 34, kLegacy}, 0,
+      kWholeFlash, "3.62");
+  // A torn write ends as the device call's failure, 9.
+  ExpectGivenBack({"legacy", "0 new.bin", "rom standard", "ZDUpdateOptionRom nth=1 partial", 9,
+                   "Flash update failed on this HBA 0 with error (0x2000006f) (Mailbox command "
+                   "failed)! The previous contents have been written back and remain in force."},
+                  0, kWholeFlash, "3.62");
+  ExpectGivenBack(
+      {"lab", "3 -rg boot new.bin", "boot", "ZDUpdateOptionRomEx port=3 nth=1 corrupt", 34,
+       "Flash update failed on this HBA 3 with error (0x2000006e) (Copy error)! The "
+       "previous contents have been written back and remain in force."},
+      3, zdm::region::kBootCode, "3.62");
+  ExpectGivenBack(
+      {"lab", "3 -rg boot new.bin", "boot", "ZDUpdateOptionRomEx port=3 nth=1 partial", 34,
+       "Flash update failed on this HBA 3 with error (0x2000006f) (Mailbox command "
+       "failed)! The previous contents have been written back and remain in force."},
+      3, zdm::region::kBootCode, "3.62");
 }
 
 // A command that stops because a flash region or the layout could not be read says so, and writes

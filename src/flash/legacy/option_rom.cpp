@@ -6,6 +6,7 @@
 
 #include "adapter/flash_regions.h"
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "flash/image_file.h"
 #include "flash/legacy/standard_bios.h"
 #include "flash/legacy/validation.h"
@@ -90,21 +91,57 @@ std::vector<Write> PlanWrites(const Update& update) {
   return writes;
 }
 
-zdm::Status Perform(Update& update, const Write& write) {
+// Writes one region and reads it back; a write that fails gives the region `old` back. The
+// firmware expansion has a call of its own.
+CheckedWrite WriteRegion(const Update& update, uint32_t region, ByteView bytes, ByteView old,
+                         decltype(&ZDUpdateOptionRomEx) write = nullptr) {
   const zdm::Handle handle = update.port.handle;
+  if (!write)
+    write = region == region::kFirmwareExpansion ? ZDUpdateOptionRomEx2 : ZDUpdateOptionRomEx;
+  return WriteRegionRestoring(update.port, region, bytes, old, [&](ByteView data) {
+    return write(handle, 0, data.data(), data.size(), region);
+  });
+}
+
+// A region that a write of the series replaced, with what it held.
+struct Replaced {
+  uint32_t region;
+  Buffer old;
+};
+
+// Each write; the firmware expansion keeps what the adapter holds beyond the file's part of it.
+// A write that held is added to `replaced`.
+CheckedWrite Perform(Update& update, const Write& write, ByteView current,
+                     std::vector<Replaced>& replaced) {
   const ByteWriter bytes = update.image.writer().Clip(write.offset, write.size);
   Trace("OptionROMRegionUpdate: Updating region 0x%x %s", write.region, write.api_name);
-  if (write.region != region::kFirmwareExpansion) {
-    return WriteAndCheckRegion(update.port, bytes, write.region, [&] {
-      return ZDUpdateOptionRomEx(handle, 0, bytes.data(), bytes.size(), write.region);
-    });
+  std::optional<Buffer> old = Buffer::CopyOf(current.Clip(write.offset, write.size));
+  if (write.region == region::kFirmwareExpansion) {
+    const zdm::Status status =
+        ZDGetOptionRomEx(update.port.handle, 0, bytes.data(), bytes.size(), write.region);
+    if (status != zdm::kOk) return {status};
+    old = Buffer::CopyOf(bytes);
+    bytes.Put(0, update.file.view().Clip(kEdcInWholeImage, std::min(kEdcSize, bytes.size())));
   }
-  const zdm::Status status = ZDGetOptionRomEx(handle, 0, bytes.data(), bytes.size(), write.region);
-  if (status != zdm::kOk) return status;
-  bytes.Put(0, update.file.view().Clip(kEdcInWholeImage, std::min(kEdcSize, bytes.size())));
-  return WriteAndCheckRegion(update.port, bytes, write.region, [&] {
-    return ZDUpdateOptionRomEx2(handle, 0, bytes.data(), bytes.size(), write.region);
-  });
+  if (!old) return {zdm::kNoMemory};
+  const CheckedWrite done = WriteRegion(update, write.region, bytes, *old);
+  if (IsStored(done.status)) replaced.push_back({write.region, std::move(*old)});
+  return done;
+}
+
+// What the regions hold after a write of the series failed and was put back as the shared rule
+// says: those written before it get their old bytes back too, the last first.
+const char* GiveBack(const Update& update, const std::vector<Replaced>& replaced,
+                     const CheckedWrite& failed) {
+  bool put_back = failed.put_back;
+  bool restored = !failed.put_back || failed.restored;
+  for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+    put_back = true;
+    restored &= IsStored(WriteRegion(update, it->region, it->old, {}).status);
+  }
+  if (!restored) return kDamageLeftText;
+  // An unverified write is said in the failure's own words.
+  return put_back && failed.status != kWrittenNotVerified ? kPreviousRestoredText : "";
 }
 
 Outcome MergeAndWrite(Update& update) {
@@ -118,14 +155,20 @@ Outcome MergeAndWrite(Update& update) {
       current.size() != update.image.size()) {
     return RegionNotRead(update.port);
   }
+  const auto before = Buffer::CopyOf(current);
+  if (!before) return Failure(kNoMemory, kNoMemoryText);
   update.image = std::move(current);
   update.image.writer().Put(0, update.file);
 
   if (writes.empty()) return WriteFailed(kUpdateFailed, update.port, zdm::kOk);
   zdm::Status status = zdm::kOk;
+  std::vector<Replaced> replaced;
   for (const Write& write : writes) {
-    status = Perform(update, write);
-    if (!IsStored(status)) break;
+    const CheckedWrite done = Perform(update, write, *before, replaced);
+    status = done.status;
+    if (!IsStored(status)) {
+      return WithInForce(Completion(update, status), GiveBack(update, replaced, done));
+    }
   }
   return Completion(update, status);
 }
@@ -136,17 +179,17 @@ Outcome PadAndWrite(Update& update) {
   const ByteWriter image = update.image;
   SayUpdating(update.port, update.has_several_ports());
   image.Put(0, update.file);
-  if (target == kAllRegions) {
-    auto current = Buffer::Allocate(image.size());
-    if (!current) return Failure(kNoMemory, kNoMemoryText);
-    if (ZDGetOptionRomEx(handle, 0, current->data(), current->size(), target) != zdm::kOk) {
-      return RegionNotRead(update.port);
-    }
-    PreserveOptionROMUnusedData(image, *current);
+  // What the adapter holds goes first: a whole flash keeps parts of it, and a failed write gets
+  // it back.
+  auto current = Buffer::Allocate(image.size());
+  if (!current) return Failure(kNoMemory, kNoMemoryText);
+  if (ZDGetOptionRomEx(handle, 0, current->data(), current->size(), target) != zdm::kOk) {
+    return RegionNotRead(update.port);
   }
-  return Completion(update, WriteAndCheckRegion(update.port, image, target, [&] {
-                      return ZDUpdateOptionRomEx(handle, 0, image.data(), image.size(), target);
-                    }));
+  if (target == kAllRegions) PreserveOptionROMUnusedData(image, *current);
+  const CheckedWrite done = WriteRegion(update, target, image, *current, ZDUpdateOptionRomEx);
+  const char* in_force = done.status == kWrittenNotVerified ? "" : InForceAfter(done);
+  return WithInForce(Completion(update, done.status), in_force);
 }
 
 std::optional<uint32_t> RegionSize(const Update& update) {

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "adapter/verified_write.h"
 #include "flash/image/bios_image.h"
 #include "flash/image/pci_rom.h"
@@ -46,16 +48,33 @@ Outcome RomRefusal(int status, const DeviceRecord& port, const std::string& path
 Outcome WriteRom(const DeviceRecord& port, ByteView rom) {
   SayUpdating(port, false);
   // The whole option ROM is read back by the call that pairs with the write.
-  const zdm::Status status = VerifiedWrite(
-      rom, [&] { return ZDUpdateOptionRom(port.handle, 0, rom.data(), rom.size()); },
-      [&](ByteView meant) {
-        return CompareReadBack(meant, [&](ByteWriter back) {
-          return ZDGetOptionRom(port.handle, 0, back.data(), back.size());
-        });
-      });
+  const auto read_back = [&](ByteView meant) {
+    return CompareReadBack(meant, [&](ByteWriter back) {
+      return ZDGetOptionRom(port.handle, 0, back.data(), back.size());
+    });
+  };
+  // What the adapter runs goes first, so that a write that fails can give it back.
+  Bytes old(rom.size());
+  if (ZDGetOptionRom(port.handle, 0, old.data(), old.size()) != zdm::kOk) {
+    return Failure(kRegionUnreadable, "Unable to read the option ROM of %s!",
+                   HbaName(port).c_str());
+  }
+  const CheckedWrite write = WriteRestoring(
+      rom, old,
+      [&](ByteView bytes) {
+        return VerifiedWrite(
+            bytes, [&] { return ZDUpdateOptionRom(port.handle, 0, bytes.data(), bytes.size()); },
+            read_back);
+      },
+      read_back);
+  const zdm::Status status = write.status;
+  // An unverified write has said so in the failure's own words.
+  const char* in_force = status == kWrittenNotVerified ? "" : InForceAfter(write);
   // The adapter took the write, so neither its status nor ours is the result.
-  if (WasWritten(status) && !IsStored(status)) return WriteFailed(kUpdateFailed, port, status);
-  if (!IsStored(status)) return WriteFailed(status, port, status);
+  if (WasWritten(status) && !IsStored(status)) {
+    return WithInForce(WriteFailed(kUpdateFailed, port, status), in_force);
+  }
+  if (!IsStored(status)) return WithInForce(WriteFailed(status, port, status), in_force);
   const bool reboot = status == zdm::kRebootNeeded;
   return Success(reboot ? kRebootRequired : kOk,
                  "Flash update complete. Changes have been saved to the HBA %u%s.\n", port.instance,

@@ -1,5 +1,6 @@
 // The update of the converged adapters: every region in place, then the versions in the VPD.
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "flash/image_file.h"
 #include "flash/multiboot/converged_generations.h"
 #include "flash/multiboot/procedures.h"
@@ -78,6 +79,13 @@ int UpdateAdapterVpd(const UpdateRun& run, uint32_t, uint32_t size) {
 int UpdateKesraFcVpd(const UpdateRun& run, uint32_t vpd, uint32_t size) {
   return UpdateAndRestoreKesraFcVPD(run.port, run.versions, size, vpd, run.option);
 }
+
+// Every region is written in place; a failed walk gives back what it wrote.
+constexpr char kRegionText[] = "flash region of HBA";
+constexpr InPlaceWords kInForceAfterWalk = {.as_before = "",
+                                            .put_back = kPreviousRestoredText,
+                                            .unverified = kUnverifiedText,
+                                            .damaged = kDamageLeftText};
 
 constexpr char kNicVpdText[] = "Updating Adapter NIC/CNA VPD... ";
 constexpr char kFcVpdText[] = "Updating Adapter FC VPD... ";
@@ -204,13 +212,18 @@ Outcome CheckAndWrite(const Driver& driver, UpdateRun& run, int& vpd_status) {
   int status = CheckAndCombine(run);
   if (status == kOk) status = PlanWrites(run);
   if (!Conclude(status == kOk)) return RefusalOf(run, status);
+  if (auto failure = KeepInPlace(run)) return *failure;
 
   const bool several_ports = GetNumberOfPortsOnThisHBA(run.port) > 1;
   const bool reset_disabled = run.option != 0;
   SayUpdating(run.port, several_ports);
   const WalkEnd end = WritePlannedRegions(run);
   OSSSleep(driver.pause_after_walk);
-  if (auto failure = driver.judge(run, end)) return *failure;
+  if (auto failure = driver.judge(run, end)) {
+    // A walk that wrote too few regions fails too.
+    PutBackInPlace(run);
+    return WithInForce(*failure, InPlaceInForce(run, kInForceAfterWalk));
+  }
 
   const Recorded recorded = RecordVersions(driver, run);
   vpd_status = recorded.vpd;
@@ -229,7 +242,8 @@ int Update(const Driver& driver, const DeviceRecord& port, const std::string& pa
                    .port = port,
                    .path = path,
                    .adapter = DescribeAdapter(port, RequestedRegion()),
-                   .option = disable_reset};
+                   .option = disable_reset,
+                   .writes_in_place = kRegionText};
   // The first generation's images know nothing of chip revisions.
   if (&driver == &kGlennor) run.adapter.fc_device_id = run.adapter.chip_revision = 0;
   if (const auto failure = LoadImage(run, false)) {

@@ -213,7 +213,7 @@ std::optional<Outcome> BackUp(UpdateRun& run, uint32_t code, uint32_t source, co
 
 std::optional<Outcome> KeepInPlace(UpdateRun& run) {
   for (const PlannedWrite& write : run.plan) {
-    const char* const what = write.rule->in_place;
+    const char* const what = write.rule->in_place ? write.rule->in_place : run.writes_in_place;
     if (!what || run.in_place.before.contains(write.target)) continue;
     Buffer before;
     if (auto failure = ReadWhole(run, write.target, what, write.region_size, before)) {
@@ -237,6 +237,13 @@ void PutBackInPlace(UpdateRun& run) {
     in_place.damaged |= !back;
   }
   in_place.replaced.clear();
+}
+
+const char* InPlaceInForce(const UpdateRun& run, const InPlaceWords& words) {
+  const InPlace& in_place = run.in_place;
+  if (in_place.damaged) return words.damaged;
+  if (in_place.unverified) return words.unverified;
+  return in_place.put_back ? words.put_back : words.as_before;
 }
 
 int CheckAndCombine(UpdateRun& run) {

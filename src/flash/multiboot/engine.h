@@ -138,6 +138,9 @@ struct UpdateRun {
   std::map<uint32_t, Buffer> backups;    // what the adapter runs, by the code of the image
   std::map<uint32_t, uint32_t> targets;  // where a code goes, unless to itself
   InPlace in_place;
+  // An update that writes every region in place names them for a read that fails; else only the
+  // rules that say so are kept.
+  const char* writes_in_place = nullptr;
 
   uint16_t card_type = kNoCardType;
   Buffer update;
@@ -168,6 +171,15 @@ std::optional<Outcome> KeepInPlace(UpdateRun& run);
 // Once an update has failed before the step that makes its new image take effect: writes back what
 // the regions written in place held, by the one put-back rule.
 void PutBackInPlace(UpdateRun& run);
+
+// The sentences of an update in place for what PutBackInPlace left; "" says nothing.
+struct InPlaceWords {
+  const char* as_before;  // nothing was written, or what was holds as before without a word
+  const char* put_back;
+  const char* unverified;
+  const char* damaged;
+};
+const char* InPlaceInForce(const UpdateRun& run, const InPlaceWords& words);
 
 // Checks the image, builds the update buffer and lets go of the file: 0 or a status for RefusalOf.
 int CheckAndCombine(UpdateRun& run);

@@ -46,6 +46,9 @@ constexpr char kSharedDamagedText[] =
 constexpr char kSharedUnverifiedText[] =
     "The firmware that both image sets share was written, but could not be read back to verify "
     "it.";
+constexpr char kPrimaryHoldsBeforeText[] =
+    "The primary image set is active and holds what it held before: run the update again before "
+    "the adapter resets.";
 constexpr char kPrimaryHoldsPartText[] =
     "The primary image set is active and holds only part of the new image: run the update again "
     "before the adapter resets.";
@@ -281,10 +284,23 @@ int WriteRecords(UpdateRun& run, const FennoRecords& records, const FennoRecords
   return kOk;
 }
 
-// The offline update makes the primary set active before it writes it.
-int WriteOfflineRecords(UpdateRun& run, FennoRecords& records) {
+// The offline update makes the primary set active before it writes it; `moved` when another ran.
+int WriteOfflineRecords(UpdateRun& run, FennoRecords& records, bool& moved) {
   const FennoRecords before = records;
-  return MarkPrimarySet(records) ? WriteRecords(run, records, before, zdm::kPrimaryActive) : kOk;
+  moved = MarkPrimarySet(records);
+  return moved ? WriteRecords(run, records, before, zdm::kPrimaryActive) : kOk;
+}
+
+// What a failed walk of the offline update leaves in force, by what it gave back.
+InPlaceWords OfflineInForce(bool moved) {
+  if (moved) {
+    return {kPrimaryHoldsBeforeText, kPrimaryHoldsBeforeText, kPrimaryHoldsPartText,
+            kPrimaryHoldsPartText};
+  }
+  return {.as_before = "",
+          .put_back = kPreviousRestoredText,
+          .unverified = kUnverifiedText,
+          .damaged = kPrimaryHoldsPartText};
 }
 
 // Nothing when the layout lacks the VPD of that port.
@@ -483,12 +499,17 @@ int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t
                    .port = port,
                    .path = path,
                    .adapter = *adapter,
-                   .option = disable_reset};
+                   .option = disable_reset,
+                   .writes_in_place = "flash region of HBA"};
   if (const int status = BeginRun(run)) return status;
   FennoRecords records;
   if (const int status = ReadFennoRecords(port, records)) return RecordsUnread(run, status);
   if (const int status = PlanFenno(run, kBootCode)) return status;
-  if (const int status = WriteOfflineRecords(run, records)) return SayUpdateFailed(run, status);
+  if (const int status = ReportUnread(run, KeepInPlace(run))) return status;
+  bool moved = false;
+  if (const int status = WriteOfflineRecords(run, records, moved)) {
+    return SayUpdateFailed(run, status);
+  }
 
   SayUpdating(port, GetNumberOfPortsOnThisHBA(port) > 1);
   const int status = WritePlannedRegions(run).status;
@@ -497,7 +518,12 @@ int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t
   const Recorded recorded = whole ? RecordVersionsOffline(run) : Recorded{.vpd = kVpdUpdateFailed};
   UpdateVpdRetCode(recorded.vpd);
   // The primary set is active from here on, and is written in place.
-  run.in_force = whole ? kPrimaryHoldsNewText : kPrimaryHoldsPartText;
+  if (status != kOk) {
+    PutBackInPlace(run);
+    run.in_force = InPlaceInForce(run, OfflineInForce(moved));
+  } else {
+    run.in_force = whole ? kPrimaryHoldsNewText : kPrimaryHoldsPartText;
+  }
   if (status != kOk) return SayUpdateFailed(run, status);
   if (recorded.memo != kOk) return SayUpdateFailed(run, recorded.memo);
   return SayComplete(run, kOk, recorded.vpd, disable_reset != 0 || run.reboot);
