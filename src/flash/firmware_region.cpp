@@ -2,6 +2,7 @@
 
 #include "adapter/flash_regions.h"
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "flash/image/component_versions.h"
 #include "flash/image/firmware_components.h"
 #include "flash/image/firmware_image.h"
@@ -36,32 +37,53 @@ bool IsFirmwareFor(ByteView file, ChipType chip, uint32_t target) {
          computeFirmwareChecksum(file) == kFirmwareGood;
 }
 
-Outcome WriteRiscFirmware(const DeviceRecord& port, ByteView contents, uint32_t target) {
+// The firmware is written in place over `old`, what the region held, which a write that fails
+// gets back.
+CheckedWrite WriteInPlace(const DeviceRecord& port, ByteView contents, ByteView old,
+                          uint32_t target, decltype(&AppUpdateOptionRomEx2) write) {
+  return WriteRegionRestoring(port, target, contents, old,
+                              [&](ByteView bytes) { return write(port, bytes, target, 0); });
+}
+
+// What a failed write leaves in force; an unverified one is said in the failure's own words.
+const char* InForceAfterFirmware(const CheckedWrite& write) {
+  return write.status == kWrittenNotVerified ? "" : InForceAfter(write);
+}
+
+Outcome WriteRiscFirmware(const DeviceRecord& port, ByteView contents, ByteView old,
+                          uint32_t target, const char*& in_force) {
   const bool in_session = port.chip_type() > kChip2031;
   uint32_t session = 0;
   if (in_session && !IsStored(ZDStartFlashUpdate(port.handle, 0, &session))) {
     return Wordless(kSessionInProgress);
   }
-  const zdm::Status status = VerifiedUpdateOptionRomEx2(port, contents, target, 0);
+  const CheckedWrite write = WriteInPlace(port, contents, old, target, AppUpdateOptionRomEx2);
+  const zdm::Status status = write.status;
   const bool ended = !in_session || ZDEndFlashUpdate(port.handle, 0, session) == zdm::kOk;
-  if (!IsStored(status) || !ended)
+  if (!IsStored(status)) {
+    in_force = InForceAfterFirmware(write);
     return WriteFailed(kFirmwareNotWritten, port, kFirmwareNotWritten);
+  }
+  if (!ended) return WriteFailed(kFirmwareNotWritten, port, kFirmwareNotWritten);
   return Wordless(status == zdm::kOk ? kOk : kRebootRequired);
 }
 
-Outcome Write(const DeviceRecord& port, ByteView contents, uint32_t target) {
+// `in_force` says what holds after a failed write.
+Outcome Write(const DeviceRecord& port, ByteView contents, ByteView old, uint32_t target,
+              const char*& in_force) {
   if (target != region::kSoftRom && target != region::kFcoeFirmware) {
-    return WriteRiscFirmware(port, contents, target);
+    return WriteRiscFirmware(port, contents, old, target, in_force);
   }
   const bool soft_rom = target == region::kSoftRom;
-  const zdm::Status status = WriteAndCheckRegion(port, contents, target, [&] {
-    return (soft_rom ? AppUpdateOptionRomEx2 : AppUpdateOptionRomEx)(port, contents, target, 0);
-  });
-  if (status == zdm::kOk) return {};
-  return WriteFailed(soft_rom ? kSoftRomNotWritten : kFcoeFirmwareNotWritten, port, status);
+  const CheckedWrite write = WriteInPlace(port, contents, old, target,
+                                          soft_rom ? AppUpdateOptionRomEx2 : AppUpdateOptionRomEx);
+  if (write.status == zdm::kOk) return {};
+  in_force = InForceAfterFirmware(write);
+  return WriteFailed(soft_rom ? kSoftRomNotWritten : kFcoeFirmwareNotWritten, port, write.status);
 }
 
-Outcome Update(const DeviceRecord& port, const std::string& path, ByteView file, uint32_t target) {
+Outcome Update(const DeviceRecord& port, const std::string& path, ByteView file, uint32_t target,
+               const char*& in_force) {
   FlashLayout layout;
   if (GetOptionRomRegionLayout(port, layout) != kOk)
     return LayoutNotRetrieved(kLayoutEmpty, port, 0);
@@ -77,6 +99,8 @@ Outcome Update(const DeviceRecord& port, const std::string& path, ByteView file,
                    HbaName(port).c_str());
   }
 
+  const auto old = Buffer::CopyOf(*contents);
+  if (!old) return Failure(kNoMemory, kNoMemoryText);
   const bool too_large = target == region::kFcoeFirmware && file.size() > kMaxFcoeFirmwareSize;
   if (too_large || !contents->writer().Put(0, file)) {
     return ImageRefusal(kFirmwareWrongImage, port, path);
@@ -84,12 +108,13 @@ Outcome Update(const DeviceRecord& port, const std::string& path, ByteView file,
   if (target != region::kSoftRom && !IsFirmwareFor(file, port.chip_type(), target)) {
     return Wordless(kFirmwareBadHeader);
   }
-  return Write(port, *contents, target);
+  return Write(port, *contents, *old, target, in_force);
 }
 
 }  // namespace
 
-int VFABFlashRegionUpdate(const DeviceRecord& port, const std::string& path, uint32_t region) {
+int VFABFlashRegionUpdate(const DeviceRecord& port, const std::string& path, uint32_t region,
+                          const char** in_force) {
   // No region is larger than the flash of the generation's largest card.
   const Generation* generation = MultibootGenerationOf(port.chip_type());
   FileContent file =
@@ -98,8 +123,11 @@ int VFABFlashRegionUpdate(const DeviceRecord& port, const std::string& path, uin
     return PrintAlways(ImageRefusal(kFirmwareWrongImage, port, path));
   }
   if (!file) return file.error == FileError::kNoMemory ? kCoreOutOfMemory : kCoreFileUnread;
-  const Outcome outcome = Update(port, path, file.bytes, region);
-  return outcome.result == kOk ? kOk : PrintAlways(outcome);
+  const char* holds = "";
+  const Outcome outcome = Update(port, path, file.bytes, region, holds);
+  if (outcome.result == kOk) return kOk;
+  if (in_force) *in_force = holds;
+  return PrintAlways(in_force ? outcome : WithInForce(outcome, holds));
 }
 
 }  // namespace kavu

@@ -79,9 +79,12 @@ Outcome RefuseNewPort(const Job& job) {
 Outcome UpdateFirmwareOnly(Job& job, uint32_t target) {
   Announce("Updating Adapter FC FW... ");
   UpdateDocument::Begin();
-  const int status = VFABFlashRegionUpdate(job.port, job.path, target);
+  const char* in_force = "";
+  const int status = VFABFlashRegionUpdate(job.port, job.path, target, &in_force);
   if (!IsWritten(status)) {
-    return Failure(kUpdateFailed, "Unable to update firmware of %s!", HbaName(job.port).c_str());
+    return WithInForce(
+        Failure(kUpdateFailed, "Unable to update firmware of %s!", HbaName(job.port).c_str()),
+        in_force);
   }
   Say(Format("Firmware update completed successfully (Instance %u - %s).", job.port.instance,
              DisplayModel(job.port).c_str()));

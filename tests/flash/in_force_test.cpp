@@ -556,6 +556,26 @@ TEST(InPlaceInForce, OneSetBootCodeIsGivenBackAfterAFailedWrite) {
       3, zdm::region::kBootCode, "3.62");
 }
 
+// The firmware written alone goes over the one that runs, which a failed write gets back.
+TEST(InPlaceInForce, FirmwareWrittenAloneIsGivenBackAfterAFailedWrite) {
+  const Bytes firmware = RiscFirmware(0x8031, 0x20, {8, 9, 1});
+  for (const char* faults : {"ZDUpdateOptionRomEx2 region=0x1 nth=1 corrupt",
+                             "ZDUpdateOptionRomEx2 region=0x1 nth=1 partial"}) {
+    SCOPED_TRACE(faults);
+    FreshMachine("converged");
+    const Bytes before = ReadFlash(2, zdm::region::kRiscFirmware, 0x40000);
+    InjectFault(faults);
+    const Outcome run = Flash("2 -rg fw new.bin", firmware);
+    InjectFault("");
+    EXPECT_EQ(run.result, 34) << run;
+    EXPECT_EQ(LastLine(run),
+              "Unable to update firmware of HBA 2 (MXE8362)! The previous contents have been "
+              "written back and remain in force.")
+        << run;
+    EXPECT_TRUE(ReadFlash(2, zdm::region::kRiscFirmware, 0x40000) == before);
+  }
+}
+
 // A command that stops because a flash region or the layout could not be read says so, and writes
 // nothing.
 TEST(RegionReadFailure, IsNeverSilent) {
