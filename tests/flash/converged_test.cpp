@@ -144,7 +144,13 @@ TEST(ConvergedUpdate, LeavesTheVpdAloneUnlessEveryRegionWasWritten) {
   EXPECT_THAT(written, Not(Contains(kAdapterVpd)));
   InjectFault("");
 
-  EXPECT_THAT(Update(1, ImageFor(1, "without=0x72")), EndsAs(34, "(6 of 7)"));
+  // An image that lacks a component fails once its others are written, and they are given back.
+  const Bytes boot_code = ReadFlash(1, kBootCode, 0x40000);
+  EXPECT_THAT(Update(1, ImageFor(1, "without=0x72")),
+              EndsAs(34,
+                     "(6 of 7) of HBA 1 (MXE8242)! The previous contents have been written "
+                     "back and remain in force."));
+  EXPECT_TRUE(ReadFlash(1, kBootCode, 0x40000) == boot_code);
   EXPECT_THAT(WrittenRegions(), Not(Contains(kAdapterVpd)));
   EXPECT_THAT(Flash("0 -rg boot new.bin", ImageFor(0)),
               EndsAs(37, "Specified flash update region is invalid!"));
