@@ -8,6 +8,7 @@
 #include "frame/log.h"
 #include "inventory/device_list.h"
 #include "report/outcome.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 namespace {
@@ -104,10 +105,26 @@ int RunOnPort(const Branch& branch, const std::optional<Action>& action) {
   return action && action->port ? action->port(*port) : branch.otherwise();
 }
 
+// The port that the user named, if there is one.
+DeviceRecord* NamedPort() {
+  if (command.bSearchByDevWWPN) return FindDeviceInDeviceListByDeviceWWPN(command.deviceWWPortName);
+  if (command.bSearchByDevNumber) return FindDeviceInDeviceListByDeviceNumber(command.deviceNumber);
+  return nullptr;
+}
+
+// The same when discovery could not read its chip, node or port property: nothing that a command
+// would show or change of it is the adapter's.
+const DeviceRecord* UnreadNamedPort() {
+  const DeviceRecord* port = command.bAllHBA ? nullptr : NamedPort();
+  return port && port->identity_unread ? port : nullptr;
+}
+
 int RunBranch(const Branch& branch) {
   if (const int refusal = branch.needs ? branch.needs() : 0) return refusal;
   const std::optional<Action> action = ChooseAction(branch);
   if (!action && (command.bAllHBA || !branch.otherwise_needs_port)) return branch.otherwise();
+  // Named as a report over all ports names it, and failed, before anything is shown or written.
+  if (const DeviceRecord* unread = UnreadNamedPort()) return Report(PortUnread(*unread));
   if (action) {
     const Call all = action->all ? action->all : branch.all;
     if (command.bAllHBA && all) return all();
@@ -130,12 +147,7 @@ int Dispatch(Flag flag) {
 }  // namespace
 
 DeviceRecord* SelectPortOrReport() {
-  DeviceRecord* port = nullptr;
-  if (command.bSearchByDevWWPN) {
-    port = FindDeviceInDeviceListByDeviceWWPN(command.deviceWWPortName);
-  } else if (command.bSearchByDevNumber) {
-    port = FindDeviceInDeviceListByDeviceNumber(command.deviceNumber);
-  }
+  DeviceRecord* port = NamedPort();
   if (!port) ReportAdapterNotFound();
   return port;
 }

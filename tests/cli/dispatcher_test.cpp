@@ -6,6 +6,8 @@
 #include "frame/wwn.h"
 #include "inventory/records.h"
 #include "support/box.h"
+#include "support/run.h"
+#include "support/xml.h"
 
 namespace kavu::test {
 namespace {
@@ -72,6 +74,42 @@ TEST(Dispatcher, SelectsGuardsAndCalls) {
   EXPECT_EQ(ProcessLine("-try " + ColonHex(std::to_array(last.WWPN)) + " one").result,
             kRanForPort + static_cast<int>(last.Instance));
   KAVU_Cleanup();
+}
+
+// A port whose chip or port property discovery could not read is named and fails every
+// command on it, reports and writers alike, before anything of it is shown or written.
+TEST(Dispatcher, RefusesAPortWhoseIdentityWasNotRead) {
+  const struct {
+    const char* line;
+    const char* fault;
+    const char* unread;  // what the port showed without the refusal
+  } cases[] = {
+      {"-i 0", "ZDGetHbaDeviceChipProperty port=0", "HBA Port                       : 0"},
+      {"-c 0", "ZDGetHbaDeviceChipProperty port=0", "Port 0 WWPN"},
+      {"-u 0 /version", "ZDGetHbaDeviceChipProperty port=0", "is 0.00.00 (0.0.0)"},
+      {"-pcl 0 --version", "ZDGetHbaDeviceChipProperty port=0", "PEP board cfg"},
+      {"-z 0", "ZDGetHbaDevicePortProperty port=0", "Port Name                      : 00:00"},
+      {"-t 21:00:00:24:ff:00:01:00", "ZDGetHbaDeviceChipProperty port=0", "HBA Instance 0"},
+      {"-n 0 LR 20", "ZDGetHbaDeviceChipProperty port=0", "not supported"},
+  };
+  for (const auto& [line, fault, unread] : cases) {
+    InjectFault(fault);
+    const Outcome text = RunHost(line);
+    const Outcome xml = RunHost(std::string(line) + " -x");
+    InjectFault("");
+    EXPECT_EQ(text.result, 9) << line;
+    EXPECT_EQ(text.out, "Unable to query adapter information (HBA 0)!\n") << text;
+    EXPECT_FALSE(text.Says(unread)) << text;
+    EXPECT_EQ(xml.result, 9) << line;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ") << xml;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " Unable to query adapter information (HBA 0)! ")
+        << xml;
+  }
+  EXPECT_EQ(DeviceCalls("ZDUpdate"), std::vector<std::string>());
+  // The port that was read is served as before.
+  InjectFault("ZDGetHbaDeviceChipProperty port=0");
+  EXPECT_EQ(RunHost("-u 1 /version").out,
+            "Fw preload area version of HBA instance 1 (MXE2872) is 4.02.01 (4.2.1)\n");
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST(UnreadChip, IsReadAgainAndWithoutItNothingIsWritten) {
   EXPECT_EQ(StoredVariable(0, zdm::variable::kLoginRetryCount), 16U);
 
   const Outcome never = RunWithFault("ZDGetHbaDeviceChipProperty port=0", "-n 0 LR 20");
-  EXPECT_EQ(never.result, 7) << never;
-  EXPECT_TRUE(never.Says("HBA Parameters update is not supported with selected HBA 0!")) << never;
+  EXPECT_EQ(never.result, 9) << never;
+  EXPECT_TRUE(never.HasLine("Unable to query adapter information (HBA 0)!")) << never;
   EXPECT_EQ(DeviceCalls("ZDUpdate"), std::vector<std::string>());
 }
 
