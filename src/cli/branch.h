@@ -45,9 +45,8 @@ int RefuseDriver();              // 120 "Feature is unsupported with current dri
 int RefuseOs();                  // 122 "This feature is not supported with current OS!"
 int RefuseModel(const DeviceRecord& port);        // 121, with instance and model
 int RefuseModelByName(const DeviceRecord& port);  // 121, with port name and model
-// These print nothing.
-inline int EndUnavailable() { return kFeatureUnavailable; }  // 136
-inline int EndUnhandled() { return kBadCommandLine; }        // 134
+// This prints nothing.
+inline int EndUnhandled() { return kBadCommandLine; }  // 134
 
 // Guards.
 int NeedsStandardDriver();  // 120 for the sysfs, the ioctl module and the VMware driver

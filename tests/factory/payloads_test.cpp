@@ -40,6 +40,14 @@ TEST(PepTable, IsWrittenOnlyWhenNewerOrForced) {
               ElementsAre("Updating PEP board config of HBA 2 - MXE2740...", "Success"));
 }
 
+// A chip without the table says so, in place of ending in silence.
+TEST(PepTable, AChipWithoutItSaysSo) {
+  UseMachine("legacy");
+  const Outcome run = RunHost("-pcl 0 --version");
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.out, "Command not supported  with HBA 0 (MXA2342)\n");
+}
+
 TEST(PepTable, ABadFileIsToldOnceAndIsNotCalledOld) {
   const struct {
     const char* words;
@@ -54,8 +62,8 @@ TEST(PepTable, ABadFileIsToldOnceAndIsNotCalledOld) {
        "Incorrect file for HBA 2 (MXE2740) (ssvid or ssvid)!\n"},
       {"1 pep.dat", PepFile(kNewer), 215, ""},
       {"3 pep.dat", PepFile(kNewer), 8, ""},
-      {"2 save pep.dat", "", 136, ""},
-      {"all /version", "", 136, ""},
+      {"2 save pep.dat", "", 136, "This feature is not available or disabled!\n"},
+      {"all /version", "", 136, "This feature is not available or disabled!\n"},
   };
   for (const auto& [words, file, result, out] : cases) {
     const Outcome run = Pcl(words, file);

@@ -110,14 +110,14 @@ int UpdateAllPepTables() {
   return UpdatePEPBoardConfigFromFileCmdLineToAllHBAs(command.FileName, AdapterFamily::k27xx);
 }
 
-// This table cannot be saved.
+// This table cannot be saved, nor its version shown for all adapters; the refusal says so.
 constexpr Action kPepActions[] = {
     {.operation = Operation::kPepConfigUpdate, .port = UpdatePepTable, .all = UpdateAllPepTables},
     {.operation = Operation::kPepConfigVersion,
      .port = DisplayPEPBrdCfgVersionFromAdapter,
-     .all = EndUnavailable},
+     .all = RefuseOperation},
     {.operation = Operation::kPepConfigSave,
-     .port = [](const DeviceRecord&) { return EndUnavailable(); }},
+     .port = [](const DeviceRecord&) { return RefuseOperation(); }},
 };
 
 // The parameters are read from one port only, so "all" finds none.

@@ -150,7 +150,10 @@ int DisplayPegtuneVersionFromAdapter(const DeviceRecord& port) {
 }
 
 int DisplayPEPBrdCfgVersionFromAdapter(const DeviceRecord& port) {
-  if (port.chip_type() != kChipFenno && port.chip_type() != kChipZolt) return kOk;
+  // Other chips have no such table, which the CRBInit display's words say, not silence.
+  if (port.chip_type() != kChipFenno && port.chip_type() != kChipZolt) {
+    return ShowUnsupported(port, XML_EmitDisplayHbaCRBInitVersion);
+  }
   std::string version;
   const int status = RetrievePEPBrdCfgVersionFromAdapter(port, version);
   if (status != kOk) {
