@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "adapter/firmware_counters.h"
 #include "frame/console.h"
 #include "inventory/versions.h"
@@ -18,14 +20,17 @@ std::optional<Outcome> RefuseOldFirmware(const DeviceRecord& port) {
   return RefuseFirmware(port, isFirmwareWithFECSupport, kFecFirmwareUnsupported);
 }
 
-void PrintErrors(const DeviceRecord& port, const FecErrors& errors) {
+// Counters that could not be read are not shown as zeros: the port's heading says whose they
+// are, and the failure stands in their place.
+void PrintErrors(const DeviceRecord& port, const std::optional<FecErrors>& errors) {
   PrintPortHeading(IdentityOf(port), port);
-  vumoPrint("Received Correctable FEC Errors  : %E", errors.correctable);
-  vumoPrint("Received Uncorrectable FEC Errors: %E", errors.uncorrectable);
+  if (!errors) return vumoPrint("%s", kFecQueryFailedText);
+  vumoPrint("Received Correctable FEC Errors  : %E", errors->correctable);
+  vumoPrint("Received Uncorrectable FEC Errors: %E", errors->uncorrectable);
 }
 
 void XML_EmitDisplayAdapterRcvdFECErrorCounters(const DeviceRecord& port, bool all_ports,
-                                                const FecErrors& errors) {
+                                                const std::optional<FecErrors>& errors) {
   const PortIdentity identity = IdentityOf(port);
   const xml::Tag statistics("FECStats");
   const xml::Tag tag("Port");
@@ -34,15 +39,19 @@ void XML_EmitDisplayAdapterRcvdFECErrorCounters(const DeviceRecord& port, bool a
   xml::Leaf("", "SerialNumber", identity.serial_number);
   xml::Leaf("", "ActualDataRate", LinkSpeedText(port));
   if (!all_ports) xml::Leaf("", "Model", identity.model);
-  xml::Line("<RcvdCorrFECErrors>%E</RcvdCorrFECErrors>", errors.correctable);
-  xml::Line("<RcvdUncorrFECErrors>%E</RcvdUncorrFECErrors>", errors.uncorrectable);
+  if (!errors) return;
+  xml::Line("<RcvdCorrFECErrors>%E</RcvdCorrFECErrors>", errors->correctable);
+  xml::Line("<RcvdUncorrFECErrors>%E</RcvdUncorrFECErrors>", errors->uncorrectable);
 }
 
 int ShowErrors(DeviceRecord& port, bool all_ports, bool in_element) {
   FwPrivateStats statistics{};
   const int status = GetAdapterFwPrivateStatsData(port, statistics);
-  const FecErrors errors = {static_cast<double>(statistics[SyStatFECCorrErr]),
-                            static_cast<double>(statistics[SyStatFECUncorrErr])};
+  std::optional<FecErrors> errors;
+  if (status == kOk) {
+    errors = {static_cast<double>(statistics[SyStatFECCorrErr]),
+              static_cast<double>(statistics[SyStatFECUncorrErr])};
+  }
   if (output.bXmlOutPut) {
     const xml::AdapterElement element(&port, xml::AdapterStyle::kTabbed, in_element);
     XML_EmitDisplayAdapterRcvdFECErrorCounters(port, all_ports, errors);

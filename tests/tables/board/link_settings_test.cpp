@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "frame/checksum.h"
+#include "support/xml.h"
 #include "tables/board/bbcr.h"
 #include "tables/table_files.h"
 #include "zdm/regions.h"
@@ -137,12 +138,23 @@ TEST(FecCounters, AreShownAndReset) {
   EXPECT_TRUE(both.HasLine("<RcvdCorrFECErrors>0.000000E+00</RcvdCorrFECErrors>")) << both;
 }
 
+// Counters that could not be read are not shown as zeros: the failure takes their place.
 TEST(FecCounters, AFailureOfTheFirstPortDecidesTheResult) {
-  UseCard("0x2261", R"("ports": 2)");
+  UseCard("0x2261", R"("ports": 2, "serial": "SN1", "private_statistics": {"58": 5, "59": 7})");
   InjectFault("ZDGetPrivStats* port=0");
+  EXPECT_THAT(
+      Lines(RunHost("-fec 0 --stats --ports").out),
+      ElementsAre("---------------------------", "MXE2740 (SN SN1) ", "Port 1 Instance 0",
+                  "Link Speed: 32 Gbps", "---------------------------",
+                  "Unable to query adapter FEC status info!", "---------------------------",
+                  "MXE2740 (SN SN1) ", "Port 2 Instance 1", "Link Speed: 32 Gbps",
+                  "---------------------------", "Received Correctable FEC Errors  : 5.000000E+00",
+                  "Received Uncorrectable FEC Errors: 7.000000E+00"));
   const Outcome read = RunHost("-fec 0 --stats --ports -x");
   EXPECT_EQ(read.result, 246);
-  EXPECT_TRUE(read.Says("Unable to query adapter FEC status info!")) << read;
+  EXPECT_EQ(XPath(read.out, "/Corvane/ErrorMsg"), " Unable to query adapter FEC status info! ");
+  EXPECT_EQ(XPath(read.out, "count(//RcvdCorrFECErrors)"), "1") << read;
+  EXPECT_EQ(XPath(read.out, "string(//RcvdCorrFECErrors)"), "5.000000E+00") << read;
   const Outcome reset = RunHost("-fec all --clear -x");
   EXPECT_EQ(reset.result, 312);
   EXPECT_TRUE(reset.Says("Unable to reset FEC counters of HBA 0 (MXE2740)!")) << reset;
