@@ -147,10 +147,13 @@ std::optional<LinkLogs> StartLogs(const std::string& word, const DeviceRecord& p
   return logs;
 }
 
-void WatchLinks(DeviceRecord& port, const LinkMode& mode) {
+// The monitor runs without a log when the log's name cannot be used, and then fails as the
+// statistics monitor does, with its document.
+int WatchLinks(DeviceRecord& port, const LinkMode& mode) {
   xml::PortDocument document(&port, MonitorFraming());
   if (!output.bXmlOutPut) PrintUserDataForLinkStatus();
   LinkLogs logs;
+  int result = kOk;
   if (const std::optional<std::string> word = LogWord(UserLinkStatTable)) {
     if (std::optional<LinkLogs> started = StartLogs(*word, port, mode)) {
       logs = std::move(*started);
@@ -158,6 +161,7 @@ void WatchLinks(DeviceRecord& port, const LinkMode& mode) {
       const std::string failure = NoLogNameText(*word);
       if (!output.bXmlOutPut) vumoPrint("%s", failure.c_str());
       document.Fail(failure);
+      result = kNoLogFileName;
     }
   }
 
@@ -181,6 +185,7 @@ void WatchLinks(DeviceRecord& port, const LinkMode& mode) {
               .key_skips_pause = false,
               .pass = pass,
               .on_key = on_key});
+  return result;
 }
 
 }  // namespace
@@ -225,10 +230,10 @@ int ResetLinkStatusCounters(const DeviceRecord& port) {
 }
 
 int StartGetLinkStatus(DeviceRecord& port) {
-  WatchLinks(port, HasFcoeCounters(port) ? kFcoeMode : kFcMode);
+  const int result = WatchLinks(port, HasFcoeCounters(port) ? kFcoeMode : kFcMode);
   PrintBlankLine();
   PrintDisableDiagDeviceList();
-  return kOk;
+  return result;
 }
 
 int CreateThreadForLinkStatus(DeviceRecord& port) {

@@ -194,8 +194,8 @@ TEST(Temperature, TheHostsMonitorReadsEachAdapterOnce) {
 }
 
 // The log's name takes the place of the extension, which only the name's last part can hold.
-// Without one the monitor runs with no log; the statistics and temperature monitors then fail, and
-// the link status monitor's document says so.
+// Without one the monitor runs with no log, and the statistics, link status and temperature
+// monitors then fail, each document with the same status as the result.
 TEST(MonitorLogs, ANameWithoutAnExtensionGivesNoLog) {
   UsePortWithDisk(R"("device": "0x2261")");
   WriteText("a.d/other", "");
@@ -206,7 +206,7 @@ TEST(MonitorLogs, ANameWithoutAnExtensionGivesNoLog) {
   };
   static constexpr Case kCases[] = {
       {"-gs 0", -1, " 1 "},
-      {"-ls 0", 0, " 1 "},
+      {"-ls 0", -1, " 1 "},
       {"-tm 0", -1, " 1 "},
   };
   for (const Case& test : kCases) {
