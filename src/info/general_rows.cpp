@@ -47,8 +47,8 @@ Rows NameRows(const DeviceRecord& port, ReportForm form) {
   return {
       {"Host Name", nullptr, OSSGetHostName()},
       {nullptr, form == ReportForm::kXml1 ? "Port" : "Instance", instance},
-      {"Host NQN", "HostNQN", DeviceText(port.NvmeHostInfo.host_nqn)},
-      {"Host ID", "HostID", HexText(port.NvmeHostInfo.host_id)},
+      {"Host NQN", "HostNQN", NvmeHostNqnText(port)},
+      {"Host ID", "HostID", NvmeHostIdText(port)},
       {"HBA Instance", nullptr, instance},
       {"HBA Model", form == ReportForm::kXml1 ? "Model" : "HBAModel", model},
       {"HBA Description", "Description", GetAdapterDescription(port), true, kOnly2},
@@ -68,14 +68,18 @@ Rows NameRows(const DeviceRecord& port, ReportForm form) {
 Rows FabricRows(DeviceRecord& port) {
   Wwn& principal = port.DevicePortProperty.principal_fabric_name = {};
   Wwn& adjacent = port.DevicePortProperty.adjacent_fabric_name = {};
-  CoreGetPrincipalFabricWWN(port, principal);
-  CoreGetAdjacentFabricWWN(port, adjacent);
-  const auto text = [](const Wwn& name) {
+  const int principal_read = CoreGetPrincipalFabricWWN(port, principal);
+  const int adjacent_read = CoreGetAdjacentFabricWWN(port, adjacent);
+  // A port whose link is down has no fabric to ask; on a port that is up, a request that failed
+  // says nothing of the fabric.
+  const bool online = port.DevicePortProperty.state == zdm::kPortOnline;
+  const auto text = [&](const Wwn& name, int read) -> std::string {
+    if (read != kOk && online) return kUnknown;
     return name == Wwn{} ? "Not connected" : ColonHex(name);
   };
   return {
-      {"Principal Fabric WWN", "PrincipalFabricWNN", text(principal)},
-      {"Adjacent Fabric WWN", "AdjacentFabricWNN", text(adjacent)},
+      {"Principal Fabric WWN", "PrincipalFabricWNN", text(principal, principal_read)},
+      {"Adjacent Fabric WWN", "AdjacentFabricWNN", text(adjacent, adjacent_read)},
   };
 }
 

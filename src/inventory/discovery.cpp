@@ -94,9 +94,9 @@ void ReadProperties(DeviceRecord& port) {
   const zdm::Status beacon = ZDGetBeaconControl(handle, &port.BeaconControl);
   if (Contains(port.printable_model(), "23")) Succeeded("ZDGetBeaconControl", beacon);
   Succeeded("ZDGetStatistics", ZDGetStatistics(handle, 0, &port.DeviceStatistics));
-  if (!Succeeded("ZDGetNVMeHostInfo", ZDGetNVMeHostInfo(handle, 0, &port.NvmeHostInfo))) {
-    port.NvmeHostInfo = {};
-  }
+  zdm::NvmeHostInfo host{};
+  port.NvmeHostInfo.reset();
+  if (Succeeded("ZDGetNVMeHostInfo", ZDGetNVMeHostInfo(handle, 0, &host))) port.NvmeHostInfo = host;
   // Through the one read of the copies, at the port's own size. A copy that fails stays marked
   // unread, and whatever needs it reads it again.
   port.nvram_read.saved =

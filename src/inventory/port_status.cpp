@@ -13,6 +13,9 @@
 namespace kavu {
 namespace {
 
+// What reports show of a value that could not be read.
+constexpr char kUnknownText[] = "Unknown";
+
 constexpr int kNodePropertyUnreadable = 9;
 constexpr int kFlashVersionUnreadable = 135;
 
@@ -239,7 +242,15 @@ std::optional<MacAddress> GetDeviceMacAddress(const DeviceRecord& port) {
 
 std::string DeviceMacAddressText(const DeviceRecord& port) {
   const std::optional<MacAddress> address = GetDeviceMacAddress(port);
-  return address ? ColonHex(*address) : "Unknown";
+  return address ? ColonHex(*address) : kUnknownText;
+}
+
+std::string NvmeHostNqnText(const DeviceRecord& port) {
+  return port.NvmeHostInfo ? DeviceText(port.NvmeHostInfo->host_nqn) : kUnknownText;
+}
+
+std::string NvmeHostIdText(const DeviceRecord& port) {
+  return port.NvmeHostInfo ? HexText(port.NvmeHostInfo->host_id) : kUnknownText;
 }
 
 int GetAdapterFlashFirmwareVersion(const DeviceRecord& port, std::string& version) {

@@ -39,6 +39,9 @@ using MacAddress = std::array<uint8_t, 6>;
 std::optional<MacAddress> GetDeviceMacAddress(const DeviceRecord& port);
 // The same as reports show it: "Unknown" when it was not read.
 std::string DeviceMacAddressText(const DeviceRecord& port);
+// The port's NVMe host NQN and host ID as reports show them: "Unknown" when they were not read.
+std::string NvmeHostNqnText(const DeviceRecord& port);
+std::string NvmeHostIdText(const DeviceRecord& port);
 
 // "9.06.02", or "N/A" for a port that reports none. Fails when the port does not answer.
 int GetAdapterFlashFirmwareVersion(const DeviceRecord& port, std::string& version);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frame/bytes.h"
@@ -209,8 +210,8 @@ struct DeviceRecord {
   NvramCopy CurrentNvram{};
   NvramReads nvram_read{};
   uint32_t PortControlFlags = 0;
-  zdm::BeaconControl BeaconControl{};  // also holds a virtual port's QoS
-  zdm::NvmeHostInfo NvmeHostInfo{};
+  zdm::BeaconControl BeaconControl{};             // also holds a virtual port's QoS
+  std::optional<zdm::NvmeHostInfo> NvmeHostInfo;  // nothing when it could not be read
   std::shared_ptr<TargetList> shared_targets = std::make_shared<TargetList>();
 
   // The targets belong to all copies alike, so even a const record lets them be changed.

@@ -81,7 +81,10 @@ int DisplayNVMeHostInfo(const DeviceRecord& port, unsigned lines) {
     vumoPrint("Host NQN       : %s",
               read ? ShownText(DeviceText(info.host_nqn)).c_str() : kNotAvailable);
   }
-  if (lines & kShowHostId) vumoPrint("Host ID        : %s", HexText(info.host_id).c_str());
+  // An ID that could not be read is not shown as the zeros of the empty block.
+  if (lines & kShowHostId) {
+    vumoPrint("Host ID        : %s", read ? HexText(info.host_id).c_str() : kNotAvailable);
+  }
   return read ? kOk : kAdapterNotFound;
 }
 

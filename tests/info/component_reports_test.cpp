@@ -201,7 +201,7 @@ TEST(NvmeHostIdentity, PrintsTheAskedLinesAndNoneItCannotRead) {
   const Outcome failed =
       Capture([&] { return DisplayNVMeHostInfo(port, kShowHostNqn | kShowHostId); });
   EXPECT_EQ(failed.result, 8);
-  EXPECT_EQ(failed.out, "Host NQN       : N/A\nHost ID        : " + std::string(32, '0') + "\n");
+  EXPECT_EQ(failed.out, "Host NQN       : N/A\nHost ID        : N/A\n");
 }
 
 TEST(HostFeatures, FollowTheChipsAndTheDriver) {

@@ -210,6 +210,27 @@ TEST_P(GeneralFact, IsWordedForTextAndForXml) {
 INSTANTIATE_TEST_SUITE_P(Cards, GeneralFact, testing::ValuesIn(kFacts),
                          [](const auto& row) { return row.param.name; });
 
+// A value whose read failed is "Unknown", never the empty or zero record, nor "Not connected" on
+// a port whose link is up.
+TEST(GeneralInfo, AValueThatWasNotReadIsUnknown) {
+  UseCard(R"("device": "0x2281")");
+  const struct {
+    const char* fault;
+    const char* label;
+    const char* attribute;
+  } cases[] = {
+      {"ZDGetNVMeHostInfo", "Host NQN", "HostNQN"},
+      {"ZDGetNVMeHostInfo", "Host ID", "HostID"},
+      {"ZDSendCTPassThru command=0x101", "Principal Fabric WWN", "PrincipalFabricWNN"},
+      {"ZDSendCTPassThru command=0x11c", "Adjacent Fabric WWN", "AdjacentFabricWNN"},
+  };
+  for (const auto& [fault, label, attribute] : cases) {
+    InjectFault(fault);
+    EXPECT_EQ(Field(RunHost("-i 0"), label), "Unknown") << fault;
+    EXPECT_EQ(Attribute(RunHost("-i 0 -x2"), attribute), "Unknown") << fault;
+  }
+}
+
 TEST(GeneralInfo, AnOverlongAliasIsShownAsNone) {
   UseMachine(kFenno);
   WriteText("/etc/agent.properties",

@@ -36,8 +36,8 @@ std::string PortBlock(DeviceRecord& port) {
   add("FW Version", firmware);
   add("WWPN", ColonHex(port.wwpn()));
   add("WWNN", ColonHex(port.wwnn()));
-  add("Host NQN", DeviceText(port.NvmeHostInfo.host_nqn));
-  add("Host ID", HexText(port.NvmeHostInfo.host_id));
+  add("Host NQN", NvmeHostNqnText(port));
+  add("Host ID", NvmeHostIdText(port));
   add("Link", isFCOeHBA(port) ? "" : PortStateText(port));
   return block + rule + '\n';
 }
