@@ -29,6 +29,8 @@ typedef struct AdapterEntry {
   uint16_t Reserved1;
   uint8_t WWNN[8];
   uint8_t WWPN[8];
+  /* of a converged port; all zero otherwise, and when the address could not be read, since no
+   * port has that address */
   uint8_t ENodeMac[6];
   char Model[32];
   char SerialNumber[32];

@@ -175,7 +175,8 @@ void CreateAdapterEntryFromZDMDevice(DeviceRecord& port, AdapterEntry& entry) {
   entry.BoundFabric = kNoBoundFabric;
   if (isVirtualPortHBA(port)) FillVirtualPort(port, entry);
   if (isFCoECNA(port)) {
-    // An address that was not read stays all zeros, which no port has.
+    // An address that was not read stays all zeros, which no port has: the entry has no room
+    // for a mark, and a host already takes zeros for a port without an address.
     if (const auto address = GetDeviceMacAddress(port)) ByteWriter(entry.ENodeMac).Put(0, *address);
     command.bFoundFcoEDevice = true;
   }
