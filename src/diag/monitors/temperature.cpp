@@ -36,6 +36,13 @@ const char* StateText(uint16_t state, std::span<const CodeText> texts = kStateTe
   return TextOf(texts, state, "Error (Unknown)");
 }
 
+// A reading that was not taken has no degrees to show, only its status says why.
+std::string Degrees(const AsicBoardTemperature& reading, bool with_fraction) {
+  if (reading.status != kOk) return "Unknown";
+  if (!with_fraction) return std::to_string(reading.temperature);
+  return Format("%d.%d", reading.temperature, reading.fraction);
+}
+
 std::string Heading() {
   const std::string rule(kShortcutRuleWidth, '-');
   return Format(
@@ -181,8 +188,8 @@ int DisplayAdapterBoardTemperatureInfo(const DeviceRecord& port, bool framed) {
 void DisplayMonitoringHBATemperatureResults(const BoardTemperatureList& list) {
   for (const std::string& line : SplitFields(Heading(), '\n')) vumoPrint("%s", line.c_str());
   for (const BoardTemperatureEntry& entry : list) {
-    vumoPrint("%11s %9s %13s %7d %12d %19s", entry.time.c_str(), entry.model.c_str(),
-              entry.serial_number.c_str(), entry.reading.temperature, entry.high_alarm,
+    vumoPrint("%11s %9s %13s %7s %12d %19s", entry.time.c_str(), entry.model.c_str(),
+              entry.serial_number.c_str(), Degrees(entry.reading, false).c_str(), entry.high_alarm,
               StateText(entry.reading.state));
   }
 }
@@ -190,17 +197,17 @@ void DisplayMonitoringHBATemperatureResults(const BoardTemperatureList& list) {
 void ExportAllHbaTemperatureToCsvFile(const BoardTemperatureList& list, const std::string& path) {
   std::string rows;
   for (const BoardTemperatureEntry& entry : list) {
-    rows += Format("%s,%s,%s,%d,%d,%s\n", entry.time.c_str(), entry.model.c_str(),
-                   entry.serial_number.c_str(), entry.reading.temperature, entry.high_alarm,
-                   StateText(entry.reading.state));
+    rows += Format("%s,%s,%s,%s,%d,%s\n", entry.time.c_str(), entry.model.c_str(),
+                   entry.serial_number.c_str(), Degrees(entry.reading, false).c_str(),
+                   entry.high_alarm, StateText(entry.reading.state));
   }
   AppendToLog(path, rows);
 }
 
 void SaveAdapterOnChipThermalTemperatureToFile(const BoardTemperatureEntry& entry,
                                                std::FILE* stream) {
-  std::fprintf(stream ? stream : stdout, "WWPN,Temperature,Time\n%s,%d.%d,%s\n",
-               ColonHex(entry.wwpn).c_str(), entry.reading.temperature, entry.reading.fraction,
+  std::fprintf(stream ? stream : stdout, "WWPN,Temperature,Time\n%s,%s,%s\n",
+               ColonHex(entry.wwpn).c_str(), Degrees(entry.reading, true).c_str(),
                entry.time.c_str());
 }
 
@@ -215,7 +222,7 @@ int XML_EmitHBAThermalTempInfo(const DeviceRecord* port, const BoardTemperatureE
   xml::Element element("Statistics");
   element.Add("PortID", ColonHex(port->port_id()));
   element.Add("TimeStamp", entry.time);
-  element.AddFormatted("Temperature", "%d.%d", entry.reading.temperature, entry.reading.fraction);
+  element.Add("Temperature", Degrees(entry.reading, true));
   element.Add("Status", StateText(entry.reading.state, kXmlStateTexts));
   return entry.reading.status;
 }

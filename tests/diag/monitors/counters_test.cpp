@@ -159,6 +159,7 @@ TEST(Temperature, OneReading) {
   ExpectFailure("-tr 0 --info", 121, "Operation is not supported with current HBA 0 (M)!");
 }
 
+// A reading that could not be taken shows no degrees, on the screen or in the log.
 TEST(Temperature, IsJudgedByTheAlarms) {
   UsePortWithDisk(R"("device": "0x2261", "temperature": {"degrees": 4})");
   EXPECT_TRUE(RunHost("-tm 0 AP 1 LO 4 HI 4").Says("       4            4                Good"));
@@ -169,7 +170,11 @@ TEST(Temperature, IsJudgedByTheAlarms) {
               ElementsAre("#Monitoring HBA ASIC Temperature",
                           "Time,HBA Model,Serial Number,Temp(C),Threshold(C),Status",
                           EndsWith(",M,S,4,100,Error (Below Min Threshold Value)"),
-                          EndsWith(",M,S,0,100,Error (Fw mailbox unsupported)")));
+                          EndsWith(",M,S,Unknown,100,Error (Fw mailbox unsupported)")));
+  InjectFault("ZDGetBoardTemp status=0x20000066");
+  const Outcome unread = RunHost("-tm 0 AP 1");
+  EXPECT_TRUE(unread.Says("  M             S Unknown          100 Error (Fw mailbox unsupported)"))
+      << unread;
 }
 
 // The monitors of the temperature and of the bandwidth have no XML form: under -x they write their
