@@ -18,7 +18,9 @@ constexpr size_t kMaxSerialLength = 31;
 DeviceList g_DeviceList;
 DeviceList g_MyDeviceList;
 
+// A port whose names are unknown is known by its instance alone, and is the same as none.
 DeviceRecord* FindSame(DeviceList& list, const DeviceRecord& like) {
+  if (like.wwnn() == Wwn{} && like.wwpn() == Wwn{}) return nullptr;
   return FindFirst(list, [&](const DeviceRecord& port) { return HaveSameIdentity(port, like); });
 }
 
@@ -61,6 +63,7 @@ DeviceRecord* AddDeviceToDeviceList(const DeviceRecord& port) {
 }
 
 void DeleteDevice(const DeviceRecord& port) {
+  if (!port.opened) return;
   if (port.PortControlFlags & kPortEventsEnabled) {
     if (const zdm::Status status = ZDDisableAen(port.handle)) {
       CoreLogMessage(kLogError, "ZDDisableAen: Failed on device[%d]: (0x%x) (%s)", port.instance,

@@ -86,7 +86,11 @@ void ReadProperties(DeviceRecord& port) {
       "ZDGetHbaDevicePortProperty",
       [&](zdm::PortProperty* record) { return ZDGetHbaDevicePortProperty(handle, 0, record); },
       port.DevicePortProperty);
+  port.node_property_read = node_read;
   port.identity_unread = !port.chip_property_read || !node_read || !port_read;
+  // Without its node property the port's kind is unknown; it is listed as a physical port, so
+  // that commands over all ports meet it and name it.
+  if (!node_read) port.DeviceNodeProperty.interface_type = zdm::kInterfaceFibreChannel;
   CoreTrace("CreateNewZDMDevice WWPN: %s PortID: %s", ColonHex(port.wwpn()).c_str(),
             ColonHex(port.port_id()).c_str());
 
@@ -116,6 +120,17 @@ void DiscoverTargets(const DeviceRecord& port) {
   if (port.PortControlFlags & kPortLunFailover) RetrievePathInfoForTargets(port);
 }
 
+// A port that could not be opened is listed by its instance alone, unread, so that commands over
+// all ports meet it and name it.
+void AddUnopenedPort(uint32_t instance) {
+  DeviceRecord unopened;
+  unopened.instance = instance;
+  unopened.opened = false;
+  unopened.identity_unread = true;
+  unopened.DeviceNodeProperty.interface_type = zdm::kInterfaceFibreChannel;
+  AddDeviceToDeviceList(unopened);
+}
+
 void OpenPorts() {
   int retries = 0;
   for (uint32_t instance = 0; instance <= kLastInstance; ++instance) {
@@ -140,6 +155,7 @@ void OpenPorts() {
     } else {
       CoreLogMessage(kLogError, "ZDOpenDevice(%d, xx) failed (0x%x) (%s) skipping", instance,
                      status, ZDGetErrorString(status));
+      if (status != zdm::kNoPortAtInstance) AddUnopenedPort(instance);
     }
   }
 }

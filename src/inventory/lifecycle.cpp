@@ -38,7 +38,8 @@ struct PortSelection {
   bool with_target_mode = IsSettingOn("node.hba.subsystem.targetmode.enable");
 
   bool Skips(const DeviceRecord& port) const {
-    if (port.wwnn() == Wwn{} && port.wwpn() == Wwn{}) {
+    // A port that could not be read stays, so that commands over all ports name it.
+    if (!port.identity_unread && port.wwnn() == Wwn{} && port.wwpn() == Wwn{}) {
       CoreTrace("SortAdapterList: Skipping HBA=%d WWNN=%s WWPN=%s", port.instance,
                 ColonHex(port.wwnn()).c_str(), ColonHex(port.wwpn()).c_str());
       return true;

@@ -196,9 +196,15 @@ struct DeviceRecord {
   // Whether the chip property was read: without it the chip is unknown, and the port supports
   // nothing that writes.
   bool chip_property_read = false;
-  // Whether discovery could not read the chip, node or port property: what reports would show of
-  // the port is not the adapter's.
+  // Whether discovery could not open the port or read its chip, node or port property: what
+  // reports would show of the port is not the adapter's.
   bool identity_unread = false;
+  // Whether the node property was read: without it the model, versions and kind of the port are
+  // unknown, and the port, though listed as a physical port, supports nothing that writes.
+  bool node_property_read = false;
+  // Whether discovery opened the port. One that it could not open is known by its instance alone,
+  // and has no handle to call the device with or to close.
+  bool opened = true;
   zdm::DriverProperty DeviceDriverProperty{};
   zdm::NodeProperty DeviceNodeProperty{};
   zdm::PortProperty DevicePortProperty{};

@@ -9,6 +9,7 @@
 #include "inventory/port_status.h"
 #include "report/lines.h"
 #include "report/outcome.h"
+#include "report/port_walk.h"
 #include "report/value_text.h"
 
 namespace kavu {
@@ -31,11 +32,11 @@ void PrintPortLine(DeviceRecord& port) {
 
 int DisplayCorvaneDevices() {
   if (output.bXmlOutPut) return 0;
-  DeviceList& ports = GetMyDeviceList();
-  if (ports.empty()) return ReportNoAdapters();
+  if (GetMyDeviceList().empty()) return ReportNoAdapters();
   unsigned cards = 0;
   std::string previous_serial;
-  for (DeviceRecord& port : ports) {
+  // A port that could not be read is named in its place and fails the listing.
+  const WalkResult walked = WalkReportPorts({}, [&](DeviceRecord& port) {
     const std::string serial = GetAdapterSerialNo(port);
     if (!SameWord(serial, previous_serial)) {
       ++cards;
@@ -43,11 +44,12 @@ int DisplayCorvaneDevices() {
     }
     previous_serial = serial;
     PrintPortLine(port);
-  }
+    return kOk;
+  });
   PrintRule();
   vumoPrint("Total Corvane HBA(s) : %u\n", cards);
-  Trace("Total adapter with dual port : %d", static_cast<int>(ports.size() - cards));
-  return 0;
+  Trace("Total adapter with dual port : %d", static_cast<int>(walked.visited - cards));
+  return walked.result;
 }
 
 }  // namespace kavu

@@ -62,12 +62,19 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
   if (walk.once_per_adapter) ports = OnePortPerAdapter(ports);
 
   WalkResult total{.result = ports.empty() ? walk.if_none : kOk};
+  int last_failure = kOk;
   for (DeviceRecord* port : ports) {
     const int result = visit(*port);
     ++total.visited;
     if (result == kOk) ++total.succeeded;
+    const bool refused = walk.shows_nothing && walk.shows_nothing(*port);
+    if (result != kOk && walk.shows_nothing && !refused) last_failure = result;
     if (result != kOk || walk.combine == Combine::kLast) total.result = result;
     if (walk.pause) PauseInMenus();
+  }
+  // The last port's result may not hide an earlier port's failure.
+  if (last_failure != kOk && (total.result == kOk || walk.shows_nothing(*ports.back()))) {
+    total.result = last_failure;
   }
   return total;
 }

@@ -46,6 +46,9 @@ struct PortWalk {
   Combine combine = Combine::kLastFailure;
   int if_none = 0;     // the result when there are ports but none qualifies
   bool pause = false;  // in the menus, after each port
+  // With kLast: a port of which the report has nothing to show, whose refusal is no failure and
+  // stands only as the last port's result; any other failure is kept over a later port's result.
+  PortFilter shows_nothing = nullptr;
 
   // The rest does not matter to WalkPorts.
   const char* if_empty = kNoAdaptersText;  // said, with the result 8, when there is no port at all

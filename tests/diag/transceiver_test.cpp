@@ -132,7 +132,8 @@ TEST(Transceiver, FailuresAreReportedPortByPort) {
   EXPECT_EQ(XPath(ExpectRun("-dm 0 gen -x", 42).out, "/Corvane/Status"), " 1 ");
   ExpectRun("-dm 0 save image", 42);
   EXPECT_FALSE(Exists("image"));
-  const Outcome all = ExpectRun("-dm all gen", 0);
+  // The ports whose module could not be read fail the report, though the last one is shown.
+  const Outcome all = ExpectRun("-dm all gen", 42);
   EXPECT_EQ(Occurrences(all.out, "Unable to retrieve"), 2U);
   EXPECT_EQ(Occurrences(all.out, "Media Information"), 2U);
   ExpectRun("-dm all save image", 136);

@@ -15,11 +15,32 @@
 namespace kavu::test {
 namespace {
 
-TEST(PortDiscovery, AnInstanceThatFailsIsSkipped) {
+// A port that could not be opened is kept by its instance, unread, so that commands over all
+// ports can name it; it has no handle to close. A gap in the instances is no port.
+TEST(PortDiscovery, AnInstanceThatFailsIsKeptUnread) {
   InjectFault("ZDOpenDevice port=1");
   const Outcome outcome = Discover();
-  EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(0, 2, 3));
+  EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(0, 1, 2, 3));
   EXPECT_THAT(outcome.err, testing::ContainsRegex(R"(ZDOpenDevice\(1, xx\) failed .* skipping)"));
+  EXPECT_TRUE(Port(1).identity_unread);
+  EXPECT_FALSE(Port(1).opened);
+  EXPECT_FALSE(isAdapterSupported(Port(1)));
+  RemoveAllDevicesFromDeviceList();
+  EXPECT_EQ(DeviceCalls("ZDCloseDevice").size(), 3U);
+
+  InjectFault("");
+  Discover(R"({"cards": [{"device": "0x2532", "ports": [{"instance": 2}]}]})");
+  EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(2));
+}
+
+// Without its node property a port is kept as a physical port that supports nothing that writes.
+TEST(PortDiscovery, APortWithoutItsNodePropertyIsKeptUnread) {
+  InjectFault("ZDGetHbaDeviceNodeProperty port=2 status=0x20000070");
+  Discover();
+  EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(0, 1, 2, 3));
+  EXPECT_TRUE(Port(2).identity_unread);
+  EXPECT_TRUE(IsFibreChannelPort(Port(2)));
+  EXPECT_FALSE(isAdapterSupported(Port(2)));
 }
 
 TEST(PortDiscovery, UnsupportedAdaptersShareTheirRetriesUntilOneOpens) {

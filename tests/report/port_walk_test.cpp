@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/box.h"
+#include "support/device.h"
 #include "support/run.h"
 #include "support/xml.h"
 
@@ -46,6 +47,19 @@ const UnreadPort kReports[] = {
     {"-e all view", "ZDGetNVRam port=1 status=0x20000070", 90,
      "Unable to retrieve HBA parameters of HBA 1 (MXE2872)!",
      "No compatible HBA(s) found in current system !"},
+    // A port that could not be opened, or whose node property could not be read, used to be
+    // left out of the list without a word.
+    {"-i all", "ZDOpenDevice port=2 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 2)!", "HBA Instance                   : 2"},
+    {"-t all", "ZDGetHbaDeviceNodeProperty port=2 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 2)!", "HBA Instance 2:"},
+    {"-dm all gen", "ZDOpenDevice port=2 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 2)!", "HBA Instance 2:"},
+    // An earlier port's failed read is not hidden by the last port's success.
+    {"-dm all gen", "ZDGetSFPData port=1 status=0x20000070", 42, "Unable to retrieve SFP data!",
+     "Operation not supported"},
+    {"-dm all det", "ZDGetHbaDeviceNodeProperty port=0 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 0)!", "HBA Instance 0:"},
 };
 
 class AllPortsReport : public testing::TestWithParam<UnreadPort> {};
@@ -64,7 +78,7 @@ TEST_P(AllPortsReport, NamesThePortWhoseReadsFailedAndFails) {
   EXPECT_THAT(text.out, Not(HasSubstr(report.absent)));
 
   EXPECT_EQ(xml.result, report.result) << xml;
-  EXPECT_EQ(Occurrences(xml.out, "<Status>"), 1U) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(/Corvane/Status)"), "1") << xml;
   EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ");
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + report.xml_message + " ");
 }
@@ -87,6 +101,51 @@ TEST(AllPortsReport, ShowsTheOtherPortsAndPassesWithoutTargets) {
   const Outcome xml = RunHost("-t all -x");
   EXPECT_EQ(xml.result, 0);
   EXPECT_EQ(XPath(xml.out, "/Corvane/Status[last()]"), " 0 ");
+}
+
+// A port discovery could not read whole is no port to write to, and the command fails for it.
+TEST(AllPortsReport, NoWriterWritesToAPortWithoutItsNodeProperty) {
+  const Bytes before = StoredNvram(2);
+  InjectFault("ZDGetHbaDeviceNodeProperty port=2 status=0x20000070");
+  const Outcome outcome = RunHost("-n all FR 1024");
+  InjectFault("");
+  EXPECT_EQ(outcome.result, 7) << outcome;
+  EXPECT_TRUE(outcome.HasLine("HBA Parameters update is not supported with selected HBA 2!"))
+      << outcome;
+  EXPECT_TRUE(outcome.HasLine("HBA Parameters update complete. Changes have been saved to HBA 3."))
+      << outcome;
+  EXPECT_EQ(ByteView(StoredNvram(2)), ByteView(before));
+}
+
+// The port listing names a port it could not open in place of its line, and counts its card not.
+TEST(AllPortsReport, TheListingNamesAPortThatCouldNotBeOpened) {
+  InjectFault("ZDOpenDevice port=2 status=0x20000070");
+  const Outcome listing = RunHost("-g");
+  InjectFault("");
+  EXPECT_EQ(listing.result, 9) << listing;
+  EXPECT_TRUE(listing.HasLine("Unable to query adapter information (HBA 2)!")) << listing;
+  EXPECT_TRUE(
+      listing.HasLine("  Port   1 WWPN 21:00:00:24:ff:00:03:00 (HBA instance  3) Online 8 Gbps"))
+      << listing;
+  EXPECT_FALSE(listing.Says("00:00:00:00:00:00:00:00")) << listing;
+  EXPECT_TRUE(listing.HasLine("Total Corvane HBA(s) : 2")) << listing;
+}
+
+// Ports without a readable transceiver have nothing to show: only the last one's refusal is the
+// report's result, as before.
+TEST(AllPortsReport, ATransceiverReportPassesOverPortsWithNothingToShow) {
+  UseMachine(R"({"base": "lab", "cards": {"3": {"device": "0x2312"}}})");  // instance 3, last
+  const Outcome last = RunHost("-dm all gen");
+  EXPECT_EQ(last.result, 8) << last;
+  UseMachine(R"({"base": "lab", "cards": {"0": {"device": "0x2312"}}})");  // instances 0 and 1
+  const Outcome first = RunHost("-dm all gen");
+  EXPECT_EQ(first.result, 0) << first;
+  EXPECT_TRUE(first.HasLine("Operation not supported or disabled with current HBA 0 (MXA2342)!"))
+      << first;
+  const Outcome xml = RunHost("-dm all gen -x");
+  EXPECT_EQ(xml.result, 0) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(/Corvane/Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 0 ");
 }
 
 }  // namespace

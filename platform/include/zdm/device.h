@@ -215,7 +215,8 @@ extern "C" {
 // Writes the API's version text ("V6.04 build3"), cut to fit and terminated.
 zdm::Status ZDGetVersion(char* text, uint32_t size);
 
-// Instances may have gaps; kDeviceNotFound says that there is no further one.
+// Instances may have gaps: an instance without a port answers kNoPortAtInstance, and
+// kDeviceNotFound says that there is no further one.
 zdm::Status ZDOpenDevice(uint32_t instance, zdm::Handle* handle);
 zdm::Status ZDCloseDevice(zdm::Handle handle);
 

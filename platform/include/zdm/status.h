@@ -24,6 +24,7 @@ inline constexpr Status kRetryPending = 0x2000006A;
 inline constexpr Status kDataOverrun = 0x2000006B;
 inline constexpr Status kDataUnderrun = 0x2000006C;
 inline constexpr Status kDeviceNotFound = 0x2000006D;  // from ZDOpenDevice: no further instance
+inline constexpr Status kNoPortAtInstance = kInvalidParameter;  // from ZDOpenDevice: a gap
 inline constexpr Status kCopyError = 0x2000006E;
 inline constexpr Status kMailboxError = 0x2000006F;  // also: the remote port was removed
 inline constexpr Status kUnknownStatus = 0x20000070;

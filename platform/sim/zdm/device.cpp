@@ -111,7 +111,7 @@ extern "C" zdm::Status ZDOpenDevice(uint32_t instance, zdm::Handle* handle) {
     const auto& ports = call.machine().ports;
     if (ports.empty() || instance > ports.back().instance) return zdm::kDeviceNotFound;
     const Port* port = call.machine().FindPort(instance);
-    if (!port) return zdm::kInvalidParameter;
+    if (!port) return zdm::kNoPortAtInstance;
     *handle = OpenHandle(Api::kZdm, *port);
     return zdm::kOk;
   });

@@ -10,6 +10,7 @@
 #include "nvram/all_ports.h"
 #include "nvram/dump_file.h"
 #include "report/adapter_header.h"
+#include "report/port_walk.h"
 #include "xml/adapter_element.h"
 #include "zdm/sfp.h"
 #include "zdm/status.h"
@@ -83,12 +84,18 @@ int ReportTransceiver(DeviceRecord& port, const ReportShape& shape) {
   return ReportImage(port, shape, [&](SfpImage& image) { return GetDMIData(port, image); });
 }
 
+bool HasNoReadableTransceiver(const DeviceRecord& port) { return !HasReadableTransceiver(port); }
+
+// One document with one status, which names each port whose transceiver or properties could not
+// be read.
 int ReportEveryTransceiver(int (*report)(DeviceRecord&, DocumentEnds), int if_none) {
-  const PortWalk walk{
-      .filter = IsNotVirtualPort, .combine = Combine::kLast, .if_none = if_none, .pause = true};
-  return InOneDocument([&](xml::Document&) {
-    return WalkPorts(walk, [&](DeviceRecord& port) { return report(port, {}); }).result;
-  });
+  if (GetMyDeviceList().empty()) return ReportNoAdapters();
+  const PortWalk walk{.filter = IsNotVirtualPort,
+                      .combine = Combine::kLast,
+                      .if_none = if_none,
+                      .pause = true,
+                      .shows_nothing = HasNoReadableTransceiver};
+  return ReportPorts(walk, [&](DeviceRecord& port) { return report(port, {}); });
 }
 
 }  // namespace
