@@ -10,6 +10,7 @@
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
 #include "inventory/flash_position.h"
+#include "report/port_walk.h"
 #include "xml/document.h"
 
 namespace kavu {
@@ -105,6 +106,8 @@ int RunOnPort(const FactoryOperation& operation, const DeviceRecord& port, const
   if (rules.checks_file) {
     if (const auto refusal = MeasureFile(job.path)) return PrintAlways(*refusal);
   }
+  // Without its chip or node property no variant can be chosen, and a refusal may be silent.
+  if (!port.chip_property_read || !port.node_property_read) return PrintAlways(PortUnread(port));
   if (isVirtualPortHBA(port)) {
     return rules.not_found ? PrintAlways(Failure(*rules.not_found, kAdapterNotFoundText))
                            : RefusePort(rules, port, rules.refused);

@@ -58,7 +58,8 @@ std::vector<DeviceRecord*> OnePortPerAdapter(const std::vector<DeviceRecord*>& p
 }
 
 WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
-  std::vector<DeviceRecord*> ports = SelectPorts(walk.filter);
+  std::vector<DeviceRecord*> ports =
+      walk.card ? SelectCardPorts(*walk.card, walk.filter) : SelectPorts(walk.filter);
   if (walk.once_per_adapter) ports = OnePortPerAdapter(ports);
 
   WalkResult total{.result = ports.empty() ? walk.if_none : kOk};

@@ -42,6 +42,7 @@ enum class Combine { kLastFailure, kLast };
 
 struct PortWalk {
   PortFilter filter = nullptr;
+  const DeviceRecord* card = nullptr;  // only the ports on the card of this port
   bool once_per_adapter = false;
   Combine combine = Combine::kLastFailure;
   int if_none = 0;     // the result when there are ports but none qualifies

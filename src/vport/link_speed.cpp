@@ -13,6 +13,7 @@
 #include "inventory/core_state.h"
 #include "inventory/device_list.h"
 #include "inventory/targets.h"
+#include "report/port_walk.h"
 #include "report/target_text.h"
 #include "xml/adapter_element.h"
 #include "zdm/link_speed.h"
@@ -252,27 +253,30 @@ int SetFCTargetLinkSpeedAllTargets(const DeviceRecord* port) {
 
 int SetFCTargetLinkSpeedAllTargetsAllHBAs() {
   const ScopeGuard drop_selection(FreeBeaconTargetList);
-  const DeviceList& ports = GetMyDeviceList();
-  if (ports.empty()) return ReportNoAdapters();
+  const size_t port_count = GetMyDeviceList().size();
+  if (port_count == 0) return ReportNoAdapters();
   xml::Document document(output.bXmlOutPut);
-  int failure = 0;  // a port that failed fails the command, whatever the next ones give
   int completed = 0;
-  for (const DeviceRecord& port : ports) {
+  // A port that failed fails the command, whatever the next ones give; one that could not be
+  // read is named and fails it too. Under -x the document has one status, which carries theirs.
+  const WalkResult walked = WalkReportPorts({}, [&](const DeviceRecord& port) {
     if (isVirtualPortHBA(port) || IsConvergedOnly(port)) {
       Report(NotSupportedOn(port, kModelUnsupported));
-      continue;
+      return kOk;
     }
     const int result = SetAllTargets(port);
     if (result == 0) ++completed;
-    if (result != 0) failure = result;
-  }
+    return result;
+  });
+  const int failure = walked.result;
   document.SetStatus({.reboot = 1});
   if (!output.bXmlOutPut || failure == 0) return failure;
 
-  const Outcome outcome = Failure(
+  Outcome outcome = Failure(
       completed > 0 ? kLinkSpeedNotSaved : failure,
       "Failed to apply new ptLVQ setting to all available targets (%d of %u HBA completed)!",
-      completed, static_cast<unsigned>(ports.size()));
+      completed, static_cast<unsigned>(port_count));
+  outcome.message = WithFailures(outcome.message, walked);
   document.SetStatus(XmlStatusOf(WithReboot(outcome, completed > 0)));
   return outcome.result;
 }

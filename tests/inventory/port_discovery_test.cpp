@@ -28,6 +28,11 @@ TEST(PortDiscovery, AnInstanceThatFailsIsKeptUnread) {
   RemoveAllDevicesFromDeviceList();
   EXPECT_EQ(DeviceCalls("ZDCloseDevice").size(), 3U);
 
+  // Two of them have the same unread names, and still are two ports.
+  InjectFault("ZDOpenDevice port=1; ZDOpenDevice port=2");
+  Discover();
+  EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(0, 1, 2, 3));
+
   InjectFault("");
   Discover(R"({"cards": [{"device": "0x2532", "ports": [{"instance": 2}]}]})");
   EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(2));

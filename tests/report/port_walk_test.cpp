@@ -60,6 +60,10 @@ const UnreadPort kReports[] = {
      "Operation not supported"},
     {"-dm all det", "ZDGetHbaDeviceNodeProperty port=0 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "HBA Instance 0:"},
+    // The card's first port failed, and its second port's success hid it.
+    {"-scm 0 --config --ports", "ZDGetNVRam port=0 status=0x20000070", 264,
+     "Unable to retrieve congestion management profile settings of HBA 0 (MXE2872)!",
+     "Operation not supported"},
 };
 
 class AllPortsReport : public testing::TestWithParam<UnreadPort> {};
@@ -101,6 +105,38 @@ TEST(AllPortsReport, ShowsTheOtherPortsAndPassesWithoutTargets) {
   const Outcome xml = RunHost("-t all -x");
   EXPECT_EQ(xml.result, 0);
   EXPECT_EQ(XPath(xml.out, "/Corvane/Status[last()]"), " 0 ");
+}
+
+// Setting the speed of every target of every port names a port that could not be opened and
+// fails; under -x the summary and the port's message share one status.
+TEST(AllPortsReport, SettingAllTargetSpeedsNamesAPortThatCouldNotBeOpened) {
+  InjectFault("ZDOpenDevice port=2 status=0x20000070");
+  const Outcome text = RunHost("-q all -targets 8");
+  const Outcome xml = RunHost("-q all -targets 8 -x");
+  InjectFault("");
+  EXPECT_EQ(text.result, 9) << text;
+  EXPECT_TRUE(text.HasLine("Unable to query adapter information (HBA 2)!")) << text;
+  EXPECT_TRUE(text.HasLine(
+      "New ptLVQ setting (8 Gbps) has been applied to target 50:06:01:68:b0:00:00:01 (HBA  3)."))
+      << text;
+  EXPECT_FALSE(text.Says("No fabric attached devices")) << text;
+
+  EXPECT_EQ(xml.result, 231) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
+            " Failed to apply new ptLVQ setting to all available targets (3 of 4 HBA completed)! "
+            "Unable to query adapter information (HBA 2)! ");
+  EXPECT_EQ(XPath(xml.out, "/Corvane/Reboot"), " 1 ");
+  EXPECT_EQ(XPath(xml.out, "count(//HBA[@Instance='2'])"), "0") << xml;
+}
+
+// A factory operation on a port that could not be opened says so, where its refusal was silent.
+TEST(AllPortsReport, AFactoryOperationNamesAPortThatCouldNotBeOpened) {
+  InjectFault("ZDOpenDevice port=2 status=0x20000070");
+  const Outcome outcome = RunHost("-vfaboem 2 --fbl in.dat -fnn");
+  InjectFault("");
+  EXPECT_EQ(outcome.result, 9) << outcome;
+  EXPECT_TRUE(outcome.HasLine("Unable to query adapter information (HBA 2)!")) << outcome;
 }
 
 // A port discovery could not read whole is no port to write to, and the command fails for it.

@@ -215,12 +215,13 @@ int DisplayHBAPortSCMRProfile(DeviceRecord& port, xml::Framing framing) {
 int DisplayAdapterSANCongMgmtOption(DeviceRecord& port, bool all_ports) {
   if (port.chip_type() < kChipFenno) return RefuseOldChip(port);
   if (!all_ports) return DisplayHBAPortSCMRProfile(port, MonitorFraming());
-  const xml::Document document(MonitorFraming().document);
-  int result = kOk;
-  for (DeviceRecord* member : SelectCardPorts(port)) {
-    result = DisplayHBAPortSCMRProfile(*member, xml::kAdapterOnly);
-  }
-  return result;
+  // One status, which names each port of the card whose profile could not be read.
+  xml::Document document(MonitorFraming().document);
+  const WalkResult walked = WalkReportPorts({.card = &port}, [](DeviceRecord& member) {
+    return DisplayHBAPortSCMRProfile(member, xml::kAdapterOnly);
+  });
+  if (walked.result != kOk) document.Fail(WithFailures("", walked));
+  return walked.result;
 }
 
 int GetAdapterNvramScmDisableOpt(DeviceRecord& port) {
