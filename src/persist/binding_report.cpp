@@ -122,15 +122,18 @@ int retrieveTargetPersistentDataSpecificHBAOld(DeviceRecord& port) {
 }
 
 int XML_EmitTargetPersistBinding(const DeviceRecord* port, xml::Framing framing) {
-  const xml::Document document(framing.document);
+  xml::Document document(framing.document);
   if (port) {
     XML_EmitJustOneHBATargetPersistBinding(*port, framing.adapter);
     return kOk;
   }
-  for (const DeviceRecord& each : GetMyDeviceList()) {
+  // A port that could not be read is named, shown not, and fails the report.
+  const WalkResult walked = WalkReportPorts({}, [&](const DeviceRecord& each) {
     XML_EmitJustOneHBATargetPersistBinding(each, framing.adapter);
-  }
-  return kOk;
+    return kOk;
+  });
+  if (walked.result != kOk) document.Fail(WithFailures("", walked));
+  return walked.result;
 }
 
 void XML_EmitJustOneHBATargetPersistBinding(const DeviceRecord& port, bool adapter_element) {

@@ -25,6 +25,15 @@ TEST(LunMenus, TheListShowsALunAllLunsAndAllTargets) {
   EXPECT_EQ(RunMenuScript([] { return KAVU_HBATargetLunInfoMenu(nullptr); }, "").result, 0);
 }
 
+// The list of every port's LUNs names a port that could not be opened, and shows the others.
+TEST(LunMenus, AllLunsNameAPortThatCouldNotBeOpened) {
+  InjectFault("ZDOpenDevice port=2 status=0x20000070");
+  const Outcome run = RunMenuScript(HBA_LUN_LIST_Display_SelectAllHBAs, "4,,,,,,0");
+  EXPECT_TRUE(run.Says("Unable to query adapter information (HBA 2)!\n")) << run;
+  EXPECT_TRUE(run.Says("HBA Instance 3: ")) << run;
+  EXPECT_FALSE(run.Says("HBA 2!")) << run;
+}
+
 TEST(LunMenus, NamesAreCheckedAddedAndDeleted) {
   EXPECT_THAT(MenuItems(RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2")), ElementsAre("Add"));
   const Outcome added = RunOnPort(KAVU_HBAPersistenNamesMenu,

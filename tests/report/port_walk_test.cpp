@@ -60,6 +60,8 @@ const UnreadPort kReports[] = {
      "Operation not supported"},
     {"-dm all det", "ZDGetHbaDeviceNodeProperty port=0 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "HBA Instance 0:"},
+    {"-p all view", "ZDOpenDevice port=2 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 2)!", "HBA Instance 2"},
     // The card's first port failed, and its second port's success hid it.
     {"-scm 0 --config --ports", "ZDGetNVRam port=0 status=0x20000070", 264,
      "Unable to retrieve congestion management profile settings of HBA 0 (MXE2872)!",

@@ -80,11 +80,13 @@ int DisplaySingleHBAAllLunsByDevNum(uint32_t instance) {
   return ReportLunsOfPort(*port, NoTargetsOn(*port, kLunNotFound));
 }
 
+// A port that could not be read is named in its place.
 void DisplayALLHBAsAllTargetsAllLuns() {
-  for (const DeviceRecord* port : SelectPorts(IsNotFcoeFunction)) {
-    DisplaySingleHBAAllLunsByDevNum(port->instance);
+  WalkReportPorts({.filter = IsNotFcoeFunction}, [](const DeviceRecord& port) {
+    const int result = DisplaySingleHBAAllLunsByDevNum(port.instance);
     PauseForEnter();
-  }
+    return result;
+  });
 }
 
 int DisplaySingleHBASingleTargetAllLunsByWWPNAndTargetPortID(const Wwn& wwpn,
