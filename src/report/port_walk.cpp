@@ -68,8 +68,8 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
     const int result = visit(*port);
     ++total.visited;
     if (result == kOk) ++total.succeeded;
-    const bool refused = walk.shows_nothing && walk.shows_nothing(*port);
-    if (result != kOk && walk.shows_nothing && !refused) last_failure = result;
+    const bool has_something = walk.shows_nothing && !walk.shows_nothing(*port);
+    if (result != kOk && has_something) last_failure = result;
     if (result != kOk || walk.combine == Combine::kLast) total.result = result;
     if (walk.pause) PauseInMenus();
   }

@@ -60,6 +60,11 @@ const UnreadPort kReports[] = {
      "Operation not supported"},
     {"-dm all det", "ZDGetHbaDeviceNodeProperty port=0 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "HBA Instance 0:"},
+    // The report on the one port says the same, where it showed zeros as the adapter's.
+    {"-i 2", "ZDOpenDevice port=2 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 2)!", "HBA Instance                   : 2"},
+    {"-i 2", "ZDGetHbaDeviceChipProperty port=2 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 2)!", "HBA Port                       : 0"},
     {"-p all view", "ZDOpenDevice port=2 status=0x20000070", 9,
      "Unable to query adapter information (HBA 2)!", "HBA Instance 2"},
     // The card's first port failed, and its second port's success hid it.
