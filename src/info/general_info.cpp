@@ -50,8 +50,6 @@ int PrintBetweenRules(int (*print)(DeviceRecord&), DeviceRecord& port) {
 
 int ReportPort(DeviceRecord* port) {
   if (port == nullptr) return kAdapterNotFound;
-  // What it would show of a port that could not be read is not the adapter's.
-  if (port->identity_unread) return Report(PortUnread(*port));
   return output.bXmlOutPut ? XML_EmitHBAGenInfo(*port) : PrintBetweenRules(PrintHBAGenInfos, *port);
 }
 
