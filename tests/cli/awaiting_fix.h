@@ -17,16 +17,6 @@ inline constexpr char kUnmarkedLun[] =
 
 // clang-format off
 inline constexpr Awaiting kAwaitingFix[] = {
-    // Flash updates: a failure must say what is in force where it is neither the old nor the new.
-    {"flash", "-b ", "", "in force, and does not say so",
-     "a failed update leaves new or damaged regions running unsaid: Fenno online writes the MPI "
-     "and PEP firmware in place, so a failure after them (a later region, the firmware "
-     "attributes, the image status records) leaves them new beside the old set, and a torn or "
-     "damaged MPI or PEP write is not put back; on Zolt with its secondary copies active a failed "
-     "primary aux record (\"Error 204!\") leaves the aux copies (NVRAM and VPD, board config, NPIV, "
-     "NVMe) moved to the primary set, which \"The new image set is active\" does not say; the "
-     "one-set boot code of the converged ports, the legacy chips and -rg boot is not put back "
-     "after a damaged or torn write (\"Unable to complete updating all flash regions\", 34)"},
     // Discovery and what lists its LUNs.
     {"inventory", "-lunqos 0 --save", "ZDSendScsiInquiryCmdFC", "", kUnmarkedLun},
     {"inventory", "-lunqos 0 --save", "ZDSendScsiPassThruFC", "", kUnmarkedLun},
