@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "command/hooks.h"
 #include "frame/clock.h"
@@ -131,8 +132,29 @@ void AddUnopenedPort(uint32_t instance) {
   AddDeviceToDeviceList(unopened);
 }
 
+// The instances that could not be opened count as ports once the device library shows that the
+// list goes on past them: a later instance answers, or it says that there is no further one. A
+// library that refuses every instance up to the last one says neither, and names no port.
+class UnopenedPorts {
+ public:
+  void Add(uint32_t instance) { pending_.push_back(instance); }
+  void Keep() {
+    for (const uint32_t instance : pending_) AddUnopenedPort(instance);
+    pending_.clear();
+  }
+  ~UnopenedPorts() {
+    if (pending_.empty()) return;
+    CoreLogMessage(kLogError, "ZDOpenDevice failed for every instance from %u on",
+                   pending_.front());
+  }
+
+ private:
+  std::vector<uint32_t> pending_;
+};
+
 void OpenPorts() {
   int retries = 0;
+  UnopenedPorts unopened;
   for (uint32_t instance = 0; instance <= kLastInstance; ++instance) {
     zdm::Handle handle = 0;
     zdm::Status status = ZDOpenDevice(instance, &handle);
@@ -142,12 +164,14 @@ void OpenPorts() {
       OSSSleep(kSecondsBetweenOpens);
       status = ZDOpenDevice(instance, &handle);
     }
-    if (status == zdm::kDeviceNotFound) return;
+    if (status == zdm::kDeviceNotFound) return unopened.Keep();
     if (status == zdm::kOk) {
+      unopened.Keep();
       retries = 0;
       CoreTrace("Found Corvane HBA - instance (%d)", instance);
       CreateNewZDMDevice(handle, instance);
     } else if (status == zdm::kHbaNotReady) {
+      unopened.Keep();
       CoreLogMessage(kLogInfo,
                      "Found *UNSUPPORTED* Corvane HBA - instance (%d) -- Please check the README "
                      "file for supported adapters and driver versions.",
@@ -155,7 +179,7 @@ void OpenPorts() {
     } else {
       CoreLogMessage(kLogError, "ZDOpenDevice(%d, xx) failed (0x%x) (%s) skipping", instance,
                      status, ZDGetErrorString(status));
-      if (status != zdm::kNoPortAtInstance) AddUnopenedPort(instance);
+      if (status != zdm::kNoPortAtInstance) unopened.Add(instance);
     }
   }
 }

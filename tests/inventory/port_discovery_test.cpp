@@ -38,6 +38,20 @@ TEST(PortDiscovery, AnInstanceThatFailsIsKeptUnread) {
   EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(2));
 }
 
+// The last port that fails to open is a port, since the library then says that none follows; a
+// library that refuses every instance up to the last it may have names no port at all.
+TEST(PortDiscovery, FailedInstancesCountOnlyWhereTheListGoesOn) {
+  InjectFault("ZDOpenDevice port=3");
+  const Outcome last = Discover();
+  EXPECT_THAT(Instances(GetDeviceList()), ElementsAre(0, 1, 2, 3));
+  EXPECT_TRUE(Port(3).identity_unread);
+
+  InjectFault("ZDOpenDevice");
+  const Outcome every = Discover();
+  EXPECT_THAT(Instances(GetDeviceList()), ElementsAre());
+  EXPECT_THAT(every.err, testing::HasSubstr("ZDOpenDevice failed for every instance from 0 on"));
+}
+
 // Without its node property a port is kept as a physical port that supports nothing that writes.
 TEST(PortDiscovery, APortWithoutItsNodePropertyIsKeptUnread) {
   InjectFault("ZDGetHbaDeviceNodeProperty port=2 status=0x20000070");
