@@ -18,7 +18,19 @@ CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& wr
   done.put_back = true;
   const zdm::Status put_back = write(old);
   done.restored = IsHeld(put_back);
-  if (!done.restored) Trace("WriteRestoring: The contents are left damaged (0x%x)", put_back);
+  if (done.restored) return done;
+  // A damaged put-back was read back already, and one that could not be was tried.
+  const ReadBack found = put_back == zdm::kCopyError       ? ReadBack::kDiffers
+                         : put_back == kWrittenNotVerified ? ReadBack::kUnreadable
+                                                           : holds(old);
+  done.restored = found == ReadBack::kSame;
+  done.put_back_unverified = found == ReadBack::kUnreadable;
+  if (done.put_back_unverified) {
+    Trace("WriteRestoring: The contents could not be read back after the put-back (0x%x)",
+          put_back);
+  } else if (!done.restored) {
+    Trace("WriteRestoring: The contents are left damaged (0x%x)", put_back);
+  }
   return done;
 }
 
@@ -35,7 +47,8 @@ CheckedWrite WriteRegionRestoring(const DeviceRecord& port, uint32_t region, Byt
 const char* InForceAfter(const CheckedWrite& write) {
   if (write.status == kWrittenNotVerified) return kUnverifiedText;
   if (!write.damaged() && !write.put_back) return "";
-  return write.restored ? kPreviousRestoredText : kDamageLeftText;
+  if (write.restored) return kPreviousRestoredText;
+  return write.put_back_unverified ? kPutBackUnverifiedText : kDamageLeftText;
 }
 
 }  // namespace kavu

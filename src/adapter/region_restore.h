@@ -21,6 +21,8 @@ inline constexpr char kDamageLeftText[] =
     "The previous contents could not be written back: the adapter holds a damaged copy.";
 inline constexpr char kUnverifiedText[] =
     "The change was written, but could not be read back to verify it.";
+inline constexpr char kPutBackUnverifiedText[] =
+    "The previous contents were written back, but could not be read back to verify them.";
 
 struct CheckedWrite {
   zdm::Status status;  // as VerifiedWrite answers
@@ -28,6 +30,8 @@ struct CheckedWrite {
   // then held neither the old bytes nor the new.
   bool put_back = false;
   bool restored = false;  // and they read back as they were
+  // The put-back was not proven either way: what the region holds could not be read.
+  bool put_back_unverified = false;
 
   bool stored() const { return IsHeld(status); }
   bool damaged() const { return status == zdm::kCopyError; }
@@ -42,8 +46,10 @@ using VerifiedStep = std::function<zdm::Status(ByteView bytes)>;
 
 // The one put-back rule. Writes `image` through `write`. When the adapter then holds other bytes,
 // or refused the write but `holds` finds that the write tore the old bytes, `old` (what this run
-// read) is written back once through `write`. A write that could not be read back is written, not
-// verified, and is left as it is; so is everything when `old` is empty.
+// read) is written back once through `write`. A put-back that the adapter refuses may have
+// written all or part of it too, and `holds` decides whether the old bytes are back. A write that
+// could not be read back is written, not verified, and is left as it is; so is everything when
+// `old` is empty.
 CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& write,
                             const ReadBackStep& holds);
 

@@ -193,7 +193,9 @@ int VFABUpdateAdapterFlashRegionFromBinFile(const DeviceRecord& port, uint32_t r
         WithInForce(Failure(kRawRegionUpdateFailed, "Unable to update region 0x%x!", region),
                     InForceAfter(write)));
   }
-  return PrintAlways(Failure(write.status, "Unable to update region 0x%x!", region));
+  // Refused, but perhaps after it wrote part: the put-back says what holds.
+  return PrintAlways(WithInForce(Failure(write.status, "Unable to update region 0x%x!", region),
+                                 InForceAfter(write)));
 }
 
 int VFABUpdateAllAdaptersFlashRegionFromBinFile(uint32_t region, const std::string& path,

@@ -13,6 +13,7 @@
 #include "support/device.h"
 #include "support/menu.h"
 #include "support/run.h"
+#include "support/xml.h"
 #include "zdm/regions.h"
 
 namespace kavu::test {
@@ -237,6 +238,84 @@ TEST(DamagedNvram, OfTheVlanMenuIsWrittenBack) {
       << run;
   EXPECT_EQ(StoredNvram(2), before);
   EXPECT_FALSE(RunHost("-cna 2 --fcf --info").Says(": 77"));
+}
+
+// A put-back that the adapter refuses may have written all or part of it all the same: the region
+// is read again, and the words say what that read finds.
+struct RefusedPutBack {
+  const char* fault;  // the first write reads back damaged; the put-back is the second
+  const char* in_force;
+  bool old_back;  // whether the region then holds its old bytes
+};
+
+std::ostream& operator<<(std::ostream& stream, const RefusedPutBack& put_back) {
+  return stream << put_back.fault;
+}
+
+constexpr char kRestored[] = "The previous contents have been written back and remain in force.";
+constexpr char kLeftDamaged[] =
+    "The previous contents could not be written back: the adapter holds a damaged copy.";
+
+const RefusedPutBack kRefusedPutBacks[] = {
+    {"ZDUpdateOptionRomEx2 nth=1 corrupt; ZDUpdateOptionRomEx2 nth=2 after status=0x20000070",
+     kRestored, true},
+    {"ZDUpdateOptionRomEx2 nth=1 corrupt; ZDUpdateOptionRomEx2 nth=2 status=0x20000070",
+     kLeftDamaged, false},
+    // The put-back's own check cannot be read.
+    {"ZDUpdateOptionRomEx2 nth=1 corrupt; ZDGetOptionRomEx region=0xba nth=4 status=0x20000070",
+     "The previous contents were written back, but could not be read back to verify them.", true},
+    // The region is read twice before the write, and once to check it.
+    {"ZDUpdateOptionRomEx2 nth=1 corrupt; ZDUpdateOptionRomEx2 nth=2 after status=0x20000070; "
+     "ZDGetOptionRomEx region=0xba nth=4 status=0x20000070",
+     "The previous contents were written back, but could not be read back to verify them.", true},
+};
+
+// Each in text and in XML.
+class RefusedRegionPutBack : public testing::TestWithParam<std::tuple<RefusedPutBack, bool>> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, RefusedRegionPutBack,
+                         testing::Combine(testing::ValuesIn(kRefusedPutBacks), testing::Bool()));
+
+TEST_P(RefusedRegionPutBack, SaysWhatTheRegionThenHolds) {
+  const auto& [put_back, xml] = GetParam();
+  UseMachine("lab");
+  SavedFennoBoardConfig();
+  const Bytes before = ReadFlash(2, kFcBoardConfig, kCompared);
+  InjectFault(put_back.fault);
+  const Outcome run = RunHost(xml ? "-sp 2 table.dat -x" : "-sp 2 table.dat");
+  InjectFault("");
+  const std::string failed = "Failed to update FC board config table of HBA 2 (MXE2740)! ";
+  EXPECT_EQ(run.result, 360) << run;
+  if (xml) {
+    EXPECT_EQ(XPath(run.out, "/Corvane/ErrorMsg"), " " + failed + put_back.in_force + " ") << run;
+  } else {
+    EXPECT_EQ(run.out, "Updating FC board config of HBA 2 - MXE2740...\n" + failed +
+                           put_back.in_force + "\n")
+        << run;
+  }
+  EXPECT_EQ(ReadFlash(2, kFcBoardConfig, kCompared) == before, put_back.old_back) << run;
+}
+
+// A first write that the adapter refused after it wrote is put back too, and the words say how.
+TEST(RefusedRegionWrite, SaysWhatItsPutBackLeft) {
+  const std::pair<const char*, const char*> put_backs[] = {
+      {"ZDUpdateOptionRomEx2 nth=2 after status=0x20000070", kRestored},
+      {"ZDUpdateOptionRomEx2 nth=2 status=0x20000070", kLeftDamaged}};
+  for (const auto& [put_back, in_force] : put_backs) {
+    UseMachine("converged");
+    RawFile();
+    const Bytes before = ReadFlash(2, kFcBoardConfig, kCompared);
+    InjectFault(std::string("ZDUpdateOptionRomEx2 nth=1 after status=0x20000070; ") + put_back);
+    const Outcome run = RunHost("-vfaboem 2 --rfl 0xBA board.bin");
+    InjectFault("");
+    EXPECT_NE(run.result, 0) << run;
+    EXPECT_EQ(run.out, std::string("Updating adapter (MXE8362) flash from file 'board.bin'..., "
+                                   "please wait\nUnable to update region 0xba! ") +
+                           in_force + "\n")
+        << run;
+    EXPECT_EQ(ReadFlash(2, kFcBoardConfig, kCompared) == before, in_force == kRestored) << run;
+    WriteFlash(2, kFcBoardConfig, before);
+  }
 }
 
 }  // namespace
