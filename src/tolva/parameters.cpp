@@ -38,6 +38,8 @@ constexpr size_t kFcoeConfigMaxField = 161;
 constexpr size_t kFcoeConfigMinField = 162;
 // Firmware that gives a shorter reply cannot take a frame format.
 constexpr size_t kFullReplySize = 168;
+// A reply that ends before this lacks a setting that every configuration sends.
+constexpr size_t kSentSettingsEnd = kRetryCountField + 1;
 
 constexpr char kFcMapName[] = "FCMap";
 
@@ -75,18 +77,16 @@ int RefuseValue(int result, const char* why, const Parameter& parameter, int val
       result, Format("%s FCoE parameter settings (%s=%d)", why, parameter.name, value), port);
 }
 
-// The settings that a configuration sends, as the chip keeps them, in the order of the table. The
-// pause mask counts where the reply gives it, the frame format and FC-MAP where they are written.
-Bytes SentSettings(const TolvaParams& params, int chip_port) {
+// The settings that a configuration sends, as the chip keeps them, in the order of the table; the
+// frame format and FC-MAP where they are written.
+Bytes SentSettings(const TolvaParams& params) {
   std::vector<uint32_t> values = {params.port_type,
                                   params.pause_type,
                                   params.cos,
                                   params.retry_count & UINT8_MAX,
                                   params.update_timeout & UINT16_MAX,
-                                  params.chip_timeout & UINT16_MAX};
-  if (chip_port == 1 || params.pause_type == kTolvaPriorityPause) {
-    values.push_back(params.pause_mask & UINT8_MAX);
-  }
+                                  params.chip_timeout & UINT16_MAX,
+                                  params.pause_mask & UINT8_MAX};
   if (params.fcoe_config_enable != 0) {
     values.push_back(params.fcoe_config & UINT8_MAX);
     values.insert(values.end(), params.fc_map.begin(), params.fc_map.end());
@@ -105,28 +105,6 @@ zdm::Status Configure(const DeviceRecord& at_chip_port, const TolvaParams& param
   return sent.status == kOk ? zdm::kOk : zdm::kFailed;
 }
 
-// Configures the chip with `params` and reads them back from it, as VerifiedWrite answers.
-zdm::Status SendAndCheck(const DeviceRecord& at_chip_port, const TolvaParams& params,
-                         int chip_port) {
-  return VerifiedWrite(
-      SentSettings(params, chip_port), [&] { return Configure(at_chip_port, params); },
-      [&](ByteView settings) {
-        const TolvaReply after = GetTolvaInfo(at_chip_port, zdm::kTolvaParameters);
-        if (after.status != kOk) return ReadBack::kUnreadable;
-        TolvaParams found = params;
-        UpdateTolvaLocalParams(after.data, found, chip_port);
-        return ByteView(SentSettings(found, chip_port)) == settings ? ReadBack::kSame
-                                                                    : ReadBack::kDiffers;
-      });
-}
-
-// Whether the chip's settings are `block`, byte for byte: those of both chip ports.
-ReadBack ChipHolds(const DeviceRecord& at_chip_port, ByteView block) {
-  const TolvaReply now = GetTolvaInfo(at_chip_port, zdm::kTolvaParameters);
-  if (now.status != kOk) return ReadBack::kUnreadable;
-  return now.data.view() == block ? ReadBack::kSame : ReadBack::kDiffers;
-}
-
 // The record that gives the chip back `block`, the settings as read. Unlike the decoded record it
 // keeps the pause mask of chip port 0 under standard pause, and an FC-MAP of zeros, since the
 // chip keeps both and a configuration overwrites them.
@@ -138,6 +116,40 @@ TolvaParams HeldSettings(ByteView block, const TolvaParams& params, int chip_por
   held.fc_map = {byte(kFcMapField + 2), byte(kFcMapField + 1), byte(kFcMapField)};
   held.fcoe_config_enable = params.fcoe_config_enable;
   return held;
+}
+
+// What a configuration sends: the settings that the user's table names, as `params` has them,
+// and for every other one what the chip holds (`block`, read just before), so that a setting the
+// decoder does not read, or stands in for, is sent as the chip keeps it.
+TolvaParams SettingsToSend(ByteView block, const TolvaParams& params, int chip_port) {
+  TolvaParams sent = HeldSettings(block, params, chip_port);
+  for (const Parameter& parameter : kParameters) {
+    if (parameter.merged && GetUserInputForTolvaParams(parameter.name) != kNotGiven) {
+      sent.*parameter.field = params.*parameter.field;
+    }
+  }
+  if (IsFcMapGiven()) sent.fc_map = params.fc_map;
+  return sent;
+}
+
+// Configures the chip with `sent` and reads it back, as VerifiedWrite answers.
+zdm::Status SendAndCheck(const DeviceRecord& at_chip_port, const TolvaParams& sent, int chip_port) {
+  return VerifiedWrite(
+      SentSettings(sent), [&] { return Configure(at_chip_port, sent); },
+      [&](ByteView settings) {
+        const TolvaReply after = GetTolvaInfo(at_chip_port, zdm::kTolvaParameters);
+        if (after.status != kOk) return ReadBack::kUnreadable;
+        return ByteView(SentSettings(HeldSettings(after.data, sent, chip_port))) == settings
+                   ? ReadBack::kSame
+                   : ReadBack::kDiffers;
+      });
+}
+
+// Whether the chip's settings are `block`, byte for byte: those of both chip ports.
+ReadBack ChipHolds(const DeviceRecord& at_chip_port, ByteView block) {
+  const TolvaReply now = GetTolvaInfo(at_chip_port, zdm::kTolvaParameters);
+  if (now.status != kOk) return ReadBack::kUnreadable;
+  return now.data.view() == block ? ReadBack::kSame : ReadBack::kDiffers;
 }
 
 }  // namespace
@@ -215,18 +227,21 @@ int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_po
   const DeviceRecord* at_chip_port = PortOfChipPort(port, chip_port);
   if (!at_chip_port) return kAdapterNotFound;
   const TolvaReply before = GetTolvaInfo(*at_chip_port, zdm::kTolvaParameters);
-  if (before.status != kOk || before.data.empty()) return kTolvaParameterReadFailed;
+  if (before.status != kOk || before.data.size() < kSentSettingsEnd) {
+    return kTolvaParameterReadFailed;
+  }
 
   params.fcoe_config_enable = before.data.size() >= kFullReplySize;
   // The chip takes the settings one by one, so a configuration that failed may have changed some
   // of them: the settings that this run read go back, through the one put-back rule, and count as
   // back only when the chip holds every byte of them again.
   const TolvaParams old = HeldSettings(before.data, params, chip_port);
-  const Bytes meant = SentSettings(params, chip_port);
+  const TolvaParams sent = SettingsToSend(before.data, params, chip_port);
+  const Bytes meant = SentSettings(sent);
   const CheckedWrite write = WriteRestoring(
       meant, before.data,
       [&](ByteView bytes) {
-        if (bytes.data() == meant.data()) return SendAndCheck(*at_chip_port, params, chip_port);
+        if (bytes.data() == meant.data()) return SendAndCheck(*at_chip_port, sent, chip_port);
         return VerifiedWrite(
             bytes, [&] { return Configure(*at_chip_port, old); },
             [&](ByteView block) { return ChipHolds(*at_chip_port, block); });
@@ -237,6 +252,7 @@ int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_po
     *in_force = write.status == kWrittenNotVerified ? kUnverifiedText
                 : !write.put_back                   ? ""
                 : write.restored                    ? kPreviousKeptText
+                : write.put_back_unverified         ? kTolvaPutBackUnverifiedText
                                                     : kTolvaOtherSettingsText;
   }
   return write.status == kWrittenNotVerified ? kWrittenNotVerified : kTolvaParameterSaveFailed;

@@ -37,9 +37,14 @@ void UpdateTolvaLocalParams(ByteView reply, TolvaParams& params, int chip_port);
 // What the chip holds after a configuration that failed and whose put-back did not hold.
 inline constexpr char kTolvaOtherSettingsText[] =
     "The previous settings could not be written back: the FCoE engine holds other settings.";
+// What the chip holds after such a put-back that could not be read back.
+inline constexpr char kTolvaPutBackUnverifiedText[] =
+    "The previous settings were written back, but could not be read back to verify them.";
 
-// Writes all of `params` and reads them back. 0, 8, 1105 when they cannot be read first, 1106 when
-// the chip refuses them or keeps others, or kWrittenNotVerified when they cannot be read back.
+// Writes the settings that User_TolvaParam_Entry names as `params` has them, and every other one as
+// the chip holds it, and reads them back. 0, 8, 1105 when they cannot be read first (or the reply
+// lacks one that is sent), 1106 when the chip refuses them or keeps others, or kWrittenNotVerified
+// when they cannot be read back.
 // After a write that the chip kept otherwise, or refused after changing some settings, the
 // settings that were read first are written back, and `in_force`, when given, gets the sentence
 // that says what the chip then holds.

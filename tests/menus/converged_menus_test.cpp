@@ -165,6 +165,22 @@ TEST(EngineMenus, AFailedSaveLeavesThePreviousParametersInForce) {
   }
 }
 
+// The save sends what the menu did not change as the chip holds it: port 0's pause mask stays.
+TEST(EngineMenus, ASaveKeepsWhatWasNotChanged) {
+  UseEngine();
+  const Bytes before = BridgeChipSettings(OpenPort(4));
+  ASSERT_THAT(before, SizeIs(168));
+  // Port type Trunk, COS 5 and a time-out of 80, on chip port 0.
+  const Outcome run = OnEngine(HBAParamsMenu, "2,1,1,2,3,9,5,4,,6,65536,80,9,,3");
+  EXPECT_TRUE(run.Says("Tolva Configuration updated successfully!")) << run;
+  Bytes expected = before;
+  expected[12] = 1;    // port type
+  expected[4] = 5;     // COS
+  expected[148] = 80;  // chip time-out, low byte
+  expected[149] = 0;
+  EXPECT_EQ(BridgeChipSettings(OpenPort(4)), expected);
+}
+
 // The memory menu writes through the same rule: a damaged write gets the block back as read.
 TEST(EngineMenus, AFailedMemoryWriteLeavesThePreviousBytes) {
   UseEngine();

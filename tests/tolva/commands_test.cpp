@@ -224,6 +224,68 @@ TEST(TolvaParameters, APutBackThatFailsIsTold) {
       << unread;
 }
 
+// A put-back that the chip refuses may have been taken all the same: the chip is read again.
+TEST(TolvaParameters, ARefusedPutBackIsReadAgain) {
+  constexpr char kDamagedThenRefused[] =
+      "ZDTolvaMgt operation=2 nth=1 corrupt; ZDTolvaMgt operation=2 nth=6 after status=0x20000070";
+  const std::pair<std::string, const char*> faults[] = {
+      {kDamagedThenRefused, "The previous settings remain in force."},
+      // Read for the change, before it, to check it, and after the put-back.
+      {std::string(kDamagedThenRefused) + "; ZDTolvaMgt operation=3 nth=4",
+       "The previous settings were written back, but could not be read back to verify them."}};
+  for (const auto& [fault, in_force] : faults) {
+    UseEngine();
+    const Bytes settings = BridgeChipSettings(OpenPort(4));
+    InjectFault(fault);
+    const Outcome text = Fcoe("--setparam --port0 PauseType 2 PriorityPauseMask 3,5");
+    const Outcome xml = Fcoe("--setparam --port0 PauseType 2 PriorityPauseMask 3,5 -x");
+    InjectFault("");
+    const std::string failed =
+        std::string("Unable to save new settings on selected FCoE engine (HBA 4 - MXE8042)! ") +
+        in_force;
+    EXPECT_EQ(text.result, 1106) << fault;
+    EXPECT_EQ(text.out, failed + "\n") << fault;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + failed + " ") << fault << xml;
+    EXPECT_EQ(BridgeChipSettings(OpenPort(4)), settings) << fault;
+  }
+}
+
+// A change sends every setting that it does not name as the chip holds it, also those that the
+// record leaves unread (the pause mask under standard pause) or shows otherwise (an FC-MAP of
+// zeros).
+TEST(TolvaParameters, WhatAChangeDoesNotNameIsSentAsTheChipHoldsIt) {
+  constexpr size_t kPort0Cos = 4;
+  constexpr size_t kPort0PauseMask = 8;
+  constexpr size_t kFcMap = 157;
+  UseEngine();
+  ASSERT_EQ(Fcoe("--setparam --port0 FM 00.00.00").result, 0);
+  const Bytes before = BridgeChipSettings(OpenPort(4));
+  ASSERT_THAT(before, SizeIs(168));
+  ASSERT_EQ(before[kPort0PauseMask], 0x08);
+  ASSERT_EQ(Bytes(before.begin() + kFcMap, before.begin() + kFcMap + 3), Bytes(3, 0));
+  ForgetDeviceCalls();
+  const Outcome set = Fcoe("--setparam --port0 CS 1");
+  EXPECT_EQ(set.out,
+            "Parameter settings have been saved to the FCoE device (Instance 4 - MXE8042).\n");
+  Bytes expected = before;
+  expected[kPort0Cos] = 1;
+  EXPECT_EQ(BridgeChipSettings(OpenPort(4)), expected);
+  EXPECT_THAT(ChipWrites(),
+              ElementsAre(HasSubstr("p0=0x2 p1=0x0 p2=0x0 "), HasSubstr("p0=0x4 p1=0x0 p2=0x801 "),
+                          HasSubstr("p0=0x6 p1=0x1 p2=0x0 "), HasSubstr("p0=0x3 p1=0x0 p2=0x1 "),
+                          HasSubstr("p0=0x5 ")));
+  EXPECT_TRUE(Fcoe("--getparam --port0").Says("FC MAP                         : 0e:ff:00\n"));
+}
+
+// A reply that lacks a setting that every change sends cannot give it: nothing is sent.
+TEST(TolvaParameters, AReplyWithoutTheTimeoutsStopsAChange) {
+  UseReply(6, R"("size": 150)");
+  const Outcome set = Fcoe("--setparam --port0 CS 1");
+  EXPECT_EQ(set.result, 1106);
+  EXPECT_EQ(set.out, "Unable to save new settings on selected FCoE engine (HBA 4 - MXE8042)!\n");
+  EXPECT_THAT(ChipWrites(), IsEmpty());
+}
+
 TEST(TolvaParameters, AFailureIsNoSuccess) {
   UseEngine();
   InjectFault("ZDTolvaMgt operation=2 nth=2");
