@@ -149,13 +149,18 @@ uint32_t ActiveCopyOf(uint32_t region, ChipType chip, const ActiveRegionsRecord&
   return pinned || active.*pair.flag == zdm::kPrimaryActive ? pair.primary : pair.secondary;
 }
 
-uint32_t CoreGetActiveRegion(const DeviceRecord& port, uint32_t region) {
+std::optional<uint32_t> ReadActiveCopy(const DeviceRecord& port, uint32_t region) {
   const ChipType chip = CoreGetKTRType(port);
   const RegionPair pair = ActivePairOf(region);
   if (chip < kChipFenno || pair.primary == pair.secondary) return region;
   ActiveRegionsRecord active{};
-  CoreGetActiveRegions(port, active);
+  if (CoreGetActiveRegions(port, active) != 0) return std::nullopt;
   return ActiveCopyOf(region, chip, active);
+}
+
+uint32_t CoreGetActiveRegion(const DeviceRecord& port, uint32_t region) {
+  // With every flag cleared, each pair resolves to its secondary code.
+  return ReadActiveCopy(port, region).value_or(ActiveCopyOf(region, CoreGetKTRType(port), {}));
 }
 
 uint32_t CoreGetAlternateRegion(uint32_t region, const ActiveRegionsRecord& active) {

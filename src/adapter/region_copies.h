@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "adapter/active_regions.h"
 
@@ -10,6 +11,9 @@ namespace kavu {
 
 // The copy that the adapter uses; the secondary one when the active regions cannot be determined.
 uint32_t CoreGetActiveRegion(const DeviceRecord& port, uint32_t region);
+// The copy that the adapter uses, or nothing when the records that say so cannot be read: what
+// writes or shows a copy takes this, as the other copy may be the one in force.
+std::optional<uint32_t> ReadActiveCopy(const DeviceRecord& port, uint32_t region);
 // The same for active regions that are known already.
 uint32_t ActiveCopyOf(uint32_t region, ChipType chip, const ActiveRegionsRecord& active);
 // The copy that an update writes, given a primary code.

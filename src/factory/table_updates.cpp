@@ -70,10 +70,11 @@ int UpdateFlashLayoutTable(const DeviceRecord& port, const std::string& path,
                                           .without_reset = rules.without_reset}});
 }
 
-uint32_t ActivePepRegion(const DeviceRecord& port) {
+// Nothing when the records that say which set runs cannot be read.
+std::optional<uint32_t> ActivePepRegion(const DeviceRecord& port) {
   if (port.chip_type() != kChipZolt) return region::kPepBoardConfig;
   ActiveRegionsRecord active{};
-  CoreGetActiveRegions(port, active);
+  if (CoreGetActiveRegions(port, active) != 0) return std::nullopt;
   return active.ActiveGlobalRegions == zdm::kPrimaryActive ? region::kPepBoardConfig
                                                            : region::kPepBoardConfigSecondary;
 }
@@ -147,10 +148,12 @@ int UpdatePEPBrdCfgFromDatFile(const DeviceRecord& port, const std::string& path
     return MergeFailure(port, path, updatePEPBoardConfigBuffer(port, path, image),
                         kPepBoardConfigFile);
   };
+  const std::optional<uint32_t> pep = ActivePepRegion(port);
+  if (!pep) return PrintAlways(ActiveRegionsUnreadable(kRegionUnreadable));
   return UpdateRegionFromFile(port, path,
                               {.chips = kDualImageChips,
                                .reading = {.unmeasured = SayLayoutInvalid},
-                               .update = {.region = ActivePepRegion(port),
+                               .update = {.region = *pep,
                                           .merge = merge,
                                           .progress = "Updating PEP board config of HBA",
                                           .label = "PEP Board Config",

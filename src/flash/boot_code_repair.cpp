@@ -25,7 +25,8 @@ namespace region = zdm::region;
 constexpr size_t kFittedModelLength = 18;
 
 // The primary record's mark alone decides here; a flash without the record runs the primary set.
-// 0, or why the record could not be read.
+// 0, or why the record could not be read; kCoreFlashUnreadable when the records that say which
+// set runs could not be read.
 int FindBootCodeInUse(const DeviceRecord& port, uint32_t& boot_code) {
   boot_code = port.chip_type() == kChip8031 ? region::kFcoeBootCode : region::kBootCode;
   if (port.chip_type() < kChipFenno) return kOk;
@@ -42,7 +43,9 @@ int FindBootCodeInUse(const DeviceRecord& port, uint32_t& boot_code) {
     boot_code = region::kBootCodeSecondary;
   } else if (own_signature) {
     // A switch that died between its two records leaves both marked, and the newer set runs.
-    boot_code = CoreGetActiveRegion(port, region::kBootCode);
+    const std::optional<uint32_t> running = ReadActiveCopy(port, region::kBootCode);
+    if (!running) return kCoreFlashUnreadable;
+    boot_code = *running;
   }
   return kOk;
 }
@@ -53,7 +56,9 @@ int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
   if (isVirtualPortHBA(port)) return PrintAlways(NotOnVirtualPort(port));
   uint32_t target = 0;
   if (const int status = FindBootCodeInUse(port, target)) {
-    return PrintAlways(RegionReadFailure(port, region::kImageStatus, status));
+    return PrintAlways(status == kCoreFlashUnreadable
+                           ? ActiveRegionsUnreadable(kRegionUnreadable)
+                           : RegionReadFailure(port, region::kImageStatus, status));
   }
   Buffer current;
   if (const int status = MeasureAndReadRegion(port, target, current)) {

@@ -115,7 +115,9 @@ std::optional<Outcome> RefuseUnlessPavonEnabled(Job& job) {
 // switch died between its two records, which leaves both marked and the newer set running.
 std::optional<Outcome> ActiveFirmwareOnly(Job& job) {
   if (RequestedRegion() != region::kRiscFirmware) return std::nullopt;
-  return UpdateFirmwareOnly(job, CoreGetActiveRegion(job.port, region::kRiscFirmware));
+  const std::optional<uint32_t> running = ReadActiveCopy(job.port, region::kRiscFirmware);
+  if (!running) return ActiveRegionsUnreadable(kRegionUnreadable);
+  return UpdateFirmwareOnly(job, *running);
 }
 
 std::optional<Outcome> ZoltFirmwareOrAnalysis(Job& job) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/outcome.h"
+#include "report/region_read.h"
 #include "tables/builder.h"
 #include "zdm/types.h"
 
@@ -33,7 +34,6 @@ inline constexpr char kNewSetOldBoardConfigText[] =
 inline constexpr char kSetUnknownText[] =
     "The image set that is active could not be read: see it with -mbiv --info.";
 inline constexpr char kInvalidRegionText[] = "Specified flash update region is invalid!";
-inline constexpr char kNoActiveRegionsText[] = "Failed to get adapter active regions!";
 inline constexpr char kNoReadBufferText[] = "Unable to allocate memory for read buffer!";
 inline constexpr char kUnsupportedHostText[] = "Command aborted (Unsupported OS or driver)!";
 

@@ -12,6 +12,8 @@ Outcome FlashLayoutUnreadable(const DeviceRecord& port) {
                  port.instance, DisplayModel(port).c_str());
 }
 
+Outcome ActiveRegionsUnreadable(int result) { return Failure(result, kNoActiveRegionsText); }
+
 Outcome RegionReadFailure(const DeviceRecord& port, uint32_t region, int status) {
   Outcome outcome;
   if (status == kLayoutUnreadable) {

@@ -10,6 +10,12 @@ namespace kavu {
 
 struct DeviceRecord;
 
+// The records that say which copy of a region the adapter uses could not be read: no copy is taken
+// for that one, and nothing is written.
+inline constexpr char kNoActiveRegionsText[] = "Failed to get adapter active regions!";
+// That, with `result`.
+Outcome ActiveRegionsUnreadable(int result);
+
 // "Unable to validate flash layout tables of HBA 0 (model)!", with kLayoutUnreadable as its result.
 Outcome FlashLayoutUnreadable(const DeviceRecord& port);
 

@@ -21,7 +21,7 @@ constexpr char kDumpFileName[] = "MXE284FWA.bin";
 int GetAdapterCoreSpeedInfo(DeviceRecord& port) {
   if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
   Buffer table;
-  if (const int status = ReadTableRegion(port, ActivePreloadRegion(port), table)) return status;
+  if (const int status = ReadActiveTable(port, ActivePreloadRegion(port), table)) return status;
   if (const int status = DumpToFile(table, kDumpFileName)) {
     if (status != kCannotOpenFile) return status;  // the reader has said why
     return ReportFailure(status, "Unable to open file '%s' for writing!", kDumpFileName);

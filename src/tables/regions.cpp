@@ -10,25 +10,27 @@
 
 namespace kavu {
 
-uint32_t ActivePreloadRegion(const DeviceRecord& port) {
+std::optional<uint32_t> ActivePreloadRegion(const DeviceRecord& port) {
   constexpr uint32_t kRegion = zdm::region::kFirmwarePreload;
-  return port.chip_type() < kChipZolt ? kRegion : CoreGetActiveRegion(port, kRegion);
+  if (port.chip_type() < kChipZolt) return kRegion;
+  return ReadActiveCopy(port, kRegion);
 }
 
-uint32_t ActiveSerdesRegion(const DeviceRecord& port) {
+std::optional<uint32_t> ActiveSerdesRegion(const DeviceRecord& port) {
   const ChipType chip = port.chip_type();
   if (FindBoardConfigLayout(chip) == nullptr) return zdm::region::kSerdes;
-  ActiveRegionsRecord active{};
-  if (chip < kChipZolt || CoreGetActiveRegions(port, active) != 0) {
-    return zdm::region::kFcBoardConfig;
-  }
-  return ActiveCopyOf(zdm::region::kFcBoardConfig, chip, active);
+  if (chip < kChipZolt) return zdm::region::kFcBoardConfig;
+  return ReadActiveCopy(port, zdm::region::kFcBoardConfig);
 }
 
 int ReadTableRegion(const DeviceRecord& port, uint32_t region, Buffer& image) {
   uint32_t size = 0;
   if (const int status = GetOptionROMRegionSize(port, region, size)) return status;
   return GetOptionROMRegionData(port, region, image);
+}
+
+int ReadActiveTable(const DeviceRecord& port, std::optional<uint32_t> region, Buffer& image) {
+  return region ? ReadTableRegion(port, *region, image) : kRegionUnreadable;
 }
 
 int ReadMpiRegion(const DeviceRecord& port, uint32_t region, MpiTable& table) {

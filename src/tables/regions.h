@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "frame/buffer.h"
@@ -9,14 +10,17 @@
 
 namespace kavu {
 
-// The copy of the firmware preload table that the adapter uses.
-uint32_t ActivePreloadRegion(const DeviceRecord& port);
-// The serdes table, or the copy of the FC board config that the adapter uses. That is taken to be
-// the first when the adapter cannot tell.
-uint32_t ActiveSerdesRegion(const DeviceRecord& port);
+// The copy of the firmware preload table that the adapter uses; nothing when the records that say
+// so cannot be read.
+std::optional<uint32_t> ActivePreloadRegion(const DeviceRecord& port);
+// The serdes table, or the copy of the FC board config that the adapter uses; nothing when the
+// records that say so cannot be read.
+std::optional<uint32_t> ActiveSerdesRegion(const DeviceRecord& port);
 
 // Measures a region and makes `image` its bytes: 0, or the first failure of the two.
 int ReadTableRegion(const DeviceRecord& port, uint32_t region, Buffer& image);
+// The same for a copy found by the two above; kRegionUnreadable when none was.
+int ReadActiveTable(const DeviceRecord& port, std::optional<uint32_t> region, Buffer& image);
 
 // An MPI configuration table or E-port region, and the template that describes it.
 struct MpiTable {

@@ -7,6 +7,7 @@
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "nvram/messages.h"
+#include "report/region_read.h"
 #include "tables/fw_builders.h"
 #include "tables/messages.h"
 #include "tables/mpi_builders.h"
@@ -111,7 +112,9 @@ Outcome SavePreload(const DeviceRecord& port, const std::string& path) {
 }
 
 Outcome SaveSerdes(const DeviceRecord& port, const std::string& path) {
-  const uint32_t region = ActiveSerdesRegion(port);
+  const std::optional<uint32_t> active = ActiveSerdesRegion(port);
+  if (!active) return ActiveRegionsUnreadable(kRegionUnreadable);
+  const uint32_t region = *active;
   Trace("SaveAdapterSerdesRegionToFile: Saving data of region 0x%x to file %s", region,
         path.c_str());
   std::string template_path;
@@ -204,15 +207,15 @@ int SaveFwAreaDataToFile(const DeviceRecord& port, const std::string& path,
   const char* const template_name = PreloadTemplateName(port);
   if (template_name == nullptr) return kModelUnsupported;
 
-  const uint32_t region = ActivePreloadRegion(port);
+  const std::optional<uint32_t> region = ActivePreloadRegion(port);
   Buffer image;
-  if (const int status = ReadTableRegion(port, region, image)) {
+  if (const int status = ReadActiveTable(port, region, image)) {
     Trace("SaveFwAreaDataToFile: Unable to get current firmware area of HBA instance %d!",
           static_cast<int>(port.instance));
     return status;
   }
   const int status =
-      FitAndSave(port, template_name, region, image, kSavingPreload, path, template_used);
+      FitAndSave(port, template_name, *region, image, kSavingPreload, path, template_used);
   if (status == 0) RetrieveFwPreloadVersion(port, image, VersionSide::kFile);
   return status;
 }

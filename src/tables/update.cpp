@@ -9,6 +9,7 @@
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "nvram/messages.h"
+#include "report/region_read.h"
 #include "tables/fw_builders.h"
 #include "tables/mpi_builders.h"
 #include "tables/tables_status.h"
@@ -48,7 +49,9 @@ Outcome UpdatePreload(const DeviceRecord& port, const std::string& path) {
   if (port.chip_type() < kChip2532) return NoSuchTableOn(port, kModelUnsupported);
   if (auto refusal = RefuseUnreadableFile(path)) return *refusal;
 
-  const uint32_t region = ActivePreloadRegion(port);
+  const std::optional<uint32_t> active = ActivePreloadRegion(port);
+  if (!active) return ActiveRegionsUnreadable(kRegionUnreadable);
+  const uint32_t region = *active;
   const auto merge = [&](ByteWriter image) -> std::optional<Outcome> {
     const int status = CheckAndMergePreload(port, path, image, region);
     if (status == 0) return std::nullopt;
@@ -61,10 +64,11 @@ Outcome UpdateSerdes(const DeviceRecord& port, const std::string& path) {
   if (!HasTableBuilders(port.chip_type())) return NoSuchTableOn(port, kModelUnsupported);
   if (isVirtualPortHBA(port)) return VirtualPortIgnored(port);
 
-  const uint32_t region = ActiveSerdesRegion(port);
+  const std::optional<uint32_t> region = ActiveSerdesRegion(port);
   PrintProgress(kUpdatingBoardConfig, port);
+  if (!region) return ActiveRegionsUnreadable(kSerdesUpdateFailed);
   const char* in_force = "";
-  const int status = UpdateSerdesTableFromDatFile(port, region, path, in_force);
+  const int status = UpdateSerdesTableFromDatFile(port, *region, path, in_force);
   FreeSerdesVersion();
   if (auto outcome = SerdesUpdateOutcome(port, path, status)) return *outcome;
   return WithInForce(
@@ -154,9 +158,9 @@ int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, cons
                                  const char*& in_force) {
   if (isVirtualPortHBA(port)) return kVirtualPortRefused;
   const bool two_copies = port.chip_type() >= kChipZolt;
-  ActiveRegionsRecord active{};
-  if (two_copies) CoreGetActiveRegions(port, active);
-  const uint32_t target = two_copies ? CoreGetAlternateRegion(kFcBoardConfig, active) : region;
+  // `region` is the copy in use; the other one is written, and then switched to.
+  const uint32_t target =
+      !two_copies ? region : (region == kFcBoardConfig ? kFcBoardConfigSecondary : kFcBoardConfig);
   if (!isAdapterSupported(port)) return kAdapterUnsupported;
   if (const int status = getFileSize(path).status) return status;
 
@@ -176,6 +180,7 @@ int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, cons
     return kSerdesUpdateFailed;
   }
   if (!two_copies) return 0;
+  ActiveRegionsRecord active{};
   const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig);
   if (switched != 0) in_force = InForceAfterFailedSwitch(port, kFcBoardConfig, target);
   return switched;

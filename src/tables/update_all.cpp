@@ -1,4 +1,5 @@
 // The table updates that run over all ports.
+#include "adapter/flash_status.h"
 #include "frame/console.h"
 #include "frame/files.h"
 #include "frame/format.h"
@@ -8,6 +9,7 @@
 #include "inventory/device_list.h"
 #include "inventory/flash_position.h"
 #include "nvram/messages.h"
+#include "report/region_read.h"
 #include "tables/builder.h"
 #include "tables/layouts.h"
 #include "tables/tables_status.h"
@@ -57,8 +59,10 @@ bool MayHaveSerdesTable(ChipType chip) { return chip >= kChip2532 && chip != kCh
 
 Outcome UpdateSerdesOfPort(const DeviceRecord& port, const std::string& path) {
   PrintProgress(kUpdatingBoardConfig, port);
+  const std::optional<uint32_t> region = ActiveSerdesRegion(port);
+  if (!region) return ActiveRegionsUnreadable(kRegionUpdateFailed);
   const char* in_force = "";
-  const int status = UpdateSerdesTableFromDatFile(port, ActiveSerdesRegion(port), path, in_force);
+  const int status = UpdateSerdesTableFromDatFile(port, *region, path, in_force);
   if (auto outcome = SerdesUpdateOutcome(port, path, status)) {
     return WithReboot(*outcome, status == 0);
   }
@@ -108,7 +112,11 @@ Outcome UpdateChosenRegion(const ChosenRegionRun& run, const DeviceRecord& port,
                            const std::string& path) {
   if (!isAdapterSupported(port)) return UnsupportedAdapter(port, DisplayModel(port));
   const bool preload = IsPreloadRegion(region);
-  if (preload) region = ActivePreloadRegion(port);
+  if (preload) {
+    const std::optional<uint32_t> active = ActivePreloadRegion(port);
+    if (!active) return ActiveRegionsUnreadable(kRegionUnreadable);
+    region = *active;
+  }
   const auto merge = [&](ByteWriter image) -> std::optional<Outcome> {
     const int status = MergeTable(port, path, image, region);
     if (!run.names_every_failure && (status == kInvalidData || status == kNoMemory)) {

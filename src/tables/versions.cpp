@@ -123,7 +123,7 @@ uint32_t GetFwPreloadSignatureFromFile() {
 int GetFwPreloadVersionFromAdapter(const DeviceRecord& port) {
   if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
   Buffer image;
-  if (const int status = ReadTableRegion(port, ActivePreloadRegion(port), image)) return status;
+  if (const int status = ReadActiveTable(port, ActivePreloadRegion(port), image)) return status;
   RetrieveFwPreloadVersion(port, image, kAdapter);
   return 0;
 }
@@ -135,7 +135,7 @@ int GetFwPreloadVersionFromFile(const DeviceRecord& port, const std::string& pat
   const size_t size =
       FindPreloadLayout(port.chip_type() == kChip2532 ? kChip2532 : kChip8001)->nominal_size;
   Buffer adapter;
-  if (const int status = ReadTableRegion(port, ActivePreloadRegion(port), adapter)) return status;
+  if (const int status = ReadActiveTable(port, ActivePreloadRegion(port), adapter)) return status;
   Buffer image;
   const int status = PopulateFwPreloadTableBufferReadFromFile(port, zdm::region::kFirmwarePreload,
                                                               size, path, image, adapter.view());
@@ -194,7 +194,7 @@ int RetrieveSerdesVersion(const DeviceRecord& port, ByteView image, VersionSide 
 int GetSerdesVersionFromAdapter(const DeviceRecord& port) {
   if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
   Buffer image;
-  if (const int status = ReadTableRegion(port, ActiveSerdesRegion(port), image)) return status;
+  if (const int status = ReadActiveTable(port, ActiveSerdesRegion(port), image)) return status;
   return RetrieveSerdesVersion(port, image, kAdapter);
 }
 
@@ -204,7 +204,7 @@ int GetSerdesVersionFromFile(const DeviceRecord& port, const std::string& path) 
   const uint32_t region = layout ? zdm::region::kFcBoardConfig : zdm::region::kSerdes;
   const size_t size = layout ? layout->nominal_size : kSerdesTableSize;
   Buffer adapter;
-  if (const int status = ReadTableRegion(port, ActiveSerdesRegion(port), adapter)) return status;
+  if (const int status = ReadActiveTable(port, ActiveSerdesRegion(port), adapter)) return status;
   Buffer image;
   const int status =
       PopulateFwPreloadTableBufferReadFromFile(port, region, size, path, image, adapter.view());

@@ -69,6 +69,13 @@ constexpr char kZoltSecondary[] = R"({"cards": [{"device": "0x2281", "ports": 2,
                      "secondary": {"active": true, "generation": 20}},
     "aux_status": {"primary": {"active": false}, "secondary": {"active": true, "components": 255}}
     }}]})";
+// The same at 16 Gbps, where FEC may be changed.
+constexpr char kZoltSecondaryAt16G[] = R"({"link": {"speed": 22}, "cards": [{"device": "0x2281",
+    "ports": 2, "flash": {
+    "image_status": {"primary": {"active": false, "generation": 12},
+                     "secondary": {"active": true, "generation": 20}},
+    "aux_status": {"primary": {"active": false}, "secondary": {"active": true, "components": 255}}
+    }}]})";
 constexpr char kZolt2081[] = R"({"cards": [{"device": "0x2081", "ports": 2}]})";
 // A two-port Fenno, updated online while secured flash is on, and its secondary set active.
 constexpr char kFenno[] = R"({"cards": [{"device": "0x2261", "ports": 2}]})";
@@ -243,6 +250,13 @@ const SweptLine kStateLines[] = {
     {.machine = kZoltSecondary, .line = "-pn 0 SN RFD2041K12345"},
     {.machine = kZoltSecondary, .line = "-dport 0 --enable"},
     {.machine = kZoltSecondary, .line = "-scm 0 --profile AC 2"},
+    // The board config writers, which choose the copy to write by the one in use.
+    {.machine = kZoltSecondary,
+     .line = "-sp 0 table.dat",
+     .prepare = SavedBoardConfig,
+     .success = "successfully"},
+    {.machine = kZoltSecondary, .line = "-bbcr 0 --enable 8", .success = kRebooting},
+    {.machine = kZoltSecondaryAt16G, .line = "-fec 0 --disable", .success = kRebooting},
     {.machine = kBridgeChip,
      .line = "-fcoe 0 --setparam --port0 PauseType 2 PriorityPauseMask 3,5",
      .ports = {"0", "1"}},

@@ -204,7 +204,10 @@ int CheckNVMeBootParametersAndDriveMapping(ByteView slot) {
 int GetNVMeBootDeviceEntries(const DeviceRecord& port, FcNVMeBootParams& block) {
   if (port.chip_type() < kChip2031) return kModelUnsupported;
   Buffer data;
-  if (const int status = ReadBootRegion(port, FindActiveCopy(port).region, data)) return status;
+  const ActiveCopy copy = FindActiveCopy(port);
+  // The other copy may be the one in use: it is not shown as the drives.
+  if (copy.guessed) return kRegionUnreadable;
+  if (const int status = ReadBootRegion(port, copy.region, data)) return status;
   const std::optional<ByteWriter> slot = SlotOf(port, data);
   if (!slot) return kAdapterNotFound;
   if (const int status = CheckNVMeBootParametersAndDriveMapping(*slot)) return status;

@@ -13,6 +13,7 @@
 #include "inventory/adapter_list.h"
 #include "report/adapter_header.h"
 #include "report/lines.h"
+#include "report/region_read.h"
 #include "report/value_text.h"
 #include "tables/layouts.h"
 #include "tables/link_fields.h"
@@ -103,7 +104,9 @@ std::optional<Outcome> RefuseFirmware(const DeviceRecord& port, bool (&supports)
 }
 
 int ReadFcBoardConfig(const DeviceRecord& port, int wrong_size, Buffer& image) {
-  return ReadCopy(port, ActiveSerdesRegion(port), wrong_size, image);
+  const std::optional<uint32_t> region = ActiveSerdesRegion(port);
+  if (!region) return kRegionUnreadable;
+  return ReadCopy(port, *region, wrong_size, image);
 }
 
 BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& change) {
@@ -111,7 +114,9 @@ BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConf
   uint32_t source = kFcBoardConfig;
   uint32_t target = kFcBoardConfig;
   ActiveRegionsRecord active{};
-  if (two_copies && CoreGetActiveRegions(port, active) == 0) {
+  if (two_copies) {
+    // Without the records either copy may be the one in use: nothing is written.
+    if (CoreGetActiveRegions(port, active) != 0) return {kRegionUnreadable, kNoActiveRegionsText};
     const bool secondary = change.unmarked_is_secondary
                                ? active.ActiveBoardConfig != zdm::kPrimaryActive
                                : active.ActiveBoardConfig == zdm::kSecondaryActive;

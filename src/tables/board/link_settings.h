@@ -69,7 +69,8 @@ struct BoardConfigWrite {
 // that reads back otherwise than it was written is not switched to, and one in use is put back, as
 // it is after a write that the adapter refused. When the switch fails, `in_force` says which copy
 // the adapter then uses.
-// 0, 201, `failure`, or the status of the read or of `edit`.
+// 0, 201, `failure`, or the status of the read or of `edit`; kRegionUnreadable, before any write,
+// when the records that say which copy is in use cannot be read.
 BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& change);
 
 // Whether a result means that a setting is in the flash.

@@ -71,6 +71,50 @@ TEST(LinkSettings, ZoltWritesTheIdleCopyAndThenSwitches) {
   EXPECT_TRUE(RunHost("-fec 0 --info").Says("Enabled"));
 }
 
+// With the records that say which copy is in use unreadable, a writer that chose by a guess could
+// overwrite the copy in use with the idle one's bytes: each stops before its first write.
+TEST(LinkSettings, UnreadableCopyRecordsStopEveryTableWriterBeforeItsFirstWrite) {
+  UseMachine(R"({"link": {"speed": 22}, "cards": [{"device": "0x2281", "ports": 2, "flash": {
+      "image_status": {"primary": {"active": false, "generation": 12},
+                       "secondary": {"active": true, "generation": 20}},
+      "aux_status": {"primary": {"active": false},
+                     "secondary": {"active": true, "components": 255}}}}]})");
+  ASSERT_EQ(RunHost("-sp 0 save table").result, 0);
+  ASSERT_EQ(RunHost("-u 0 save table").result, 0);
+  const Bytes primary = ReadFlash(0, kFcBoardConfig, kSealedEnd);
+  const Bytes secondary = ReadFlash(0, kFcBoardConfigSecondary, kSealedEnd);
+  constexpr char kUnread[] = "Failed to get adapter active regions!\n";
+  const struct {
+    const char* line;
+    int result;
+    std::string out;
+  } kCases[] = {
+      {"-bbcr 0 --enable 8", 36,
+       std::string("Unable to update settings of HBA 0 MXE2872\n") + kUnread},
+      {"-fec 0 --disable", 311,
+       std::string("Unable to update FEC settings of HBA 0 MXE2872\n") + kUnread},
+      {"-sp 0 table.dat", 360,
+       std::string("Updating FC board config of HBA 0 - MXE2872...\n") + kUnread},
+      {"-u 0 table.dat", 36, kUnread},
+  };
+  InjectFault(
+      "ZDGetActiveRegions status=0x20000070; ZDGetOptionRomEx region=0x125 status=0x20000070");
+  ForgetDeviceCalls();
+  for (const auto& [line, result, out] : kCases) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, result) << line;
+    EXPECT_EQ(run.out, out) << line << run;
+  }
+  EXPECT_EQ(FlashWrites(), 0);
+  const Outcome xml = RunHost("-sp 0 table.dat -x");
+  EXPECT_EQ(xml.result, 360);
+  EXPECT_TRUE(xml.Says("<ErrorMsg> Failed to get adapter active regions!")) << xml;
+  EXPECT_EQ(FlashWrites(), 0);
+  InjectFault("");
+  EXPECT_EQ(ReadFlash(0, kFcBoardConfig, kSealedEnd), primary);
+  EXPECT_EQ(ReadFlash(0, kFcBoardConfigSecondary, kSealedEnd), secondary);
+}
+
 TEST(LinkSettings, RefusalsWriteNothing) {
   UseMachine(R"({"link": {"speed": 22}, "cards": [
       {"device": "0x2532"},
