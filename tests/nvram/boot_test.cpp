@@ -138,6 +138,18 @@ TEST_F(Boot, AFailedReadWritesNothing) {
   EXPECT_TRUE(DeviceCalls("ZDUpdate").empty());
 }
 
+// Without the records that say which copy of the NVMe block is in use, neither copy is taken for
+// the drives: the other one may be the copy the adapter boots from.
+TEST_F(Boot, NvmeDrivesAreNotTakenFromAGuessedCopy) {
+  InjectFault(
+      "ZDGetActiveRegions status=0x20000070; ZDGetOptionRomEx region=0x125 status=0x20000070");
+  const std::string unread = "Unable to retrieve HBA parameters of HBA 0 (MXE2872)!\n";
+  ExpectNoWrite(kNvmeDrive, 36, unread);
+  const Outcome view = RunHost("-e 0 view --nvme");
+  EXPECT_EQ(view.result, 36);
+  EXPECT_TRUE(view.out.ends_with(kRule + "\n" + unread)) << view;
+}
+
 // A script learns of a failed write from the result and the document, never from the device's
 // own status.
 TEST_F(Boot, AFailedWriteIsSaidWithTheNvramResult) {
