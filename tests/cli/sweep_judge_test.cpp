@@ -200,6 +200,105 @@ TEST(JudgedInForce, TakesTheNamedSetThatRanForTheVersionsItHolds) {
   EXPECT_THAT(judged("The secondary image set is active."), HasSubstr("port 0 versions"));
 }
 
+// A change over both ports of a card, whose words speak for each port on its own.
+const InForce kBothOld = {{"port 0 NVRAM", "08"}, {"port 1 NVRAM", "08"}};
+const InForce kBothNew = {{"port 0 NVRAM", "10"}, {"port 1 NVRAM", "10"}};
+const InForce kFirstNew = {{"port 0 NVRAM", "10"}, {"port 1 NVRAM", "08"}};
+const InForce kFirstDamaged = {{"port 0 NVRAM", "09"}, {"port 1 NVRAM", "08"}};
+
+constexpr char kSavedToFirst[] =
+    "HBA Parameters update complete. Changes have been saved to HBA 0.\n";
+constexpr char kSecondFailed[] = "Unable to update HBA Parameters of this HBA 1!\n";
+constexpr char kSecondPutBack[] =
+    "Unable to update HBA Parameters of this HBA 1!\nThe previous contents have been written "
+    "back and remain in force.\n";
+
+struct PortsCase {
+  const char* name;
+  std::string words;
+  const InForce& after;
+  const char* refusal;
+};
+
+const PortsCase kPorts[] = {
+    {"FirstSavedSecondPutBack", std::string(kSavedToFirst) + kSecondPutBack, kFirstNew, ""},
+    {"FirstSavedSecondFailedWithTheOld", std::string(kSavedToFirst) + kSecondFailed, kFirstNew, ""},
+    {"FirstSavedButOld", std::string(kSavedToFirst) + kSecondPutBack, kBothOld,
+     "port 0: says that it succeeded"},
+    {"FirstSavedButDamaged", std::string(kSavedToFirst) + kSecondFailed, kFirstDamaged,
+     "port 0: says that it succeeded"},
+    {"SecondFailedWithTheNewUnsaid", std::string(kSavedToFirst) + kSecondFailed, kBothNew,
+     "port 1: fails with the new in force"},
+    {"SecondClaimsThePreviousOverTheNew", std::string(kSavedToFirst) + kSecondPutBack, kBothNew,
+     "port 1: fails with the new in force"},
+    {"SecondFailedWithTheNewSaid",
+     std::string(kSavedToFirst) + kSecondFailed +
+         "The adapter holds the new settings nonetheless, and they are in force.\n",
+     kBothNew, ""},
+    {"FirstFailedClaimsTheNewOverTheOld",
+     "Unable to update HBA Parameters of this HBA 0!\nThe new settings are in force.\n"
+     "HBA Parameters update complete. Changes have been saved to HBA 1.\n",
+     InForce{{"port 0 NVRAM", "08"}, {"port 1 NVRAM", "10"}}, "port 0: fails with the old"},
+    // One status names only the ports that failed: the others did as the clean run did.
+    {"SummaryNamingTheFailedPort",
+     "Unable to update config of all ports! " + std::string(kSecondPutBack), kFirstNew, ""},
+    {"SummaryWithAnUnnamedPortDamaged",
+     "Unable to update config of all ports! Unable to update HBA Parameters of this HBA 1! "
+     "The previous contents have been written back and remain in force.\n",
+     kFirstDamaged, "port 0"},
+};
+
+void PrintTo(const PortsCase& judged, std::ostream* stream) { *stream << judged.name; }
+
+class JudgedPorts : public testing::TestWithParam<PortsCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Ports, JudgedPorts, testing::ValuesIn(kPorts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(JudgedPorts, HoldsEachPortsWordsToWhatItHolds) {
+  const PortsCase& judged = GetParam();
+  const std::string reason =
+      UntrueInForce({.result = 82, .out = judged.words}, kBothOld, kBothNew, judged.after);
+  if (*judged.refusal == '\0') {
+    EXPECT_THAT(reason, IsEmpty());
+  } else {
+    EXPECT_THAT(reason, HasSubstr(judged.refusal));
+  }
+}
+
+// A line over every port of an adapter, whose one status names no port: each port holds what held
+// before or what the clean run left there. The copy that a port's values run from is the card's,
+// which each port's change moves, and is left out; the values are not.
+TEST(JudgedPorts, TakesALineOverAllPortsPortByPort) {
+  const auto judged = [](const char* words, const InForce& after) {
+    return UntrueInForce({.result = 82, .out = std::string(words) + "\n"}, kBothOld, kBothNew,
+                         after, /*over_ports=*/true);
+  };
+  constexpr char kSummary[] = "Unable to update all HBA ports (1 out of 2)!";
+  EXPECT_THAT(judged(kSummary, kFirstNew), IsEmpty());
+  EXPECT_THAT(judged(kSummary, kFirstDamaged), HasSubstr("port 0: fails with neither"));
+  EXPECT_THAT(UntrueInForce({.result = 82, .out = std::string(kSummary) + "\n"}, kBothOld, kBothNew,
+                            kFirstNew),
+              HasSubstr("does not say so"));
+
+  const auto with_copy = [](const InForce& facts, const char* copy) {
+    InForce copied = facts;
+    for (const char* port : {"port 0", "port 1"})
+      copied[std::string(port) + " VPD and NVRAM copy"] = copy;
+    return copied;
+  };
+  const auto copies = [&](const char* words, const InForce& after) {
+    return UntrueInForce({.result = 82, .out = std::string(words)}, with_copy(kBothOld, "primary"),
+                         with_copy(kBothNew, "primary"), after);
+  };
+  const std::string second_put_back = std::string(kSavedToFirst) + kSecondPutBack;
+  EXPECT_THAT(copies(second_put_back.c_str(), with_copy(kFirstNew, "secondary")), IsEmpty());
+  EXPECT_THAT(copies(second_put_back.c_str(), with_copy(kFirstNew, "undetermined")),
+              HasSubstr("port 0: says that it succeeded"));
+  EXPECT_THAT(copies(second_put_back.c_str(), with_copy(kBothOld, "secondary")),
+              HasSubstr("port 0: says that it succeeded"));
+}
+
 // A one-port card whose copies and versions the judge reads through the device API.
 constexpr char kOnePortZolt[] = R"({"cards": [{"device": "0x2281", "flash": {
     "image_status": {"primary": {"active": false}, "secondary": {"active": true}}}}]})";

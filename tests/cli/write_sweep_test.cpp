@@ -221,6 +221,11 @@ const SweptLine kLines[] = {
 // Fenno's online update falls back to the offline one when the adapter cannot say that it may.
 const std::vector<std::string> kOnlineFallbacks = {"ZDGetVersion", "ZDGetFlashUpdateCapabilities"};
 
+// The calls that store a port's change and make it take effect, and the reads that decide them.
+const std::vector<std::string> kSecondPortCalls = {
+    "ZDUpdate", "ZDGetNVRam",         "ZDGetOptionRom", "ZDGetFlash",
+    "ZDReload", "ZDGetActiveRegions", "ZDSendSCMMgmt",  "ZDGetVariableValue"};
+
 // Each flash update and each writer of NVRAM, boot drives and the bridge chip, from each starting
 // state that decides what they write and which copy holds it.
 const SweptLine kStateLines[] = {
@@ -263,6 +268,24 @@ const SweptLine kStateLines[] = {
     {.machine = kBridgeChip, .line = "-fcoe 0 --diag --modwrite OS 15", .ports = {"0", "1"}},
     // The switch of congestion management as a whole, which only NVRAM keeps.
     {.machine = kZoltSecondary, .line = "-scm 0 --disable"},
+    // The writers over every port of an adapter, whose ports share the aux records: the second
+    // port's calls fail, after the first port's change has taken effect.
+    {.machine = kZoltSecondary,
+     .line = "-n all FR 1024",
+     .ports = {"1"},
+     .calls = kSecondPortCalls},
+    {.machine = kZolt,
+     .line = "-scm 0 --profile AC 2 --ports",
+     .ports = {"1"},
+     .calls = kSecondPortCalls},
+    {.machine = kZoltSecondary,
+     .line = "-scm 0 --disable --ports",
+     .ports = {"1"},
+     .calls = kSecondPortCalls},
+    {.machine = kZoltSecondary,
+     .line = "-dport 0 --enable --ports",
+     .ports = {"1"},
+     .calls = kSecondPortCalls},
 };
 
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.
@@ -318,6 +341,11 @@ const SweptLine kDamagedLines[] = {
 // back once their first region is written.
 bool UpdatesFlash(const std::string& line) {
   return line.starts_with("-b ") || line.ends_with("--nvme");
+}
+
+// A line that changes every port of an adapter, or every adapter, one after the other.
+bool OverPorts(const std::string& line) {
+  return line.ends_with(" --ports") || line.find(" all ") != std::string::npos;
 }
 
 class EachWriterWithEachCallFailing : public testing::TestWithParam<SweptLine> {};
@@ -495,7 +523,8 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
                                                      .deaths = swept.form.empty(),
                                                      .keys = swept.keys,
                                                      .file_writes = swept.file_writes,
-                                                     .also_in_force = swept.also_in_force}),
+                                                     .also_in_force = swept.also_in_force,
+                                                     .over_ports = OverPorts(swept.line)}),
                  kAwaitingFix);
 }
 

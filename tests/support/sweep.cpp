@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -323,6 +326,19 @@ bool HeldByTheDriver(const std::string& path) {
   return fs::path(path).filename() == "congestion_profile";
 }
 
+// Whether a path is a simulated card's record of the copies that its ports run.
+bool IsAuxRecord(const std::string& path) {
+  const fs::path file(path);
+  if (file.parent_path().filename() != "flash") return false;
+  return std::ranges::any_of(
+      std::to_array({zdm::region::kAuxImageStatus, zdm::region::kAuxImageStatusSecondary}),
+      [&](uint32_t region) {
+        char name[sizeof "0x12345678"];
+        std::snprintf(name, sizeof name, "%#x", region);
+        return file.filename() == name;
+      });
+}
+
 // What a path holds after a run: what the run left there, or else what it held before.
 std::string Left(const Changes& changes, const std::string& path) {
   const auto found = changes.find(path);
@@ -429,6 +445,7 @@ std::string BrokenRule(const Judged& judged) {
       foreign, [&](const std::string& path) { return path.starts_with(adapters); });
   const bool damaged = judged.fault.words != "" && !judged.fault.words.starts_with("status=");
   if (failed && adapters_only && (damaged || judged.options.updates_flash)) return "";
+  if (failed && judged.options.over_ports && std::ranges::all_of(foreign, IsAuxRecord)) return "";
   const bool fell_back = std::ranges::find(judged.options.fallbacks, judged.fault.call) !=
                          judged.options.fallbacks.end();
   if (adapters_only && fell_back && !damaged) return "";
@@ -655,15 +672,11 @@ std::string Differences(const InForce& facts, const InForce& other) {
   return text;
 }
 
-std::string UntrueInForce(const Outcome& run, const InForce& before, const InForce& clean,
-                          const InForce& after) {
-  const bool succeeded = run.result == 0 || run.result == kRebootNeededResult;
-  if (succeeded) {
-    if (after == clean) return "";
-    return "succeeds, but what is in force is not what the clean run left: " +
-           Differences(after, clean);
-  }
-  std::vector<std::string> lines = Lines(Lower(run.out + run.err));
+namespace {
+
+// What a failure's words leave unsaid of what holds, judged over `lines` and the facts given.
+std::string UntrueFailure(const std::vector<std::string>& lines, const InForce& before,
+                          const InForce& clean, const InForce& after) {
   std::vector<Claim> claims;
   for (const std::string& line : lines) claims.push_back(ClaimOf(line));
   const bool says_other = std::ranges::count(claims, Claim::kOther) > 0;
@@ -701,6 +714,145 @@ std::string UntrueInForce(const Outcome& run, const InForce& before, const InFor
   if (unsaid.empty()) return "";
   return "fails with " + std::string(after == clean ? "the new" : "neither the old nor the new") +
          " in force, and does not say so: " + Differences(after, before);
+}
+
+// The facts of one port ("port 2"), or with `keep` false those of every other port and of none.
+InForce FactsOf(const InForce& facts, const std::string& port, bool keep = true) {
+  InForce kept;
+  for (const auto& [key, value] : facts) {
+    if ((key == port || key.starts_with(port + " ")) == keep) kept.emplace(key, value);
+  }
+  return kept;
+}
+
+// The facts with the copy that holds each group of a port's regions left open. A card's ports
+// share the records that choose those copies, and the change of each port moves them: over several
+// ports which copy runs after a port's failure depends on how many ports switched before it, and
+// its values, which the facts hold, are what the words speak of. A copy that is neither stays.
+InForce WithSharedCopies(InForce facts) {
+  for (auto& [key, value] : facts) {
+    const bool copy = key.ends_with(" copy") || key.find(" copy of ") != std::string::npos;
+    if (copy && (value == "primary" || value == "secondary")) value = "either copy";
+  }
+  return facts;
+}
+
+// The port that a sentence names as "hba N", by the key of its facts, or nothing.
+std::string PortNamed(const std::string& sentence) {
+  constexpr std::string_view kHba = "hba ";
+  for (size_t at = sentence.find(kHba); at != std::string::npos; at = sentence.find(kHba, at + 1)) {
+    const size_t digits = at + kHba.size();
+    size_t end = digits;
+    while (end < sentence.size() && std::isdigit(static_cast<unsigned char>(sentence[end]))) ++end;
+    const bool word_start = at == 0 || !std::isalnum(static_cast<unsigned char>(sentence[at - 1]));
+    if (end > digits && word_start) return "port " + sentence.substr(digits, end - digits);
+  }
+  return "";
+}
+
+// The words of a run over several ports, by the port that each sentence speaks for: a sentence
+// that names a port speaks for it, and so does each that follows until another port is named.
+// The words before the first port named speak for none, under "".
+std::map<std::string, std::vector<std::string>> WordsByPort(const std::vector<std::string>& lines) {
+  std::map<std::string, std::vector<std::string>> words;
+  std::string current;
+  for (const std::string& line : lines) {
+    size_t start = 0;
+    while (start < line.size()) {
+      size_t end = line.find_first_of(".!?", start);
+      while (end != std::string::npos && end + 1 < line.size() &&
+             !std::isspace(static_cast<unsigned char>(line[end + 1]))) {
+        end = line.find_first_of(".!?", end + 1);
+      }
+      end = end == std::string::npos ? line.size() : end + 1;
+      const std::string sentence = line.substr(start, end - start);
+      if (const std::string named = PortNamed(sentence); !named.empty()) current = named;
+      words[current].push_back(sentence);
+      start = end;
+    }
+  }
+  return words;
+}
+
+// Whether a port's own words say that its change failed.
+bool SaysFailure(const std::vector<std::string>& sentences) {
+  return std::ranges::any_of(sentences, [](const std::string& sentence) {
+    for (const char* word : {"unable", "fail", "error", "not been saved", "could not"}) {
+      if (sentence.find(word) != std::string::npos) return true;
+    }
+    return false;
+  });
+}
+
+// The words of a failed run that name ports, held to what each port holds; see UntrueInForce.
+std::string UntrueOfPorts(const std::map<std::string, std::vector<std::string>>& by_port,
+                          const std::vector<std::string>& unnamed, const InForce& before,
+                          const InForce& clean, const InForce& after) {
+  std::string untrue;
+  const auto add = [&](const std::string& port, const std::string& broken) {
+    if (!broken.empty()) untrue += (untrue.empty() ? "" : "; ") + port + ": " + broken;
+  };
+  InForce rest_before = before;
+  InForce rest_clean = clean;
+  InForce rest_after = after;
+  for (const auto& [port, sentences] : by_port) {
+    const InForce mine = FactsOf(after, port);
+    const InForce made = FactsOf(clean, port);
+    if (by_port.size() > 1 && !SaysFailure(sentences)) {
+      if (mine != made) {
+        add(port,
+            "says that it succeeded, but what is in force there is not what the clean run "
+            "left: " +
+                Differences(mine, made));
+      }
+    } else {
+      add(port, UntrueFailure(sentences, FactsOf(before, port), made, mine));
+    }
+    rest_before = FactsOf(rest_before, port, false);
+    rest_clean = FactsOf(rest_clean, port, false);
+    rest_after = FactsOf(rest_after, port, false);
+  }
+  // A port that the words do not name holds what held before, or what the clean run left there
+  // (a summary over all ports names only those that failed, or none), or else the words that name
+  // no port, or all of them when they name one port, say what holds there.
+  std::set<std::string> others;
+  for (const auto& [key, value] : rest_after) others.insert(key.substr(0, key.find(' ', 5)));
+  for (const std::string& port : others) {
+    const InForce mine = FactsOf(rest_after, port);
+    const InForce was = FactsOf(rest_before, port);
+    if (mine != was && mine != FactsOf(rest_clean, port))
+      add(port, UntrueFailure(unnamed, was, FactsOf(rest_clean, port), mine));
+  }
+  return untrue;
+}
+
+}  // namespace
+
+std::string UntrueInForce(const Outcome& run, const InForce& before, const InForce& clean,
+                          const InForce& after, bool over_ports) {
+  const bool succeeded = run.result == 0 || run.result == kRebootNeededResult;
+  if (succeeded) {
+    if (after == clean) return "";
+    return "succeeds, but what is in force is not what the clean run left: " +
+           Differences(after, clean);
+  }
+  const std::vector<std::string> lines = Lines(Lower(run.out + run.err));
+  std::map<std::string, std::vector<std::string>> by_port = WordsByPort(lines);
+  const std::vector<std::string> before_any = by_port[""];
+  by_port.erase("");
+  over_ports |= by_port.size() > 1;
+  if (!over_ports) {
+    if (by_port.empty()) return UntrueFailure(lines, before, clean, after);
+    // Words that name one port speak for it and for the ports they do not name, all of them.
+    by_port.begin()->second = lines;
+    return UntrueOfPorts(by_port, lines, before, clean, after);
+  }
+  // Over several ports each port's own words speak for it: a port that they say succeeded holds
+  // what the clean run left there; one that they say failed holds what held before, or they say
+  // what holds. Those that name no port speak for the ports not named.
+  if (by_port.size() == 1) by_port.begin()->second = lines;
+  return UntrueOfPorts(by_port, by_port.size() == 1 ? lines : before_any, WithSharedCopies(before),
+                       WithSharedCopies(clean), WithSharedCopies(after));
 }
 
 std::string InjectedFault::Rule() const {
@@ -917,8 +1069,8 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
             std::ranges::find(options.fallbacks, fault.call) != options.fallbacks.end();
         // Another way to the same end may leave the new in the other copy.
         add(fell_back ? UntrueInForce(run, WithoutCopies(before), WithoutCopies(clean_in_force),
-                                      WithoutCopies(after))
-                      : UntrueInForce(run, before, clean_in_force, after));
+                                      WithoutCopies(after), options.over_ports)
+                      : UntrueInForce(run, before, clean_in_force, after, options.over_ports));
       }
     }
     if (!rule.empty()) findings.push_back({name, faulty_run.Rule(), rule, said});

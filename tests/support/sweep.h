@@ -97,8 +97,17 @@ std::string WithoutUpdateTime(const std::string& path, std::string contents);
 //     could not be verified ("could not be read back", "could not be verified").
 // A run that left what held before may not say that anything else is in force; that a write could
 // not be verified it may say.
+//
+// Words that name several ports ("HBA 1"), or those of a line that changes each port of an
+// adapter in turn (`over_ports`), speak for each port on its own: a sentence speaks for the port
+// that it names, and so does each that follows it until another port is named. A port whose own
+// words say nothing of a failure must hold what the clean run left there; one whose words say that
+// it failed is held to them by the rules above; one that the words do not name, as in a summary
+// that names only the ports that failed, holds what held before or what the clean run left there,
+// or else the words that name no port say what holds. A card's ports share the records that choose
+// their copies and each port's change moves them, so which copy holds a port's values is left out.
 std::string UntrueInForce(const Outcome& run, const InForce& before, const InForce& clean,
-                          const InForce& after);
+                          const InForce& after, bool over_ports = false);
 
 // A device call of a clean run, and one way to make it fail.
 struct InjectedFault {
@@ -182,6 +191,10 @@ struct SweepOptions {
   // Adds to what is in force what the line's own store holds, such as a table that it saves at an
   // offset of the flash.
   std::function<void(InForce&)> also_in_force = {};
+  // The line changes each port of an adapter in turn, and a port whose change took effect keeps
+  // it when a later port fails: the records that choose the copies, which a card's ports share
+  // and each port's change moves, may then hold what neither the start nor the clean run left.
+  bool over_ports = false;
 };
 
 // Sweeps one line on the present machine and returns what broke the rules. The machine is started
