@@ -78,6 +78,46 @@ int ShowDPortOption(const DeviceRecord& chosen, DeviceRecord& port) {
   return kOk;
 }
 
+// What a change of one variable on each chosen port came to.
+struct PortsChanged {
+  bool stopped = false;  // a port's NVRAM could not be read, and that failure was reported
+  bool failed = false;
+  bool reboot = false;
+  bool last_reboot = false;  // the last port's change takes effect after a reboot
+  int last_failure = kOk;    // the result of the last port that did not end with kOk
+};
+
+// Writes one variable on the port, or on each port of its adapter that passes `filter`. In XML one
+// status stands for all ports; it carries the failures of the ports, each of which names its port
+// and says what holds there.
+PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports, PortFilter filter,
+                          uint32_t variable, uint32_t value) {
+  const bool summarized = all_ports && output.bXmlOutPut;
+  PortsChanged changed;
+  std::string failures;
+  for (DeviceRecord* each : ChosenPorts(port, all_ports, filter)) {
+    const Outcome outcome = WriteVariable(caller, *each, variable, value);
+    if (outcome.result == kNvramReadFailed) {
+      Report(outcome);
+      changed.stopped = true;
+      return changed;
+    }
+    if (!summarized) Report(outcome);
+    if (outcome.failed) failures += " " + outcome.message;
+    changed.last_reboot = outcome.reboot;
+    if (outcome.result != kOk) changed.last_failure = outcome.result;
+    changed.failed |= outcome.failed;
+    changed.reboot |= outcome.reboot;
+  }
+  if (summarized) {
+    Report(changed.failed ? Failure(kNvramWriteFailed, "Unable to update config of all ports!%s",
+                                    failures.c_str())
+                          : Outcome{.reboot = changed.reboot});
+    if (changed.failed) changed.last_failure = kNvramWriteFailed;
+  }
+  return changed;
+}
+
 int SetCongestionManagement(DeviceRecord& port, uint8_t value, bool all_ports) {
   if (port.chip_type() < kChipFenno) return Report(NotSupportedOn(port, kAdapterUnsupported));
   if (value > 1) {
@@ -85,29 +125,12 @@ int SetCongestionManagement(DeviceRecord& port, uint8_t value, bool all_ports) {
                          "Unable to modify NVRAM settings of HBA %u (%s). Invalid setting (%d)",
                          port.instance, port.model().c_str(), value);
   }
-  // In XML one status stands for all ports; it carries the failures of the ports, each of which
-  // names its port and says what holds there.
-  const bool summarized = all_ports && output.bXmlOutPut;
-  int last = kOk;
-  bool failed = false;
-  bool reboot = false;
-  std::string failures;
-  for (DeviceRecord* each : ChosenPorts(port, all_ports, IsNotVirtualPort)) {
-    const Outcome outcome = WriteVariable("ConfigureAdapterSANCongMgmtOption", *each,
-                                          zdm::variable::kDisableCongestionManagement, value == 0);
-    if (outcome.result == kNvramReadFailed) return Report(outcome);
-    if (!summarized) Report(outcome);
-    if (outcome.failed) failures += " " + outcome.message;
-    last = outcome.reboot ? kRebootRequired : kOk;
-    failed |= outcome.failed;
-    reboot |= outcome.reboot;
-  }
-  if (summarized) {
-    Report(failed ? Failure(kNvramWriteFailed, "Unable to update config of all ports!%s",
-                            failures.c_str())
-                  : Outcome{.reboot = reboot});
-  }
-  return failed ? kNvramWriteFailed : last;
+  const PortsChanged changed =
+      WriteOnPorts("ConfigureAdapterSANCongMgmtOption", port, all_ports, IsNotVirtualPort,
+                   zdm::variable::kDisableCongestionManagement, value == 0);
+  if (changed.stopped) return kNvramReadFailed;
+  if (changed.failed) return kNvramWriteFailed;
+  return changed.last_reboot ? kRebootRequired : kOk;
 }
 
 }  // namespace
@@ -130,13 +153,9 @@ int ConfigureAdapterDPortSettings(DeviceRecord& port, uint8_t value, bool all_po
                          "Unable to update D_port config setting (%d) of HBA %u (%s)!", value,
                          port.instance, port.model().c_str());
   }
-  int last_failure = kOk;
-  for (DeviceRecord* each : ChosenPorts(port, all_ports)) {
-    const int result = Report(WriteVariable(__func__, *each, zdm::variable::kEnableDport, value));
-    if (result == kNvramReadFailed) return result;
-    if (result != kOk) last_failure = result;
-  }
-  return last_failure;
+  const PortsChanged changed =
+      WriteOnPorts(__func__, port, all_ports, nullptr, zdm::variable::kEnableDport, value);
+  return changed.stopped ? kNvramReadFailed : changed.last_failure;
 }
 
 int ConfigureAdapterSANCongMgmtOption(DeviceRecord& port, uint8_t value, bool all_ports) {

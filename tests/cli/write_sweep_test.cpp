@@ -221,10 +221,12 @@ const SweptLine kLines[] = {
 // Fenno's online update falls back to the offline one when the adapter cannot say that it may.
 const std::vector<std::string> kOnlineFallbacks = {"ZDGetVersion", "ZDGetFlashUpdateCapabilities"};
 
-// The calls that store a port's change and make it take effect, and the reads that decide them.
+// The calls that store a port's change and make it take effect, and the reads that decide them;
+// the reads of single variables, which stop a change before its first write on any port, the
+// lines of one port sweep.
 const std::vector<std::string> kSecondPortCalls = {
     "ZDUpdate", "ZDGetNVRam",         "ZDGetOptionRom", "ZDGetFlash",
-    "ZDReload", "ZDGetActiveRegions", "ZDSendSCMMgmt",  "ZDGetVariableValue"};
+    "ZDReload", "ZDGetActiveRegions", "ZDSendSCMMgmt"};
 
 // Each flash update and each writer of NVRAM, boot drives and the bridge chip, from each starting
 // state that decides what they write and which copy holds it.
@@ -373,6 +375,7 @@ std::vector<SweptLine> InXml(std::span<const SweptLine> lines) {
   });
   for (SweptLine& swept : xml) {
     swept.form = " -x";
+    if (!swept.calls.empty()) continue;
     swept.calls = {"ZDUpdate",       "ZDSet",      "ZDReload",   "ZDTolvaMgt",
                    "ZDGetOptionRom", "ZDGetNVRam", "ZDGetFlash", "ZDStartFlash",
                    "ZDEndFlash",     "ZDOnline",   "ZDSendFlash"};

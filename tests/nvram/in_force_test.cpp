@@ -324,6 +324,34 @@ TEST(ZoltNvramSwitch, TheDocumentOfAllPortsSaysWhatTheFailedPortHolds) {
   EXPECT_EQ(StoredVariable(2, kFrameSize), 1024U);
 }
 
+// The D-Port switch over the ports of a Zolt card, whose ports share the aux records: port 0's
+// change stays in force, port 1's failure says what holds there, and in XML one document carries
+// it with one status.
+TEST(ZoltNvramSwitch, TheDPortSwitchOverAllPortsSaysWhatEachPortHolds) {
+  constexpr char kTwoPortZolt[] = R"({"cards": [{"device": "0x2281", "ports": 2}]})";
+  constexpr char kFault[] = "ZDUpdateOptionRomEx2 port=1 nth=1 status=0x20000070";
+  for (const char* form : {"", " -x"}) {
+    UseMachine(kTwoPortZolt);
+    const Outcome run = RunWithFault(kFault, std::string("-dport 0 --enable --ports") + form);
+    EXPECT_EQ(run.result, 82) << run;
+    if (*form == '\0') {
+      EXPECT_TRUE(run.HasLine("HBA Parameters update complete. Changes have been saved to HBA 0."))
+          << run;
+      EXPECT_TRUE(
+          run.HasLine("Failed to update HBA parameters of selected HBA 1! The previous "
+                      "contents have been written back and remain in force."))
+          << run;
+    } else {
+      ExpectXmlFailure(run, 82,
+                       "Unable to update config of all ports! Failed to update HBA parameters of "
+                       "selected HBA 1! The previous contents have been written back and remain "
+                       "in force.");
+    }
+    EXPECT_EQ(StoredVariable(0, kEnableDport), 1U) << form;
+    EXPECT_EQ(StoredVariable(1, kEnableDport), 0U) << form;
+  }
+}
+
 // Once the new image is in use, a failed reload leaves it there, and the words say so; what the
 // adapter then shows is the new value, after the text run and after the XML run alike.
 TEST(NvramReload, AFailureAfterTheStoreSaysThatTheNewSettingsHold) {
