@@ -222,6 +222,11 @@ struct PortsCase {
 
 const PortsCase kPorts[] = {
     {"FirstSavedSecondPutBack", std::string(kSavedToFirst) + kSecondPutBack, kFirstNew, ""},
+    // The word runs into the one before it, as the defaults' success line has it.
+    {"FirstSavedInWordsRunTogetherButOld",
+     "HBA Parameters Restore Defaults Complete. Changes have been saved toHBA 0.\n" +
+         std::string(kSecondFailed),
+     kBothOld, "port 0: says that it succeeded"},
     {"FirstSavedSecondFailedWithTheOld", std::string(kSavedToFirst) + kSecondFailed, kFirstNew, ""},
     {"FirstSavedButOld", std::string(kSavedToFirst) + kSecondPutBack, kBothOld,
      "port 0: says that it succeeded"},
@@ -277,6 +282,13 @@ TEST(JudgedPorts, TakesALineOverAllPortsPortByPort) {
   constexpr char kSummary[] = "Unable to update all HBA ports (1 out of 2)!";
   EXPECT_THAT(judged(kSummary, kFirstNew), IsEmpty());
   EXPECT_THAT(judged(kSummary, kFirstDamaged), HasSubstr("port 0: fails with neither"));
+  // A change that leaves what held makes the new the old, which the words may call either.
+  EXPECT_THAT(UntrueInForce({.result = 63,
+                             .out = "Unable to restore defaults settings on this HBA 1 (MXE2872)! "
+                                    "The adapter holds the new settings nonetheless, and they "
+                                    "are in force.\n"},
+                            kBothOld, kBothOld, kBothOld),
+              IsEmpty());
   EXPECT_THAT(UntrueInForce({.result = 82, .out = std::string(kSummary) + "\n"}, kBothOld, kBothNew,
                             kFirstNew),
               HasSubstr("does not say so"));

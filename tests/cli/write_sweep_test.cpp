@@ -288,6 +288,10 @@ const SweptLine kStateLines[] = {
      .line = "-dport 0 --enable --ports",
      .ports = {"1"},
      .calls = kSecondPortCalls},
+    {.machine = kZoltSecondary,
+     .line = "-n all default",
+     .ports = {"1"},
+     .calls = kSecondPortCalls},
 };
 
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.

@@ -682,7 +682,8 @@ std::string UntrueFailure(const std::vector<std::string>& lines, const InForce& 
   const bool says_other = std::ranges::count(claims, Claim::kOther) > 0;
   const bool says_change = says_other || std::ranges::count(claims, Claim::kUnverified) > 0;
   if (after == before) {
-    if (!says_other) return "";
+    // Where the change leaves what held, the new is the old.
+    if (!says_other || after == clean) return "";
     return "fails with the old in force, but says that another is";
   }
   // The ports whose image set is the clean run's and whose words say that it is active: what that
@@ -744,8 +745,8 @@ std::string PortNamed(const std::string& sentence) {
     const size_t digits = at + kHba.size();
     size_t end = digits;
     while (end < sentence.size() && std::isdigit(static_cast<unsigned char>(sentence[end]))) ++end;
-    const bool word_start = at == 0 || !std::isalnum(static_cast<unsigned char>(sentence[at - 1]));
-    if (end > digits && word_start) return "port " + sentence.substr(digits, end - digits);
+    // Some lines run the word into the one before it ("saved toHBA 0").
+    if (end > digits) return "port " + sentence.substr(digits, end - digits);
   }
   return "";
 }
