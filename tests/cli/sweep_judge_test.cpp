@@ -277,7 +277,7 @@ TEST_P(JudgedPorts, HoldsEachPortsWordsToWhatItHolds) {
 TEST(JudgedPorts, TakesALineOverAllPortsPortByPort) {
   const auto judged = [](const char* words, const InForce& after) {
     return UntrueInForce({.result = 82, .out = std::string(words) + "\n"}, kBothOld, kBothNew,
-                         after, /*over_ports=*/true);
+                         after, Speaker::kEachPort);
   };
   constexpr char kSummary[] = "Unable to update all HBA ports (1 out of 2)!";
   EXPECT_THAT(judged(kSummary, kFirstNew), IsEmpty());

@@ -830,7 +830,7 @@ std::string UntrueOfPorts(const std::map<std::string, std::vector<std::string>>&
 }  // namespace
 
 std::string UntrueInForce(const Outcome& run, const InForce& before, const InForce& clean,
-                          const InForce& after, bool over_ports) {
+                          const InForce& after, Speaker speaker) {
   const bool succeeded = run.result == 0 || run.result == kRebootNeededResult;
   if (succeeded) {
     if (after == clean) return "";
@@ -838,11 +838,11 @@ std::string UntrueInForce(const Outcome& run, const InForce& before, const InFor
            Differences(after, clean);
   }
   const std::vector<std::string> lines = Lines(Lower(run.out + run.err));
+  if (speaker == Speaker::kWholeRun) return UntrueFailure(lines, before, clean, after);
   std::map<std::string, std::vector<std::string>> by_port = WordsByPort(lines);
   const std::vector<std::string> before_any = by_port[""];
   by_port.erase("");
-  over_ports |= by_port.size() > 1;
-  if (!over_ports) {
+  if (speaker == Speaker::kNamedPorts && by_port.size() <= 1) {
     if (by_port.empty()) return UntrueFailure(lines, before, clean, after);
     // Words that name one port speak for it and for the ports they do not name, all of them.
     by_port.begin()->second = lines;
@@ -1069,9 +1069,12 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
         const bool fell_back =
             std::ranges::find(options.fallbacks, fault.call) != options.fallbacks.end();
         // Another way to the same end may leave the new in the other copy.
+        const Speaker speaker = menus                ? Speaker::kWholeRun
+                                : options.over_ports ? Speaker::kEachPort
+                                                     : Speaker::kNamedPorts;
         add(fell_back ? UntrueInForce(run, WithoutCopies(before), WithoutCopies(clean_in_force),
-                                      WithoutCopies(after), options.over_ports)
-                      : UntrueInForce(run, before, clean_in_force, after, options.over_ports));
+                                      WithoutCopies(after), speaker)
+                      : UntrueInForce(run, before, clean_in_force, after, speaker));
       }
     }
     if (!rule.empty()) findings.push_back({name, faulty_run.Rule(), rule, said});

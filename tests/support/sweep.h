@@ -99,15 +99,19 @@ std::string WithoutUpdateTime(const std::string& path, std::string contents);
 // not be verified it may say.
 //
 // Words that name several ports ("HBA 1"), or those of a line that changes each port of an
-// adapter in turn (`over_ports`), speak for each port on its own: a sentence speaks for the port
-// that it names, and so does each that follows it until another port is named. A port whose own
-// words say nothing of a failure must hold what the clean run left there; one whose words say that
-// it failed is held to them by the rules above; one that the words do not name, as in a summary
-// that names only the ports that failed, holds what held before or what the clean run left there,
-// or else the words that name no port say what holds. A card's ports share the records that choose
-// their copies and each port's change moves them, so which copy holds a port's values is left out.
+// adapter in turn (`Speaker::kEachPort`), speak for each port on its own: a sentence speaks for the
+// port that it names, and so does each that follows it until another port is named. A port whose
+// own words say nothing of a failure must hold what the clean run left there; one whose words say
+// that it failed is held to them by the rules above; one that the words do not name, as in a
+// summary that names only the ports that failed, holds what held before or what the clean run left
+// there, or else the words that name no port say what holds. A card's ports share the records that
+// choose their copies and each port's change moves them, so which copy holds a port's values is
+// left out. Whom a run's words speak for: the ports they name (several when they name several),
+// each port of a line over all ports, or the whole run, as in the menus, whose screens list every
+// port.
+enum class Speaker { kNamedPorts, kEachPort, kWholeRun };
 std::string UntrueInForce(const Outcome& run, const InForce& before, const InForce& clean,
-                          const InForce& after, bool over_ports = false);
+                          const InForce& after, Speaker speaker = Speaker::kNamedPorts);
 
 // A device call of a clean run, and one way to make it fail.
 struct InjectedFault {
