@@ -76,12 +76,17 @@ TEST(Readiness, SenseDataDecidesForTargetsAndForLuns) {
     int target, lun;
     size_t calls;
   } cases[] = {
-      {"status=0x20000045", 0, 0, 1},   {"sense:05/04/00", 0, 0, 1},
-      {"sense:02/3a/00", 0, 0, 1},      {"sense:05/25/00", 0, -1, 1},
-      {"sense:05/20/00", 0, -1, 1},     {"sense:00/00/00", 0, -1, 1},
-      {"sense:00/00/01", -1, -1, 1},    {"sense:05/25/01", -1, -1, 1},
-      {"sense:06/3a/00", -1, -1, 10},   {"status=0x20000067", -1, -1, 10},
-      {"status=0x20000075", -1, -1, 1},
+      {"status=0x20000045", 0, 0, 1},
+      {"sense:05/04/00", 0, 0, 1},
+      {"sense:02/3a/00", 0, 0, 1},
+      {"sense:05/25/00", 0, -1, 1},
+      {"sense:05/20/00", 0, -1, 1},
+      {"sense:00/00/00", 0, -1, 1},
+      {"sense:00/00/01", -1, -1, 1},
+      {"sense:05/25/01", -1, -1, 1},
+      {"sense:06/3a/00", -1, -1, 10},
+      {"status=0x20000067", -1, kLunUnanswered, 10},
+      {"status=0x20000075", -1, kLunUnanswered, 1},
   };
   for (const auto& [answer, target, lun, calls] : cases) {
     SCOPED_TRACE(answer);

@@ -42,8 +42,9 @@ void StoreCapacity(LunRecord& lun, const Capacity& capacity) {
             CoreCalcLunSize(capacity.last_block, capacity.block_length));
 }
 
-// False when the disk is to be left out. One that only withholds its capacity is listed.
-bool ProbeCapacity(const ScsiNexus& nexus, LunRecord& lun) {
+// False when the disk is to be left out. One that only withholds its capacity is listed; one whose
+// request the adapter failed leaves the target's LUN list incomplete.
+bool ProbeCapacity(const ScsiNexus& nexus, TargetRecord& target, LunRecord& lun) {
   const Capacity capacity = ReadCapacity(nexus);
   switch (capacity.reply.status) {
     case zdm::kOk:
@@ -57,6 +58,7 @@ bool ProbeCapacity(const ScsiNexus& nexus, LunRecord& lun) {
     default:
       CoreTrace("RetrieveLunsForTarget: Skipping Lun (%d) - RC failed (0x%x) (%s)", lun.LunID,
                 capacity.reply.status, capacity.reply.text());
+      target.luns.MarkIncomplete();
       return false;
   }
 }
@@ -64,8 +66,11 @@ bool ProbeCapacity(const ScsiNexus& nexus, LunRecord& lun) {
 std::optional<LunRecord> ProbeLun(const DeviceRecord& port, TargetRecord& target, uint16_t id) {
   LunRecord lun;
   lun.LunID = id;
-  if (CheckLunReady(port, target, id, lun.PassivePath) != 0) {
+  // A LUN left out because the adapter failed its probe leaves the list incomplete: what it
+  // would have answered is not known.
+  if (const int ready = CheckLunReady(port, target, id, lun.PassivePath); ready != 0) {
     CoreTrace("RetrieveLunsForTarget: Continuing with the next LUN...LUN %d skipped", id);
+    if (ready == kLunUnanswered) target.luns.MarkIncomplete();
     return std::nullopt;
   }
   target.CurrentLun = id;
@@ -75,11 +80,12 @@ std::optional<LunRecord> ProbeLun(const DeviceRecord& port, TargetRecord& target
     CoreTrace(
         "RetrieveLunsForTarget: No device at Lun (%d) - Sense key: 0x%x, asc: 0x%x, ascq: 0x%x", id,
         reply.key(), reply.asc(), reply.ascq());
+    if (!reply.ok() && !reply.checked()) target.luns.MarkIncomplete();
     return std::nullopt;
   }
   target.TargetType = DeviceTypeOf(lun.Inquiry);
   const bool connected_disk = lun.Inquiry.peripheral == kScsiDisk;
-  if (connected_disk && !ProbeCapacity(nexus, lun)) return std::nullopt;
+  if (connected_disk && !ProbeCapacity(nexus, target, lun)) return std::nullopt;
 
   RetrieveWWULunNumberForLun(port, target, lun);
   if (target.luns.empty()) RetrieveSerialNumberForTarget(port, target, lun);
@@ -178,6 +184,8 @@ void RetrieveWWULunNumberForLun(const DeviceRecord& port, TargetRecord& target, 
     ByteWriter(lun.LunWWULN).Put(0, ByteView(page).Clip(kLunNameOffset, lun.LunWWULNSize));
   } else if (!reply.ok()) {
     CoreTrace("Unable to issue Lun name inquiry command (0x%x) (%s)", reply.status, reply.text());
+    // A name that the adapter could not ask for is not known to be absent.
+    if (!reply.checked()) target.luns.MarkIncomplete();
   }
 }
 

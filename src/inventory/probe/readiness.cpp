@@ -99,6 +99,7 @@ int CheckLunReady(const DeviceRecord& port, const TargetRecord& target, uint16_t
   const ScsiReply reply = TestUntilSettled({port, target, lun}, LunRetry);
   passive = IsPassivePath(reply);
   if (IsPresent(reply) || LacksMedium(reply)) return 0;
+  const bool unanswered = !LacksLun(reply) && !LacksSense(reply) && !reply.checked();
   if (LacksLun(reply) || LacksSense(reply)) {
     CoreTrace("CheckLunReady: LUN %u is not supported or gave no sense data", lun);
   } else if (reply.checked()) {
@@ -111,7 +112,7 @@ int CheckLunReady(const DeviceRecord& port, const TargetRecord& target, uint16_t
       kLogInfo,
       "CheckLunReady: will NOT add LUN %u to target (CheckLunReady failed, %s check-condition)...",
       lun, reply.checked() ? "SCSI" : "non-SCSI");
-  return -1;
+  return unanswered ? kLunUnanswered : -1;
 }
 
 }  // namespace kavu

@@ -9,7 +9,9 @@ namespace kavu {
 
 // 0 when the target is ready or counts as present, else -1.
 int CheckTargetReady(const DeviceRecord& port, const TargetRecord& target);
-// 0 when the LUN is to be listed, else -1. `passive` says that it answered over a passive path.
+// 0 when the LUN is to be listed, else -1, or kLunUnanswered when the adapter failed the command
+// and what the LUN would answer is unknown. `passive` says that it answered over a passive path.
+inline constexpr int kLunUnanswered = -2;
 int CheckLunReady(const DeviceRecord& port, const TargetRecord& target, uint16_t lun,
                   bool& passive);
 
