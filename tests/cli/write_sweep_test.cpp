@@ -422,60 +422,47 @@ constexpr char kBBCreditCount8[] = "1,16,2,8,,0,99";
 // The menus that write NVRAM, boot drives, the board config and the bridge chip, driven key by
 // key from each starting state that decides which copy holds what they write. Every occurrence of
 // every call fails.
-const SweptLine kMenuLines[] = {
-    {.machine = kZolt, .occurrences = 0, .success = kParametersSaved, .keys = kLoopResetDelay30},
-    {.machine = kZoltSecondary,
-     .occurrences = 0,
-     .success = kParametersSaved,
-     .keys = kLoopResetDelay30},
-    {.machine = kFenno, .occurrences = 0, .success = kParametersSaved, .keys = "1,1,2,6,30,22,,99"},
-    {.machine = kOneCopy,
-     .occurrences = 0,
-     .success = kParametersSaved,
-     .keys = "1,1,2,6,30,19,,99"},
-    {.machine = kZoltSecondary,
-     .occurrences = 0,
-     .success = "configuration has been updated",
-     .keys = "1,3,2,1,,99"},
-    {.machine = kZoltBooting.c_str(),
-     .occurrences = 0,
-     .success = kConfigurationSaved,
-     .keys = kBiosEnabled},
-    {.machine = kZoltSecondaryBooting.c_str(),
-     .occurrences = 0,
-     .success = kConfigurationSaved,
-     .keys = kBiosEnabled},
-    {.machine = kZoltBooting.c_str(),
-     .occurrences = 0,
-     .success = kConfigurationSaved,
-     .keys = kFcpDriveMapped},
-    {.machine = kZoltSecondaryBooting.c_str(),
-     .occurrences = 0,
-     .success = kConfigurationSaved,
-     .keys = kFcpDriveMapped},
-    {.machine = kZoltBooting.c_str(),
-     .occurrences = 0,
-     .success = kBootSaved,
-     .keys = kNvmeDriveMapped},
-    {.machine = kZoltSecondaryBooting.c_str(),
-     .occurrences = 0,
-     .success = kBootSaved,
-     .keys = kNvmeDriveMapped},
-    {.machine = kFennoBooting.c_str(),
-     .occurrences = 0,
-     .success = kBootSaved,
-     .keys = kNvmeDriveMapped},
-    {.machine = kZolt, .occurrences = 0, .success = kRebooting, .keys = kBBCreditCount8},
-    {.machine = kZoltSecondary, .occurrences = 0, .success = kRebooting, .keys = kBBCreditCount8},
-    {.machine = kFenno, .occurrences = 0, .success = kRebooting, .keys = kBBCreditCount8},
-    {.machine = kBridgeChipFcoe,
-     .ports = {"0", "1"},
-     .occurrences = 0,
-     .success = "Tolva Configuration updated successfully!",
-     .keys = "1,1,2,1,1,2,4,6,6,80,9,,99"},
+// A menu typed key by key, from each starting state that decides what it writes.
+struct MenuRun {
+  std::vector<const char*> machines;
+  const char* success;
+  const char* keys;
+  std::vector<std::string> ports = {"0"};
 };
 
-INSTANTIATE_TEST_SUITE_P(Menus, EachWriterWithEachCallFailing, testing::ValuesIn(kMenuLines));
+const MenuRun kMenuRuns[] = {
+    {{kZolt, kZoltSecondary}, kParametersSaved, kLoopResetDelay30},
+    {{kFenno}, kParametersSaved, "1,1,2,6,30,22,,99"},
+    {{kOneCopy}, kParametersSaved, "1,1,2,6,30,19,,99"},
+    {{kZoltSecondary}, "configuration has been updated", "1,3,2,1,,99"},
+    {{kZoltBooting.c_str(), kZoltSecondaryBooting.c_str()}, kConfigurationSaved, kBiosEnabled},
+    {{kZoltBooting.c_str(), kZoltSecondaryBooting.c_str()}, kConfigurationSaved, kFcpDriveMapped},
+    {{kZoltBooting.c_str(), kZoltSecondaryBooting.c_str(), kFennoBooting.c_str()},
+     kBootSaved,
+     kNvmeDriveMapped},
+    {{kZolt, kZoltSecondary, kFenno}, kRebooting, kBBCreditCount8},
+    {{kBridgeChipFcoe},
+     "Tolva Configuration updated successfully!",
+     "1,1,2,1,1,2,4,6,6,80,9,,99",
+     {"0", "1"}},
+};
+
+// Every occurrence of every call fails in the menus.
+std::vector<SweptLine> MenuLines() {
+  std::vector<SweptLine> lines;
+  for (const MenuRun& menu : kMenuRuns) {
+    for (const char* machine : menu.machines) {
+      lines.push_back({.machine = machine,
+                       .ports = menu.ports,
+                       .occurrences = 0,
+                       .success = menu.success,
+                       .keys = menu.keys});
+    }
+  }
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, EachWriterWithEachCallFailing, testing::ValuesIn(MenuLines()));
 
 // An alias that port 0 had before, in the file of record and its copy.
 void OldAlias() { RunHost("-pa 0 old"); }
