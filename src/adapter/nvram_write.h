@@ -1,6 +1,7 @@
 // The validity of an NVRAM image, and the write that keeps the aux image status in step.
 #pragma once
 
+#include "adapter/region_restore.h"
 #include "adapter/verified_write.h"
 #include "frame/bytes.h"
 #include "zdm/status.h"
@@ -25,10 +26,6 @@ bool IsSealedCurrentNvram(const DeviceRecord& port);
 // seals `image` in place; the image read back must be sealed and hold, outside its seal, what was
 // meant.
 zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image);
-
-// What the adapter holds after a store whose failure came once the new image was in use.
-inline constexpr char kNewSettingsInForceText[] =
-    "The adapter holds the new settings nonetheless, and they are in force.";
 
 // An image handed to the adapter, as StoreNvram leaves it.
 struct NvramStore {

@@ -25,7 +25,15 @@ CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& wr
                                                            : holds(old);
   done.restored = found == ReadBack::kSame;
   done.put_back_unverified = found == ReadBack::kUnreadable;
-  if (done.put_back_unverified) {
+  // A refused put-back over a first write that was refused but went through whole leaves the new
+  // bytes in force, which is not damage. One that read back damaged cannot have left them.
+  const bool refused = put_back != zdm::kCopyError && put_back != kWrittenNotVerified;
+  done.new_held =
+      refused && !done.damaged() && found == ReadBack::kDiffers && holds(image) == ReadBack::kSame;
+  if (done.new_held) {
+    Trace("WriteRestoring: The put-back was refused, and the new contents are in force (0x%x)",
+          put_back);
+  } else if (done.put_back_unverified) {
     Trace("WriteRestoring: The contents could not be read back after the put-back (0x%x)",
           put_back);
   } else if (!done.restored) {
@@ -48,6 +56,7 @@ const char* InForceAfter(const CheckedWrite& write) {
   if (write.status == kWrittenNotVerified) return kUnverifiedText;
   if (!write.damaged() && !write.put_back) return "";
   if (write.restored) return kPreviousRestoredText;
+  if (write.new_held) return kNewSettingsInForceText;
   return write.put_back_unverified ? kPutBackUnverifiedText : kDamageLeftText;
 }
 

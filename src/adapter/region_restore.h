@@ -23,6 +23,10 @@ inline constexpr char kUnverifiedText[] =
     "The change was written, but could not be read back to verify it.";
 inline constexpr char kPutBackUnverifiedText[] =
     "The previous contents were written back, but could not be read back to verify them.";
+// After a store whose failure came once the new contents were in use, or a put-back that was
+// refused over a write that went through whole.
+inline constexpr char kNewSettingsInForceText[] =
+    "The adapter holds the new settings nonetheless, and they are in force.";
 
 struct CheckedWrite {
   zdm::Status status;  // as VerifiedWrite answers
@@ -32,6 +36,9 @@ struct CheckedWrite {
   bool restored = false;  // and they read back as they were
   // The put-back was not proven either way: what the region holds could not be read.
   bool put_back_unverified = false;
+  // The adapter refused the put-back, and the region holds the new bytes whole: the first write,
+  // refused too, went through all the same, and the new contents are in force.
+  bool new_held = false;
 
   bool stored() const { return IsHeld(status); }
   bool damaged() const { return status == zdm::kCopyError; }
@@ -47,7 +54,8 @@ using VerifiedStep = std::function<zdm::Status(ByteView bytes)>;
 // The one put-back rule. Writes `image` through `write`. When the adapter then holds other bytes,
 // or refused the write but `holds` finds that the write tore the old bytes, `old` (what this run
 // read) is written back once through `write`. A put-back that the adapter refuses may have
-// written all or part of it too, and `holds` decides whether the old bytes are back. A write that
+// written all or part of it too, and `holds` decides whether the old bytes are back; when they are
+// not, and the first write was refused rather than damaged, whether the new bytes are. A write that
 // could not be read back is written, not verified, and is left as it is; so is everything when
 // `old` is empty.
 CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& write,

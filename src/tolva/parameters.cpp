@@ -132,17 +132,21 @@ TolvaParams SettingsToSend(ByteView block, const TolvaParams& params, int chip_p
   return sent;
 }
 
+// Whether the chip holds `settings`, the SentSettings of `sent`.
+ReadBack HoldsSent(const DeviceRecord& at_chip_port, const TolvaParams& sent, int chip_port,
+                   ByteView settings) {
+  const TolvaReply after = GetTolvaInfo(at_chip_port, zdm::kTolvaParameters);
+  if (after.status != kOk) return ReadBack::kUnreadable;
+  return ByteView(SentSettings(HeldSettings(after.data, sent, chip_port))) == settings
+             ? ReadBack::kSame
+             : ReadBack::kDiffers;
+}
+
 // Configures the chip with `sent` and reads it back, as VerifiedWrite answers.
 zdm::Status SendAndCheck(const DeviceRecord& at_chip_port, const TolvaParams& sent, int chip_port) {
   return VerifiedWrite(
       SentSettings(sent), [&] { return Configure(at_chip_port, sent); },
-      [&](ByteView settings) {
-        const TolvaReply after = GetTolvaInfo(at_chip_port, zdm::kTolvaParameters);
-        if (after.status != kOk) return ReadBack::kUnreadable;
-        return ByteView(SentSettings(HeldSettings(after.data, sent, chip_port))) == settings
-                   ? ReadBack::kSame
-                   : ReadBack::kDiffers;
-      });
+      [&](ByteView settings) { return HoldsSent(at_chip_port, sent, chip_port, settings); });
 }
 
 // Whether the chip's settings are `block`, byte for byte: those of both chip ports.
@@ -246,12 +250,16 @@ int UpdateTolvaParams(const DeviceRecord& port, TolvaParams& params, int chip_po
             bytes, [&] { return Configure(*at_chip_port, old); },
             [&](ByteView block) { return ChipHolds(*at_chip_port, block); });
       },
-      [&](ByteView block) { return ChipHolds(*at_chip_port, block); });
+      [&](ByteView bytes) {
+        if (bytes.data() == meant.data()) return HoldsSent(*at_chip_port, sent, chip_port, bytes);
+        return ChipHolds(*at_chip_port, bytes);
+      });
   if (write.stored()) return kOk;
   if (in_force) {
     *in_force = write.status == kWrittenNotVerified ? kUnverifiedText
                 : !write.put_back                   ? ""
                 : write.restored                    ? kPreviousKeptText
+                : write.new_held                    ? kNewSettingsInForceText
                 : write.put_back_unverified         ? kTolvaPutBackUnverifiedText
                                                     : kTolvaOtherSettingsText;
   }

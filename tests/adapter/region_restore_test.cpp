@@ -296,16 +296,32 @@ TEST_P(RefusedRegionPutBack, SaysWhatTheRegionThenHolds) {
   EXPECT_EQ(ReadFlash(2, kFcBoardConfig, kCompared) == before, put_back.old_back) << run;
 }
 
-// A first write that the adapter refused after it wrote is put back too, and the words say how.
+// A first write that the adapter refused after it wrote is put back too, and the words say how: a
+// refused put-back leaves the region as that write left it, whole with the new bytes, or torn.
 TEST(RefusedRegionWrite, SaysWhatItsPutBackLeft) {
-  const std::pair<const char*, const char*> put_backs[] = {
-      {"ZDUpdateOptionRomEx2 nth=2 after status=0x20000070", kRestored},
-      {"ZDUpdateOptionRomEx2 nth=2 status=0x20000070", kLeftDamaged}};
-  for (const auto& [put_back, in_force] : put_backs) {
+  enum class Holds { kOld, kNew, kNeither };
+  const struct {
+    const char* faults;
+    const char* in_force;
+    Holds holds;
+  } cases[] = {
+      {"ZDUpdateOptionRomEx2 nth=1 after status=0x20000070; "
+       "ZDUpdateOptionRomEx2 nth=2 after status=0x20000070",
+       kRestored, Holds::kOld},
+      {"ZDUpdateOptionRomEx2 nth=1 after status=0x20000070; "
+       "ZDUpdateOptionRomEx2 nth=2 status=0x20000070",
+       "The adapter holds the new settings nonetheless, and they are in force.", Holds::kNew},
+      {"ZDUpdateOptionRomEx2 nth=1 partial; ZDUpdateOptionRomEx2 nth=2 status=0x20000070",
+       kLeftDamaged, Holds::kNeither},
+  };
+  // The converged card's FC board config, written whole, so that a torn write leaves part of it.
+  constexpr size_t kRegionSize = 0x3000;
+  const Bytes written(kRegionSize, 0x42);
+  for (const auto& [faults, in_force, holds] : cases) {
     UseMachine("converged");
-    RawFile();
-    const Bytes before = ReadFlash(2, kFcBoardConfig, kCompared);
-    InjectFault(std::string("ZDUpdateOptionRomEx2 nth=1 after status=0x20000070; ") + put_back);
+    WriteBytes("board.bin", written);
+    const Bytes before = ReadFlash(2, kFcBoardConfig, kRegionSize);
+    InjectFault(faults);
     const Outcome run = RunHost("-vfaboem 2 --rfl 0xBA board.bin");
     InjectFault("");
     EXPECT_NE(run.result, 0) << run;
@@ -313,7 +329,9 @@ TEST(RefusedRegionWrite, SaysWhatItsPutBackLeft) {
                                    "please wait\nUnable to update region 0xba! ") +
                            in_force + "\n")
         << run;
-    EXPECT_EQ(ReadFlash(2, kFcBoardConfig, kCompared) == before, in_force == kRestored) << run;
+    const Bytes now = ReadFlash(2, kFcBoardConfig, kRegionSize);
+    EXPECT_EQ(now == before, holds == Holds::kOld) << faults;
+    EXPECT_EQ(now == written, holds == Holds::kNew) << faults;
     WriteFlash(2, kFcBoardConfig, before);
   }
 }

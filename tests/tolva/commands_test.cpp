@@ -250,6 +250,37 @@ TEST(TolvaParameters, ARefusedPutBackIsReadAgain) {
   }
 }
 
+// A change that the chip refused only after it took every setting, and whose put-back it refuses
+// outright, leaves the new settings whole: the words say that they are in force. In text and XML.
+class RefusedTolvaPutBack : public testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Forms, RefusedTolvaPutBack, testing::Bool());
+
+TEST_P(RefusedTolvaPutBack, OverAWholeChangeSaysTheNewSettingsHold) {
+  const bool xml = GetParam();
+  UseEngine();
+  InjectFault(
+      "ZDTolvaMgt operation=2 nth=5 after status=0x20000070; ZDTolvaMgt operation=2 from=6 "
+      "status=0x20000070");
+  const Outcome run = Fcoe(std::string("--setparam --port0 PauseType 2 PriorityPauseMask 3,5") +
+                           (xml ? " -x" : ""));
+  InjectFault("");
+  const std::string failed =
+      "Unable to save new settings on selected FCoE engine (HBA 4 - MXE8042)! The adapter holds "
+      "the new settings nonetheless, and they are in force.";
+  EXPECT_EQ(run.result, 1106) << run;
+  if (xml) {
+    EXPECT_EQ(XPath(run.out, "/Corvane/ErrorMsg"), " " + failed + " ") << run;
+  } else {
+    EXPECT_EQ(run.out, failed + "\n") << run;
+  }
+  const Outcome shown = Fcoe("--getparam --port0");
+  EXPECT_TRUE(shown.HasLine("Pause Type                     : Priority Flow Control")) << shown;
+  EXPECT_TRUE(
+      shown.Says("Priority Pause Mask            : 0[ ] 1[ ] 2[ ] 3[x] 4[ ] 5[x] 6[ ] 7[ ] \n"))
+      << shown;
+}
+
 // A change sends every setting that it does not name as the chip holds it, also those that the
 // record leaves unread (the pause mask under standard pause) or shows otherwise (an FC-MAP of
 // zeros).
