@@ -1,9 +1,11 @@
 #include "adapter/congestion.h"
 
+#include <string_view>
 #include <utility>
 
 #include "adapter/flash_status.h"
 #include "adapter/nvram_write.h"
+#include "adapter/region_restore.h"
 #include "frame/log.h"
 #include "inventory/capabilities.h"
 #include "inventory/nvram_copies.h"
@@ -29,6 +31,28 @@ bool SendToDriver(const char* caller, const DeviceRecord& port, zdm::ScmRequest&
             ZDGetErrorString(status), request.profile_control, request.profile_policy);
   return status == zdm::kOk;
 }
+
+// What NVRAM holds after a store of the profile failed. The store's own words decide where they
+// speak of the image, else a read of it does.
+enum class NvramHeld { kPrevious, kDamaged, kUnknown, kNew };
+
+NvramHeld HeldAfterFailedStore(const DeviceRecord& port, ByteView image, ByteView as_read,
+                               const char* stored_in_force) {
+  const std::string_view said = stored_in_force;
+  const bool proven = said == kNewSettingsInForceText || said == kPreviousRestoredText ||
+                      said == kPreviousKeptText || said == kDamageLeftText;
+  const std::string_view found = proven ? said : NvramInForce(port, image, as_read);
+  if (found == kNewSettingsInForceText) return NvramHeld::kNew;
+  if (found == kPreviousRestoredText || found == kPreviousKeptText) return NvramHeld::kPrevious;
+  return found == kDamageLeftText ? NvramHeld::kDamaged : NvramHeld::kUnknown;
+}
+
+// By what NVRAM holds, then by whether the driver took its previous profile back: no, yes.
+constexpr const char* kProfileAfterFailedStore[][2] = {
+    {kScmrNewProfileUnstoredText, kScmrPreviousProfileText},
+    {kScmrNewProfileNvramDamagedText, kScmrDriverBackNvramDamagedText},
+    {kScmrNewProfileNvramUnknownText, kScmrDriverBackNvramUnknownText},
+};
 
 }  // namespace
 
@@ -102,18 +126,17 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
                              .profile_policy = setting.policy};
   if (!SendToDriver(__func__, port, request)) return kCoreFailure;
 
-  const int stored = CoreUpdateNVRam(port, nvram, true);
+  const NvramCopy as_read = port.CurrentNvram;
+  const char* stored_in_force = "";
+  const int stored = CoreUpdateNVRam(port, nvram, true, stored_in_force);
   if (stored == 0 || stored == kNvramWrittenNeedsReboot || stored == kNvramWrittenAndReloaded) {
     port.CurrentNvram = nvram;
     return 0;
   }
   // What the adapter now keeps decides: a store that took effect after all keeps the new profile,
   // any other puts the driver's previous one back.
-  const bool kept_new =
-      Refresh(__func__, port) && IsSealedCurrentNvram(port) &&
-      Variable(port, zdm::variable::kCongestionProfileControl) == setting.control &&
-      Variable(port, zdm::variable::kCongestionProfilePolicy) == setting.policy;
-  if (kept_new) {
+  const NvramHeld held = HeldAfterFailedStore(port, nvram, as_read, stored_in_force);
+  if (held == NvramHeld::kNew) {
     if (in_force) *in_force = kScmrNewProfileText;
     return kCoreFailure;
   }
@@ -121,7 +144,7 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
                               .profile_control = previous.profile_control,
                               .profile_policy = previous.profile_policy};
   const bool restored = SendToDriver(__func__, port, put_back);
-  if (in_force) *in_force = restored ? kScmrPreviousProfileText : kScmrNewProfileUnstoredText;
+  if (in_force) *in_force = kProfileAfterFailedStore[static_cast<int>(held)][restored ? 1 : 0];
   return kCoreFailure;
 }
 

@@ -55,10 +55,25 @@ inline constexpr char kScmrNewProfileText[] = "The new profile is in force.";
 inline constexpr char kScmrNewProfileUnstoredText[] =
     "The new profile is in force until the next reboot: it could not be stored, nor the previous "
     "one put back.";
+// The same when NVRAM could not be given back what it held: the driver's profile holds until the
+// next reboot, and what follows it is as far as the adapter shows it.
+inline constexpr char kScmrDriverBackNvramDamagedText[] =
+    "The driver has the profile that held before until the next reboot: the adapter holds a "
+    "damaged copy of its settings.";
+inline constexpr char kScmrNewProfileNvramDamagedText[] =
+    "The new profile is in force until the next reboot: the adapter holds a damaged copy of its "
+    "settings.";
+inline constexpr char kScmrDriverBackNvramUnknownText[] =
+    "The driver has the profile that held before until the next reboot; which profile is in force "
+    "after it could not be read from the adapter.";
+inline constexpr char kScmrNewProfileNvramUnknownText[] =
+    "The new profile is in force until the next reboot; which profile is in force after it could "
+    "not be read from the adapter.";
 
 // Puts the profile in force and stores it in NVRAM. When the store fails the driver gets its
 // previous profile back, unless the adapter keeps the new one after all, and `in_force`, when
-// given, gets the sentence that says which profile holds.
+// given, gets the sentence that says which profile holds, now and, as far as NVRAM can be read,
+// after the next reboot.
 int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
                        const char** in_force = nullptr);
 

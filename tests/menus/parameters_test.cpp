@@ -13,6 +13,8 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
 using namespace zdm::variable;
 
 constexpr uint32_t kZolt = 0;
@@ -290,6 +292,24 @@ TEST(ProfileMenu, SaysWhichProfileHoldsAfterAFailedStore) {
   EXPECT_THAT(MenuItems(Profile("5")), ElementsAre("Monitor Only (Current)", "Conservative",
                                                    "Moderate", "Aggressive", "Refresh"));
   EXPECT_EQ(StoredVariable(kZolt, kCongestionProfileControl), 0U);
+}
+
+// With NVRAM left damaged by a store whose put-back the adapter refused, the menu does not say
+// that the previous profile remains.
+TEST(ProfileMenu, SaysWhatHoldsWhenNvramCouldNotBePutBack) {
+  const Bytes before = StoredNvram(kZolt);
+  InjectFault("ZDUpdateNVRam port=0 nth=1 corrupt; ZDUpdateNVRam port=0 nth=2 status=0x20000070");
+  const Outcome failed = Profile("3,1,");
+  InjectFault("");
+  EXPECT_TRUE(
+      failed.Says("HBA instance 0 (MXE2872) configuration could not be updated!\n"
+                  "The driver has the profile that held before until the next reboot: the adapter "
+                  "holds a damaged copy of its settings.\n"))
+      << failed;
+  EXPECT_THAT(failed.out, Not(HasSubstr("The previous profile remains in force.")));
+  EXPECT_THAT(MenuItems(Profile("5")), ElementsAre("Monitor Only (Current)", "Conservative",
+                                                   "Moderate", "Aggressive", "Refresh"));
+  EXPECT_NE(StoredNvram(kZolt), before);
 }
 
 TEST(ProfileMenu, ChangesNothingUnlessConfirmed) {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 
+#include "adapter/nvram_write.h"
 #include "diag/monitors/congestion_statistics.h"
 #include "diag/monitors/fixture.h"
 #include "support/box.h"
@@ -208,6 +210,81 @@ TEST_P(FailedProfileChange, SaysWhichProfileIsInForce) {
   }
   EXPECT_EQ(Field(RunHost("-scm 0 --config"), "ZEFN Profile Activation"), profile.activation);
   EXPECT_EQ(StoredVariable(0, zdm::variable::kCongestionProfilePolicy), profile.stored_policy);
+}
+
+// Two faults at once: the store fails and NVRAM cannot be given back what it held, or what it
+// holds cannot be read. The driver's profile is then said to hold only until the next reboot, and
+// what follows it as far as NVRAM shows it; never that the previous profile remains.
+enum class Stored { kOld, kNew, kDamaged };
+
+struct DoubleFault {
+  const char* fault;
+  const char* form;
+  const char* in_force;    // after kNotApplied
+  const char* activation;  // as -scm --config then shows it
+  Stored nvram;
+};
+
+std::ostream& operator<<(std::ostream& stream, const DoubleFault& fault) {
+  return stream << fault.fault << fault.form;
+}
+
+constexpr char kDamagedThenRefused[] =
+    "ZDUpdateNVRam nth=1 corrupt; ZDUpdateNVRam nth=2 status=0x20000070";
+// Discovery and the change read NVRAM four times before the store.
+constexpr char kUnreadAfterTheStore[] = "ZDGetNVRam port=0 from=5 status=0x20000070";
+constexpr char kDriverBackNvramDamaged[] =
+    "The driver has the profile that held before until the next reboot: the adapter holds a "
+    "damaged copy of its settings.";
+constexpr char kDriverBackNvramUnread[] =
+    "The driver has the profile that held before until the next reboot; which profile is in force "
+    "after it could not be read from the adapter.";
+
+const DoubleFault kDoubleFaults[] = {
+    {kDamagedThenRefused, "", kDriverBackNvramDamaged, "Monitor Only", Stored::kDamaged},
+    {kDamagedThenRefused, " -x", kDriverBackNvramDamaged, "Monitor Only", Stored::kDamaged},
+    {"ZDUpdateNVRam nth=1 corrupt; ZDUpdateNVRam nth=2 status=0x20000070; ZDGetNVRam port=0 "
+     "from=5 status=0x20000070",
+     "", kDriverBackNvramUnread, "Monitor Only", Stored::kDamaged},
+    // The driver refuses its previous profile too.
+    {"ZDUpdateNVRam nth=1 corrupt; ZDUpdateNVRam nth=2 status=0x20000070; ZDGetNVRam port=0 "
+     "from=5 status=0x20000070; ZDSendSCMMgmt port=0 nth=3 status=0x20000070",
+     " -x",
+     "The new profile is in force until the next reboot; which profile is in force after it could "
+     "not be read from the adapter.",
+     "Moderate", Stored::kDamaged},
+    // The store was refused after it wrote: the new profile is stored, which a read shows.
+    {"ZDUpdateNVRam nth=1 after status=0x20000070", "", "The new profile is in force.", "Moderate",
+     Stored::kNew},
+    {"ZDUpdateNVRam nth=1 after status=0x20000070; ZDGetNVRam port=0 from=5 status=0x20000070", "",
+     kDriverBackNvramUnread, "Monitor Only", Stored::kNew},
+};
+
+class DoubleFaultedProfile : public testing::TestWithParam<DoubleFault> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, DoubleFaultedProfile, testing::ValuesIn(kDoubleFaults));
+
+TEST_P(DoubleFaultedProfile, SaysWhatHoldsAsFarAsItIsKnown) {
+  const DoubleFault& fault = GetParam();
+  const Bytes before = StoredNvram(0);
+  InjectFault(fault.fault);
+  const Outcome run = RunHost(std::string("-scm 0 --profile AC 2") + fault.form);
+  InjectFault("");
+  const std::string words = std::string(kNotApplied) + " " + fault.in_force;
+  EXPECT_EQ(run.result, -1) << run;
+  if (*fault.form == '\0') {
+    EXPECT_EQ(run.out, words + "\n") << run;
+  } else {
+    EXPECT_EQ(XPath(run.out, "normalize-space(/Corvane/Status)"), "1") << run;
+    EXPECT_EQ(XPath(run.out, "normalize-space(/Corvane/ErrorMsg)"), words) << run;
+  }
+  EXPECT_EQ(Field(RunHost("-scm 0 --config"), "ZEFN Profile Activation"), fault.activation);
+  const Bytes stored = StoredNvram(0);
+  EXPECT_EQ(stored == before, fault.nvram == Stored::kOld);
+  EXPECT_EQ(CoreIsSealedNvram(stored), fault.nvram != Stored::kDamaged);
+  if (fault.nvram == Stored::kNew) {
+    EXPECT_EQ(StoredVariable(0, zdm::variable::kCongestionProfilePolicy), kScmrModerate);
+  }
 }
 
 // Over an NVRAM whose sum does not hold, the driver is not told: the old profile stays, and the
