@@ -35,6 +35,13 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "not be verified!\") the NVMe boot menu leaves the aux image status records (0x125, 0x126) of "
      "Zolt, or the one NVMe block (0x21) of the 0x2261, other than they were, though the copies in "
      "use and the NVMe settings in force are those that held before"},
+    // The aux switch of a two-copy NVRAM under a double fault.
+    {"adapter", "-scm 0 --profile AC 2", "ZDUpdateOptionRomEx2 port=0 nth=2", "NVRAM copy secondary",
+     "when the aux switch of a new NVRAM image cannot clear the old mark and its undo is refused "
+     "too, the other NVRAM/VPD copy is in use afterwards; StoreNvram writes the old image back "
+     "into it and says \"The previous contents have been written back and remain in force.\", "
+     "true of the values, but the copy that moved is not named as the flash updates name it "
+     "(MovedCopiesText); the same holds for every NVRAM writer on Zolt"},
 };
 // clang-format on
 

@@ -147,6 +147,10 @@ const InForceCase kInForce[] = {
      ""},
     {"FailureWithADamagedCopyUnsaid", 63, "Unable to restore defaults settings", kDamaged,
      "neither the old nor the new"},
+    {"FailureWithTheNewWholeSaidDamaged", 82,
+     "Unable to update region 0xba! The previous contents could not be written back: the adapter "
+     "holds a damaged copy.",
+     kNew, "new in force, but says that the adapter holds a damaged copy"},
     {"FailureWithTheSetMovedUnsaid", 203, "Updating Adapter Secondary Image Status... Failed",
      kNewSet, "image set secondary"},
     {"FailureWithTheSetMovedNamed", 203,

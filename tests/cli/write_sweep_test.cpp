@@ -116,6 +116,8 @@ struct SweptLine {
   std::string success = {};
   // Only each write damaged in turn: the writers whose other faults the lines above sweep.
   bool damage_only = false;
+  // Each write fault with every later write of its kind refused; see SweepOptions.
+  bool put_backs_refused = false;
   // " -x" for the XML form.
   std::string form = {};
   // Only the calls whose names start so; all when empty.
@@ -341,6 +343,16 @@ const SweptLine kDamagedLines[] = {
      .line = "-fcoe 4 --diag --modwrite OS 15",
      .ports = {"4", "5"},
      .damage_only = true},
+    // Double faults: a write damaged, torn or refused after it wrote, and its put-back refused.
+    {.machine = "lab",
+     .line = "-scm 0 --profile AC 2",
+     .damage_only = true,
+     .put_backs_refused = true},
+    {.machine = "converged",
+     .line = "-vfaboem 2 --rfe 0xBA",
+     .ports = {"2"},
+     .damage_only = true,
+     .put_backs_refused = true},
 };
 
 // Flash updates, and NVMe boot drives, which live in flash blocks of their own, are not rolled
@@ -513,6 +525,7 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
                                                      .fallbacks = swept.fallbacks,
                                                      .success = swept.success,
                                                      .damage_only = swept.damage_only,
+                                                     .put_backs_refused = swept.put_backs_refused,
                                                      .calls = swept.calls,
                                                      .deaths = swept.form.empty(),
                                                      .keys = swept.keys,

@@ -294,7 +294,8 @@ bool NamesImageSet(const std::vector<std::string>& lines, const std::string& set
 
 // What a line says is in force.
 // A write that could not be verified may hold either, and says so; it claims neither.
-enum class Claim { kNone, kPrevious, kOther, kUnverified };
+// A damaged copy, or a part of the new, is another: one that is neither the old nor the new.
+enum class Claim { kNone, kPrevious, kOther, kDamaged, kUnverified };
 
 Claim ClaimOf(const std::string& line) {
   const bool previous =
@@ -304,7 +305,7 @@ Claim ClaimOf(const std::string& line) {
   // A set that holds part of the new image, as an update written in place says of it.
   if (line.find("damaged copy") != std::string::npos ||
       line.find("only part of the new") != std::string::npos)
-    return Claim::kOther;
+    return Claim::kDamaged;
   if (line.find("could not be read back") != std::string::npos ||
       line.find("could not be verified") != std::string::npos)
     return Claim::kUnverified;
@@ -679,13 +680,19 @@ std::string UntrueFailure(const std::vector<std::string>& lines, const InForce& 
                           const InForce& clean, const InForce& after) {
   std::vector<Claim> claims;
   for (const std::string& line : lines) claims.push_back(ClaimOf(line));
-  const bool says_other = std::ranges::count(claims, Claim::kOther) > 0;
+  const bool says_damage = std::ranges::count(claims, Claim::kDamaged) > 0;
+  const bool says_other = says_damage || std::ranges::count(claims, Claim::kOther) > 0;
   const bool says_change = says_other || std::ranges::count(claims, Claim::kUnverified) > 0;
   if (after == before) {
     // Where the change leaves what held, the new is the old.
     if (!says_other || after == clean) return "";
     return "fails with the old in force, but says that another is";
   }
+  // The new whole is no damaged copy.
+  if (after == clean && says_damage && std::ranges::all_of(claims, [](Claim c) {
+        return c == Claim::kNone || c == Claim::kDamaged;
+      }))
+    return "fails with the new in force, but says that the adapter holds a damaged copy";
   // The ports whose image set is the clean run's and whose words say that it is active: what that
   // set carries, its versions and the copies it switched, is said with it.
   std::set<std::string> new_set_said;
@@ -859,7 +866,8 @@ std::string UntrueInForce(const Outcome& run, const InForce& before, const InFor
 std::string InjectedFault::Rule() const {
   std::string rule =
       call + (port.empty() ? "" : " port=" + port) + " nth=" + std::to_string(occurrence);
-  return words.empty() ? rule : rule + " " + words;
+  if (!words.empty()) rule += " " + words;
+  return also.empty() ? rule : rule + "; " + also;
 }
 
 std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls, bool damage_only,
@@ -974,6 +982,32 @@ struct FaultyRun {
   }
 };
 
+// What else befalls a write whose put-back is refused: it went through whole and was refused
+// all the same, or it tore.
+const std::string kBeforeRefusedPutBack[] = {std::string("after ") + kReadStatus, "partial"};
+
+// The write faults of `faulty`, each with every later call of its name on its port refused, and
+// each write also with the faults above and the same refusals. A death leaves nothing to refuse.
+std::vector<FaultyRun> WithPutBacksRefused(const std::vector<FaultyRun>& faulty) {
+  std::vector<FaultyRun> doubled;
+  std::set<std::string> rules;
+  const auto add = [&](InjectedFault fault) {
+    fault.also = fault.call + (fault.port.empty() ? "" : " port=" + fault.port) +
+                 " from=" + std::to_string(fault.occurrence + 1) + " " + kReadStatus;
+    if (rules.insert(fault.Rule()).second) doubled.push_back({fault, ""});
+  };
+  for (const FaultyRun& run : faulty) {
+    const InjectedFault& fault = run.fault;
+    // The bridge chip's reads and writes are one call, which a later refusal would fail alike.
+    if (!Writes(fault.call) || fault.words.starts_with("die")) continue;
+    add(fault);
+    for (const std::string& words : kBeforeRefusedPutBack) {
+      add({fault.call, fault.port, fault.occurrence, words});
+    }
+  }
+  return doubled;
+}
+
 }  // namespace
 
 std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& options) {
@@ -1027,6 +1061,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
   for (const InjectedFault& fault : FaultsOf(calls, options.damage_only, options.deaths)) {
     faulty.push_back({fault, ""});
   }
+  if (options.put_backs_refused) faulty = WithPutBacksRefused(faulty);
   if (options.file_writes) {
     for (const std::string& folder : WrittenFolders(clean)) {
       faulty.push_back({{.call = folder, .occurrence = 0, .words = "read-only"}, folder});

@@ -119,6 +119,8 @@ struct InjectedFault {
   std::string port;  // the instance that it was made on, if any
   int occurrence;    // 1 for the first call of that name on that port in the run
   std::string words;
+  // A second rule of the same run, for a double fault; empty for none.
+  std::string also = {};
 
   std::string Rule() const;
 };
@@ -172,6 +174,10 @@ struct SweepOptions {
   std::string success = {};
   // Only each write damaged in turn ("corrupt"), for a line whose other faults another sweeps.
   bool damage_only = false;
+  // Double faults: each write fault comes with the refusal of every later call of that name on
+  // that port, as a put-back that the adapter refuses outright; and each write is also refused
+  // after it stored its bytes whole, with the same refusals after it.
+  bool put_backs_refused = false;
   // Only calls whose name starts with one of these; all when empty. A line whose other calls
   // another sweep fails takes the writes and the reads that decide them.
   std::vector<std::string> calls = {};
