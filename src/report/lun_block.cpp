@@ -107,7 +107,8 @@ void DisplayLunQoSInfo(const LunRecord& lun, uint8_t qos) {
 
 void XML_EmitOnlyThisLunInfo(const LunRecord& lun) {
   BeginElement(lun.is_namespace() ? "Namespace" : "LUN", lun, RevisionOf(lun));
-  if (lun.name().empty()) {
+  // A capacity that was not had is no size of 0 MB either.
+  if (lun.name().empty() || lun.BlockLength == kNoCapacity) {
     xml::Line("\t\tSize= \"Unknown\"");  // consumers know it with the blank
   } else {
     xml::Line("\t\tSize=\"%s\"", SizeText(MegabytesOf(lun)).c_str());

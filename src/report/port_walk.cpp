@@ -84,14 +84,32 @@ Outcome PortUnread(const DeviceRecord& port) {
   return Failure(kDeviceCallFailed, "Unable to query adapter information (HBA %u)!", port.instance);
 }
 
+std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing) {
+  const auto lacks_luns = [](const TargetRecord& target) { return target.luns.incomplete(); };
+  const bool whole = !port.targets().incomplete() &&
+                     (listing == Listing::kTargets || !AnyOf(port.targets(), lacks_luns));
+  if (whole) return std::nullopt;
+  return PortUnread(port);
+}
+
+std::optional<Outcome> UnreadLuns(const DeviceRecord& port, const TargetRecord& target) {
+  if (!target.luns.incomplete()) return std::nullopt;
+  return PortUnread(port);
+}
+
+int EndListing(const std::optional<Outcome>& unread, int result) {
+  return unread ? Report(*unread) : result;
+}
+
 WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   const xml::StatusGathering gathered;
   std::optional<int> unread;
   WalkResult total = WalkPorts(walk, [&](DeviceRecord& port) {
     if (port.identity_unread) return *(unread = Report(PortUnread(port)));
     const int result = visit(port);
-    if (walk.shows_targets && port.targets().incomplete()) {
-      return *(unread = Report(PortUnread(port)));
+    if (!walk.shows_targets) return result;
+    if (const auto unread_list = UnreadListing(port, walk.listing)) {
+      return *(unread = Report(*unread_list));
     }
     return result;
   });

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace kavu {
 
 struct DeviceRecord;
+struct TargetRecord;
 
 // The port that the user named. Null, after the failure has been reported, when there is none; the
 // result is then 8.
@@ -28,6 +30,26 @@ bool IsNotFcoeFunction(const DeviceRecord& port);
 // What a report over all ports says of a port whose reads failed: "Unable to query adapter
 // information (HBA n)!", 9.
 Outcome PortUnread(const DeviceRecord& port);
+
+// What a report shows of a port's targets: the list alone, or each target's LUNs too.
+enum class Listing { kTargets, kTargetsAndLuns };
+// PortUnread when a target, or with kTargetsAndLuns a LUN, of that listing could not be read, so
+// that the port's list may lack it. A report of such a list fails after showing what was read,
+// over one port as over all.
+std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing);
+// The same of the LUNs of one target of the port.
+std::optional<Outcome> UnreadLuns(const DeviceRecord& port, const TargetRecord& target);
+// The end of such a report on one port in text, after what was read: `unread` if there is one,
+// else `result`.
+int EndListing(const std::optional<Outcome>& unread, int result);
+// The end of such a report on one port in XML: its document's one status tells what could not be
+// read. 0 when all was.
+template <typename Document>
+int FailIfUnread(Document& document, const std::optional<Outcome>& unread) {
+  if (!unread) return 0;
+  document.SetStatus(XmlStatusOf(*unread));
+  return unread->result;
+}
 
 // The ports of the command line's list, in its order, that pass `filter` if there is one.
 std::vector<DeviceRecord*> SelectPorts(PortFilter filter = nullptr);
@@ -54,8 +76,10 @@ struct PortWalk {
   // The rest does not matter to WalkPorts.
   const char* if_empty = kNoAdaptersText;  // said, with the result 8, when there is no port at all
   const char* xml_failure = nullptr;       // closes the document of a walk that failed
-  // A report of targets: a port whose target list could not be read whole fails it too.
+  // A report of targets: a port whose target list could not be read whole fails it too, as does,
+  // with kTargetsAndLuns, one whose targets could not all be asked for their LUNs.
   bool shows_targets = false;
+  Listing listing = Listing::kTargets;
 };
 
 struct WalkResult {

@@ -7,6 +7,7 @@
 #include "inventory/records.h"
 #include "inventory/targets.h"
 #include "report/lun_block.h"
+#include "report/port_walk.h"
 #include "report/target_text.h"
 #include "vport/lun_qos_items.h"
 
@@ -57,8 +58,11 @@ int ShowLevels(const TargetRecord& target, const LunQosData& data) {
 
 }  // namespace
 
+// A target whose LUNs were not all read shows the levels of those that were, then fails.
 int DisplayTargetLunQoSConfig(const DeviceRecord& port, const Wwn& target) {
-  return WithLevels(port, target, ShowLevels);
+  return WithLevels(port, target, [&](const TargetRecord& found, const LunQosData& data) {
+    return EndListing(UnreadLuns(port, found), ShowLevels(found, data));
+  });
 }
 
 int SetTargetLunQoSConfig(const DeviceRecord& port, const Wwn& target) {

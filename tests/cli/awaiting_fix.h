@@ -18,7 +18,6 @@ inline constexpr char kUnmarkedLun[] =
 // clang-format off
 inline constexpr Awaiting kAwaitingFix[] = {
     // Discovery and what lists its LUNs.
-    {"inventory", "-lunqos 0 --save", "ZDSendScsiPassThruFC", "", kUnmarkedLun},
     {"inventory", "the menus typed 1,4,2,2,", "ZDSendScsiInquiryCmdFC", "without a word",
      kUnmarkedLun},
     {"inventory", "the menus typed 1,4,2,2,", "ZDSendScsiPassThruFC", "without a word",

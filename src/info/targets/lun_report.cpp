@@ -20,18 +20,32 @@ void EmitTargetWithLuns(const TargetRecord& target) {
   for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunInfo(lun);
 }
 
+// The heading and the LUNs that were read, or the line that says that there are none.
+int ListTargetLuns(const TargetRecord& target) {
+  if (target.luns.empty() && !target.luns.incomplete()) return ReportTargetWithoutLuns(target);
+  DisplayTargetLUNHeader(target);
+  ListPager pager;
+  size_t remaining = target.luns.size();
+  for (const LunRecord& lun : target.luns) {
+    DisplayLunList(lun);
+    pager.ItemDone(--remaining > 0);
+  }
+  return kOk;
+}
+
 int ReportLunsOfPort(DeviceRecord& port, const Outcome& without_targets) {
   if (output.bXmlOutPut) return XML_EmitLunInfo(port);
-  if (port.targets().empty()) return Report(without_targets);
+  const auto unread = UnreadListing(port, Listing::kTargetsAndLuns);
+  if (port.targets().empty()) return Report(unread ? *unread : without_targets);
 
   PrintHBAHeader(port);
   ListPager pager(kTargetsPerPage);
   int result = kOk;
   for (const TargetRecord& target : port.targets()) {
-    result = DisplayTargetLunList(target);
+    result = ListTargetLuns(target);
     pager.ItemDone();
   }
-  return result;
+  return EndListing(unread, result);
 }
 
 // Scripts know two of the four ways to name a target with a rule at the end, and two without.
@@ -43,10 +57,10 @@ int ReportLunsOfTarget(const DeviceRecord* port, const Name& name, Ending ending
   if (port == nullptr) return kAdapterNotFound;
   const TargetRecord* const target = FindTargetOrReport(*port, name);
   if (target == nullptr) return kTargetNotFound;
-  if (output.bXmlOutPut) return XML_EmitLunInfo(*target);
-  DisplayTargetLunList(*target);
+  if (output.bXmlOutPut) return XML_EmitLunInfo(*port, *target);
+  ListTargetLuns(*target);
   if (ending == Ending::kRule) PrintRule();
-  return kOk;
+  return EndListing(UnreadLuns(*port, *target), kOk);
 }
 
 template <typename Name>
@@ -55,6 +69,8 @@ int ReportOneLun(const DeviceRecord* port, const Name& name, uint16_t lun_id) {
   TargetRecord* const target = FindTargetOrReport(*port, name);
   if (target == nullptr) return kTargetNotFound;
   const LunRecord* const lun = FindLunInLunList(*target, lun_id);
+  // One that could not be read may be the one meant.
+  if (lun == nullptr && target->luns.incomplete()) return Report(*UnreadLuns(*port, *target));
   if (lun == nullptr) {
     return ReportFailure(kLunNotFound, "Unable to find the specified LUN (ID=%d)!",
                          static_cast<int16_t>(lun_id));
@@ -130,16 +146,8 @@ int DisplaySingleHBASingleTargetSingleLunsByDevNumAndTargetWWPN(uint32_t instanc
   return ReportOneLun(FindPortOrReport(instance), target, lun_id);
 }
 
-int DisplayTargetLunList(const TargetRecord& target) {
-  if (target.luns.empty()) return ReportTargetWithoutLuns(target);
-  DisplayTargetLUNHeader(target);
-  ListPager pager;
-  size_t remaining = target.luns.size();
-  for (const LunRecord& lun : target.luns) {
-    DisplayLunList(lun);
-    pager.ItemDone(--remaining > 0);
-  }
-  return kOk;
+int DisplayTargetLunList(const DeviceRecord& port, const TargetRecord& target) {
+  return EndListing(UnreadLuns(port, target), ListTargetLuns(target));
 }
 
 void DisplayTargetLUNHeader(const TargetRecord& target) {
@@ -156,15 +164,15 @@ int ReportTargetWithoutLuns(const TargetRecord& target) {
 }
 
 int XML_EmitLunInfo(const DeviceRecord& port) {
-  const xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
+  xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
   for (const TargetRecord& target : port.targets()) EmitTargetWithLuns(target);
-  return kOk;
+  return FailIfUnread(document, UnreadListing(port, Listing::kTargetsAndLuns));
 }
 
-int XML_EmitLunInfo(const TargetRecord& target) {
-  const xml::Document document;
+int XML_EmitLunInfo(const DeviceRecord& port, const TargetRecord& target) {
+  xml::Document document;
   EmitTargetWithLuns(target);
-  return kOk;
+  return FailIfUnread(document, UnreadLuns(port, target));
 }
 
 int XML_EmitSpecificLunInfo(const DeviceRecord& port, const TargetRecord& target,

@@ -36,8 +36,9 @@ int DisplaySingleHBASingleTargetSingleLunsByDevNumAndTargetPortID(uint32_t insta
 int DisplaySingleHBASingleTargetSingleLunsByDevNumAndTargetWWPN(uint32_t instance,
                                                                 const Wwn& target, uint16_t lun_id);
 
-// Text: a target's heading and LUNs, or 118 and a line that says it has none.
-int DisplayTargetLunList(const TargetRecord& target);
+// Text: a target's heading and LUNs, or 118 and a line that says it has none. When its LUNs were
+// not all read, the heading and those that were, then the port's failure.
+int DisplayTargetLunList(const DeviceRecord& port, const TargetRecord& target);
 // That heading, and that line.
 void DisplayTargetLUNHeader(const TargetRecord& target);
 int ReportTargetWithoutLuns(const TargetRecord& target);
@@ -45,7 +46,7 @@ int ReportTargetWithoutLuns(const TargetRecord& target);
 // XML documents: the LUNs of a port, those of a target, which has no adapter element, and one LUN,
 // which has no status block.
 int XML_EmitLunInfo(const DeviceRecord& port);
-int XML_EmitLunInfo(const TargetRecord& target);
+int XML_EmitLunInfo(const DeviceRecord& port, const TargetRecord& target);
 int XML_EmitSpecificLunInfo(const DeviceRecord& port, const TargetRecord& target,
                             const LunRecord& lun);
 

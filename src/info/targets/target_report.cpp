@@ -13,6 +13,10 @@
 namespace kavu {
 namespace {
 
+// A target that could not be asked for its LUNs shows their count as unknown, and the report fails
+// once it has shown what was read.
+constexpr Listing kTargetListing = Listing::kTargetsAndLuns;
+
 // The text and XML displays of link speeds do not accept the same chips.
 bool PrintsLinkSpeeds(ChipType chip) {
   return chip > kChip5432 && chip != kChip8021 && chip != kChipPavon;
@@ -32,7 +36,10 @@ int ReportTargets(DeviceRecord* port, TargetDetail detail,
                   xml::Framing framing = xml::kWholeDocument) {
   if (port == nullptr) return kAdapterNotFound;
   if (output.bXmlOutPut) return XML_EmitDeviceTargetInfo(*port, detail, framing);
-  return PrintTargetInformation(*port, detail);
+  const int result = PrintTargetInformation(*port, detail);
+  // Over all ports, the walk says it.
+  if (!framing.document || result != kOk) return result;
+  return EndListing(UnreadListing(*port, kTargetListing), result);
 }
 
 enum class StaleTarget { kFails, kPasses };
@@ -43,8 +50,12 @@ int ReportOneTarget(DeviceRecord* port, const Name& name, StaleTarget stale = St
   if (port == nullptr) return kAdapterNotFound;
   if (port->targets().empty()) return Report(NoTargetsOn(*port));
   const RefreshedTarget found = FindRefreshedTarget(*port, name);
+  if (found.target == nullptr) {
+    // One that could not be read may be the one meant.
+    if (const auto unread = UnreadListing(*port, Listing::kTargets)) return Report(*unread);
+  }
   if (FoundOrReport(found.target, name) == nullptr) return kTargetNotFound;
-  PrintATarget(*port, *found.target, TargetDetail::kFull);
+  if (const int shown = PrintATarget(*port, *found.target, TargetDetail::kFull)) return shown;
   return stale == StaleTarget::kFails ? found.status : kOk;
 }
 
@@ -62,7 +73,8 @@ int DisplayTargetsOfPorts(PortFilter filter, TargetDetail detail) {
   const PortWalk walk{.filter = filter,
                       .combine = Combine::kLast,
                       .pause = !output.bXmlOutPut,
-                      .shows_targets = true};
+                      .shows_targets = true,
+                      .listing = kTargetListing};
   return ReportPorts(
       walk, [&](DeviceRecord& port) { return ReportTargets(&port, detail, xml::kAdapterOnly); });
 }
@@ -106,7 +118,7 @@ int DisplaySpecificTargetInfo(DeviceRecord& port, const PortId& target, TargetDe
 int PrintATarget(DeviceRecord& port, TargetRecord& target, TargetDetail detail) {
   if (output.bXmlOutPut) return XML_EmitSingleTargetInfo(port, target, detail);
   PrintHBAHeader(port);
-  return PrintSingleTargetInformation(port, target, detail);
+  return EndListing(UnreadLuns(port, target), PrintSingleTargetInformation(port, target, detail));
 }
 
 TargetRecord* FindTargetOrReport(const DeviceRecord& port, const Wwn& target) {
@@ -122,7 +134,10 @@ int PrintTargetInformation(DeviceRecord& port, TargetDetail detail) {
   if (detail == TargetDetail::kLinkSpeed && !PrintsLinkSpeeds(port.chip_type())) {
     return Report(NotSupportedOnModel(port, kModelUnsupported));
   }
-  if (port.targets().empty()) return Report(NoTargetsOn(port));
+  if (port.targets().empty()) {
+    // None could be read: the caller says so, which "no devices" would belie.
+    return port.targets().incomplete() ? kOk : Report(NoTargetsOn(port));
+  }
 
   ListPager pager;
   size_t remaining = port.targets().size();
@@ -152,21 +167,27 @@ int XML_EmitDeviceTargetInfo(DeviceRecord& port, TargetDetail detail, xml::Frami
     return kModelUnsupported;
   }
 
-  const xml::AdapterElement adapter(&port, xml::AdapterStyle::kTabbed, framing.adapter);
-  for (TargetRecord& target : port.targets()) {
-    RefreshTargetProperty(port, target);
-    const xml::TargetElement element(&target);
-    XML_EmitPrintSingleTargetInfo(port, target, detail);
+  {
+    const xml::AdapterElement adapter(&port, xml::AdapterStyle::kTabbed, framing.adapter);
+    for (TargetRecord& target : port.targets()) {
+      RefreshTargetProperty(port, target);
+      const xml::TargetElement element(&target);
+      XML_EmitPrintSingleTargetInfo(port, target, detail);
+    }
   }
-  return kOk;
+  // Over all ports, the walk says it.
+  if (!framing.document) return kOk;
+  return FailIfUnread(document, UnreadListing(port, kTargetListing));
 }
 
 int XML_EmitSingleTargetInfo(DeviceRecord& port, TargetRecord& target, TargetDetail detail) {
   xml::PortDocument document(&port);
-  document.OmitStatus();
-  const xml::TargetElement element(&target);
-  XML_EmitPrintSingleTargetInfo(port, target, detail);
-  return kOk;
+  document.OmitStatus();  // but for a failure
+  {
+    const xml::TargetElement element(&target);
+    XML_EmitPrintSingleTargetInfo(port, target, detail);
+  }
+  return FailIfUnread(document, UnreadLuns(port, target));
 }
 
 void XML_EmitPrintSingleTargetInfo(DeviceRecord& port, TargetRecord& target, TargetDetail detail) {

@@ -40,7 +40,7 @@ int PrintSingleTargetInformation(DeviceRecord& port, TargetRecord& target,
 // XML: all targets of a port, read afresh. A whole document ends with a status block.
 int XML_EmitDeviceTargetInfo(DeviceRecord& port, TargetDetail detail,
                              xml::Framing framing = xml::kWholeDocument);
-// A document about one target, without a status block.
+// A document about one target, without a status block unless its LUNs were not all read.
 int XML_EmitSingleTargetInfo(DeviceRecord& port, TargetRecord& target, TargetDetail detail);
 // The Info element alone.
 void XML_EmitPrintSingleTargetInfo(DeviceRecord& port, TargetRecord& target,

@@ -37,8 +37,10 @@ struct Facts {
   Row congestion, link_events, seconds, status;
 };
 
+// A count of LUNs that were not all read is not known.
 Row LunCountRow(const TargetRecord& target, bool namespaces) {
-  const std::string count = std::to_string(target.luns.size());
+  const std::string count =
+      target.luns.incomplete() ? kUnknown : std::to_string(target.luns.size());
   if (namespaces) return {"Namespace Count(s)", "NamespaceCount", count};
   return {"LUN Count(s)", "LunCount", count};
 }

@@ -87,11 +87,11 @@ int CheckTargetReady(const DeviceRecord& port, const TargetRecord& target) {
   }
   if (reply.checked()) {
     LogSense(__func__, reply);
-  } else {
-    CoreLogMessage(kLogInfo, "CheckTargetReady: Target failed Test Unit Ready (0x%x) (%s)",
-                   reply.status, reply.text());
+    return -1;
   }
-  return -1;
+  CoreLogMessage(kLogInfo, "CheckTargetReady: Target failed Test Unit Ready (0x%x) (%s)",
+                 reply.status, reply.text());
+  return kTargetUnanswered;
 }
 
 int CheckLunReady(const DeviceRecord& port, const TargetRecord& target, uint16_t lun,

@@ -7,7 +7,9 @@
 
 namespace kavu {
 
-// 0 when the target is ready or counts as present, else -1.
+// 0 when the target is ready or counts as present, else -1, or kTargetUnanswered when the adapter
+// failed the command (no CHECK CONDITION from the target) and whether it is ready is unknown.
+inline constexpr int kTargetUnanswered = -2;
 int CheckTargetReady(const DeviceRecord& port, const TargetRecord& target);
 // 0 when the LUN is to be listed, else -1, or kLunUnanswered when the adapter failed the command
 // and what the LUN would answer is unknown. `passive` says that it answered over a passive path.

@@ -101,7 +101,10 @@ bool IsNullTarget(const Wwn& wwnn) { return wwnn[0] == 0 && wwnn[4] == 0; }
 
 bool ProbeReadiness(const DeviceRecord& port, TargetRecord& target) {
   target.TargetFlags &= ~kTargetReady;
-  if (CheckTargetReady(port, target) != 0) return false;
+  const int ready = CheckTargetReady(port, target);
+  // A target that the adapter could not ask is kept without LUNs, which are not known to be none.
+  if (ready == kTargetUnanswered) target.luns.MarkIncomplete();
+  if (ready != 0) return false;
   target.TargetFlags |= kTargetReady;
   return true;
 }

@@ -40,7 +40,7 @@ void ShowOtherChoice(const DeviceRecord& port, const Pick& pick) {
     PressEnter();
   }
   if (pick.result == kAllLunsChosen) {
-    DisplayTargetLunList(*pick.target);
+    DisplayTargetLunList(port, *pick.target);
     PressEnter();
   }
 }
