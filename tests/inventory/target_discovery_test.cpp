@@ -85,8 +85,8 @@ TEST(Readiness, SenseDataDecidesForTargetsAndForLuns) {
       {"sense:00/00/01", -1, -1, 1},
       {"sense:05/25/01", -1, -1, 1},
       {"sense:06/3a/00", -1, -1, 10},
-      {"status=0x20000067", -1, kLunUnanswered, 10},
-      {"status=0x20000075", -1, kLunUnanswered, 1},
+      {"status=0x20000067", kTargetUnanswered, kLunUnanswered, 10},
+      {"status=0x20000075", kTargetUnanswered, kLunUnanswered, 1},
   };
   for (const auto& [answer, target, lun, calls] : cases) {
     SCOPED_TRACE(answer);
@@ -105,6 +105,24 @@ TEST(Readiness, ATargetIsTriedOnItsNextLun) {
   EXPECT_THAT(LunIds(Target(0)), ElementsAre(2));
   EXPECT_FALSE(Target(1).online());
   EXPECT_EQ(Target(1).vendor(), "N/A");
+}
+
+// A target that the adapter could not ask is kept, and its LUNs are not known to be none; one
+// that says itself that it is not ready has none. Either way the target list is whole.
+TEST(Readiness, ATargetThatTheAdapterCouldNotAskHasUnknownLuns) {
+  DiscoverTargets(R"([{}, {"ready_sense": "02 3e 00"}, {"ready_sense": "04 44 00"},
+      {"ready_status": "0x20000075"}, {"ready_status": "0x20000070"}])");
+  ASSERT_EQ(Port(0).targets().size(), 5U);
+  EXPECT_FALSE(Port(0).targets().incomplete());
+  EXPECT_TRUE(Target(0).online());
+  EXPECT_FALSE(Target(0).luns.incomplete());
+  const bool luns_unknown[] = {false, false, true, true};
+  for (size_t position = 1; position < 5; ++position) {
+    SCOPED_TRACE(position);
+    EXPECT_FALSE(Target(position).online());
+    EXPECT_TRUE(Target(position).luns.empty());
+    EXPECT_EQ(Target(position).luns.incomplete(), luns_unknown[position - 1]);
+  }
 }
 
 TEST(TargetRefresh, NeverTakesAnotherTargetsProperty) {

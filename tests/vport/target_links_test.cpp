@@ -189,7 +189,8 @@ TEST(LunQoS, Failures) {
 // shift the others: nothing is saved then.
 TEST(LunQoS, IsNotSavedFromTargetsThatWereNotRead) {
   for (const char* fault : {"ZDSendScsiReportLunsCmdFC nth=1 status=0x20000070",
-                            "ZDGetDiscTargetProperty nth=1 status=0x20000070"}) {
+                            "ZDGetDiscTargetProperty nth=1 status=0x20000070",
+                            "ZDSendScsiPassThruFC nth=1 status=0x20000070"}) {
     for (const char* form : {"", " -x"}) {
       ForgetDeviceCalls();
       InjectFault(fault);

@@ -39,6 +39,13 @@ TEST(LunReport, TextAndXmlKnowDifferentSizes) {
     EXPECT_EQ(Field(RunHost("-l 0"), "Size"), each.text) << each.lun;
     EXPECT_TRUE(RunHost("-l 0 -x").Says(each.xml)) << each.lun;
   }
+  // A capacity that the disk withheld is no size of 0 MB in XML either.
+  UseTargets(R"({"luns": [{"blocks": 2045953}]})");
+  InjectFault("ZDSendScsiReadCapacityCmdFC sense:05/20/00");
+  EXPECT_EQ(Field(RunHost("-l 0"), "Size"), "Unknown");
+  const Outcome withheld = RunHost("-l 0 -x");
+  EXPECT_EQ(withheld.result, 0);
+  EXPECT_TRUE(withheld.Says("Size= \"Unknown\"")) << withheld;
 }
 
 TEST(LunReport, TheClosingRuleDependsOnHowTheTargetWasNamed) {
@@ -64,10 +71,22 @@ TEST(LunReport, ANamespaceShowsTheRevisionOfItsController) {
 TEST(LunReport, SaysWhatIsMissing) {
   ExpectFailure("-l 0 020000 40000", 118, "Unable to find the specified LUN (ID=-25536)!");
   ExpectFailure("-l 0 0a0b0c", 119, "Specified device not found (0a:0b:0c)!");
-  UseTargets(R"({}, {"ready_status": "0x20000075"})");
+  UseTargets(R"({}, {"ready_sense": "02 3e 00"})");
   const Outcome last_is_empty = RunHost("-l 0");
   EXPECT_EQ(last_is_empty.result, 118);
   EXPECT_TRUE(last_is_empty.HasLine("Current target (" + kSecondArray + ") has no LUN(s)!"));
+  // The LUNs of a target that the adapter could not ask are not known to be none.
+  InjectFault("ZDSendScsiPassThruFC nth=1 status=0x20000070");
+  const Outcome unasked = RunHost("-l 0");
+  EXPECT_EQ(unasked.result, 9);
+  EXPECT_TRUE(unasked.out.find("Target WWPN " + kFirstArray + " PortID 02:00:00\n") !=
+              std::string::npos)
+      << unasked;
+  EXPECT_FALSE(unasked.Says("Current target (" + kFirstArray + ") has no LUN(s)!")) << unasked;
+  EXPECT_TRUE(unasked.out.ends_with("has no LUN(s)!\nUnable to query adapter information (HBA 0)!\n"))
+      << unasked;
+  ExpectFailure("-l 0 " + kFirstArray + " 0", 9, "Unable to query adapter information (HBA 0)!");
+  InjectFault("");
   UseTargets("");
   EXPECT_EQ(RunHost("-l 0").out, "No fabric attached devices on selected HBA 0!\n");
   EXPECT_EQ(RunHost("-l " + kPortName).out,

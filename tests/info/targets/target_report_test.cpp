@@ -1,6 +1,8 @@
 // -t, the link speed display and the listing of slow devices.
 #include "info/targets/target_report.h"
 
+#include <gmock/gmock.h>
+
 #include "frame/console.h"
 #include "info/targets/slow_devices.h"
 #include "info/targets/storage.h"
@@ -9,7 +11,9 @@
 namespace kavu::test {
 namespace {
 
-constexpr char kOffline[] = R"("ready_status": "0x20000075")";
+using testing::ElementsAre;
+
+constexpr char kOffline[] = R"("ready_sense": "02 3e 00")";  // the target itself is not ready
 
 TEST(TargetReport, ShowsAnOnlineDiskWhole) {
   UseTargets(R"({"target_id": 16, "loop_id": 10, "serial": "S1", "luns": 3,
@@ -60,8 +64,10 @@ Status                         : Online
 TEST(TargetReport, AnOfflineTargetHasFewerFacts) {
   UseTargets(Format(R"({"target_id": 16, %s})", kOffline));
   const Outcome text = RunHost("-t 0");
+  EXPECT_EQ(text.result, 0);
   EXPECT_EQ(Field(text, "Device ID"), "N/A");
   EXPECT_EQ(Field(text, "Product Type"), "Device");
+  EXPECT_EQ(Field(text, "LUN Count(s)"), "0");
   EXPECT_EQ(Field(text, "Congestion Current State"), "Unknown");
   EXPECT_EQ(Field(text, "Virtual Lane"), "Disabled");
   EXPECT_EQ(Field(text, "Status"), "Offline");
@@ -73,6 +79,34 @@ TEST(TargetReport, AnOfflineTargetHasFewerFacts) {
   EXPECT_EQ(Attribute(xml, "ID"), "16");
   EXPECT_EQ(Attribute(xml, "StorageCtlrId"), kLeftOut);
   EXPECT_EQ(Attribute(RunHost("-t 0 -x2"), "SessionState"), "Auth unknown");
+}
+
+// A target that the adapter could not ask, or whose LUNs it could not list or probe, has a count
+// of LUNs that is not known; the report shows the rest and fails.
+TEST(TargetReport, ALunCountThatWasNotReadIsUnknown) {
+  UseTargets(R"({"luns": 3}, {"luns": 2})");
+  for (const char* fault : {"ZDSendScsiPassThruFC nth=1 status=0x20000070",
+                            "ZDSendScsiReportLunsCmdFC nth=1 status=0x20000070",
+                            "ZDSendScsiReadCapacityCmdFC nth=1 status=0x20000075"}) {
+    SCOPED_TRACE(fault);
+    InjectFault(fault);
+    const Outcome text = RunHost("-t 0");
+    const Outcome xml = RunHost("-t 0 -x");
+    InjectFault("");
+    EXPECT_EQ(text.result, 9);
+    EXPECT_THAT(Fields(text, "LUN Count(s)"), ElementsAre("Unknown", "2"));
+    EXPECT_TRUE(text.out.ends_with(kBlockRule + "\nUnable to query adapter information (HBA 0)!\n"))
+        << text;
+    EXPECT_EQ(xml.result, 9);
+    EXPECT_EQ(XPath(xml.out, "//Target[1]//@LunCount"), "Unknown");
+    EXPECT_EQ(XPath(xml.out, "//Target[2]//@LunCount"), "2");
+    EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1");
+    EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ");
+    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " Unable to query adapter information (HBA 0)! ");
+  }
+  const Outcome clean = RunHost("-t 0");
+  EXPECT_EQ(clean.result, 0);
+  EXPECT_THAT(Fields(clean, "LUN Count(s)"), ElementsAre("3", "2"));
 }
 
 TEST(TargetReport, AnNvmeTargetShowsItsLongNqnWhole) {
