@@ -77,8 +77,11 @@ const UnreadPort kReports[] = {
      "Unable to query adapter information (HBA 0)!", "LUN Count(s)                   : 0"},
     {"-t 2", "ZDGetDiscTargetProperty port=2 nth=1 status=0x20000070", 9,
      "Unable to query adapter information (HBA 2)!", "No fabric attached devices"},
-    {"-t 2", "ZDGetDiscTargetProperty port=2 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 2)!", "No fabric attached devices"},
+    // No target could be read: the port is not known to have none.
+    {"-t 2",
+     "ZDGetDiscTargetProperty port=2 from=1 status=0x20000070; "
+     "ZDGetPortDatabase port=2 from=1 status=0x20000070",
+     9, "Unable to query adapter information (HBA 2)!", "No fabric attached devices"},
     {"-q 3 -t", "ZDSendScsiPassThruFC port=3 nth=1 status=0x20000070", 9,
      "Unable to query adapter information (HBA 3)!", "No fabric attached devices"},
     {"-q 0 50:06:01:68:b0:00:00:01", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
@@ -88,6 +91,10 @@ const UnreadPort kReports[] = {
     // A target that is not in a list that could not be read whole is not known to be absent.
     {"-t 0 50:06:01:68:b0:00:00:99", "ZDGetDiscTargetProperty port=0 nth=1 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "Specified device not found"},
+    {"-l 2",
+     "ZDGetDiscTargetProperty port=2 from=1 status=0x20000070; "
+     "ZDGetPortDatabase port=2 from=1 status=0x20000070",
+     9, "Unable to query adapter information (HBA 2)!", "No fabric attached devices"},
     {"-l 0", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "has no LUN(s)"},
     {"-l 0", "ZDSendScsiReadCapacityCmdFC port=0 nth=1 status=0x20000070", 9,
