@@ -83,7 +83,8 @@ TEST(LunReport, SaysWhatIsMissing) {
               std::string::npos)
       << unasked;
   EXPECT_FALSE(unasked.Says("Current target (" + kFirstArray + ") has no LUN(s)!")) << unasked;
-  EXPECT_TRUE(unasked.out.ends_with("has no LUN(s)!\nUnable to query adapter information (HBA 0)!\n"))
+  EXPECT_TRUE(
+      unasked.out.ends_with("has no LUN(s)!\nUnable to query adapter information (HBA 0)!\n"))
       << unasked;
   ExpectFailure("-l 0 " + kFirstArray + " 0", 9, "Unable to query adapter information (HBA 0)!");
   InjectFault("");

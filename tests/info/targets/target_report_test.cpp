@@ -102,7 +102,8 @@ TEST(TargetReport, ALunCountThatWasNotReadIsUnknown) {
     EXPECT_EQ(XPath(xml.out, "//Target[2]//@LunCount"), "2");
     EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1");
     EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ");
-    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " Unable to query adapter information (HBA 0)! ");
+    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
+              " Unable to query adapter information (HBA 0)! ");
   }
   const Outcome clean = RunHost("-t 0");
   EXPECT_EQ(clean.result, 0);
