@@ -165,8 +165,7 @@ int ReportNamedPort(DeviceRecord* port) {
 
 int DisplayAllInformation() {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
-  output.bXmlOutPut ? XML_EmitAllInfo(nullptr) : AllInfo(nullptr);
-  return kOk;
+  return output.bXmlOutPut ? XML_EmitAllInfo(nullptr) : AllInfo(nullptr);
 }
 
 int DisplayAllInformationByDevWWPN(const Wwn& port_name) {
@@ -177,16 +176,20 @@ int DisplayAllInformationByDevNum(uint32_t instance) {
   return ReportNamedPort(FindPortOrReport(instance));
 }
 
-void AllInfo(DeviceRecord* port) {
+int AllInfo(DeviceRecord* port) {
   DisplayHostAndAdapters();
-  if (port == nullptr) {
-    for (DeviceRecord* each : SelectPorts(IsNotFcoeFunction)) {
-      AllInfoForThisOneDevice(*each);
-      PauseInMenus();
-    }
-  } else if (!isFCOeHBA(*port)) {
-    AllInfoForThisOneDevice(*port);
+  if (port != nullptr) {
+    if (!isFCOeHBA(*port)) AllInfoForThisOneDevice(*port);
+    return kOk;
   }
+  PortWalk walk = kAllInfoWalk;
+  walk.pause = true;
+  return WalkReportPorts(walk,
+                         [](DeviceRecord& each) {
+                           AllInfoForThisOneDevice(each);
+                           return kOk;
+                         })
+      .result;
 }
 
 void AllInfoForThisOneDevice(DeviceRecord& port) {

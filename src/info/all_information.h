@@ -5,19 +5,26 @@
 #include <cstdint>
 
 #include "frame/wwn.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 
 struct DeviceRecord;
 
-// The commands, in text or XML. 0, or 8 when there is no such port.
+// The commands, in text or XML. 0, or 8 when there is no such port; over all ports 9 when one
+// of them could not be read.
 int DisplayAllInformation();
 int DisplayAllInformationByDevWWPN(const Wwn& port_name);
 int DisplayAllInformationByDevNum(uint32_t instance);
 
-// The host, and then one port or, for null, all. An FCoE function is left out.
-void AllInfo(DeviceRecord* port);
-void XML_EmitAllInfo(DeviceRecord* port, bool document = true);
+// The host, and then one port or, for null, all: a port that could not be read, or whose target
+// list could not be read whole, is named and fails the report. An FCoE function is left out.
+int AllInfo(DeviceRecord* port);
+int XML_EmitAllInfo(DeviceRecord* port, bool document = true);
+
+// The walk of the report over all ports. The sections keep their own statuses.
+inline constexpr PortWalk kAllInfoWalk = {
+    .filter = IsNotFcoeFunction, .shows_targets = true, .keeps_statuses = true};
 
 // The block of one port.
 void AllInfoForThisOneDevice(DeviceRecord& port);

@@ -113,12 +113,19 @@ void EmitConvergedSection(DeviceRecord& port) {
 
 }  // namespace
 
-void XML_EmitAllInfo(DeviceRecord* port, bool document) {
-  const xml::Document frame(document);
+int XML_EmitAllInfo(DeviceRecord* port, bool document) {
+  xml::Document frame(document);
   if (document) XML_EmitSysGenInfo(false);
-  for (DeviceRecord* each : port ? std::vector{port} : SelectPorts()) {
-    if (!isFCOeHBA(*each)) XML_EmitAllInfoForThisOneDevice(*each);
+  if (port != nullptr) {
+    if (!isFCOeHBA(*port)) XML_EmitAllInfoForThisOneDevice(*port);
+    return kOk;
   }
+  const WalkResult walked = WalkReportPorts(kAllInfoWalk, [](DeviceRecord& each) {
+    XML_EmitAllInfoForThisOneDevice(each);
+    return kOk;
+  });
+  if (walked.result != kOk) frame.Fail(walked.failures);
+  return walked.result;
 }
 
 void XML_EmitAllInfoForThisOneDevice(DeviceRecord& port) {

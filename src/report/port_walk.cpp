@@ -1,5 +1,7 @@
 #include "report/port_walk.h"
 
+#include <optional>
+
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/status.h"
@@ -102,19 +104,26 @@ int EndListing(const std::optional<Outcome>& unread, int result) {
 }
 
 WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
-  const xml::StatusGathering gathered;
+  std::optional<xml::StatusGathering> gathered;
+  if (!walk.keeps_statuses) gathered.emplace();
+  std::string unread_failures;
   std::optional<int> unread;
+  const auto name_unread = [&](const DeviceRecord& port) {
+    const Outcome outcome = PortUnread(port);
+    if (gathered || !output.bXmlOutPut) return *(unread = Report(outcome));
+    if (!unread_failures.empty()) unread_failures += ' ';
+    unread_failures += outcome.message;
+    return *(unread = outcome.result);
+  };
   WalkResult total = WalkPorts(walk, [&](DeviceRecord& port) {
-    if (port.identity_unread) return *(unread = Report(PortUnread(port)));
+    if (port.identity_unread) return name_unread(port);
     const int result = visit(port);
     if (!walk.shows_targets) return result;
-    if (const auto unread_list = UnreadListing(port, walk.listing)) {
-      return *(unread = Report(*unread_list));
-    }
+    if (UnreadListing(port, walk.listing)) return name_unread(port);
     return result;
   });
   if (unread && total.result == kOk) total.result = *unread;
-  total.failures = gathered.failures();
+  total.failures = gathered ? gathered->failures() : unread_failures;
   return total;
 }
 

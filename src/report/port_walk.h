@@ -80,6 +80,10 @@ struct PortWalk {
   // with kTargetsAndLuns, one whose targets could not all be asked for their LUNs.
   bool shows_targets = false;
   Listing listing = Listing::kTargets;
+  // A report whose visits write status blocks of their own sections, or a monitor that writes no
+  // XML: their statuses stay as written, and in XML mode what the walk says of a port that it could
+  // not read goes to `failures` in place of a status.
+  bool keeps_statuses = false;
 };
 
 struct WalkResult {
@@ -87,7 +91,8 @@ struct WalkResult {
   unsigned visited = 0;
   unsigned succeeded = 0;  // visits that returned 0
   // Of a report's walk inside an open document: the messages of the statuses that the ports would
-  // have written, which the document's one status carries.
+  // have written, which the document's one status carries. With `keeps_statuses`, only the walk's
+  // own.
   std::string failures;
 };
 

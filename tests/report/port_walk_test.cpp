@@ -107,6 +107,13 @@ const UnreadPort kReports[] = {
     {"-lunqos 0 --info 50:06:01:68:b0:00:00:01",
      "ZDSendScsiReportLunsCmdFC port=0 nth=1 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "LUN QOS"},
+    // The report on everything showed the port's block as the adapter's, and ended 0; it still
+    // shows the targets that could be read, and then names the port.
+    {"-z all", "ZDGetHbaDeviceChipProperty port=2 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 2)!", "HBA Instance 2: MXE2740 Port 0"},
+    {"-z all", "ZDGetDiscTargetProperty port=2 nth=1 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 2)!",
+     "No fabric attached devices on selected HBA 2!"},
     // The card's first port failed, and its second port's success hid it.
     {"-scm 0 --config --ports", "ZDGetNVRam port=0 status=0x20000070", 264,
      "Unable to retrieve congestion management profile settings of HBA 0 (MXE2872)!",
@@ -132,6 +139,18 @@ TEST_P(AllPortsReport, NamesThePortWhoseReadsFailedAndFails) {
   EXPECT_EQ(XPath(xml.out, "count(/Corvane/Status)"), "1") << xml;
   EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ");
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + report.xml_message + " ");
+}
+
+// The report on everything names a port it could not read in its one last status; the sections
+// of the ports it showed keep their own statuses (each transceiver block has two).
+TEST(AllPortsReport, TheReportOnEverythingKeepsTheStatusesOfItsSections) {
+  InjectFault("ZDGetHbaDeviceChipProperty port=2 status=0x20000070");
+  const Outcome xml = RunHost("-z all -x");
+  InjectFault("");
+  EXPECT_EQ(xml.result, 9) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(/Corvane/HBA)"), "3") << xml;  // ports 0, 1 and 3
+  EXPECT_EQ(XPath(xml.out, "count(//DMI/Status)"), "6") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " Unable to query adapter information (HBA 2)! ");
 }
 
 // The other ports are still shown, and a port with nothing to show fails nothing.

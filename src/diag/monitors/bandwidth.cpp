@@ -9,6 +9,7 @@
 #include "frame/numbers.h"
 #include "inventory/device_list.h"
 #include "report/adapter_header.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 namespace {
@@ -95,16 +96,26 @@ BandwidthEntry GetHBABandwidth(DeviceRecord& port) {
   return entry;
 }
 
-BandwidthList MonitoringBandwidthAllAdapters() {
+BandwidthList MonitoringBandwidthAllAdapters(PortReadings& readings) {
   BandwidthList list;
-  for (DeviceRecord& port : GetMyDeviceList()) list.push_back(GetHBABandwidth(port));
+  readings.Pass({}, [&](DeviceRecord& port) {
+    BandwidthEntry& entry = list.emplace_back(GetHBABandwidth(port));
+    if (entry.status == kOk) return Outcome{};
+    const Outcome failure = PortUnread(port);
+    entry.failure = failure.message;
+    return failure;
+  });
   return list;
 }
 
 void PrintBandwidthHistoryData(std::FILE* stream, const BandwidthList& list) {
+  std::FILE* const to = stream ? stream : stdout;
   for (const BandwidthEntry& entry : list) {
-    if (entry.status != kOk) continue;
-    std::fprintf(stream ? stream : stdout, "%s %s %s %s %.3f %.3f %.3f\n", entry.time.c_str(),
+    if (entry.status != kOk) {
+      std::fprintf(to, "%s\n", entry.failure.c_str());
+      continue;
+    }
+    std::fprintf(to, "%s %s %s %s %.3f %.3f %.3f\n", entry.time.c_str(),
                  ColonHex(entry.wwpn).c_str(), entry.serial_number.c_str(), entry.model.c_str(),
                  entry.iops, entry.throughput, entry.response_time);
   }
@@ -115,8 +126,9 @@ int StartMonitoringBandwidthAllHBAs() {
   const unsigned interval = Seconds(kInterval, kDefaultInterval);
   Trace("%s: AbortKey=%d Period=%u Interval=%u File=%d", __func__, GetAsciiAbortConfigKey().code,
         period, interval, GetUserMonitoringParamValue(kFile.alias));
-  const auto pass = [] {
-    const BandwidthList list = MonitoringBandwidthAllAdapters();
+  PortReadings readings;
+  const auto pass = [&] {
+    const BandwidthList list = MonitoringBandwidthAllAdapters(readings);
     if (!output.bXmlOutPut) PrintBandwidthHistoryData(nullptr, list);
     return Next::kGoOn;
   };
@@ -127,7 +139,7 @@ int StartMonitoringBandwidthAllHBAs() {
               .pass = pass});
   // The readings have no XML form, so in XML mode nothing ends them.
   if (!output.bXmlOutPut) PrintBlankLine();
-  return kOk;
+  return readings.End();
 }
 
 int CreateThreadForMonitoringBandwidth() {

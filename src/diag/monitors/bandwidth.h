@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diag/monitors/monitor_status.h"
+#include "diag/monitors/port_readings.h"
 #include "frame/wwn.h"
 
 namespace kavu {
@@ -35,16 +36,18 @@ struct BandwidthEntry {
   float throughput = 0;     // millions of bytes a second
   float response_time = 0;  // milliseconds
   int status = kBandwidthNotRead;
+  std::string failure;  // of a port that could not be read: the words that name it
 };
 using BandwidthList = std::vector<BandwidthEntry>;
 
-// One reading of one port, and of every port.
+// One reading of one port, and of every port through the walk of the reports.
 BandwidthEntry GetHBABandwidth(DeviceRecord& port);
-BandwidthList MonitoringBandwidthAllAdapters();
-// A line for each entry that was read. A null stream is standard output.
+BandwidthList MonitoringBandwidthAllAdapters(PortReadings& readings);
+// A line for each entry, which for one that was not read names its port. A null stream is
+// standard output.
 void PrintBandwidthHistoryData(std::FILE* stream, const BandwidthList& list);
 
-// The monitor. No key stops it, and the result is always 0.
+// The monitor. No key stops it. 0, or 9 when a reading of a port failed.
 int StartMonitoringBandwidthAllHBAs();
 int CreateThreadForMonitoringBandwidth();
 

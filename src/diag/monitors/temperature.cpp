@@ -7,6 +7,7 @@
 #include "frame/console.h"
 #include "frame/format.h"
 #include "inventory/board_type.h"
+#include "inventory/device_list.h"
 #include "inventory/records.h"
 #include "report/adapter_header.h"
 #include "report/lines.h"
@@ -89,8 +90,10 @@ std::string StartLog(const std::string& log) {
   return log;
 }
 
+// `readings`: of the monitor over all adapters, which fails for a port that it could not read.
 int WatchTemperature(const std::optional<std::string>& log_word,
-                     const std::function<BoardTemperatureList()>& read) {
+                     const std::function<BoardTemperatureList()>& read,
+                     const PortReadings* readings = nullptr) {
   const std::optional<std::string> named = log_word ? TimedLogName(*log_word) : std::nullopt;
   const std::string log = named ? StartLog(*named) : "";
   const auto pass = [&] {
@@ -103,10 +106,21 @@ int WatchTemperature(const std::optional<std::string>& log_word,
       {.schedule = ReadSchedule(UserHBAStatTable), .pause = Pause::kNotAfterLast, .pass = pass});
   // The readings have no XML form, so in XML mode the monitor writes only its log.
   if (!output.bXmlOutPut) PrintBlankLine();
+  std::optional<Outcome> unnamed_log;
   if (log_word && !named) {
-    return ReportFailure(kNoLogFileName, "%s", NoLogNameText(*log_word).c_str());
+    unnamed_log = Failure(kNoLogFileName, "%s", NoLogNameText(*log_word).c_str());
   }
-  return kOk;
+  if (readings) return readings->End(unnamed_log);
+  return unnamed_log ? Report(*unnamed_log) : kOk;
+}
+
+// What the one reading says when it failed.
+Outcome UnreadTemperature(const DeviceRecord& port, int status) {
+  static constexpr CodeText kCauses[] = {
+      {kTemperatureMailboxFailed, " (Fw mailbox failed)"},
+      {kTemperatureMailboxUnsupported, " (Fw mailbox unsupported)"}};
+  return Failure(status, "Unable to read current temperature%s of HBA instance %u (%s)!",
+                 TextOf(kCauses, status, ""), port.instance, DisplayModel(port).c_str());
 }
 
 Outcome ReadCurrentTemperature(const DeviceRecord& port) {
@@ -123,11 +137,7 @@ Outcome ReadCurrentTemperature(const DeviceRecord& port) {
   if (result == kModelUnsupported) {
     return Failure(result, "Operation is not supported with current HBA %s!", name.c_str());
   }
-  static constexpr CodeText kCauses[] = {
-      {kTemperatureMailboxFailed, " (Fw mailbox failed)"},
-      {kTemperatureMailboxUnsupported, " (Fw mailbox unsupported)"}};
-  return Failure(result, "Unable to read current temperature%s of HBA instance %s!",
-                 TextOf(kCauses, result, ""), name.c_str());
+  return UnreadTemperature(port, result);
 }
 
 }  // namespace
@@ -152,10 +162,15 @@ BoardTemperatureList ReadAdapterTemperature(DeviceRecord& port) {
   return {entry};
 }
 
-BoardTemperatureList ReadTemperatureAllAdapters() {
+BoardTemperatureList ReadTemperatureAllAdapters(PortReadings& readings) {
   BoardTemperatureList list;
-  for (DeviceRecord* port : OnePortPerAdapter(SelectPorts())) list.push_back(Poll(*port));
-  if (list.empty()) list.push_back({.reading = kNotRead});
+  if (GetMyDeviceList().empty()) return {{.reading = kNotRead}};
+  readings.Pass({.once_per_adapter = true}, [&](DeviceRecord& port) {
+    const BoardTemperatureEntry& entry = list.emplace_back(Poll(port));
+    // A chip without a reading has nothing to show, which is no failure.
+    if (!HasMonitorReading(port) || entry.reading.status == kOk) return Outcome{};
+    return UnreadTemperature(port, entry.reading.status);
+  });
   return list;
 }
 
@@ -171,7 +186,9 @@ int StartMonitoringAdapterTemperaturel(DeviceRecord* port) {
 int StartMonitoringTemperatureForAllHBAs() {
   std::optional<std::string> name = UserHBAStatTable.Text(kLogToFile);
   if (!NamesLog(*name)) name.reset();
-  return WatchTemperature(name, ReadTemperatureAllAdapters);
+  PortReadings readings;
+  return WatchTemperature(
+      name, [&] { return ReadTemperatureAllAdapters(readings); }, &readings);
 }
 
 int CreateThreadForHBAGetBoardTemp() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adapter/temperature.h"
+#include "diag/monitors/port_readings.h"
 #include "frame/wwn.h"
 #include "xml/adapter_element.h"
 
@@ -36,12 +37,15 @@ struct BoardTemperatureEntry {
 using BoardTemperatureList = std::vector<BoardTemperatureEntry>;
 
 // One pass of a monitor. There is one entry for each adapter, and an unread one when there is none.
+// Over all adapters the walk of the reports names a port that could not be read, and a failed
+// reading, whose row has the reason as its status, fails the monitor.
 BoardTemperatureList ReadAdapterTemperature(DeviceRecord& port);
-BoardTemperatureList ReadTemperatureAllAdapters();
+BoardTemperatureList ReadTemperatureAllAdapters(PortReadings& readings);
 // A reading that does not count as a poll of the port.
 BoardTemperatureEntry GetAdapterOnChipThermalTemperature(const DeviceRecord& port);
 
-// The monitors, which have no XML form. 0, or -1 when LogToFile makes no name.
+// The monitors, which have no XML form. 0, or -1 when LogToFile makes no name; over all adapters
+// also 9 for a port that could not be read, or the status of a reading that failed.
 int StartMonitoringAdapterTemperaturel(DeviceRecord* port);
 int StartMonitoringTemperatureForAllHBAs();
 int CreateThreadForHBAGetBoardTemp();

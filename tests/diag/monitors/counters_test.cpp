@@ -288,15 +288,18 @@ TEST(Monitors, AFailedReadIsSaidInEveryForm) {
   }
 }
 
-TEST(Bandwidth, HasALineForEachPortThatWasReadAndNoKeyStopsIt) {
+// A reading that failed has, in place of its line, one that names the port, and fails the run.
+TEST(Bandwidth, HasALineForEachReadingAndNoKeyStopsIt) {
   UsePortWithDisk(R"("device": "0x2532",
                      "statistics": {"step": {"io_count": 50000, "megabytes": 5000}})");
   InjectFault("ZDGetStatistics nth=4");
   const Outcome run = RunHost("-scm all --mon -p 30 --INTERVAL 10", "\n");
+  EXPECT_EQ(run.result, 9);
   const auto lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 3U) << run;
+  ASSERT_EQ(lines.size(), 4U) << run;
   EXPECT_THAT(lines[1], AnyOf(EndsWith(Format(" %s S M 5000.000 524.288 0.200", kPortName)),
                               EndsWith(" 4545.000 476.625 0.200")));
+  EXPECT_EQ(lines[2], "Unable to query adapter information (HBA 0)!");
 }
 
 }  // namespace
