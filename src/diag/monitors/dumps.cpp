@@ -167,13 +167,14 @@ int GetAdapterFirmwareDumpAll(const DeviceRecord* port, int format, const std::s
   if (!HasFirmwareDump(*port)) return RefuseChip(*port);
   if (!output.bXmlOutPut) vumoPrint(kRetrievingText);
   xml::Document document(output.bXmlOutPut);
-  document.OmitStatus();  // each port writes its own
   const DumpNames& names = NamesFor(*port, Scope::kAdapter);
-  int result = kAdapterNotFound;
-  for (const DeviceRecord* member : SelectCardPorts(*port, IsNotVirtualPort)) {
-    result = Report(SaveDump(*member, format, path, names, Scope::kAdapter));
-  }
-  return result;
+  const PortWalk walk = {.filter = IsNotVirtualPort, .card = port, .if_none = kAdapterNotFound};
+  const WalkResult walked = WalkReportPorts(walk, [&](const DeviceRecord& member) {
+    return Report(SaveDump(member, format, path, names, Scope::kAdapter));
+  });
+  // One status for the ports' lines, which is 1 even when each was saved: the lines name the file.
+  if (!walked.failures.empty()) document.Fail(walked.failures);
+  return walked.result;
 }
 
 int GetAdapterMpiFwDump(const DeviceRecord* port, const std::string& path) {

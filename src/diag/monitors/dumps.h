@@ -14,7 +14,8 @@ inline constexpr int kTextDump = 1;
 // Appends the port's dump to the file and prints nothing. 0, 121, -1 or the device API's status.
 int GetAdapterFirmwareDump(const DeviceRecord& port, int format, const std::string& path);
 
-// The commands for one port, and for all physical ports of its adapter into one file.
+// The commands for one port, and for all physical ports of its adapter into one file: a line for
+// each port, in XML one status that carries them all, and the last failure's result.
 int GetAdapterPortFirmwareDump(const DeviceRecord* port, int format, const std::string& path);
 int GetAdapterPortFirmwareDumpRaw(const DeviceRecord* port, const std::string& path);
 int GetAdapterFirmwareDumpAll(const DeviceRecord* port, int format, const std::string& path);

@@ -2,9 +2,12 @@
 #include <filesystem>
 
 #include "diag/monitors/fixture.h"
+#include "frame/console.h"
 
 namespace kavu::test {
 namespace {
+
+using testing::ElementsAre;
 
 // A simulated dump counts up from the port's instance.
 void UseDumps(const std::string& members) {
@@ -28,6 +31,31 @@ TEST(FirmwareDump, IsAppendedToTheFile) {
   const Outcome both = Capture([] { return KAVU_GetAdapterFCDump(MenuEntry(1), 0, "both"); });
   EXPECT_EQ(CountLines(both, "RISC firmware dump of HBA"), 2U);
   EXPECT_EQ(ReadText("both"), ReadText("d.txt.gz"));
+}
+
+// A port whose dump failed is not hidden by the next port's success; under -x one status carries
+// the lines of both ports.
+TEST(FirmwareDump, OfTheWholeAdapterFailsForAPortWhoseDumpFailed) {
+  UseDumps(R"("dump": {"size": 3})");
+  InjectFault("ZDGetFwDump port=0 status=0x20000070");
+  StartMenus();
+  const auto dump = [] { return KAVU_GetAdapterFCDump(MenuEntry(1), 0, "both"); };
+  const Outcome text = Capture(dump);
+  output.bXmlOutPut = true;
+  const Outcome xml = Capture(dump);
+  output.bXmlOutPut = false;
+  InjectFault("");
+  EXPECT_EQ(text.result, 1000) << text;
+  EXPECT_THAT(Lines(text.out),
+              ElementsAre("Retrieving adapter firmware dump, please wait...",
+                          "Unable to issue RISC firmware dump request of HBA 0 (M)!",
+                          "RISC firmware dump of HBA 1 (M) has been saved as both"));
+  EXPECT_EQ(xml.result, 1000) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ");
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
+            " Unable to issue RISC firmware dump request of HBA 0 (M)! RISC firmware dump of HBA 1 "
+            "(M) has been saved as both ");
 }
 
 TEST(FirmwareDump, OneThatTheApiLeftInAFileIsCopied) {
