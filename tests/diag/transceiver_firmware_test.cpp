@@ -240,6 +240,23 @@ TEST(Edc, AllAdaptersMakeOneDocument) {
   ExpectRun("-sfp all --info status -x", 34, {"update Flash to all HBAs (0 of 4 completed)!"});
 }
 
+// A port that discovery could not read was passed over without a word.
+TEST(Edc, AllAdaptersNameAPortThatCouldNotBeRead) {
+  UseEdcBoards();
+  WriteText("f", OneBlock() + kEndOfFile);
+  InjectFault("ZDOpenDevice port=2 status=0x20000070");
+  const Outcome text = ExpectRun("-sfp all --load f", 9);
+  EXPECT_TRUE(text.HasLine("Unable to query adapter information (HBA 2)!")) << text;
+  EXPECT_GT(CallsWith("ZDWriteSFPData", "port=0"), 0U);  // the other ports are still updated
+  const Outcome xml = ExpectRun("-sfp all --info version -x", 9);
+  EXPECT_EQ(XPath(xml.out, "count(/Corvane/HBA)"), "2") << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
+            " Unable to update Flash to all HBAs (2 of 4 completed)! Unable to query adapter "
+            "information (HBA 2)! ");
+}
+
 TEST(Edc, QueriesGoToTheGivenAddress) {
   UseEdcBoards();
   ChangeMachine(R"({"edc": {"address": "0xA2"}})");

@@ -241,30 +241,37 @@ int ReportOnPort(const DeviceRecord& port, const Outcome& outcome) {
 enum class Sweep { kUpdate, kQuery };
 using PortCommand = int (*)(const DeviceRecord& port, const EdcOptions& options);
 
+// One status carries the ports' failures; a port that discovery could not read is named, counts
+// as not completed and fails the sweep.
 int SweepPorts(Sweep sweep, PortCommand run, xml::Document& document) {
   const bool updates = sweep == Sweep::kUpdate;
-  const std::vector<DeviceRecord*> ports = SelectPorts(IsFibreChannelPort);
+  const PortWalk walk = {.filter = IsFibreChannelPort};
   unsigned succeeded = 0;
   bool failed = false;
-  for (const DeviceRecord* port : ports) {
-    if (!isVitesseEDCUpdateSupported(*port)) continue;
-    if (updates && !UpdatesFlash(CheckPortUpdateOption(*port, false))) continue;
+  bool refused = false;
+  const WalkResult walked = WalkReportPorts(walk, [&](const DeviceRecord& port) {
+    if (refused || !isVitesseEDCUpdateSupported(port)) return kOk;
+    if (updates && !UpdatesFlash(CheckPortUpdateOption(port, false))) return kOk;
     if (!GetUserEdcInputs()) {
       ReportFailure(kFeatureUnavailable, "This feature is not available or disabled!");
       failed = updates;
-      break;
+      refused = true;  // and no further port is tried
+      return kOk;
     }
-    const bool good = run(*port, *GetUserEdcInputs()) == kOk;
+    const bool good = run(port, *GetUserEdcInputs()) == kOk;
     succeeded += good;
     failed |= !good;
-  }
+    return kOk;
+  });
 
   Outcome summary;
-  if (failed) {
+  if (failed || walked.result != kOk) {
     summary = Failure(succeeded > 0 ? kOk : kEdcFailedEverywhere,
                       "Unable to update %s to all HBAs (%u of %zu completed)!",
                       updates ? "edc firmware" : "Flash", succeeded,
-                      updates ? GetMyDeviceList().size() : ports.size());
+                      updates ? GetMyDeviceList().size() : SelectPorts(walk.filter).size());
+    summary.message = WithFailures(summary.message, walked);
+    if (summary.result == kOk) summary.result = walked.result;
   }
   document.SetStatus(XmlStatusOf(WithReboot(summary)));
   return summary.result;
