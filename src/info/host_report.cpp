@@ -1,6 +1,7 @@
 #include "info/host_report.h"
 
 #include "frame/console.h"
+#include "frame/status.h"
 #include "frame/text.h"
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
@@ -39,33 +40,45 @@ void EmitPortLine(const DeviceRecord& port) {
 
 }  // namespace
 
-void XML_EmitDisplayCorvaneAdapters() {
-  const std::vector<DeviceRecord*> ports = SelectPorts();
-  for (const DeviceRecord* port : ports) EmitPortLine(*port);
-  xml::Line("\t\t<NumOfHBA>%zu</NumOfHBA>", OnePortPerAdapter(ports).size());
+WalkResult XML_EmitDisplayCorvaneAdapters() {
+  std::vector<DeviceRecord*> listed;
+  const WalkResult walked = WalkReportPorts({.keeps_statuses = true}, [&](DeviceRecord& port) {
+    EmitPortLine(port);
+    listed.push_back(&port);
+    return kOk;
+  });
+  xml::Line("\t\t<NumOfHBA>%zu</NumOfHBA>", OnePortPerAdapter(listed).size());
+  return walked;
 }
 
-void XML_EmitSysGenInfo(bool with_frame) {
-  const xml::Document document(with_frame);
+int XML_EmitSysGenInfo(bool with_frame) {
+  xml::Document document(with_frame);
   const HostInformation info = GetHostInformation();
-  const xml::Tag element("Host", xml::kTab);
-  xml::Leaf(xml::kTwoTabs, "Name", info.host.host_name);
-  EmitLeaves("\t\t\t", SystemRows(info));
-  XML_EmitDisplayCorvaneAdapters();
+  WalkResult ports;
+  {
+    const xml::Tag element("Host", xml::kTab);
+    xml::Leaf(xml::kTwoTabs, "Name", info.host.host_name);
+    EmitLeaves("\t\t\t", SystemRows(info));
+    ports = XML_EmitDisplayCorvaneAdapters();
+  }
+  if (ports.result != kOk) document.Fail(ports.failures);
+  return ports.result;
 }
 
-void ShowHostInfo() {
+int ShowHostInfo() {
   if (output.bXmlOutPut) return XML_EmitSysGenInfo(true);
   const HostInformation info = GetHostInformation();
   PrintRule();
   PrintField("Host Name", info.host.host_name);
   PrintRows(SystemRows(info));
   PrintRule();
+  return kOk;
 }
 
 int DisplayHostAndAdapters() {
-  ShowHostInfo();
-  return DisplayCorvaneDevices();
+  const int host = ShowHostInfo();
+  const int ports = DisplayCorvaneDevices();
+  return host != kOk ? host : ports;
 }
 
 }  // namespace kavu

@@ -107,6 +107,9 @@ const UnreadPort kReports[] = {
     {"-lunqos 0 --info 50:06:01:68:b0:00:00:01",
      "ZDSendScsiReportLunsCmdFC port=0 nth=1 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "LUN QOS"},
+    // The XML listing of the ports showed the port's unread name as its own, with status 0.
+    {"-g", "ZDGetHbaDevicePortProperty port=2 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 2)!", "00:00:00:00:00:00:00:00"},
     // The report on everything showed the port's block as the adapter's, and ended 0; it still
     // shows the targets that could be read, and then names the port.
     {"-z all", "ZDGetHbaDeviceChipProperty port=2 status=0x20000070", 9,
@@ -139,6 +142,7 @@ TEST_P(AllPortsReport, NamesThePortWhoseReadsFailedAndFails) {
   EXPECT_EQ(XPath(xml.out, "count(/Corvane/Status)"), "1") << xml;
   EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ");
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + report.xml_message + " ");
+  EXPECT_THAT(xml.out, Not(HasSubstr(report.absent)));
 }
 
 // The report on everything names a port it could not read in its one last status; the sections
