@@ -311,4 +311,26 @@ int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& acti
   return MoveMark(how, port, pair, as_read);
 }
 
+int ReadAuxImageStatus(const DeviceRecord& port, StatusPair& as_read) {
+  constexpr const char* kName = "ReadAuxImageStatus";
+  if (!HasChip(kName, port, kChipZolt)) return kCoreUnsupportedChip;
+  return ReadStatusPair(kName, port, AuxImageStatusPlace(), kCoreFailure, as_read);
+}
+
+int PutBackAuxImageStatus(const DeviceRecord& port, const StatusPair& as_read) {
+  // The mark goes back before the other record loses its own, as a switch orders its writes.
+  const bool secondary_first = as_read.SecondaryIsActive();
+  const StatusBlock& first = secondary_first ? as_read.secondary : as_read.primary;
+  const StatusBlock& second = secondary_first ? as_read.primary : as_read.secondary;
+  for (const StatusBlock* block : {&first, &second}) {
+    CoreTrace("PutBackAuxImageStatus: Putting back region 0x%x", block->region);
+    uint16_t option = 0;
+    if (const int status = CoreUpdateAndCheckOptionRom(port, block->bytes, block->region, option)) {
+      CoreTrace("PutBackAuxImageStatus: Region 0x%x could not be put back!", block->region);
+      return status;
+    }
+  }
+  return 0;
+}
+
 }  // namespace kavu

@@ -45,4 +45,12 @@ int CoreUpdateImageStatus(const DeviceRecord& port, ActiveRegionsRecord& active,
 int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& active, Fetch fetch,
                              uint8_t request);
 
+// Both aux records as this run read them, for a change that switches a copy and may have to undo
+// that switch after a later step fails. 0, kCoreNoMemory, kCoreFailure, or kCoreUnsupportedChip
+// before Zolt.
+int ReadAuxImageStatus(const DeviceRecord& port, StatusPair& as_read);
+// Writes both aux records back as `as_read` has them, the one that was marked first, so that the
+// copies in use, and every byte of the records, are those of before. 0, or a core status.
+int PutBackAuxImageStatus(const DeviceRecord& port, const StatusPair& as_read);
+
 }  // namespace kavu

@@ -53,16 +53,25 @@ int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve, bool rel
 }
 
 NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve preserve, bool reload) {
+  if (const int status = PrepareNvramImage(port, image, preserve)) return {status};
+  return StorePreparedNvramImage(port, image, reload);
+}
+
+int PrepareNvramImage(const DeviceRecord& port, NvramCopy& image, Preserve preserve) {
   Trace("updateNVRam: Size=%u Option=%d DeviceID=0x%x", NvramSize(port), static_cast<int>(preserve),
         port.device_id());
   // The names and settings that are kept come from both copies, and so must the image.
   if (!port.nvram_read.saved || !port.nvram_read.current) {
     Trace("updateNVRam: The NVRAM of the port was not read!");
-    return {kNvramReadFailed};
+    return kNvramReadFailed;
   }
   if (const zdm::Status status = PreserveNvramData(port, image, preserve)) {
-    return {status == zdm::kNoData ? kNvramReadFailed : status};
+    return status == zdm::kNoData ? kNvramReadFailed : status;
   }
+  return kOk;
+}
+
+NvramUpdate StorePreparedNvramImage(DeviceRecord& port, NvramCopy image, bool reload) {
   // The device's status is traced; a failed store is told as such.
   const char* in_force = "";
   const NvramCopy as_read = port.CurrentNvram;

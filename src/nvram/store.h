@@ -28,6 +28,12 @@ struct NvramUpdate {
   const char* in_force = "";
 };
 NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve preserve, bool reload);
+// The same in two halves, for a writer that must read all it needs before its own first write:
+// the first checks that both copies were read and preserves into `image` what must survive, with
+// nothing written (0, 81, or the API's status); the second stores, reloads and reads back an image
+// that the first made.
+int PrepareNvramImage(const DeviceRecord& port, NvramCopy& image, Preserve preserve);
+NvramUpdate StorePreparedNvramImage(DeviceRecord& port, NvramCopy image, bool reload);
 
 // Stores and reloads an image as it is. 0, 82, kWrittenNotVerified, or the status of a failed
 // reload. After an image that read back damaged, `in_force` says whether the old one is back.

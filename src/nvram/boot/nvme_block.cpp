@@ -170,6 +170,11 @@ int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, 
     if (!write.stored()) before.in_force = InForceAfter(write);
     return write.stored() ? kOk : write.status;
   }
+  // The switch is undone with the records as they were, so they are read before the first write.
+  if (const int status = ReadAuxImageStatus(port, before.aux)) {
+    Trace("SetNVMeBootDeviceEntries: Unable to read the aux image status records");
+    return status == kCoreNoMemory ? kNoMemory : kRegionUnreadable;
+  }
   const zdm::Status status = WriteRegion(port, data, target);
   if (!IsHeld(status)) {
     // A copy that is not proven whole is never switched to, so the drives in use stay.
@@ -234,9 +239,7 @@ int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& b
 
 int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore& before) {
   if (before.switched) {
-    ActiveRegionsRecord active{};
-    if (CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxNvmeParameters) == 0) return kOk;
-    return kAuxImageStatusNotSwitched;
+    return PutBackAuxImageStatus(port, before.aux) == 0 ? kOk : kAuxImageStatusNotSwitched;
   }
   if (before.bytes.size() == 0) return kOk;
   const zdm::Status status = WriteRegion(port, before.bytes, before.region);

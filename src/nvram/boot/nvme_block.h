@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "adapter/image_status.h"
 #include "frame/buffer.h"
 #include "frame/bytes.h"
 #include "nvram/boot/requests.h"
@@ -47,6 +48,7 @@ struct NvmeBlockBefore {
   uint32_t region = 0;    // the region that the adapter boots from
   Buffer bytes;           // its bytes as read, when the write went over it
   bool switched = false;  // a copy written beside it was made the one in use
+  StatusPair aux;         // the aux records as read before that switch, for its undoing
   // After a write or switch that failed, the sentence that says which drives hold; else empty.
   const char* in_force = "";
 };
@@ -58,8 +60,8 @@ struct NvmeBlockBefore {
 // written is written back once with the bytes read before.
 int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& block,
                              NvmeBlockBefore* before = nullptr);
-// Puts the block back as `before` has it: the old copy in use again, or the old bytes. 0, or the
-// status of the step that failed.
+// Puts the block back as `before` has it: the aux records as they were read, so that the old copy
+// is in use again, or the old bytes. 0, or the status of the step that failed.
 int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore& before);
 
 }  // namespace kavu

@@ -75,17 +75,19 @@ Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams
 
 int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& record,
                                      const FcNVMeBootParams& block, const char*& in_force) {
-  // The switches are edited first, so that a failed edit leaves the adapter as it was.
+  // The switches are edited, and all that their image keeps is read, before the first write, so
+  // that a failed edit or read leaves the adapter as it was.
   if (const int refusal = RequireNvramToEdit(__func__, port)) return refusal;
   NvramCopy image;
   if (const zdm::Status status = WithNVMeBootSwitches(port, record, image)) return status;
+  if (const int status = PrepareNvramImage(port, image, Preserve::kIdentity)) return status;
   NvmeBlockBefore before;
   const int written = SetNVMeBootDeviceEntries(port, block, &before);
   if (written != kOk && written != kWrittenNotVerified) {
     in_force = before.in_force;
     return written;
   }
-  const NvramUpdate switches = UpdateNvramImage(port, image, Preserve::kIdentity, true);
+  const NvramUpdate switches = StorePreparedNvramImage(port, image, true);
   in_force = switches.in_force;
   if (switches.stored) return switches.result != kOk ? switches.result : written;
   // The switches stay as they were, and so must the drives.
