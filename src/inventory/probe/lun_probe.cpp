@@ -91,7 +91,6 @@ std::optional<LunRecord> ProbeLun(const DeviceRecord& port, TargetRecord& target
   if (target.luns.empty()) RetrieveSerialNumberForTarget(port, target, lun);
   lun.OsDeviceName = GetSingleTargetsOSMapping(port, target, id);
   MarkIfNamespace(target, lun);
-  if (connected_disk && lun.is_namespace()) lun.NvmeNamespaceId = id;
   return lun;
 }
 
@@ -217,6 +216,8 @@ void MarkIfNamespace(const TargetRecord& target, LunRecord& lun) {
   if (!target.is_nvme()) return;
   lun.LunFlags |= kLunIsNamespace;
   lun.NvmeLunRevision = target.NvmeTargetInfo.firmware_revision;
+  // A LUN first probed before its target was known as NVMe is marked later, and its id with it.
+  if (lun.Inquiry.peripheral == kScsiDisk) lun.NvmeNamespaceId = lun.LunID;
 }
 
 std::string GetSingleTargetsOSMapping(const DeviceRecord& port, const TargetRecord& target,

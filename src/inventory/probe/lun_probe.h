@@ -17,7 +17,7 @@ void RetrieveWWULunNumberForLun(const DeviceRecord& port, TargetRecord& target, 
 // The target's serial number, from one of its LUNs.
 void RetrieveSerialNumberForTarget(const DeviceRecord& port, TargetRecord& target,
                                    const LunRecord& lun);
-// Marks the LUN as a namespace when its target is an NVMe target.
+// Marks the LUN as a namespace when its target is an NVMe target, and a disk's namespace id.
 void MarkIfNamespace(const TargetRecord& target, LunRecord& lun);
 
 // The operating system's name for the LUN; empty when the driver has none.
