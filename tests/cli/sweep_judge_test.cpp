@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/boot.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "support/run.h"
@@ -363,6 +364,16 @@ TEST(SweepLine, CountsADriverSettingSentBackAsUnchanged) {
   UseMachine(kOnePortZolt);
   for (const Finding& finding :
        SweepLine("-scm 0 --profile AC 2", {.calls = {"ZDUpdateNVRam", "ZDSendSCMMgmt"}})) {
+    ADD_FAILURE() << finding;
+  }
+}
+
+// The one-copy NVMe boot block, which nothing had written, is put back as it was read when the
+// switches' image is refused after it: the sweep counts it as unchanged, and finds nothing.
+TEST(SweepLine, CountsARegionPutBackAsItWasReadAsUnchanged) {
+  UseMachine("lab");
+  for (const Finding& finding : SweepLine("-e 2 " + kNvme + " 1 1 drive0 --nvme",
+                                          {.ports = {"2"}, .calls = {"ZDUpdateNVRam"}})) {
     ADD_FAILURE() << finding;
   }
 }

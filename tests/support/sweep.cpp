@@ -320,6 +320,47 @@ void SettleMachine() {
   if (ZDOpenDevice(0, &handle) == zdm::kOk) ZDCloseDevice(handle);
 }
 
+// The same card's region of each card that has one, as files at the machine's base.
+std::set<fs::path> RegionFiles(const fs::path& region_file) {
+  std::set<fs::path> files;
+  std::error_code error;
+  for (const auto& card : fs::directory_iterator(Box() / "sim", error)) {
+    const fs::path file = card.path() / "flash" / region_file.filename();
+    if (fs::is_regular_file(file, error)) files.insert(file);
+  }
+  return files;
+}
+
+// A flash region that nothing has written has no file: the simulator makes its bytes when it is
+// read. Each that the clean run writes is stored as read before the faulty runs, so that a run
+// that puts such a region back as it was is not taken for one that wrote other bytes. A card is
+// not named by its port, so each port in turn stores its own, and a file that this made on
+// another card is removed again.
+void SettleRegions(const Changes& clean) {
+  const fs::path cards = Box() / "sim";
+  for (const auto& [path, contents] : clean) {
+    const fs::path file(path);
+    if (!path.starts_with(cards.string() + "/card") || file.parent_path().filename() != "flash" ||
+        !file.filename().string().starts_with("0x") || Contents(path) != kAbsent) {
+      continue;
+    }
+    const auto region = static_cast<uint32_t>(std::stoul(file.filename().string(), nullptr, 16));
+    zdm::Handle handle = 0;
+    for (uint32_t instance = 0; !Exists(path) && ZDOpenDevice(instance, &handle) == zdm::kOk;
+         ++instance) {
+      const std::set<fs::path> had = RegionFiles(file);
+      Bytes bytes(contents.size());
+      if (ZDGetOptionRomEx(handle, 0, bytes.data(), bytes.size(), region) == zdm::kOk) {
+        ZDUpdateOptionRomEx2(handle, 0, bytes.data(), bytes.size(), region);
+      }
+      ZDCloseDevice(handle);
+      for (const fs::path& made : RegionFiles(file)) {
+        if (made != file && !had.contains(made)) fs::remove(made);
+      }
+    }
+  }
+}
+
 // The files in which the simulated driver keeps a setting until the next reboot. Such a setting is
 // judged by the value that the driver answers, which InForceNow reads, and not by its file: sent
 // back to the value that it had, it holds what held before, though its file now exists.
@@ -1041,6 +1082,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     return {};
   }
   clean_run = judged(clean_run);
+  SettleRegions(clean);
 
   std::map<std::pair<std::string, std::string>, int> kept;
   std::erase_if(calls, [&](const std::string& logged) {
