@@ -15,6 +15,14 @@ inline constexpr char kUnmarkedLun[] =
     "that target's slot zeroed and says \"has been saved successfully\", and the boot drive menus "
     "list the target without that LUN and say nothing of it";
 
+// An NVRAM image of the NVMe boot switches that could not be read back.
+inline constexpr char kUnverifiedNvmeSwitches[] =
+    "when the NVRAM image of the NVMe boot switches is written but its read-back fails, the save "
+    "says \"Boot device settings were written to HBA 0 (MXE2872), but could not be verified!\" "
+    "and keeps the new drives, as the new image is most likely in use; the NVRAM copy that holds "
+    "it is never switched to, unproven, so the aux records hold the new NVMe copy with the old "
+    "NVRAM copy, which no clean run leaves";
+
 // clang-format off
 inline constexpr Awaiting kAwaitingFix[] = {
     // Discovery and what lists its LUNs.
@@ -24,16 +32,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
      kUnmarkedLun},
     {"inventory", "the menus typed 1,4,2,2,", "ZDSendScsiReadCapacityCmdFC", "without a word",
      kUnmarkedLun},
-    // The NVMe boot menu.
-    {"nvram", "the menus typed 1,4,2,3,", "ZDGetNVMeTargetInfo", "",
-     "with the storage's NVMe target information unread in discovery, the NVMe boot menu saves a "
-     "block other than a clean run's and says \"Boot device settings updated. Changes have been "
-     "saved to HBA instance 0\""},
-    {"nvram", "the menus typed 1,4,2,3,", "", "failed, but wrote what a clean run does not",
-     "after \"Boot device settings failed. Changes has not been saved to HBA 0.\" (or \"...could "
-     "not be verified!\") the NVMe boot menu leaves the aux image status records (0x125, 0x126) of "
-     "Zolt, or the one NVMe block (0x21) of the 0x2261, other than they were, though the copies in "
-     "use and the NVMe settings in force are those that held before"},
     // The aux switch of a two-copy NVRAM under a double fault.
     {"adapter", "-scm 0 --profile AC 2", "ZDUpdateOptionRomEx2 port=0 nth=2", "NVRAM copy secondary",
      "when the aux switch of a new NVRAM image cannot clear the old mark and its undo is refused "
@@ -41,6 +39,11 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "into it and says \"The previous contents have been written back and remain in force.\", "
      "true of the values, but the copy that moved is not named as the flash updates name it "
      "(MovedCopiesText); the same holds for every NVRAM writer on Zolt"},
+    // The NVMe boot drives.
+    {"nvram", "drive0 --nvme", "ZDGetNVRam", "failed, but wrote what a clean run does not",
+     kUnverifiedNvmeSwitches},
+    {"nvram", "the menus typed 1,4,2,3,", "ZDGetNVRam", "failed, but wrote what a clean run does not",
+     kUnverifiedNvmeSwitches},
 };
 // clang-format on
 

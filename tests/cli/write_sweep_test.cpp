@@ -355,11 +355,9 @@ const SweptLine kDamagedLines[] = {
      .put_backs_refused = true},
 };
 
-// Flash updates, and NVMe boot drives, which live in flash blocks of their own, are not rolled
-// back once their first region is written.
-bool UpdatesFlash(const std::string& line) {
-  return line.starts_with("-b ") || line.ends_with("--nvme");
-}
+// Flash updates are not rolled back once their first region is written. The NVMe boot drives,
+// which live in flash blocks of their own, are put back as they were read, and held to that.
+bool UpdatesFlash(const std::string& line) { return line.starts_with("-b "); }
 
 // A line that changes every port of an adapter, or every adapter, one after the other.
 bool OverPorts(const std::string& line) {

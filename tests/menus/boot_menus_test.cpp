@@ -5,6 +5,7 @@
 #include "nvram/boot/requests.h"
 #include "support/boot.h"
 #include "support/menu.h"
+#include "zdm/regions.h"
 
 namespace kavu::test {
 namespace {
@@ -141,6 +142,76 @@ TEST_F(BootMenus, ASaveThatFailedIsTriedAgain) {
     EXPECT_TRUE(run.Says("Changes have been saved to HBA")) << fault;
   }
   EXPECT_EQ(StoredVariable(0, kDisableBios), 0U);
+}
+
+// The regions that decide which NVMe boot drives a port of each card boots from, with their bytes.
+struct NvmeDrivesInForce {
+  uint32_t instance;
+  std::vector<uint32_t> regions;
+
+  std::vector<Bytes> Read() const {
+    std::vector<Bytes> contents;
+    for (const uint32_t region : regions) contents.push_back(ReadFlash(instance, region, kRegion));
+    return contents;
+  }
+  static constexpr size_t kRegion = 0x10000;
+};
+// Zolt: the aux records that choose the copy, and the copy in use; the 0x2261 has one block.
+const NvmeDrivesInForce kZoltDrives{
+    0,
+    {zdm::region::kAuxImageStatus, zdm::region::kAuxImageStatusSecondary,
+     zdm::region::kNvmeParameters}};
+const NvmeDrivesInForce kOneCopyDrives{2, {zdm::region::kNvmeBootParameters}};
+
+// Storage 3 and 4 mapped and saved on the port, as the sweep types it.
+constexpr char kTwoStoragesSaved[] = "2,3,2,5,1,2,2,6,1,1,1,10,,99";
+
+TEST_F(BootMenus, AFailedNvmeSaveLeavesTheDrivesInForceAsTheyWere) {
+  StartMenus();
+  const struct {
+    const char* fault;
+    const NvmeDrivesInForce& drives;
+    std::string said;
+    bool writes;
+  } cases[] = {
+      // A port name that the new NVRAM image keeps cannot be read: nothing is written.
+      {"ZDGetVariableValue port=0 variable=24 status=0x20000070", kZoltDrives, kNotSaved, false},
+      {"ZDGetVariableValue port=2 variable=24 status=0x20000070", kOneCopyDrives,
+       "Boot device settings failed. Changes has not been saved to HBA 2.\n", false},
+      // The switches' image is refused after the drives were switched to: they are switched back.
+      {"ZDUpdateNVRam port=0 status=0x20000070", kZoltDrives, kNotSaved, true},
+      {"ZDUpdateNVRam port=0 times=1", kZoltDrives, kNotSaved, true},
+      {"ZDUpdateNVRam port=2 status=0x20000070", kOneCopyDrives,
+       "Boot device settings failed. Changes has not been saved to HBA 2.\n", true},
+      // The mark of the switches' copy is refused, so that copy is never switched to.
+      {"ZDUpdateOptionRomEx2 port=0 nth=4 status=0x20000070", kZoltDrives, kNotSaved, true},
+  };
+  for (const auto& [fault, drives, said, writes] : cases) {
+    const std::vector<Bytes> before = drives.Read();
+    ForgetDeviceCalls();
+    InjectFault(fault);
+    const Outcome run = RunBoot(kTwoStoragesSaved, drives.instance);
+    InjectFault("");
+    EXPECT_TRUE(run.Says("Please Enter Selection: " + said)) << fault << run;
+    EXPECT_FALSE(run.Says("Changes have been saved")) << fault;
+    EXPECT_EQ(drives.Read(), before) << fault;
+    EXPECT_EQ(!DeviceCalls("ZDUpdate").empty(), writes) << fault;
+  }
+}
+
+TEST_F(BootMenus, StorageWhoseNvmeInformationCameLateOffersItsNamespaces) {
+  // Discovery's first read of the storage's NVMe information fails, and its refresh reads it.
+  InjectFault("ZDGetNVMeTargetInfo port=0 nth=1 status=0x20000070");
+  StartMenus();
+  InjectFault("");
+  const Outcome run = RunBoot(kTwoStoragesSaved);
+  EXPECT_THAT(Screens(run).at(5), HasSubstr("1:\tNamespace ID: 1 (Boot)\n"
+                                            "    2:\tNamespace ID: 10 \n"));
+  EXPECT_TRUE(run.Says("Boot device settings updated. Changes have been saved to HBA instance 0"));
+  EXPECT_THAT(Screens(run).back(), HasSubstr("Storage 3 NQN          : nqn.storage\n"
+                                             "\tStorage 3 Controller ID: 1a\n"
+                                             "\tStorage 3 Namespace ID : 10\n"));
+  EXPECT_THAT(Screens(run).back(), HasSubstr("Storage 4 Namespace ID : 1\n"));
 }
 
 }  // namespace
