@@ -115,7 +115,7 @@ TEST(DamagedWrite, UnreadableReadBackIsWrittenNotVerified) {
   const std::string boot =
       "Boot device settings were written to HBA 0 (MXE2872), but could not be verified!";
   // The reads that fail are the first after each write: of the NVRAM, or of the record of the
-  // aux image status written last.
+  // aux image status written last (the NVMe block's save reads both records before it writes).
   const struct {
     const char* fault;
     std::string line;
@@ -125,7 +125,7 @@ TEST(DamagedWrite, UnreadableReadBackIsWrittenNotVerified) {
       {"ZDGetNVRam port=0 nth=3 status=0x20000070", "-pn 0 SN RFD2041K12345", parameters},
       {"ZDGetNVRam port=0 nth=4 status=0x20000070", kFcpDrive, boot},
       {"ZDGetNVRam port=0 nth=4 status=0x20000070", kNvmeDrive, boot},
-      {"ZDGetOptionRomEx port=0 nth=9 status=0x20000070", "-e 0 " + kNvme + " 10 1 drive1 --nvme",
+      {"ZDGetOptionRomEx port=0 nth=11 status=0x20000070", "-e 0 " + kNvme + " 10 1 drive1 --nvme",
        boot},
       {"ZDGetNVRam port=0 nth=4 status=0x20000070", "-n 0 LR 16", parameters},
       {"ZDGetOptionRomEx port=0 nth=4 status=0x20000070", "-n 0 LR 17", parameters},
