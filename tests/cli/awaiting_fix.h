@@ -7,14 +7,6 @@
 
 namespace kavu::test {
 
-// A LUN that discovery could not probe.
-inline constexpr char kUnmarkedLun[] =
-    "discovery leaves out a LUN whose probe the adapter failed (its INQUIRY, READ CAPACITY or a "
-    "pass-through command) without marking the target's LUN list incomplete: -lunqos --save then "
-    "saves a table with "
-    "that target's slot zeroed and says \"has been saved successfully\", and the boot drive menus "
-    "list the target without that LUN and say nothing of it";
-
 // An NVRAM image of the NVMe boot switches that could not be read back.
 inline constexpr char kUnverifiedNvmeSwitches[] =
     "when the NVRAM image of the NVMe boot switches is written but its read-back fails, the save "
@@ -25,13 +17,6 @@ inline constexpr char kUnverifiedNvmeSwitches[] =
 
 // clang-format off
 inline constexpr Awaiting kAwaitingFix[] = {
-    // Discovery and what lists its LUNs.
-    {"inventory", "the menus typed 1,4,2,2,", "ZDSendScsiInquiryCmdFC", "without a word",
-     kUnmarkedLun},
-    {"inventory", "the menus typed 1,4,2,2,", "ZDSendScsiPassThruFC", "without a word",
-     kUnmarkedLun},
-    {"inventory", "the menus typed 1,4,2,2,", "ZDSendScsiReadCapacityCmdFC", "without a word",
-     kUnmarkedLun},
     // The aux switch of a two-copy NVRAM under a double fault.
     {"adapter", "-scm 0 --profile AC 2", "ZDUpdateOptionRomEx2 port=0 nth=2", "NVRAM copy secondary",
      "when the aux switch of a new NVRAM image cannot clear the old mark and its undo is refused "

@@ -109,6 +109,73 @@ TEST(BootDriveMenus, RefuseATargetWithoutLuns) {
   EXPECT_THAT(DeviceCalls("ZDUpdate"), IsEmpty());
 }
 
+// The disk's LUNs 0 and 5 each go unread in discovery when the adapter fails one of their
+// probes: TEST UNIT READY (a pass-through), INQUIRY or READ CAPACITY.
+constexpr const char* kLunProbeFaults[] = {
+    "ZDSendScsiPassThruFC port=0 nth=2 status=0x20000070",
+    "ZDSendScsiInquiryCmdFC port=0 nth=3 status=0x20000070",
+    "ZDSendScsiReadCapacityCmdFC port=0 nth=1 status=0x20000070",
+    "ZDSendScsiPassThruFC port=0 nth=5 status=0x20000070",
+    "ZDSendScsiInquiryCmdFC port=0 nth=4 status=0x20000070",
+    "ZDSendScsiReadCapacityCmdFC port=0 nth=2 status=0x20000070",
+};
+
+// Boot drive 1 in the BIOS mode and boot drive 5 in the UEFI mode, the disk chosen, then its
+// second LUN if one were offered, then Save.
+constexpr const char* kDiskPicked[] = {"1,2,2,2,1,2,5,,99", "2,2,2,6,1,2,9,,99"};
+
+class BootDriveLists : public testing::TestWithParam<const char*> {};
+
+TEST_P(BootDriveLists, ATargetWhoseLunsWentUnreadIsNotOffered) {
+  UseBootMachine();
+  // Boot drive 0 as it boots now, which the refusals leave as it is.
+  ASSERT_EQ(RunHost("-e 0 " + kDisk + " 5 prim").result, 0);
+  InjectFault(GetParam());
+  StartMenus();
+  const TargetRecord& disk = MenuPort(0).targets().front();
+  ASSERT_TRUE(disk.luns.incomplete());
+  ASSERT_EQ(disk.luns.size(), 1U);
+  for (const char* script : kDiskPicked) {
+    ForgetDeviceCalls();
+    const Outcome run = RunBoot(script);
+    EXPECT_TRUE(
+        run.Says("Unable to read every LUN of Target 50:00:00:00:00:00:00:d2 (HBA 0)!\n"
+                 "\tPress <Enter> to continue: "))
+        << script << run;
+    EXPECT_FALSE(run.Says(":\tLUN: ")) << script;  // an item of the LUN list
+    EXPECT_FALSE(run.Says("Boot Cfg Type")) << script;
+    EXPECT_TRUE(run.Says("Save configuration aborted (No changes)!")) << script;
+    EXPECT_THAT(DeviceCalls("ZDUpdate"), IsEmpty()) << script;
+    EXPECT_EQ(StoredBootSlot(0, 0), kDiskName + "/5");
+    EXPECT_EQ(StoredBootSlot(0, 1), kNoName + "/0");
+    EXPECT_EQ(StoredBootSlot(0, 5), kNoName + "/0");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLunProbe, BootDriveLists, testing::ValuesIn(kLunProbeFaults));
+
+TEST_F(BootMenus, ATargetListThatWentUnreadIsNotOffered) {
+  ASSERT_EQ(RunHost("-e 0 " + kDisk + " 5 prim").result, 0);
+  StartMenus();
+  // As discovery leaves it when a target could not be read.
+  MenuPort(0).targets().MarkIncomplete();
+  // Boot drive 1 in the BIOS mode and boot drive 5 in the UEFI mode, Enter, then Save.
+  for (const char* script : {"1,2,2,2,,5,,99", "2,2,2,6,,9,,99"}) {
+    ForgetDeviceCalls();
+    const Outcome run = RunBoot(script);
+    EXPECT_TRUE(
+        run.Says("Unable to query adapter information (HBA 0)!\n"
+                 "\tPress <Enter> to continue: "))
+        << script << run;
+    EXPECT_FALSE(run.Says("Drive 1 WWPN")) << script;  // the target list
+    EXPECT_FALSE(run.Says("Drive 5 WWPN")) << script;
+    EXPECT_TRUE(run.Says("Save configuration aborted (No changes)!")) << script;
+    EXPECT_THAT(DeviceCalls("ZDUpdate"), IsEmpty()) << script;
+  }
+  EXPECT_EQ(StoredBootSlot(0, 0), kDiskName + "/5");
+  EXPECT_EQ(StoredBootSlot(0, 5), kNoName + "/0");
+}
+
 TEST_F(BootMenus, FailuresAreTold) {
   StartMenus();
   const struct {

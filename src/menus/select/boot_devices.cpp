@@ -8,6 +8,7 @@
 #include "menus/engine/prompts.h"
 #include "menus/engine/target_text.h"
 #include "nvram/boot/boot_mode.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 namespace {
@@ -16,6 +17,21 @@ constexpr char kConfigureBootDevices[] = "Configure Boot Devices";
 // Only the primary slot and the first three alternates have their boot LUN marked.
 constexpr uint32_t kMarkedSlots = 4;
 constexpr uint32_t kFirstNamespace = 1;
+
+// A list that discovery could not read whole is not offered as if it were: a boot drive picked
+// from it could be another than the one the user would have chosen. True when it was refused.
+bool RefusesUnreadTargets(const DeviceRecord& port) {
+  const std::optional<Outcome> unread = UnreadListing(port, Listing::kTargets);
+  if (unread) SayAndPause("%s", unread->message.c_str());
+  return unread.has_value();
+}
+
+bool RefusesUnreadLuns(const DeviceRecord& port, const TargetRecord& target) {
+  if (!target.luns.incomplete()) return false;
+  SayAndPause("Unable to read every LUN of Target %s (HBA %u)!", ColonHex(target.wwpn()).c_str(),
+              port.instance);
+  return true;
+}
 
 // The targets and, after them, the item that clears the slot.
 Pick PickTargetOrNone(DeviceRecord& port, const char* title, const std::vector<PickEntry>& entries,
@@ -28,6 +44,7 @@ Pick PickTargetOrNone(DeviceRecord& port, const char* title, const std::vector<P
 
 Pick PickBootLun(DeviceRecord& port, TargetRecord& target, const char* title,
                  const std::function<std::string(const LunRecord&)>& describe) {
+  if (RefusesUnreadLuns(port, target)) return {VUMO_RETURN_TO_CURR_MENU};
   const Pick pick = PickLun(target, {.title = title, .context = WithHBA(&port)}, describe);
   return pick.result == kNoLuns ? Pick{kNoLuns, &target} : pick;
 }
@@ -57,6 +74,7 @@ bool SuitsBootMode(const TargetRecord& target) {
 
 Pick MENU_Display_Select_Targets_For_Boot_Device_On_HBA(DeviceRecord& port, uint32_t slot,
                                                         const BootSlot& stored) {
+  if (RefusesUnreadTargets(port)) return {VUMO_RETURN_TO_CURR_MENU};
   // Like every target list; the empty device is offered only beside targets that are offline.
   if (port.targets().empty()) return {kNoTargets};
   const auto describe = [&](const TargetRecord& target) {

@@ -1,6 +1,7 @@
 // Choosing the device of one boot slot: a target, and then one of its LUNs or namespaces.
 // A result of 0 or more without a target is the empty device, which clears the slot.
-// kNoLuns comes with the target that has none.
+// kNoLuns comes with the target that has none. A list of targets or LUNs that could not be read
+// whole is refused with a word and VUMO_RETURN_TO_CURR_MENU: the slot keeps what it has.
 #pragma once
 
 #include <cstdint>
