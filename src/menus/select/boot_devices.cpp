@@ -86,6 +86,12 @@ Pick MENU_Display_Select_Targets_For_Boot_Device_On_HBA(DeviceRecord& port, uint
   const auto online_fcp = [](const TargetRecord& target) {
     return target.online() && !target.has_nvme_info();
   };
+  // A target that the adapter could not ask counts as offline, though it may be one to boot from.
+  for (const TargetRecord& target : port.targets()) {
+    if (!online_fcp(target) && !target.has_nvme_info() && RefusesUnreadLuns(port, target)) {
+      return {VUMO_RETURN_TO_CURR_MENU};
+    }
+  }
   const char* title = GetBfsConfigMode() == kBootModeBios ? "Boot from SAN BIOS Drive Mapping"
                                                           : "Boot from SAN UEFI FCP Drive Mapping";
   return PickTargetOrNone(port, title, TargetEntries(port, describe, online_fcp),
