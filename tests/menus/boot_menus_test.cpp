@@ -154,40 +154,13 @@ TEST_P(BootDriveLists, ATargetWhoseLunsWentUnreadIsNotOffered) {
 
 INSTANTIATE_TEST_SUITE_P(EachLunProbe, BootDriveLists, testing::ValuesIn(kLunProbeFaults));
 
-TEST_F(BootMenus, ATargetThatTheAdapterCouldNotAskIsNotLeftOut) {
-  ASSERT_EQ(RunHost("-e 0 " + kDisk + " 5 prim").result, 0);
-  // The disk's own TEST UNIT READY: it is kept offline, with no LUN read.
-  InjectFault("ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070");
-  StartMenus();
-  ASSERT_TRUE(MenuPort(0).targets().front().luns.incomplete());
-  // Boot drive 1 in the BIOS mode and boot drive 5 in the UEFI mode, Enter, then Save.
-  for (const char* script : {"1,2,2,2,,5,,99", "2,2,2,6,,9,,99"}) {
-    const Outcome run = RunBoot(script);
-    EXPECT_TRUE(
-        run.Says("Unable to read every LUN of Target 50:00:00:00:00:00:00:d2 (HBA 0)!\n"
-                 "\tPress <Enter> to continue: "))
-        << script << run;
-    EXPECT_FALSE(run.Says("Drive 1 WWPN")) << script;  // the target list
-    EXPECT_FALSE(run.Says("Drive 5 WWPN")) << script;
-    EXPECT_TRUE(run.Says("Save configuration aborted (No changes)!")) << script;
-  }
-  EXPECT_EQ(StoredBootSlot(0, 0), kDiskName + "/5");
-  EXPECT_EQ(StoredBootSlot(0, 5), kNoName + "/0");
-}
-
-TEST_F(BootMenus, ATargetListThatWentUnreadIsNotOffered) {
-  ASSERT_EQ(RunHost("-e 0 " + kDisk + " 5 prim").result, 0);
-  StartMenus();
-  // As discovery leaves it when a target could not be read.
-  MenuPort(0).targets().MarkIncomplete();
-  // Boot drive 1 in the BIOS mode and boot drive 5 in the UEFI mode, Enter, then Save.
+// Boot drive 1 in the BIOS mode and boot drive 5 in the UEFI mode, Enter, then Save: each pick is
+// refused with `words`, nothing is written, and the slots keep the drive stored before.
+void ExpectBothPicksRefused(const std::string& words) {
   for (const char* script : {"1,2,2,2,,5,,99", "2,2,2,6,,9,,99"}) {
     ForgetDeviceCalls();
     const Outcome run = RunBoot(script);
-    EXPECT_TRUE(
-        run.Says("Unable to query adapter information (HBA 0)!\n"
-                 "\tPress <Enter> to continue: "))
-        << script << run;
+    EXPECT_TRUE(run.Says(words + "\n\tPress <Enter> to continue: ")) << script << run;
     EXPECT_FALSE(run.Says("Drive 1 WWPN")) << script;  // the target list
     EXPECT_FALSE(run.Says("Drive 5 WWPN")) << script;
     EXPECT_TRUE(run.Says("Save configuration aborted (No changes)!")) << script;
@@ -195,6 +168,23 @@ TEST_F(BootMenus, ATargetListThatWentUnreadIsNotOffered) {
   }
   EXPECT_EQ(StoredBootSlot(0, 0), kDiskName + "/5");
   EXPECT_EQ(StoredBootSlot(0, 5), kNoName + "/0");
+}
+
+TEST_F(BootMenus, ATargetThatTheAdapterCouldNotAskIsNotLeftOut) {
+  ASSERT_EQ(RunHost("-e 0 " + kDisk + " 5 prim").result, 0);
+  // The disk's own TEST UNIT READY: it is kept offline, with no LUN read.
+  InjectFault("ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070");
+  StartMenus();
+  ASSERT_TRUE(MenuPort(0).targets().front().luns.incomplete());
+  ExpectBothPicksRefused("Unable to read every LUN of Target 50:00:00:00:00:00:00:d2 (HBA 0)!");
+}
+
+TEST_F(BootMenus, ATargetListThatWentUnreadIsNotOffered) {
+  ASSERT_EQ(RunHost("-e 0 " + kDisk + " 5 prim").result, 0);
+  StartMenus();
+  // As discovery leaves it when a target could not be read.
+  MenuPort(0).targets().MarkIncomplete();
+  ExpectBothPicksRefused("Unable to query adapter information (HBA 0)!");
 }
 
 TEST_F(BootMenus, FailuresAreTold) {
