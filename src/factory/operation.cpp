@@ -40,8 +40,10 @@ bool Fits(const FactoryVariant& variant, const DeviceRecord& port, AdapterFamily
   return variant.fits ? variant.fits(port) : ChipsOf(family).Has(port);
 }
 
+// A refusal that fails says so, in the operation's own words if it has them.
 int RefusePort(const OnePortRules& rules, const DeviceRecord& port, int result) {
-  return rules.refusal ? PrintAlways(rules.refusal(port, result)) : result;
+  if (rules.refusal) return PrintAlways(rules.refusal(port, result));
+  return result == kOk ? result : PrintAlways(NotSupportedOn(port, result));
 }
 
 int RunVariant(const OnePortRules& rules, const FactoryVariant& variant, const DeviceRecord& port,

@@ -5,6 +5,7 @@
 #include "factory/operations.h"
 #include "factory/raw_regions.h"
 #include "factory/table_updates.h"
+#include "flash/update_report.h"
 #include "inventory/device_list.h"
 #include "nvram/load.h"
 #include "tables/board/board_config.h"
@@ -108,7 +109,11 @@ constexpr FactoryVariant kFlashLayout[] = {
     {{kKesra, kFenno, kBrantle, kZolt}, "Kesra", WithFile<UpdateKesraFlashLayoutTableFromDatFile>},
     {.families = {kPavon},
      .tag = "Pavon",
-     .work = [](const DeviceRecord&, const FactoryJob&) { return kFlashLayoutUpdateFailed; },
+     // Its table cannot be written, which is said.
+     .work =
+         [](const DeviceRecord& port, const FactoryJob&) {
+           return PrintAlways(NotSupportedOn(port, kFlashLayoutUpdateFailed));
+         },
      .text_only = true},
 };
 

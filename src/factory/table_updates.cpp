@@ -17,6 +17,7 @@
 #include "tables/board/file_update.h"
 #include "tables/board_builders.h"
 #include "tables/fw_builders.h"
+#include "tables/messages.h"
 #include "tables/regions.h"
 #include "zdm/flash.h"
 #include "zdm/regions.h"
@@ -28,10 +29,6 @@ namespace region = zdm::region;
 
 constexpr ChipSet kDualImageChips = {kChipFenno, kChipZolt};
 constexpr ChipSet kKesraAndLater = kKesraBoards | kDualImageChips;
-
-Outcome SayOnlyNoMemory(const DeviceRecord& port, int status) {
-  return status == kNoMemory ? SayUnreadable(port, status) : Silent(status);
-}
 
 Outcome SayLayoutInvalid(const DeviceRecord& port, int status) {
   Outcome outcome = LayoutNotValidated(port);
@@ -83,19 +80,20 @@ std::optional<uint32_t> ActivePepRegion(const DeviceRecord& port) {
 
 int UpdateFCBoardCfgFromDatFile(const DeviceRecord& port, const std::string& path,
                                 uint32_t region) {
-  if (isVirtualPortHBA(port)) return kVirtualPortRefused;
-  if (!isAdapterSupported(port)) return kAdapterUnsupported;
-  if (const int status = getFileSize(path).status) return status;
+  if (isVirtualPortHBA(port)) return PrintAlways(NotOnVirtualPort(port));
+  if (!isAdapterSupported(port)) {
+    return PrintAlways(UnsupportedAdapter(port, DisplayModel(port)));
+  }
+  if (const auto refusal = MeasureFile(path)) return PrintAlways(*refusal);
   Buffer image;
   if (const int status = ReadTableRegion(port, region, image)) {
     return PrintAlways(RegionReadFailure(port, region, status));
   }
   auto old = Buffer::CopyOf(image);
-  if (!old) return kNoMemory;
+  if (!old) return PrintAlways(Failure(kNoMemory, kNoMemoryText));
   if (const int status = updateKesraFCBoardCfgBuffer(port, path, image)) {
-    // A refused file ends without words, as every load's does; an unreadable NVRAM is said.
     if (status == kNvramReadFailed) return PrintAlways(NvramUnreadable(port));
-    return status;
+    return PrintAlways(FileFailure(port, path, status, kFcBoardConfigFile));
   }
 
   vumoPrint("Updating FC board config of HBA instance %u (%s)...", port.instance,
@@ -132,7 +130,7 @@ int UpdateKesraFlashLayoutTableFromDatFile(const DeviceRecord& port, const std::
   return UpdateFlashLayoutTable(
       port, path,
       {.chips = kKesraAndLater,
-       .reading = {.unmeasured = RegionUnreadable, .unread = SayOnlyNoMemory},
+       .reading = {.unmeasured = RegionUnreadable, .unread = SayUnreadable},
        .names_invalid_data = true,
        .without_reset = {.result = kOk}});
 }

@@ -80,9 +80,11 @@ int CheckVersions(const Table& table, const DeviceRecord& port, const std::strin
 
 int UpdateIfNewer(const Table& table, const DeviceRecord& port, const FactoryJob& job,
                   bool all_ports) {
-  if (!UpdatesFlash(CheckAdapterFlashUpdateStatus(port, all_ports))) {
-    Trace("The %s of HBA %u is not updated through this port", table.kind, port.instance);
-    return kNoUpdateRequired;
+  // A run over all adapters passes over such a port without a word; a named one says why.
+  if (const auto refusal = BoardConfigRefusal(port, all_ports)) {
+    Trace("The %s of HBA %u is not updated through this port: %s", table.kind, port.instance,
+          refusal->message.c_str());
+    return refusal->result;
   }
   if (GetForceUpdateOption()) return RunOnPort(table.write, port, job);
   int result = CheckVersions(table, port, job.path);
@@ -91,8 +93,7 @@ int UpdateIfNewer(const Table& table, const DeviceRecord& port, const FactoryJob
 }
 
 bool Admits(const DeviceRecord* port, const std::string& path, AdapterFamily family) {
-  return port && !path.empty() && !isVirtualPortHBA(*port) && kFamilies.Has(family) &&
-         kChips.Has(*port);
+  return port && !path.empty() && kFamilies.Has(family);
 }
 
 struct AllPorts {
@@ -130,6 +131,19 @@ std::optional<std::string> FindPayload(const DeviceRecord& port, const std::stri
   auto path = FindMatchingPayloadFile(name, ids->device, ids->vendor);
   if (!path) Trace("FindPayload: No %s for HBA %u", name.c_str(), port.instance);
   return path;
+}
+
+std::optional<Outcome> BoardConfigRefusal(const DeviceRecord& port, bool all_ports) {
+  if (isVirtualPortHBA(port) || !kChips.Has(port)) return NotSupportedOn(port, kAdapterNotFound);
+  if (!UpdatesFlash(CheckAdapterFlashUpdateStatus(port, all_ports))) {
+    return UpdateDisabledOn(kNoUpdateRequired, port);
+  }
+  return std::nullopt;
+}
+
+int UpdateNamedPortPEPBoardConfigFromFile(const DeviceRecord& port, const std::string& path) {
+  if (const auto refusal = BoardConfigRefusal(port, false)) return Report(*refusal);
+  return UpdateAdapterPEPBoardConfigFromFile(&port, path, false, kFenno);
 }
 
 Outcome UpdateNotNeeded(const DeviceRecord& port, int result) {

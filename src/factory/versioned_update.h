@@ -16,13 +16,19 @@ struct DeviceRecord;
 // How the FC board config in a file stands to the adapter's.
 VersionOrder CompareFCBoardConfigVersion(const DeviceRecord& port, const std::string& path);
 
-// 0 or 201 when written; 213 or 214 when the adapter's table is newer or the same; silently 8 for
-// a port of another kind and 215 for one that does not carry its card's flash. With `all_ports`
-// the third port of a card counts as carrying it.
+// 0 or 201 when written; 213 or 214 when the adapter's table is newer or the same; silently the
+// 8 or 215 of BoardConfigRefusal for a port that it refuses. With `all_ports` the third port of a
+// card counts as carrying it.
 int UpdateAdapterPEPBoardConfigFromFile(const DeviceRecord* port, const std::string& path,
                                         bool all_ports, AdapterFamily family);
 int UpdateAdapterFCBoardConfigFromFile(const DeviceRecord* port, const std::string& path,
                                        bool all_ports, AdapterFamily family);
+
+// Why the board config tables are not written through this port, if they are not: 8 for a port
+// of another kind, 215 for one that does not carry its card's flash.
+std::optional<Outcome> BoardConfigRefusal(const DeviceRecord& port, bool all_ports);
+// The update of a port that the command line names, which says why it refuses one.
+int UpdateNamedPortPEPBoardConfigFromFile(const DeviceRecord& port, const std::string& path);
 
 // Give each port the file of that name that was shipped for its board. 211 and 360 unless all of
 // them end up with that version; 1 or 13 at the first unreadable file; 215 without adapters.

@@ -283,6 +283,7 @@ TEST(FactoryLoads, OfASoftRomNeedTheWriteToBeFollowedByAReset) {
   EXPECT_EQ(Factory("all --srl rom.bin -ksr").result, 900);
 }
 
+// A port that the operation refuses says so; a family that it does not serve is no failure.
 TEST(FactoryLoads, OfAnotherFamilyOrOfNoneWriteNothing) {
   UseMachine(kEveryFamily);
   ChangeMachine(R"({"cards": {"5": {"vports": 1}}})");
@@ -292,38 +293,88 @@ TEST(FactoryLoads, OfAnotherFamilyOrOfNoneWriteNothing) {
     int result;
     const char* out = "";
   } cases[] = {
-      {"5 --nvl in.dat", 8},
+      {"5 --nvl in.dat", 8, "Operation not supported or disabled with current HBA 5 (MXE2740)!\n"},
       {"all --nvl in.dat", 8, "This feature is not supported with selected HBA!\n"},
-      {"5 --fnl in.dat -fnn", 8},
+      {"5 --fnl in.dat -fnn", 8,
+       "Operation not supported or disabled with current HBA 5 (MXE2740)!\n"},
       {"all --fnl in.dat -fnn", 0},
-      {"5 --nvl in.dat -r7n", 82},
-      {"5 --sil in.dat", 19},
+      {"5 --nvl in.dat -r7n", 82,
+       "Operation not supported or disabled with current HBA 5 (MXE2740)!\n"},
+      {"5 --sil in.dat", 19, "Operation not supported or disabled with current HBA 5 (MXE2740)!\n"},
       {"all --sil in.dat", 19, "No compatible HBA(s) found in current system !\n"},
-      {"4 --sil in.dat -pvn", 360},
-      {"4 --sil in.dat -zolt", 34},
-      {"0 --fcl in.dat -r7n", 1802},
+      {"4 --sil in.dat -pvn", 360,
+       "Operation not supported or disabled with current HBA 4 (MXE2560)!\n"},
+      {"4 --sil in.dat -zolt", 34,
+       "Operation not supported or disabled with current HBA 4 (MXE2560)!\n"},
+      {"0 --fcl in.dat -r7n", 1802,
+       "Operation not supported or disabled with current HBA 0 (MXE8242)!\n"},
       {"all --fcl in.dat -r7n", 0},
-      {"0 --ecl in.dat -r7n", 1700},
+      {"0 --ecl in.dat -r7n", 1700,
+       "Operation not supported or disabled with current HBA 0 (MXE8242)!\n"},
       {"all --fal in.dat -zolt", 0},
       {"5 --cfl in.dat -fnn", 0},
       {"all --cfl in.dat 1234 -ksr", 1801, "No compatible HBA(s) found in current system !\n"},
-      {"3 --fll in.dat -pvn", 1805},
+      {"3 --fll in.dat -pvn", 1805,
+       "Operation not supported or disabled with current HBA 3 (MXE8442)!\n"},
       {"all --srl in.dat -ksr", 8, "Unable to find any matching adapter!\n"},
       {"all --dre -ksr", 8, "No compatible HBA(s) found in current system !\n"},
-      {"3 --bse FFFF -ksr", 217},
+      {"3 --bse FFFF -ksr", 217,
+       "Operation not supported or disabled with current HBA 3 (MXE8442)!\n"},
       // Of two switches Kesra's wins.
-      {"0 --dre -r7n -ksr", 1901},
+      {"0 --dre -r7n -ksr", 1901,
+       "Operation not supported or disabled with current HBA 0 (MXE8242)!\n"},
       {"all --uil absent -ksr", 1, "Unable to open file 'absent' for reading!\n"},
       // Instance 7 is a virtual port.
       {"7 --uil in.dat -ksr", 8, "Adapter not found!\n"},
       {"7 --fal in.dat -fnn", 350, "Adapter not found!\n"},
-      {"7 --fjl in.dat -fnn", 1806},
+      {"7 --fjl in.dat -fnn", 1806,
+       "Operation not supported or disabled with current HBA 7 (MXE2740)!\n"},
   };
   for (const auto& [words, result, out] : cases) {
     const Outcome run = Factory(words);
     EXPECT_EQ(run.result, result) << words;
     EXPECT_EQ(run.out, out) << words;
     EXPECT_THAT(WrittenRegions(), IsEmpty()) << words;
+  }
+}
+
+// A load that stops at its file or at a region that could not be read says why, in text and in
+// XML, and writes nothing.
+TEST(FactoryLoads, SayWhatStoppedThem) {
+  constexpr char kLayout[] = "ZDGetOptionRomLayout nth=1 status=0x20000070";
+  constexpr char kRegion[] = "ZDGetOptionRomEx nth=1 status=0x20000070";
+  constexpr char kR7NUnread[] = "Unable to retrieve firmware area data of this HBA 1 (MXE8242)!";
+  const struct {
+    const char* machine;
+    const char* words;
+    const char* faults;
+    int result;
+    const char* says;
+  } cases[] = {
+      {"converged", "1 --idl in.dat -r7n", kLayout, 38, kR7NUnread},
+      {"converged", "1 --idl in.dat -r7n", kRegion, 36, kR7NUnread},
+      {"converged", "1 --ipl in.dat -r7n", kLayout, 38, kR7NUnread},
+      {"converged", "1 --ipl in.dat -r7n", kRegion, 36, kR7NUnread},
+      {"converged", "2 --fll in.dat -ksr", "ZDGetOptionRomEx nth=2 status=0x20000070", 37,
+       "Unable to retrieve firmware area data of this HBA 2 (MXE8362)!"},
+      {"lab", "0 --fbl pep.dat -zolt", "", 35,
+       "Incorrect FC board config file for HBA 0 (MXE2872)!"},
+      {"lab", "0 --fbl absent.dat -zolt", "", 1, "Unable to open file 'absent.dat' for reading!"},
+  };
+  for (const auto& c : cases) {
+    for (const bool xml : {false, true}) {
+      SCOPED_TRACE(Format("%s%s with %s", c.words, xml ? " -x" : "", c.faults));
+      UseMachine(c.machine);
+      WriteText("in.dat", "Word [0-FFFFFFFFh] = 1\n");
+      WriteText("pep.dat", PepFile(0x01030000));
+      InjectFault(c.faults);
+      const Outcome run = Factory(std::string(c.words) + (xml ? " -x" : ""));
+      InjectFault("");
+      EXPECT_EQ(run.result, c.result) << run;
+      EXPECT_TRUE(run.HasLine(c.says) || XPath(run.out, "normalize-space(//ErrorMsg)") == c.says)
+          << run;
+      EXPECT_THAT(WrittenRegions(), IsEmpty());
+    }
   }
 }
 

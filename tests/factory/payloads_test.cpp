@@ -60,8 +60,12 @@ TEST(PepTable, ABadFileIsToldOnceAndIsNotCalledOld) {
        "Incorrect PEP board config file for HBA 2 (MXE2740)!\n"},
       {"2 pep.dat", PepFile(kNewer) + "Subsystem Device ID [0-FFFFh] = 1\n", 11,
        "Incorrect file for HBA 2 (MXE2740) (ssvid or ssvid)!\n"},
-      {"1 pep.dat", PepFile(kNewer), 215, ""},
-      {"3 pep.dat", PepFile(kNewer), 8, ""},
+      {"1 pep.dat", PepFile(kNewer), 215,
+       "Flash update is unsupported or disabled with current HBA 1 (MXE2872)!\n"},
+      {"1 pep.dat --force", PepFile(kNewer), 215,
+       "Flash update is unsupported or disabled with current HBA 1 (MXE2872)!\n"},
+      {"3 pep.dat", PepFile(kNewer), 8,
+       "Operation not supported or disabled with current HBA 3 (MXE2560)!\n"},
       {"2 save pep.dat", "", 136, "This feature is not available or disabled!\n"},
       {"all /version", "", 136, "This feature is not available or disabled!\n"},
   };
@@ -71,6 +75,21 @@ TEST(PepTable, ABadFileIsToldOnceAndIsNotCalledOld) {
     EXPECT_EQ(run.out, out) << words;
     EXPECT_THAT(WrittenRegions(), IsEmpty());
   }
+}
+
+// A port through which the table cannot be written is named, also in XML, and nothing is written.
+TEST(PepTable, APortThatCannotTakeItSaysSoInXml) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1 pep.dat -x", "Flash update is unsupported or disabled with current HBA 1 (MXE2872)!"},
+      {"3 pep.dat -x", "Operation not supported or disabled with current HBA 3 (MXE2560)!"},
+  };
+  for (const auto& [words, says] : cases) {
+    const Outcome run = Pcl(words, PepFile(kNewer, kZoltPepSignature));
+    EXPECT_EQ(XPath(run.out, "normalize-space(//Status)"), "1") << run;
+    EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"), says) << run;
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+  }
+  EXPECT_EQ(RunHost("-pcl 0 --version").out, "HBA 0 (MXE2872): PEP board cfg version=1.2.3.0\n");
 }
 
 TEST(PepTable, OnAllAdaptersEveryCardMustEndWithTheFilesVersion) {

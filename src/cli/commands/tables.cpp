@@ -103,7 +103,7 @@ constexpr Action kSerdesActions[] = {
 };
 
 int UpdatePepTable(const DeviceRecord& port) {
-  return UpdateAdapterPEPBoardConfigFromFile(&port, command.FileName, false, AdapterFamily::k27xx);
+  return UpdateNamedPortPEPBoardConfigFromFile(port, command.FileName);
 }
 
 int UpdateAllPepTables() {

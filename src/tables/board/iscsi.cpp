@@ -28,14 +28,18 @@ struct Job {
 // The words, and the result, for the status of a step that failed.
 using Words = Outcome (*)(const Job& job, int status);
 
-Outcome Nothing(const Job&, int status) { return Silent(status); }
 Outcome NoMemory(const Job&, int) { return Failure(kNoMemory, kNoMemoryText); }
 Outcome Unreadable(const Job& job, int status) {
   return RegionUnreadable(job.port, job.model, status);
 }
 Outcome PlainUnreadable(const Job& job, int) { return Unreadable(job, kRegionUnreadable); }
-Outcome UnreadableOrNothing(const Job& job, int status) {
-  return status == kNoMemory ? Silent(status) : Unreadable(job, status);
+Outcome UnreadableKeepingStatus(const Job& job, int status) {
+  return status == kNoMemory ? NoMemory(job, status) : Unreadable(job, status);
+}
+// The board configuration that the adapter holds fails its own checksum.
+Outcome BoardUnsealed(const Job& job, int status) {
+  return Failure(status, "Incorrect board config checksum of HBA %u (%s)!", job.port.instance,
+                 job.model.c_str());
 }
 Outcome UnreadableOrNoMemory(const Job& job, int status) {
   return status == kNoMemory ? NoMemory(job, status) : PlainUnreadable(job, status);
@@ -115,17 +119,17 @@ constexpr Generation kR7N = {
     .chips = kR7NBoards,
     .needs_support = true,
     .form = kR7NBoardForm,
-    .board_unmeasured_for_defaults = Nothing,
-    .board_unmeasured_for_parameters = Nothing,
-    .board_unread = UnreadableOrNothing,
-    .board_unsealed = Nothing,
-    .defaults = {kIscsiFactoryDefaults, kIscsiDefaultsSize, Nothing, Nothing},
+    .board_unmeasured_for_defaults = Unreadable,
+    .board_unmeasured_for_parameters = Unreadable,
+    .board_unread = UnreadableKeepingStatus,
+    .board_unsealed = BoardUnsealed,
+    .defaults = {kIscsiFactoryDefaults, kIscsiDefaultsSize, Unreadable, NoMemory},
     .trace_end = ".\n",
     .control_block = {kIscsiDefaultsCopy, kIscsiControlBlockSize, BlameFile, NoMemory},
     .announces_control_block = false,
     .control_block_failure = kIscsiDefaultsUpdateFailed,
     .defaults_without_reset = {},
-    .parameters = {kIscsiParameters, kIscsiParametersSize, Nothing, Nothing},
+    .parameters = {kIscsiParameters, kIscsiParametersSize, Unreadable, NoMemory},
     .bad_parameters_file = BlameFileOrItsSize,
     .parameters_without_reset = {},
 };

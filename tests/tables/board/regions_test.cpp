@@ -233,7 +233,7 @@ TEST_F(BoardRegions, IscsiUpdatesNeedAnIntactBoardConfig) {
   WriteFlash(kR7N, kBoardConfig, board);
   const Outcome refused = Run(UpdateAdapterIscsiParametersFromDatFile, kR7N);
   EXPECT_EQ(refused.result, 14);
-  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.out, "Incorrect board config checksum of HBA 1 (MXE8242)!\n");
   ByteWriter(board).PutU32(0xFFC, 0);
   WriteFlash(kR7N, kBoardConfig, board);
   EXPECT_EQ(Run(UpdateAdapterIscsiParametersFromDatFile, kR7N).result, 0);
