@@ -439,6 +439,68 @@ TEST(UpdateInForce, AsksForTheRebootThatItsLastLineAsksFor) {
       << xml;
 }
 
+// The versions in flash, as -i shows them.
+std::vector<std::string> FlashVersions(int instance) {
+  std::vector<std::string> versions;
+  for (const std::string& line : Lines(RunHost(Format("-i %d", instance)).out)) {
+    if (line.starts_with("Flash ")) versions.push_back(line);
+  }
+  return versions;
+}
+
+// Once every region of an update written in place holds the new image, a later step that fails
+// (the memo block, a VPD) says that the new image is in force, and asks for the reboot that a
+// success would have asked for, in the words and in the document.
+TEST(UpdateInForce, AFailureAfterTheWalkSaysTheNewImageIsInForce) {
+  constexpr char kKesraNoReset[] =
+      R"({"base": "converged", "flash": {"write_status": "0x20000100"}})";
+  constexpr char kFennoOfflineNoReset[] = R"({"flash": {"write_status": "0x20000100"},
+      "cards": [{"device": "0x2071", "ports": 1, "flash": {"capabilities": 0,
+      "image_status": {"primary": {"active": false, "generation": 12},
+                       "secondary": {"active": true, "generation": 20}}}}]})";
+  constexpr char kKesraMemo[] = "ZDUpdateOptionRomEx2 region=0x89 status=0x20000070";
+  const struct {
+    const char* machine;
+    int instance;
+    const char* image;
+    const char* faults;
+    int result;
+    const char* words;
+  } cases[] = {
+      {"converged", 2, "kesra", kKesraMemo, 526,
+       "Flash update failed with HBA 2 (MXE8362). Error 526! The new image is in force."},
+      {kKesraNoReset, 2, "kesra", kKesraMemo, 526,
+       "Flash update failed with HBA 2 (MXE8362). Error 526! The new image set is active: reboot "
+       "in order for it to become effective."},
+      {kFennoOfflineNoReset, 0, kFennoImage, "ZDUpdateOptionRomEx2 region=0xdf status=0x20000070",
+       526,
+       "Flash update failed with HBA 0 (MXE2764). Error 526! The primary image set is active and "
+       "holds the new image. You must reboot in order for the changes to become effective."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Format("%s: %s", c.machine, c.faults));
+    FreshMachine(c.machine);
+    const std::vector<std::string> before = FlashVersions(c.instance);
+    Update(c.instance, BuildImage(c.image));
+    const std::vector<std::string> clean = FlashVersions(c.instance);
+    ASSERT_NE(clean, before);
+    const TwoForms run = UpdateBoth(c.machine, c.instance, c.image, c.faults);
+    ExpectSaid(run, c.result, c.words);
+    EXPECT_EQ(FlashVersions(c.instance), clean);
+  }
+  // A stale VPD keeps its words, which tell of the complete update, and adds the reboot.
+  const TwoForms vpd =
+      UpdateBoth(kKesraNoReset, 2, "kesra", "ZDUpdateOptionRomEx2 region=0x14 status=0x20000070");
+  constexpr char kStale[] =
+      "Flash update complete on HBA 2 - MXE8362 (Unable to update VPD version). The new image set "
+      "is active: reboot in order for it to become effective.";
+  EXPECT_THAT(vpd.text, EndsAs(39, kStale));
+  EXPECT_EQ(
+      XPath(vpd.xml.out, "concat(normalize-space(//ErrorMsg), '/', normalize-space(//Reboot))"),
+      std::string(kStale) + "/1")
+      << vpd.xml;
+}
+
 struct InPlaceCase {
   const char* machine;
   std::string words;  // after "-b "

@@ -196,12 +196,23 @@ Recorded RecordVersions(const Driver& driver, const UpdateRun& run) {
   return {.vpd = vpd_status};
 }
 
+// A failure once every region is written: the new image is in force, and a reboot that it needs
+// is asked for, in the words and in the document.
+Outcome AfterTheWalk(Outcome failure, const char* in_force, bool reboot) {
+  if (reboot) KeepRebootPending();
+  return WithInForce(std::move(failure), reboot ? kNewSetText : in_force);
+}
+
 Outcome Completion(const DeviceRecord& port, bool several_ports, int vpd_status, bool reboot) {
-  if (vpd_status != kOk && several_ports) return Failure(kVpdUpdateFailed, "%s", kStaleVpdText);
+  if (vpd_status != kOk && several_ports) {
+    return AfterTheWalk(Failure(kVpdUpdateFailed, "%s", kStaleVpdText), "", reboot);
+  }
   if (vpd_status != kOk) {
-    return Failure(kVpdUpdateFailed,
-                   "Flash update complete on HBA %u - %s (Unable to update VPD version).",
-                   port.instance, DisplayModel(port).c_str());
+    return AfterTheWalk(
+        Failure(kVpdUpdateFailed,
+                "Flash update complete on HBA %u - %s (Unable to update VPD version).",
+                port.instance, DisplayModel(port).c_str()),
+        "", reboot);
   }
   if (reboot) return Success(kOk, kRebootText);
   return Success(kOk, "%s", several_ports ? kSavedText : kSavedSinglePortText);
@@ -227,9 +238,11 @@ Outcome CheckAndWrite(const Driver& driver, UpdateRun& run, int& vpd_status) {
 
   const Recorded recorded = RecordVersions(driver, run);
   vpd_status = recorded.vpd;
-  if (recorded.memo != kOk) return UpdateFailedWith(run.port, recorded.memo);
-  return Completion(run.port, several_ports, vpd_status,
-                    reset_disabled || (driver.heeds_reported_reboot && run.reboot));
+  const bool reboot = reset_disabled || (driver.heeds_reported_reboot && run.reboot);
+  if (recorded.memo != kOk) {
+    return AfterTheWalk(UpdateFailedWith(run.port, recorded.memo), kNewImageInForceText, reboot);
+  }
+  return Completion(run.port, several_ports, vpd_status, reboot);
 }
 
 int Update(const Driver& driver, const DeviceRecord& port, const std::string& path,

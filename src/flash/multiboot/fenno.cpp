@@ -525,8 +525,16 @@ int FennoFlashUpdate(const DeviceRecord& port, const std::string& path, uint16_t
     run.in_force = whole ? kPrimaryHoldsNewText : kPrimaryHoldsPartText;
   }
   if (status != kOk) return SayUpdateFailed(run, status);
-  if (recorded.memo != kOk) return SayUpdateFailed(run, recorded.memo);
-  return SayComplete(run, kOk, recorded.vpd, disable_reset != 0 || run.reboot);
+  const bool reboot = disable_reset != 0 || run.reboot;
+  if (recorded.memo != kOk) {
+    // The new image is in place, and is asked to be rebooted into as a success would be.
+    if (reboot) {
+      KeepRebootPending();
+      run.in_force += std::string(" ") + kRebootAskText;
+    }
+    return SayUpdateFailed(run, recorded.memo);
+  }
+  return SayComplete(run, kOk, recorded.vpd, reboot);
 }
 
 }  // namespace kavu
