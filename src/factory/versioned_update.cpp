@@ -5,6 +5,7 @@
 #include "factory/table_updates.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
+#include "frame/console.h"
 #include "frame/files.h"
 #include "frame/log.h"
 #include "inventory/flash_position.h"
@@ -30,6 +31,7 @@ struct Table {
   VersionOrder (*compare)(const DeviceRecord& port, const std::string& path);
   const FactoryOperation& write;
   std::optional<int> unnamed_failure;  // in place of a result that has no words
+  bool write_tells_xml;                // the write ends in a status document of its own in XML mode
 };
 
 int ReadPepFileVersion(const DeviceRecord& port, const std::string& path) {
@@ -41,12 +43,14 @@ constexpr Table kPepTable = {.kind = kPepBoardConfigFile,
                              .read_file_version = ReadPepFileVersion,
                              .compare = ComparePEPBoardConfigVersion,
                              .write = factory::kLoadPepBoardConfig,
-                             .unnamed_failure = {}};
+                             .unnamed_failure = {},
+                             .write_tells_xml = true};
 constexpr Table kFcTable = {.kind = kFcBoardConfigFile,
                             .read_file_version = GetSerdesVersionFromFile,
                             .compare = CompareFCBoardConfigVersion,
                             .write = factory::kLoadFcBoardConfig,
-                            .unnamed_failure = kSerdesUpdateFailed};
+                            .unnamed_failure = kSerdesUpdateFailed,
+                            .write_tells_xml = false};
 
 Outcome OutcomeOf(const Table& table, const DeviceRecord& port, const std::string& path,
                   int result) {
@@ -87,8 +91,11 @@ int UpdateIfNewer(const Table& table, const DeviceRecord& port, const FactoryJob
     return refusal->result;
   }
   if (GetForceUpdateOption()) return RunOnPort(table.write, port, job);
-  int result = CheckVersions(table, port, job.path);
-  if (result == kOk) result = RunOnPort(table.write, port, job);
+  const int checked = CheckVersions(table, port, job.path);
+  if (checked != kOk) return PrintAlways(OutcomeOf(table, port, job.path, checked));
+  const int result = RunOnPort(table.write, port, job);
+  // A line after the write's document would leave no document at all.
+  if (output.bXmlOutPut && table.write_tells_xml) return result;
   return PrintAlways(OutcomeOf(table, port, job.path, result));
 }
 

@@ -37,6 +37,13 @@ void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
 void SavedR7NBoardConfig() { RunHost("-cna 1 --savebrdcfg brd.dat"); }
 void RawFile() { WriteBytes("board.bin", Bytes(16, 0x42)); }
 void FennoBoardConfigFile() { WriteText("in.dat", Template("fbc27xx.dat")); }
+void ZoltBoardConfigFile() { WriteText("in.dat", Template("fbc28xx.dat")); }
+// A PEP board config newer than the one the boards leave the factory with.
+void NewerPepTable() {
+  WriteText("pep.dat",
+            "Signature [0-FFFFFFFFh] = 5A4F4C49\nVersion [0-FFFFFFFFh] = 1030000\n"
+            "Checksum [0-FFFFFFFFh] = 0\nLength [0-FFFFFFFFh] = 80\n");
+}
 void R7NDcbxFile() {
   WriteText("in.dat", Repeated(Edited(Template("r7ncfg1.dat"), "Subsystem Device ID", "0"), 4));
 }
@@ -208,6 +215,23 @@ const SweptLine kLines[] = {
      .ports = {"2"},
      .prepare = FennoBoardConfigFile,
      .success = "Success"},
+    {.machine = "lab",
+     .line = "-vfaboem 0 --fbl in.dat -zolt",
+     .prepare = ZoltBoardConfigFile,
+     .success = "Success"},
+    {.machine = "lab", .line = "-pcl 0 pep.dat", .prepare = NewerPepTable, .success = kRebooting},
+    {.machine = "lab",
+     .line = "-pcl 2 pep.dat",
+     .ports = {"2"},
+     .prepare = NewerPepTable,
+     .success = kRebooting},
+    {"converged", "-b 2 new.bin", {"2"}, KesraImage},
+    {.machine = "converged",
+     .line = "-b 2 new.bin",
+     .ports = {"2"},
+     .prepare = KesraImage,
+     .form = " -x"},
+    {.machine = "lab", .line = "-pcl 0 pep.dat", .prepare = NewerPepTable, .form = " -x"},
     {.machine = "converged",
      .line = "-vfaboem 1 --dxl in.dat -r7n",
      .ports = {"1"},

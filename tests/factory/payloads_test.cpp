@@ -92,6 +92,25 @@ TEST(PepTable, APortThatCannotTakeItSaysSoInXml) {
   EXPECT_EQ(RunHost("-pcl 0 --version").out, "HBA 0 (MXE2872): PEP board cfg version=1.2.3.0\n");
 }
 
+// Under XML the write's own document tells its end, and no line follows it.
+TEST(PepTable, AWriteIsToldInOneDocumentUnderXml) {
+  const Outcome written = Pcl("2 pep.dat -x", PepFile(kNewer));
+  EXPECT_EQ(written.result, 0) << written;
+  EXPECT_EQ(XPath(written.out,
+                  "concat(count(//Status), normalize-space(//Status), '/', "
+                  "normalize-space(//Reboot))"),
+            "10/1")
+      << written;
+  InjectFault("ZDUpdateOptionRomEx2 status=0x20000075");
+  const Outcome refused = Pcl("0 pep.dat -x", PepFile(kNewer + 1, kZoltPepSignature));
+  InjectFault("");
+  EXPECT_EQ(refused.result, 211) << refused;
+  EXPECT_EQ(XPath(refused.out, "normalize-space(//ErrorMsg)"),
+            "Unable to update PEP Board Config of HBA 0. Error 0x20000075 (Request failed)!")
+      << refused;
+  EXPECT_EQ(RunHost("-pcl 0 --version").out, "HBA 0 (MXE2872): PEP board cfg version=1.2.3.0\n");
+}
+
 TEST(PepTable, OnAllAdaptersEveryCardMustEndWithTheFilesVersion) {
   EXPECT_EQ(Pcl("all pep.dat", PepFile(kNewer, kZoltPepSignature)).result, 0);
   EXPECT_THAT(WritingPorts(), testing::UnorderedElementsAre(0, 2));
