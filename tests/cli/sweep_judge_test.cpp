@@ -339,6 +339,27 @@ TEST(InForceNow, SeesTheBridgeChipsSettings) {
   EXPECT_THAT(Differences(InForceNow(), before), HasSubstr("port 4 bridge chip settings"));
 }
 
+// FEC and credit recovery live in the board config of the copy in use, which each port reads.
+TEST(InForceNow, SeesTheBoardConfigInUse) {
+  UseMachine(R"({"link": {"speed": 22}, "cards": [{"device": "0x2281", "ports": 2}]})");
+  const InForce before = InForceNow();
+  ASSERT_EQ(before.count("port 1 board config"), 1U);
+  ASSERT_EQ(RunHost("-fec 0 --disable --ports").result, 0);
+  const std::string changed = Differences(InForceNow(), before);
+  EXPECT_THAT(changed, HasSubstr("port 0 board config "));
+  EXPECT_THAT(changed, HasSubstr("port 1 board config "));
+}
+
+// The driver's SmartSAN setting holds for the whole host, whichever port switched it.
+TEST(InForceNow, SeesTheDriversSmartSanSetting) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}]})");
+  const InForce before = InForceNow();
+  EXPECT_EQ(before.at("smart san"), "0");
+  ASSERT_EQ(RunHost("-ss all --enable").result, 201);
+  EXPECT_EQ(InForceNow().at("smart san"), "1");
+  EXPECT_THAT(Differences(InForceNow(), before), HasSubstr("smart san"));
+}
+
 // The driver's congestion profile is taken by its value: one sent back to the value that it had
 // holds what held before, though the simulator now keeps it in a file of its own.
 TEST(InForceNow, TakesTheDriversProfileByItsValue) {

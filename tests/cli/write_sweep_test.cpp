@@ -83,12 +83,20 @@ constexpr char kZoltSecondaryAt16G[] = R"({"link": {"speed": 22}, "cards": [{"de
                      "secondary": {"active": true, "generation": 20}},
     "aux_status": {"primary": {"active": false}, "secondary": {"active": true, "components": 255}}
     }}]})";
+// The factory Zolt and the Fenno at 16 Gbps, where FEC may be changed.
+constexpr char kZoltAt16G[] =
+    R"({"link": {"speed": 22}, "cards": [{"device": "0x2281", "ports": 2}]})";
+constexpr char kFennoAt16GCard[] =
+    R"({"link": {"speed": 22}, "cards": [{"device": "0x2261", "ports": 2}]})";
 constexpr char kZolt2081[] = R"({"cards": [{"device": "0x2081", "ports": 2}]})";
 // A two-port Fenno, updated online while secured flash is on, and its secondary set active.
 constexpr char kFenno[] = R"({"cards": [{"device": "0x2261", "ports": 2}]})";
 constexpr char kFennoSecondary[] = R"({"cards": [{"device": "0x2261", "ports": 2, "flash": {
     "image_status": {"primary": {"active": false, "generation": 12},
                      "secondary": {"active": true, "generation": 20}}}}]})";
+// The same with the driver's SmartSAN setting on.
+constexpr char kFennoSmartSanOn[] =
+    R"({"smart_san": 1, "cards": [{"device": "0x2261", "ports": 2}]})";
 // A chip whose NVRAM has one copy.
 constexpr char kOneCopy[] = R"({"cards": [{"device": "0x2532"}]})";
 // The Tolva chip, on its own.
@@ -254,6 +262,11 @@ const std::vector<std::string> kSecondPortCalls = {
     "ZDUpdate", "ZDGetNVRam",         "ZDGetOptionRom", "ZDGetFlash",
     "ZDReload", "ZDGetActiveRegions", "ZDSendSCMMgmt"};
 
+// The calls that read and write a card's board config and choose its copy; the lines of one port
+// above fail the rest.
+const std::vector<std::string> kBoardConfigCalls = {"ZDUpdate", "ZDGetOptionRom", "ZDGetFlash",
+                                                    "ZDGetActiveRegions"};
+
 // Each flash update and each writer of NVRAM, boot drives and the bridge chip, from each starting
 // state that decides what they write and which copy holds it.
 const SweptLine kStateLines[] = {
@@ -318,6 +331,37 @@ const SweptLine kStateLines[] = {
      .line = "-n all default",
      .ports = {"1"},
      .calls = kSecondPortCalls},
+    // The board config writers over every port of an adapter, which change the card's one board
+    // config through the port named.
+    {.machine = kZoltAt16G,
+     .line = "-fec 0 --disable --ports",
+     .success = kRebooting,
+     .calls = kBoardConfigCalls},
+    {.machine = kZoltSecondaryAt16G,
+     .line = "-fec 0 --disable --ports",
+     .success = kRebooting,
+     .calls = kBoardConfigCalls},
+    {.machine = kFennoAt16GCard,
+     .line = "-fec 0 --enable --ports",
+     .success = kRebooting,
+     .calls = kBoardConfigCalls},
+    {.machine = kZolt,
+     .line = "-bbcr 0 --enable 8 --ports",
+     .success = kRebooting,
+     .calls = kBoardConfigCalls},
+    {.machine = kZoltSecondary,
+     .line = "-bbcr 0 --enable 8 --ports",
+     .success = kRebooting,
+     .calls = kBoardConfigCalls},
+    {.machine = kFenno,
+     .line = "-bbcr 0 --disable 0 --ports",
+     .success = kRebooting,
+     .calls = kBoardConfigCalls},
+    // The driver's SmartSAN setting, which holds for the whole host and is switched through the
+    // first port that has it.
+    {.machine = kZolt, .line = "-ss all --enable"},
+    {.machine = kOneCopy, .line = "-ss all --enable"},
+    {.machine = kFennoSmartSanOn, .line = "-ss all --disable"},
 };
 
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.

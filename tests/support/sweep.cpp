@@ -26,6 +26,7 @@
 #include "zdm/flash.h"
 #include "zdm/nvram.h"
 #include "zdm/regions.h"
+#include "zdm/smart_san.h"
 #include "zdm/status.h"
 #include "zdm/tolva.h"
 
@@ -228,9 +229,30 @@ void AddCongestionProfile(zdm::Handle handle, const std::string& port, InForce& 
                                         ", policy " + std::to_string(profile.profile_policy);
 }
 
+// The board config of the copy in use, which holds FEC and credit recovery, as long as it is on
+// the chips on which those can change.
+constexpr uint32_t kBoardConfigSize = 0x20000;
+
+void AddBoardConfig(zdm::Handle handle, const std::string& port, InForce& facts) {
+  const auto copy = facts.find(port + " board config copy");
+  const bool secondary = copy != facts.end() && copy->second == "secondary";
+  AddRegion(handle, port + " board config",
+            secondary ? zdm::region::kFcBoardConfigSecondary : zdm::region::kFcBoardConfig,
+            kBoardConfigSize, facts);
+}
+
+// The driver's SmartSAN setting, which holds for the whole host.
+void AddSmartSan(zdm::Handle handle, InForce& facts) {
+  uint8_t state = 0;
+  facts["smart san"] = ZDGetSmartSANStatusFC(handle, 0, &state) == zdm::kOk ? std::to_string(state)
+                                                                            : std::string(kUnread);
+}
+
 void AddPort(zdm::Handle handle, const std::string& port, InForce& facts) {
   AddActiveCopies(handle, port, facts);
   AddVersions(handle, port, facts);
+  AddBoardConfig(handle, port, facts);
+  if (!facts.contains("smart san")) AddSmartSan(handle, facts);
   uint8_t image[zdm::kNvramSize] = {};
   facts[port + " NVRAM"] =
       ZDGetNVRam(handle, 0, zdm::kNvramCurrent, image, sizeof image) == zdm::kOk
