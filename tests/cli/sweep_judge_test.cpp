@@ -276,16 +276,22 @@ TEST_P(JudgedPorts, HoldsEachPortsWordsToWhatItHolds) {
   }
 }
 
-// A line over every port of an adapter, whose one status names no port: each port holds what held
-// before or what the clean run left there. The copy that a port's values run from is the card's,
-// which each port's change moves, and is left out; the values are not.
+// A line over every port of an adapter, whose one status names the ports that failed: each port
+// that it does not name holds what the clean run left there, or the walk stopped at a failed port
+// before it. The copy that a port's values run from is the card's, which each port's change moves,
+// and is left out; the values are not.
 TEST(JudgedPorts, TakesALineOverAllPortsPortByPort) {
-  const auto judged = [](const char* words, const InForce& after) {
-    return UntrueInForce({.result = 82, .out = std::string(words) + "\n"}, kBothOld, kBothNew,
-                         after, Speaker::kEachPort);
+  const auto judged = [](const std::string& words, const InForce& after) {
+    return UntrueInForce({.result = 82, .out = words + "\n"}, kBothOld, kBothNew, after,
+                         Speaker::kEachPort);
   };
   constexpr char kSummary[] = "Unable to update all HBA ports (1 out of 2)!";
-  EXPECT_THAT(judged(kSummary, kFirstNew), IsEmpty());
+  EXPECT_THAT(judged(kSummary, kFirstNew),
+              HasSubstr("port 1: is left without its change, but the words do not name it"));
+  EXPECT_THAT(judged(std::string(kSummary) + " " + kSecondFailed, kFirstNew), IsEmpty());
+  EXPECT_THAT(judged(kSummary, kBothOld), HasSubstr("port 0: is left without its change"));
+  // The walk stopped at the first port, which the words name.
+  EXPECT_THAT(judged("Unable to read NVRAM of HBA 0!", kBothOld), IsEmpty());
   EXPECT_THAT(judged(kSummary, kFirstDamaged), HasSubstr("port 0: fails with neither"));
   // A change that leaves what held makes the new the old, which the words may call either.
   EXPECT_THAT(UntrueInForce({.result = 63,

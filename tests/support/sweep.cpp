@@ -855,10 +855,22 @@ bool SaysFailure(const std::vector<std::string>& sentences) {
   });
 }
 
+// The instance of a port by the key of its facts ("port 2"), in whose order a walk reaches it.
+int InstanceOf(const std::string& port) { return std::stoi(port.substr(std::size("port ") - 1)); }
+
+// Whether the words say that a port reached before `port` failed, where a walk may have stopped.
+bool StoppedBefore(const std::map<std::string, std::vector<std::string>>& by_port,
+                   const std::string& port) {
+  return std::ranges::any_of(by_port, [&](const auto& named) {
+    return InstanceOf(named.first) < InstanceOf(port) && SaysFailure(named.second);
+  });
+}
+
 // The words of a failed run that name ports, held to what each port holds; see UntrueInForce.
+// `each_port`: the line changes every port in turn, so a port left without its change failed.
 std::string UntrueOfPorts(const std::map<std::string, std::vector<std::string>>& by_port,
                           const std::vector<std::string>& unnamed, const InForce& before,
-                          const InForce& clean, const InForce& after) {
+                          const InForce& clean, const InForce& after, bool each_port = false) {
   std::string untrue;
   const auto add = [&](const std::string& port, const std::string& broken) {
     if (!broken.empty()) untrue += (untrue.empty() ? "" : "; ") + port + ": " + broken;
@@ -891,8 +903,15 @@ std::string UntrueOfPorts(const std::map<std::string, std::vector<std::string>>&
   for (const std::string& port : others) {
     const InForce mine = FactsOf(rest_after, port);
     const InForce was = FactsOf(rest_before, port);
-    if (mine != was && mine != FactsOf(rest_clean, port))
-      add(port, UntrueFailure(unnamed, was, FactsOf(rest_clean, port), mine));
+    const InForce made = FactsOf(rest_clean, port);
+    // A port that a line over all ports left without its change failed there, unless the walk
+    // stopped at a port before it that the words name.
+    if (each_port && port.starts_with("port ") && mine == was && mine != made &&
+        !StoppedBefore(by_port, port)) {
+      add(port, "is left without its change, but the words do not name it: " +
+                    Differences(mine, made));
+    }
+    if (mine != was && mine != made) add(port, UntrueFailure(unnamed, was, made, mine));
   }
   return untrue;
 }
@@ -923,7 +942,8 @@ std::string UntrueInForce(const Outcome& run, const InForce& before, const InFor
   // what holds. Those that name no port speak for the ports not named.
   if (by_port.size() == 1) by_port.begin()->second = lines;
   return UntrueOfPorts(by_port, by_port.size() == 1 ? lines : before_any, WithSharedCopies(before),
-                       WithSharedCopies(clean), WithSharedCopies(after));
+                       WithSharedCopies(clean), WithSharedCopies(after),
+                       speaker == Speaker::kEachPort);
 }
 
 std::string InjectedFault::Rule() const {
