@@ -16,8 +16,7 @@ namespace {
 
 struct ParameterChange {
   Outcome outcome = {};
-  int refusal = kOk;          // of the request, which has been reported; there is no outcome then
-  const char* in_force = "";  // after a failed write: what the adapter holds
+  int refusal = kOk;  // of the request, which has been reported; there is no outcome then
 };
 
 ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
@@ -30,11 +29,9 @@ ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
   if (status == kNvramImageInvalid) return {NvramSignatureInvalid(port)};
   if (status == kWrittenNotVerified) return {ParametersNotVerified(port)};
   if (status != kOk) {
-    return {.outcome = WithInForce(
-                Failure(kNvramWriteFailed, "Unable to update HBA Parameters of this HBA %u!",
-                        port.instance),
-                in_force),
-            .in_force = in_force};
+    return {WithInForce(Failure(kNvramWriteFailed, "Unable to update HBA Parameters of this HBA %u!",
+                                port.instance),
+                        in_force)};
   }
   // Written and reloaded: the new values are most likely in force.
   if (PostVerifyHBAParameter(port) != kOk) return {ParametersNotVerified(port)};
@@ -57,18 +54,21 @@ int SetAllAdapterNVRAM(NvramSet which) {
     int last_refusal = kOk;
     int supported = 0;
     int updated = 0;
-    std::string in_force;  // of the ports that failed after a write, for the document
+    // The line of each port that failed, which names it and says what holds there, for the
+    // document's one status.
+    std::string failures;
     for (DeviceRecord& port : GetMyDeviceList()) {
-      const auto [outcome, refusal, holds] = ChangeParameters(port, which);
-      if (*holds != '\0') in_force += Format(" HBA %u: %s", port.instance, holds);
+      const ParameterChange change = ChangeParameters(port, which);
+      const Outcome& outcome = change.outcome;
       if (outcome.result != kAdapterUnsupported) ++supported;
-      if (refusal != kOk) {
-        last_refusal = refusal;
+      if (change.refusal != kOk) {
+        last_refusal = change.refusal;
         continue;
       }
       if (!output.bXmlOutPut) Report(outcome);
       if (outcome.failed) {
         result = outcome.result;
+        failures += " " + outcome.message;
       } else {
         ++updated;
       }
@@ -80,7 +80,7 @@ int SetAllAdapterNVRAM(NvramSet which) {
       document.SetStatus({.reboot = !IsNoRebootRequired()});
     } else {
       document.Fail(Format("Unable to update all HBA ports (%d out of %d)!", updated, supported) +
-                    in_force);
+                    failures);
     }
     return result;
   });

@@ -319,9 +319,35 @@ TEST(ZoltNvramSwitch, TheDocumentOfAllPortsSaysWhatTheFailedPortHolds) {
   const Outcome xml =
       RunWithFault("ZDUpdateOptionRomEx2 port=0 nth=1 status=0x20000070", "-n all FR 1024 -x");
   ExpectXmlFailure(xml, 82,
-                   std::string("Unable to update all HBA ports (3 out of 4)! HBA 0: ") + kRestored);
+                   "Unable to update all HBA ports (3 out of 4)! " + kNotUpdated0 + " " + kRestored);
   EXPECT_EQ(BothCopies(), before);
   EXPECT_EQ(StoredVariable(2, kFrameSize), 1024U);
+}
+
+// The one status of a document over all ports names every port that failed, with what holds
+// there, whether or not its adapter put anything back.
+TEST(ZoltNvramSwitch, TheDocumentOfAllPortsNamesEveryPortThatFailed) {
+  const struct {
+    std::string faults;
+    std::string message;
+  } cases[] = {
+      {"ZDUpdateOptionRomEx2 port=0 nth=1 status=0x20000070; ZDUpdateNVRam port=3 "
+       "status=0x20000070",
+       "Unable to update all HBA ports (2 out of 4)! Unable to update HBA Parameters of this HBA "
+       "0! The previous contents have been written back and remain in force. Unable to update "
+       "HBA Parameters of this HBA 3!"},
+      {"ZDUpdateNVRam port=3 status=0x20000070",
+       "Unable to update all HBA ports (3 out of 4)! Unable to update HBA Parameters of this HBA "
+       "3!"},
+  };
+  for (const auto& [faults, message] : cases) {
+    UseMachine("lab");
+    const Outcome xml = RunWithFault(faults, "-n all FR 1024 -x");
+    ExpectXmlFailure(xml, 82, message);
+    EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+    EXPECT_EQ(StoredVariable(3, kFrameSize), 2048U) << faults;
+    EXPECT_EQ(StoredVariable(2, kFrameSize), 1024U) << faults;
+  }
 }
 
 // The D-Port switch over the ports of a Zolt card, whose ports share the aux records: port 0's
