@@ -161,20 +161,22 @@ bool IsOnCardOf(const DeviceRecord& port, const std::vector<const DeviceRecord*>
   return AnyOf(cards, [&](const DeviceRecord* card) { return IsSameCard(*card, port); });
 }
 
-// The one status block of the XML form has the words of the last failure. With `once_per_card`,
-// the further ports of a card on which `step` succeeded are passed over: what it changed belongs
-// to the card.
+// The one status block of the XML form has the words of each failure, which name their ports. With
+// `once_per_card`, the further ports of a card on which `step` succeeded are passed over: what it
+// changed belongs to the card.
 int RunOnAllPorts(bool reboot, const Step& step, bool once_per_card = false) {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
   xml::Document document(output.bXmlOutPut);
   document.SetStatus({.reboot = reboot});
   std::vector<const DeviceRecord*> done;
+  std::string failures;
   const auto visit = [&](const DeviceRecord& port) {
     if (output.bXmlOutPut) XML_EmitHBAHeaderFooter(&port, true, true);
     if (isVirtualPortHBA(port) || (once_per_card && IsOnCardOf(port, done))) return 0;
     const Outcome outcome = step(port);
     if (outcome.failed) {
-      document.Fail(outcome.message);
+      failures += (failures.empty() ? "" : " ") + outcome.message;
+      document.Fail(failures);
     } else {
       done.push_back(&port);
     }

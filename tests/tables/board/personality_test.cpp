@@ -41,6 +41,23 @@ TEST(Personality, AllAdaptersChangeEachCardOnce) {
   EXPECT_EQ(XPath(again.out, "count(//HBA/HBA)"), "3");
 }
 
+// The one status of all adapters names each port that failed, not only the last.
+TEST(Personality, AllAdaptersNameEveryPortThatFailed) {
+  UseMachine(R"({"cards": [
+      {"device": "0x8031"},
+      {"device": "0x8031", "flash": {"regions": {"0x71": {"bytes": {"64": "EF"}}}}},
+      {"device": "0x8031", "flash": {"regions": {"0xA6": {"size": 16}}}},
+      {"device": "0x8031"}]})");
+  const Outcome xml = RunHost("-pc all --type fc -x");
+  EXPECT_EQ(xml.result, 36);
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"),
+            " Personality change of HBA instance 1 (MXE8362) is not available to end-user! HBA  2 "
+            "(MXE8362) is not capable to support dual personality type! ")
+      << xml;
+  EXPECT_EQ(FlashWrites(), 2);
+}
+
 TEST(Personality, AShortAreaIsWrittenInItsOwnSize) {
   UseCard("0x2031", R"("revision": 1, "flash": {"regions": {"0xA6": {"size": 24}}})");
   EXPECT_TRUE(RunHost("-pc 0 --type cna").Says("Please power cycle machine."));
