@@ -29,8 +29,8 @@ ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
   if (status == kNvramImageInvalid) return {NvramSignatureInvalid(port)};
   if (status == kWrittenNotVerified) return {ParametersNotVerified(port)};
   if (status != kOk) {
-    return {WithInForce(Failure(kNvramWriteFailed, "Unable to update HBA Parameters of this HBA %u!",
-                                port.instance),
+    return {WithInForce(Failure(kNvramWriteFailed,
+                                "Unable to update HBA Parameters of this HBA %u!", port.instance),
                         in_force)};
   }
   // Written and reloaded: the new values are most likely in force.

@@ -318,8 +318,8 @@ TEST(ZoltNvramSwitch, TheDocumentOfAllPortsSaysWhatTheFailedPortHolds) {
   const Bytes before = BothCopies();
   const Outcome xml =
       RunWithFault("ZDUpdateOptionRomEx2 port=0 nth=1 status=0x20000070", "-n all FR 1024 -x");
-  ExpectXmlFailure(xml, 82,
-                   "Unable to update all HBA ports (3 out of 4)! " + kNotUpdated0 + " " + kRestored);
+  ExpectXmlFailure(
+      xml, 82, "Unable to update all HBA ports (3 out of 4)! " + kNotUpdated0 + " " + kRestored);
   EXPECT_EQ(BothCopies(), before);
   EXPECT_EQ(StoredVariable(2, kFrameSize), 1024U);
 }

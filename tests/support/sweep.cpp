@@ -908,8 +908,8 @@ std::string UntrueOfPorts(const std::map<std::string, std::vector<std::string>>&
     // stopped at a port before it that the words name.
     if (each_port && port.starts_with("port ") && mine == was && mine != made &&
         !StoppedBefore(by_port, port)) {
-      add(port, "is left without its change, but the words do not name it: " +
-                    Differences(mine, made));
+      add(port,
+          "is left without its change, but the words do not name it: " + Differences(mine, made));
     }
     if (mine != was && mine != made) add(port, UntrueFailure(unnamed, was, made, mine));
   }

@@ -62,11 +62,12 @@ std::string UnsaidInMenus(const Outcome& run, const Outcome& clean_run);
 // What the adapters hold in force, as the next command would find it, by what it is: for each
 // instance the image set that runs and the copy of each group of regions, the versions in flash,
 // the NVRAM image of the active copy (with its boot drives), the NVMe boot block of the active
-// copy, the bridge chip's settings and the block of its memory that the diagnostics write by
-// default, and the congestion profile that the driver has in force; and the aliases that the
-// reports show, from the file of record or, where it is missing, the installation's copy. A copy
-// that is not active is not in force and is left out: a failure may leave new bytes there as long
-// as the old copy stays active.
+// copy, the board config of the copy in use (FEC and credit recovery), the bridge chip's settings
+// and the block of its memory that the diagnostics write by default, and the congestion profile
+// that the driver has in force; for the whole host the driver's SmartSAN setting; and the aliases
+// that the reports show, from the file of record or, where it is missing, the installation's copy.
+// A copy that is not active is not in force and is left out: a failure may leave new bytes there as
+// long as the old copy stays active.
 using InForce = std::map<std::string, std::string>;
 InForce InForceNow();
 
@@ -104,11 +105,13 @@ std::string WithoutUpdateTime(const std::string& path, std::string contents);
 // own words say nothing of a failure must hold what the clean run left there; one whose words say
 // that it failed is held to them by the rules above; one that the words do not name, as in a
 // summary that names only the ports that failed, holds what held before or what the clean run left
-// there, or else the words that name no port say what holds. A card's ports share the records that
-// choose their copies and each port's change moves them, so which copy holds a port's values is
-// left out. Whom a run's words speak for: the ports they name (several when they name several),
-// each port of a line over all ports, or the whole run, as in the menus, whose screens list every
-// port.
+// there, or else the words that name no port say what holds. Of a line over all ports, a port that
+// the words do not name holds what the clean run left there, unless they name a port before it that
+// failed, where the walk may have stopped: a port that failed is named. A card's ports share the
+// records that choose their copies and each port's change moves them, so which copy holds a port's
+// values is left out. Whom a run's words speak for: the ports they name (several when they name
+// several), each port of a line over all ports, or the whole run, as in the menus, whose screens
+// list every port.
 enum class Speaker { kNamedPorts, kEachPort, kWholeRun };
 std::string UntrueInForce(const Outcome& run, const InForce& before, const InForce& clean,
                           const InForce& after, Speaker speaker = Speaker::kNamedPorts);
