@@ -23,23 +23,25 @@ void PrintVersion(const char* label, const std::optional<Version3>& version) {
 }
 
 Rows ComponentAttributes(ChipType chip, const FlashComponentsVersionRecord& versions) {
-  const auto row = [](const char* attribute, ByteView version, bool shown = true) {
-    return Row{nullptr, attribute, VersionTriple(version), shown};
+  using enum FlashComponent;
+  const auto row = [&](const char* attribute, FlashComponent component, ByteView version,
+                       bool shown = true) {
+    return Row{nullptr, attribute, ComponentVersionText(versions, component, version), shown};
   };
   return {
-      row("Bios", versions.boot_code.bios),
-      row("FCode", versions.boot_code.fcode),
-      row("EFI", versions.boot_code.efi),
-      row("RiscFirmware", versions.risc_firmware),
-      row("MpiFirmware", versions.mpi_firmware, chip >= kChip2031),
-      row("MpiSoftROM", versions.mpi_soft_rom, chip >= kChipZolt),
-      row("PEPFirmware", versions.pep_firmware, chip >= kChipFenno),
-      row("PEPSoftROM", versions.pep_soft_rom, chip >= kChipZolt),
-      row("PEPBrdCfg", versions.pep_board_config, chip >= kChipFenno),
-      row("PreloadFwWrea", versions.firmware_preload, chip == kChip2532),
-      row("PreloadFWArea", versions.firmware_preload, chip >= kChip2031),
-      row("FCBrdCfg", versions.fc_board_config, chip >= kChip2031),
-      row("PCIeSerdes", versions.pcie_serdes, chip >= kChipZolt),
+      row("Bios", kBootCode, versions.boot_code.bios),
+      row("FCode", kBootCode, versions.boot_code.fcode),
+      row("EFI", kBootCode, versions.boot_code.efi),
+      row("RiscFirmware", kRiscFirmware, versions.risc_firmware),
+      row("MpiFirmware", kMpiFirmware, versions.mpi_firmware, chip >= kChip2031),
+      row("MpiSoftROM", kMpiSoftRom, versions.mpi_soft_rom, chip >= kChipZolt),
+      row("PEPFirmware", kPepFirmware, versions.pep_firmware, chip >= kChipFenno),
+      row("PEPSoftROM", kPepSoftRom, versions.pep_soft_rom, chip >= kChipZolt),
+      row("PEPBrdCfg", kPepBoardConfig, versions.pep_board_config, chip >= kChipFenno),
+      row("PreloadFwWrea", kFirmwarePreload, versions.firmware_preload, chip == kChip2532),
+      row("PreloadFWArea", kFirmwarePreload, versions.firmware_preload, chip >= kChip2031),
+      row("FCBrdCfg", kFcBoardConfig, versions.fc_board_config, chip >= kChip2031),
+      row("PCIeSerdes", kPcieSerdes, versions.pcie_serdes, chip >= kChipZolt),
   };
 }
 
@@ -78,7 +80,9 @@ int PrintFlashVersions(const DeviceRecord& port) {
   PrintImageVersions(ReadImageVersions(port));
   FlashComponentsVersionRecord versions;
   const int result = GetAdapterFlashComponentsVersion(port, versions);
-  return result == kOk ? PrintAdapterFlashComponentsVersion(port, versions) : result;
+  // What could not be read is not shown, and the failure names the port.
+  if (result != kOk) return Report(ComponentVersionsUnread(port, result));
+  return PrintAdapterFlashComponentsVersion(port, versions);
 }
 
 int DisplayAllAdaptersFlashComponentsVersion() {
@@ -94,10 +98,7 @@ int XML_EmitHbaFlashComponentsVersion(const DeviceRecord& port, xml::Framing fra
   const ImageVersions image = ReadImageVersions(port);
   FlashComponentsVersionRecord versions;
   const int result = GetAdapterFlashComponentsVersion(port, versions);
-  if (result != kOk) {
-    document.Fail(Format("Unable to get flash components version of HBA %u (%s)!", port.instance,
-                         port.model().c_str()));
-  }
+  if (result != kOk) document.Fail(ComponentVersionsUnread(port, result).message);
 
   const xml::Tag flash("Flash");
   xml::Element info("Info", {.opening_line = "<Info ", .ending = " />", .ending_alone = true});

@@ -12,6 +12,8 @@
 namespace kavu {
 
 inline constexpr char kNotAvailable[] = "N/A";
+// A value that could not be read from the adapter.
+inline constexpr char kUnknownText[] = "Unknown";
 inline constexpr int kLabelWidth = 31;
 inline constexpr size_t kRuleWidth = 80;
 

@@ -12,7 +12,9 @@ namespace kavu::test {
 namespace {
 
 using namespace zdm::region;
+using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 TEST(MemoBlock, ShowsTheLastUpdate) {
   Update(0, BuildImage("zolt version=2.6.0"));
@@ -121,6 +123,102 @@ TEST(Versions, OfThePepBoardConfigComeFromTheActiveSet) {
   InjectFault("");
   EXPECT_EQ(RetrievePEPBrdCfgVersionFromAdapter(StartedPort(0), version), 0);
   EXPECT_EQ(version, "1.2.3.4");
+}
+
+// The driver cannot say which set runs, nor can the image status records: no copy is taken for the
+// running one.
+constexpr char kRunningSetUnread[] =
+    "ZDGetActiveRegions port=0 status=0x20000070; "
+    "ZDGetOptionRomEx port=0 region=0x95 status=0x20000070";
+
+// The factory set runs, and the idle set holds a newer image.
+void RunFactorySetBesideANewerOne(int instance = 0, const char* image =
+                                                        "zolt version=2.6.0 "
+                                                        "0x01=9.15.2 0x07=3.80") {
+  ASSERT_EQ(Update(instance, BuildImage(image)).result, 201);
+  ASSERT_EQ(RunHost(Format("-mbiv %d --prim", instance)).result, 0);
+}
+
+TEST(ComponentVersions, AreNotShownFromAGuessedSet) {
+  RunFactorySetBesideANewerOne();
+  const Outcome clean = RunHost("-i 0 flash");
+  ASSERT_TRUE(clean.HasLine("FC Firmware Version            : 9.12.01")) << clean;
+
+  InjectFault(kRunningSetUnread);
+  const Outcome text = RunHost("-i 0 flash");
+  EXPECT_EQ(text.result, 36);
+  EXPECT_TRUE(text.HasLine("Unable to get flash components version of HBA 0 (MXE2872)!")) << text;
+  EXPECT_FALSE(text.Says("9.15.02")) << text;
+  EXPECT_FALSE(text.Says("3.80.00")) << text;
+  const Outcome xml = RunHost("-i 0 flash -x");
+  EXPECT_EQ(xml.result, 36);
+  EXPECT_EQ(XPath(xml.out, "string(//@RiscFirmware)"), "Unknown") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(//@Bios)"), "Unknown") << xml;
+  EXPECT_EQ(XPath(xml.out, "//ErrorMsg"),
+            " Unable to get flash components version of HBA 0 (MXE2872)! ");
+  // Over all adapters the card is named, and the report fails.
+  const Outcome all = RunHost("-i flash");
+  EXPECT_EQ(all.result, 36);
+  EXPECT_TRUE(all.HasLine("Unable to get flash components version of HBA 0 (MXE2872)!")) << all;
+  EXPECT_FALSE(all.Says("9.15.02")) << all;
+}
+
+TEST(ComponentVersions, ARegionThatCannotBeReadIsUnknown) {
+  InjectFault("ZDGetOptionRomEx port=0 region=0x1 status=0x20000070");
+  const Outcome text = RunHost("-i 0 flash");
+  EXPECT_TRUE(text.HasLine("FC Firmware Version            : Unknown")) << text;
+  EXPECT_TRUE(text.HasLine("FC Bios Version                : 3.62.00")) << text;
+  EXPECT_EQ(XPath(RunHost("-i 0 flash -x").out, "string(//@RiscFirmware)"), "Unknown");
+}
+
+// The memo block of a guessed set would tell another image's version.
+TEST(MemoBlock, OfAGuessedSetIsNotShown) {
+  ASSERT_EQ(Update(0, BuildImage("zolt version=2.6.0")).result, 201);
+  ASSERT_EQ(ImageVersion(0), "020600");
+  InjectFault(kRunningSetUnread);
+  for (const char* line : {"-mbiv 0 --ffv", "-mbiv 0 --rec", "-mbiv 0 --mbi"}) {
+    const Outcome text = RunHost(line);
+    EXPECT_EQ(text.result, 36) << line;
+    EXPECT_EQ(text.out, "Failed to get adapter active regions!\n") << line;
+    const Outcome xml = RunHost(std::string(line) + " -x");
+    EXPECT_EQ(XPath(xml.out, "//ErrorMsg"), " Failed to get adapter active regions! ") << line;
+  }
+  const Outcome flash = RunHost("-i 0 flash");
+  EXPECT_FALSE(flash.Says("Flash Image Version")) << flash;
+}
+
+// The updates compare the adapter's components with the image's in the set that they found
+// running, and read the records no more for that. The faults let the first look at the records
+// succeed, and fail the next.
+TEST(ComponentVersions, OfAnUpdateAreThoseOfTheSetThatRuns) {
+  struct Case {
+    int instance;
+    const char* image;
+    const char* fault;
+    const char* running;  // the comparison with the set that runs
+    const char* idle;     // and with the other
+  };
+  const Case cases[] = {
+      {0, "zolt version=2.7.0 0x07=3.80",
+       "ZDGetActiveRegions port=0 from=2 status=0x20000070; "
+       "ZDGetOptionRomEx port=0 region=0x95 nth=1 status=0x20000070",
+       "CompareFlashComponentsVersion: FC BIOS adapter=3.62.00 image=3.80.00",
+       "FC BIOS adapter=3.80.00"},
+      {2, "fenno",
+       "ZDGetActiveRegions port=2 status=0x20000070; "
+       "ZDGetOptionRomEx port=2 region=0x95 from=3 status=0x20000070",
+       "CompareFennoFlashComponentsVersion: Risc Firmware adapter=9.08.02 image=9.10.11",
+       "Risc Firmware adapter=9.10.11"},
+  };
+  TraceOnTheConsole();
+  for (const auto& [instance, image, fault, running, idle] : cases) {
+    RunFactorySetBesideANewerOne(instance, image);
+    InjectFault(fault);
+    const Outcome update = Update(instance, BuildImage(image));
+    InjectFault("");
+    EXPECT_THAT(update.err, HasSubstr(running)) << instance;
+    EXPECT_THAT(update.err, Not(HasSubstr(idle))) << instance;
+  }
 }
 
 TEST(Analysis, TellsWhetherAFileSuits) {

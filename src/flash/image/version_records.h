@@ -38,6 +38,25 @@ struct BootCodeVersions {
   Version3 efi{};
 };
 
+// The components that an update compares, and that an adapter's record may lack.
+enum class FlashComponent {
+  kNone = 0,
+  kBootCode = 1,
+  kExpansion = 2,
+  kMpiSoftRom = 3,
+  kPcieSerdes = 4,
+  kPepBoardConfig = 5,
+  kFcBoardConfig = 6,
+  kFirmwarePreload = 7,
+  kFcSoftRom = 8,
+  kPepSoftRom = 9,
+  kPepFirmware = 10,
+  kMpiFirmware = 11,
+  kRiscFirmware = 12,
+  kCrbInit = 14,
+  kPegtune = 15,
+};
+
 // One version of each flash component of a Kesra, Fenno or Zolt adapter, or of an image for one.
 struct FlashComponentsVersionRecord {
   Version3 multiboot{};
@@ -60,6 +79,15 @@ struct FlashComponentsVersionRecord {
   Version3 pegtune{};
   uint8_t activation_level = 0;
   uint16_t table_version = 0;
+  // Of an adapter's record: the components whose region could not be read, which hold no version.
+  uint32_t unread = 0;
 };
+
+inline void MarkUnread(FlashComponentsVersionRecord& versions, FlashComponent component) {
+  versions.unread |= 1U << static_cast<unsigned>(component);
+}
+inline bool IsUnread(const FlashComponentsVersionRecord& versions, FlashComponent component) {
+  return (versions.unread & 1U << static_cast<unsigned>(component)) != 0;
+}
 
 }  // namespace kavu

@@ -464,7 +464,9 @@ int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
   FennoRecords before;
   int set = 0;
   if (const int status = PrepareOnline(run, records, before, set)) return status;
-  int status = GetAdapterFlashComponentsVersion(port, run.current);
+  // The versions of the set that the records as read say runs.
+  const ActiveRegionsRecord ran = SetThatRan(set);
+  int status = GetAdapterFlashComponentsVersion(port, ran, run.current);
 
   SayUpdating(port, GetNumberOfPortsOnThisHBA(port) > 1);
   uint32_t session = 0;
@@ -475,7 +477,6 @@ int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
   if (status == kOk) status = recorded.memo;
   UpdateVpdRetCode(kVpdUpdateFailed);
   status = CloseSession(run, session, status);
-  const ActiveRegionsRecord ran = SetThatRan(set);
   if (status != kOk) {
     NoteInForce(run, ran);
     return SayUpdateFailed(run, status);

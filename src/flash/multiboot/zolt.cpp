@@ -236,7 +236,8 @@ int WriteNewSet(UpdateRun& run, const ActiveRegionsRecord& active) {
 int Update(UpdateRun& run) {
   ActiveRegionsRecord active{};
   if (const int status = Prepare(run, active)) return status;
-  int status = GetAdapterFlashComponentsVersion(run.port, run.current);
+  // The versions of the copies that run, as read once for the whole update.
+  int status = GetAdapterFlashComponentsVersion(run.port, active, run.current);
 
   SayUpdating(run.port, GetNumberOfPortsOnThisHBA(run.port) > 1);
   uint32_t session = 0;

@@ -5,6 +5,7 @@
 
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
+#include "adapter/flash_status.h"
 #include "flash/image/component_versions.h"
 #include "flash/image/pci_rom.h"
 #include "frame/log.h"
@@ -75,6 +76,12 @@ int Compare(const char* caller, size_t Compared::*parts, const DeviceRecord& por
             const Record& adapter, const Record& image, FlashComponent component) {
   int order = kNotComparable;
   if (port.chip_type() < kChipFenno) return order;
+  // A version that could not be read is no version: the component counts as changed.
+  if (IsUnread(adapter, component)) {
+    Trace("%s: the adapter's version of component %d could not be read", caller,
+          static_cast<int>(component));
+    return order;
+  }
   for (const Compared& row : kCompared) {
     if (row.component != component || row.*parts == 0) continue;
     const auto text = [&](const Record& record) {
@@ -136,9 +143,12 @@ int CompareFennoFlashComponentsVersion(const DeviceRecord& port, const Record& a
 
 int checkAdapterBios(const DeviceRecord& port) {
   ActiveRegionsRecord active{};
-  const bool secondary = port.chip_type() >= kChipFenno &&
-                         CoreGetActiveRegions(port, active) == kOk &&
-                         active.ActiveGlobalRegions == zdm::kSecondaryActive;
+  // Without the records that say which boot code runs, neither copy is taken for it.
+  if (port.chip_type() >= kChipFenno && CoreGetActiveRegions(port, active) != kOk) {
+    return kRegionUnreadable;
+  }
+  const bool secondary =
+      port.chip_type() >= kChipFenno && active.ActiveGlobalRegions == zdm::kSecondaryActive;
   const uint32_t region = secondary ? zdm::region::kBootCodeSecondary : zdm::region::kBootCode;
   Buffer boot_code;
   if (const int status = MeasureAndReadRegion(port, region, boot_code)) return status;

@@ -9,24 +9,6 @@ namespace kavu {
 
 struct DeviceRecord;
 
-enum class FlashComponent {
-  kNone = 0,
-  kBootCode = 1,
-  kExpansion = 2,
-  kMpiSoftRom = 3,
-  kPcieSerdes = 4,
-  kPepBoardConfig = 5,
-  kFcBoardConfig = 6,
-  kFirmwarePreload = 7,
-  kFcSoftRom = 8,
-  kPepSoftRom = 9,
-  kPepFirmware = 10,
-  kMpiFirmware = 11,
-  kRiscFirmware = 12,
-  kCrbInit = 14,
-  kPegtune = 15,
-};
-
 // A component's version in the record; of a boot code, that of its BIOS.
 ByteView VersionOf(const FlashComponentsVersionRecord& versions, FlashComponent component);
 // The new versions of a Fenno image, in the record of the adapter's own.
@@ -47,7 +29,8 @@ int CompareFennoFlashComponentsVersion(const DeviceRecord& port,
                                        const FlashImageVersionRecord& image,
                                        FlashComponent component);
 
-// 63 when the boot code in use starts with an image that is no BIOS; else 0, or a read status.
+// 63 when the boot code in use starts with an image that is no BIOS; else 0, or a read status:
+// kRegionUnreadable also when the active regions cannot be read.
 int checkAdapterBios(const DeviceRecord& port);
 
 }  // namespace kavu

@@ -62,6 +62,7 @@ void ReadTrailer(const DeviceRecord&, ByteView component, ByteWriter version) {
 struct Component {
   const char* name;
   bool present;
+  FlashComponent component;
   uint32_t region;
   ChipType paired_from;  // the first chip with two copies of it
   VersionReader read;
@@ -69,59 +70,83 @@ struct Component {
   bool counts = true;  // towards the result
 };
 
-int ReadComponent(const DeviceRecord& port, uint32_t region, ChipType paired_from, Buffer& data) {
-  if (port.chip_type() >= paired_from) region = CoreGetActiveRegion(port, region);
+// Reads the copy that `active` names. A region that the layout lacks leaves its version as it
+// was; one that could not be measured or read is marked unread.
+int ReadComponent(const DeviceRecord& port, const ActiveRegionsRecord& active,
+                  FlashComponent component, uint32_t region, ChipType paired_from,
+                  FlashComponentsVersionRecord& versions, Buffer& data) {
+  if (port.chip_type() >= paired_from) region = ActiveCopyOf(region, port.chip_type(), active);
   Trace("GetAdapterFlashComponentsVersion: Region=0x%X", region);
-  return MeasureAndReadRegion(port, region, data);
+  uint32_t size = 0;
+  const int measured = GetOptionROMRegionSize(port, region, size);
+  const int status = measured != kOk ? measured : getHBAOptionROMInfos(port, region, data);
+  if (status != kOk && measured != kLayoutEmpty) MarkUnread(versions, component);
+  return status;
 }
 
 bool HasFcBoardConfig(ChipType chip) { return chip == kChip8031 || chip >= kChip2031; }
 
 // Boot codes that are not there read as zero, and anything else as erased flash.
-Row VersionRow(const char* label, ByteView version, uint8_t absent, bool shown = true) {
+Row VersionRow(const char* label, const FlashComponentsVersionRecord& versions,
+               FlashComponent component, ByteView version, uint8_t absent, bool shown = true) {
   const bool is_absent = version.Clip(0, sizeof(Version3)).IsAll(absent);
-  return {label, nullptr, is_absent ? kNotAvailable : VersionTriple(version), shown};
+  return {label, nullptr, ComponentVersionText(versions, component, version, is_absent), shown};
 }
 
 }  // namespace
 
 int GetAdapterFlashComponentsVersion(const DeviceRecord& port,
                                      FlashComponentsVersionRecord& versions) {
-  if (Buffer boot_code; ReadComponent(port, region::kBootCode, kChipFenno, boot_code) == kOk) {
+  ActiveRegionsRecord active{};
+  if (port.chip_type() >= kChipFenno && CoreGetActiveRegions(port, active) != kOk) {
+    Trace("GetAdapterFlashComponentsVersion: Unable to get the active regions of HBA %u",
+          port.instance);
+    versions.unread = ~0U;
+    return kRegionUnreadable;
+  }
+  return GetAdapterFlashComponentsVersion(port, active, versions);
+}
+
+int GetAdapterFlashComponentsVersion(const DeviceRecord& port, const ActiveRegionsRecord& active,
+                                     FlashComponentsVersionRecord& versions) {
+  using enum FlashComponent;
+  if (Buffer boot_code; ReadComponent(port, active, kBootCode, region::kBootCode, kChipFenno,
+                                      versions, boot_code) == kOk) {
     GetImageBootCodesVersion(boot_code, versions.boot_code, port.device_id());
   }
 
   const ChipType chip = port.chip_type();
   const Component components[] = {
-      {"Risc firmware", true, region::kRiscFirmware, kChipFenno, kFirmwareVersion,
+      {"Risc firmware", true, kRiscFirmware, region::kRiscFirmware, kChipFenno, kFirmwareVersion,
        versions.risc_firmware, false},
-      {"Firmware preload area", true, region::kFirmwarePreload, kChipZolt, ReadPreloadVersion,
-       versions.firmware_preload, false},
-      {"FC board config", true, region::kFcBoardConfig, kChipZolt, kTableVersion,
+      {"Firmware preload area", true, kFirmwarePreload, region::kFirmwarePreload, kChipZolt,
+       ReadPreloadVersion, versions.firmware_preload, false},
+      {"FC board config", true, kFcBoardConfig, region::kFcBoardConfig, kChipZolt, kTableVersion,
        versions.fc_board_config},
-      {"PEP SoftROM", chip >= kChipFenno, region::kPepSoftRom, kChipFenno, kProcessorVersion,
-       versions.pep_soft_rom},
-      {"PEP firmware", chip >= kChipFenno, region::kPepFirmware, kChipZolt, kProcessorVersion,
-       versions.pep_firmware, false},
-      {"PEP board config", chip >= kChipFenno, region::kPepBoardConfig, kChipZolt, kTableVersion,
-       versions.pep_board_config},
-      {"MPI SoftROM", chip >= kChipZolt, region::kMpiSoftRom, kChipZolt, kProcessorVersion,
-       versions.mpi_soft_rom},
-      {"MPI firmware", chip >= kChip2031, region::kMpiFirmware, kChipZolt, kFirmwareVersion,
-       versions.mpi_firmware},
-      {"PCIe serdes", chip >= kChipZolt, region::kPcieSerdes, kChipZolt, kTableVersion,
+      {"PEP SoftROM", chip >= kChipFenno, kPepSoftRom, region::kPepSoftRom, kChipFenno,
+       kProcessorVersion, versions.pep_soft_rom},
+      {"PEP firmware", chip >= kChipFenno, kPepFirmware, region::kPepFirmware, kChipZolt,
+       kProcessorVersion, versions.pep_firmware, false},
+      {"PEP board config", chip >= kChipFenno, kPepBoardConfig, region::kPepBoardConfig, kChipZolt,
+       kTableVersion, versions.pep_board_config},
+      {"MPI SoftROM", chip >= kChipZolt, kMpiSoftRom, region::kMpiSoftRom, kChipZolt,
+       kProcessorVersion, versions.mpi_soft_rom},
+      {"MPI firmware", chip >= kChip2031, kMpiFirmware, region::kMpiFirmware, kChipZolt,
+       kFirmwareVersion, versions.mpi_firmware},
+      {"PCIe serdes", chip >= kChipZolt, kPcieSerdes, region::kPcieSerdes, kChipZolt, kTableVersion,
        versions.pcie_serdes},
-      {"CRB Init", chip == kChip8031, region::kCrbInit, kChipZolt, ReadTrailer<kCrbInitTrailer>,
-       versions.crb_init, false},
-      {"Pegtune", chip == kChip8031, region::kPegTune, kChipZolt, ReadTrailer<kPegtuneTrailer>,
-       versions.pegtune},
+      {"CRB Init", chip == kChip8031, kCrbInit, region::kCrbInit, kChipZolt,
+       ReadTrailer<kCrbInitTrailer>, versions.crb_init, false},
+      {"Pegtune", chip == kChip8031, kPegtune, region::kPegTune, kChipZolt,
+       ReadTrailer<kPegtuneTrailer>, versions.pegtune},
   };
 
   int result = kOk;
   for (const Component& component : components) {
     if (!component.present) continue;
     Buffer data;
-    const int status = ReadComponent(port, component.region, component.paired_from, data);
+    const int status = ReadComponent(port, active, component.component, component.region,
+                                     component.paired_from, versions, data);
     if (component.counts) result = status;
     if (status != kOk) continue;
     component.read(port, data, component.version);
@@ -131,6 +156,17 @@ int GetAdapterFlashComponentsVersion(const DeviceRecord& port,
   }
   // On the other chips the board config alone counts, and its absence is no failure.
   return result == kLayoutEmpty && !HasFcBoardConfig(chip) ? kOk : result;
+}
+
+std::string ComponentVersionText(const FlashComponentsVersionRecord& versions,
+                                 FlashComponent component, ByteView version, bool absent) {
+  if (IsUnread(versions, component)) return kUnknownText;
+  return absent ? kNotAvailable : VersionTriple(version);
+}
+
+Outcome ComponentVersionsUnread(const DeviceRecord& port, int result) {
+  return Failure(result, "Unable to get flash components version of HBA %u (%s)!", port.instance,
+                 port.model().c_str());
 }
 
 Version3 ReadPegtuneVersion(const DeviceRecord& port, ByteView region) {
@@ -143,22 +179,28 @@ int PrintAdapterFlashComponentsVersion(const DeviceRecord& port,
                                        const FlashComponentsVersionRecord& versions) {
   const ChipType chip = port.chip_type();
   const bool from_kesra = HasFcBoardConfig(chip);
+  using enum FlashComponent;
+  const auto row = [&](const char* label, FlashComponent component, ByteView version,
+                       uint8_t absent, bool shown = true) {
+    return VersionRow(label, versions, component, version, absent, shown);
+  };
   const Row rows[] = {
-      VersionRow("FC Bios Version", versions.boot_code.bios, 0),
-      VersionRow("FC FCode Version", versions.boot_code.fcode, 0),
-      VersionRow("FC EFI Version", versions.boot_code.efi, 0),
-      VersionRow("FC Firmware Version", versions.risc_firmware, kErased),
-      VersionRow("MPI Firmware Version", versions.mpi_firmware, kErased, chip >= kChip2031),
-      VersionRow("MPI SoftROM Version", versions.mpi_soft_rom, kErased, chip >= kChipZolt),
-      VersionRow("PEP Firmware Version", versions.pep_firmware, kErased, chip >= kChipFenno),
-      VersionRow("PEP SoftROM Version", versions.pep_soft_rom, kErased, chip >= kChipFenno),
-      VersionRow("PEP Brd Cfg Version", versions.pep_board_config, kErased, chip >= kChipFenno),
-      VersionRow("Firmware Preload Area Version", versions.firmware_preload, kErased,
-                 chip == kChip2532 || from_kesra),
-      VersionRow("FC Brd Cfg Version", versions.fc_board_config, kErased, from_kesra),
-      VersionRow("Crb Init Version", versions.crb_init, kErased, chip == kChip8031),
-      VersionRow("Pegtune Version", versions.pegtune, kErased, chip == kChip8031),
-      VersionRow("PCIe Serdes Version", versions.pcie_serdes, kErased, chip >= kChipZolt),
+      row("FC Bios Version", kBootCode, versions.boot_code.bios, 0),
+      row("FC FCode Version", kBootCode, versions.boot_code.fcode, 0),
+      row("FC EFI Version", kBootCode, versions.boot_code.efi, 0),
+      row("FC Firmware Version", kRiscFirmware, versions.risc_firmware, kErased),
+      row("MPI Firmware Version", kMpiFirmware, versions.mpi_firmware, kErased, chip >= kChip2031),
+      row("MPI SoftROM Version", kMpiSoftRom, versions.mpi_soft_rom, kErased, chip >= kChipZolt),
+      row("PEP Firmware Version", kPepFirmware, versions.pep_firmware, kErased, chip >= kChipFenno),
+      row("PEP SoftROM Version", kPepSoftRom, versions.pep_soft_rom, kErased, chip >= kChipFenno),
+      row("PEP Brd Cfg Version", kPepBoardConfig, versions.pep_board_config, kErased,
+          chip >= kChipFenno),
+      row("Firmware Preload Area Version", kFirmwarePreload, versions.firmware_preload, kErased,
+          chip == kChip2532 || from_kesra),
+      row("FC Brd Cfg Version", kFcBoardConfig, versions.fc_board_config, kErased, from_kesra),
+      row("Crb Init Version", kCrbInit, versions.crb_init, kErased, chip == kChip8031),
+      row("Pegtune Version", kPegtune, versions.pegtune, kErased, chip == kChip8031),
+      row("PCIe Serdes Version", kPcieSerdes, versions.pcie_serdes, kErased, chip >= kChipZolt),
   };
   PrintRows(rows);
   return kOk;

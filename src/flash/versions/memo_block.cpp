@@ -22,18 +22,22 @@ bool isCorrectFlashMemoBlockSignature(ByteView region) {
          VerifyChecksum32(*block, offsetof(SFlashMemoBlock, checksum)) == 0;
 }
 
-uint32_t ActiveMemoBlockRegion(const DeviceRecord& port) {
+std::optional<uint32_t> ActiveMemoBlockRegion(const DeviceRecord& port) {
   if (port.chip_type() <= kChip2031) return zdm::region::kKesraMemoBlock;
+  if (port.chip_type() != kChipZolt) return zdm::region::kMemoBlock;
   ActiveRegionsRecord active{};
-  const bool secondary = port.chip_type() == kChipZolt &&
-                         CoreGetActiveRegions(port, active) == kOk &&
-                         active.ActiveGlobalRegions != zdm::kPrimaryActive;
-  return secondary ? zdm::region::kMemoBlockSecondary : zdm::region::kMemoBlock;
+  if (CoreGetActiveRegions(port, active) != kOk) return std::nullopt;
+  return active.ActiveGlobalRegions != zdm::kPrimaryActive ? zdm::region::kMemoBlockSecondary
+                                                           : zdm::region::kMemoBlock;
 }
 
 int GetAdapterFlashMemoBlock(const DeviceRecord& port, SFlashMemoBlock& block) {
   if (port.chip_type() < kChip2031) return kAdapterUnsupported;
-  const uint32_t region = ActiveMemoBlockRegion(port);
+  const std::optional<uint32_t> region = ActiveMemoBlockRegion(port);
+  return region ? ReadFlashMemoBlock(port, *region, block) : kRegionUnreadable;
+}
+
+int ReadFlashMemoBlock(const DeviceRecord& port, uint32_t region, SFlashMemoBlock& block) {
   uint32_t size = 0;
   if (const int status = GetOptionROMRegionSize(port, region, size); status != kOk) return status;
 

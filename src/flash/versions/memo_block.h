@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "flash/image/version_records.h"
 #include "frame/bytes.h"
@@ -39,9 +40,13 @@ static_assert(offsetof(SFlashMemoBlock, activation_level) == 43);
 
 // Whether the region starts with a block that fits in it and sums to 0.
 bool isCorrectFlashMemoBlockSignature(ByteView region);
-// The region of the block that describes the running image.
-uint32_t ActiveMemoBlockRegion(const DeviceRecord& port);
-// 0; 7 for an older chip; kMemoBlockInvalid; or why the region could not be read.
+// The region of the block that describes the running image; nothing when the records that say
+// which set runs cannot be read.
+std::optional<uint32_t> ActiveMemoBlockRegion(const DeviceRecord& port);
+// 0; 7 for an older chip; kMemoBlockInvalid; or why the region could not be read, also
+// kRegionUnreadable when it is not known which set runs.
 int GetAdapterFlashMemoBlock(const DeviceRecord& port, SFlashMemoBlock& block);
+// The block in `region`, as ActiveMemoBlockRegion gives it: the same results.
+int ReadFlashMemoBlock(const DeviceRecord& port, uint32_t region, SFlashMemoBlock& block);
 
 }  // namespace kavu

@@ -1,5 +1,6 @@
 #include "flash/versions/memo_report.h"
 
+#include "adapter/flash_status.h"
 #include "flash/image/component_versions.h"
 #include "flash/versions/memo_block.h"
 #include "flash/versions/multiboot_version.h"
@@ -12,6 +13,7 @@
 #include "inventory/device_list.h"
 #include "report/lines.h"
 #include "report/outcome.h"
+#include "report/region_read.h"
 #include "report/value_text.h"
 #include "xml/adapter_element.h"
 #include "xml/writer.h"
@@ -142,8 +144,12 @@ int ReportUnreadable(const DeviceRecord& port, int status) {
 
 int DisplayAdapterFlashMemoBlock(const DeviceRecord* port, MemoView view) {
   if (!port) return ReportNoAdapters();
+  // Without the records that say which set runs, no block is shown as the running image's.
+  const std::optional<uint32_t> region = ActiveMemoBlockRegion(*port);
+  if (!region) return Report(ActiveRegionsUnreadable(kRegionUnreadable));
   SFlashMemoBlock block;
-  const int status = GetAdapterFlashMemoBlock(*port, block);
+  const int status = port->chip_type() < kChip2031 ? kAdapterUnsupported
+                                                   : ReadFlashMemoBlock(*port, *region, block);
   if (status == kOk) return ReportBlock(*port, MemoRows(block, view));
   if (view != MemoView::kMultibootVersion) return ReportUnreadable(*port, status);
   return ReportWithoutBlock(*port, port->chip_type() >= kChip2031);

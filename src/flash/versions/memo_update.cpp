@@ -4,6 +4,7 @@
 
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
+#include "adapter/flash_status.h"
 #include "flash/update_report.h"
 #include "flash/update_status.h"
 #include "flash/versions/memo_block.h"
@@ -107,8 +108,14 @@ int FindIdleMemoBlock(const DeviceRecord& port, uint32_t& region) {
   if (active) {
     Trace("UpdateZoltFlashMemoBlockRegion: Primary region is active (Generation number=%d)",
           generation);
-    // An update that died between the two records has left both of them marked.
-    if (ActiveMemoBlockRegion(port) == kMemoBlockSecondary) region = kMemoBlock;
+    // An update that died between the two records has left both of them marked: then the
+    // active regions decide, and without them no block is taken for the idle one.
+    const std::optional<uint32_t> running = ActiveMemoBlockRegion(port);
+    if (!running) {
+      Trace("UpdateZoltFlashMemoBlockRegion: Unable to get the active regions!");
+      return kRegionUnreadable;
+    }
+    if (*running == kMemoBlockSecondary) region = kMemoBlock;
   } else if (GetAdapterFlashActiveRegionInfo(port, kImageStatusSecondary, active, generation) ==
                  kOk &&
              active) {
