@@ -281,7 +281,8 @@ bool DetectSupportedAdapter() {
 }
 
 bool isAdapterSupported(const DeviceRecord& port) {
-  const bool identity_read = port.chip_property_read && port.node_property_read;
+  const bool identity_read =
+      port.chip_property_read && port.node_property_read && port.driver_property_read;
   if (!identity_read && !isVirtualPortHBA(port)) return false;
   const AdapterEntry* entry = FindAdapterInAdapterListByZDMDevice(port);
   return entry && entry->EnableStatus != 0;

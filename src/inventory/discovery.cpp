@@ -61,8 +61,9 @@ void ReadFailoverLevel(DeviceRecord& port) {
                  level ? level->text : "**Unknown**");
 }
 
-// The chip and the port's names decide what every command does and where its settings are kept,
-// so a failed read of them is tried once more; after a second failure the record stays zero.
+// The chip, the driver and the port's names decide what every command does and where its settings
+// are kept, so a failed read of them is tried once more; after a second failure the record stays
+// zero.
 template <typename Record>
 bool ReadIdentity(const char* call, const std::function<zdm::Status(Record*)>& read,
                   Record& record) {
@@ -77,8 +78,12 @@ void ReadProperties(DeviceRecord& port) {
       "ZDGetHbaDeviceChipProperty",
       [&](zdm::ChipProperty* record) { return ZDGetHbaDeviceChipProperty(handle, record); },
       port.DeviceChipProperty);
-  Succeeded("ZDGetHbaDeviceDriverProperty",
-            ZDGetHbaDeviceDriverProperty(handle, &port.DeviceDriverProperty));
+  // What the driver supports decides what reports show and commands do: without it the port
+  // would pass for one under an old driver.
+  port.driver_property_read = ReadIdentity<zdm::DriverProperty>(
+      "ZDGetHbaDeviceDriverProperty",
+      [&](zdm::DriverProperty* record) { return ZDGetHbaDeviceDriverProperty(handle, record); },
+      port.DeviceDriverProperty);
   const bool node_read = ReadIdentity<zdm::NodeProperty>(
       "ZDGetHbaDeviceNodeProperty",
       [&](zdm::NodeProperty* record) { return ZDGetHbaDeviceNodeProperty(handle, record); },
@@ -88,7 +93,8 @@ void ReadProperties(DeviceRecord& port) {
       [&](zdm::PortProperty* record) { return ZDGetHbaDevicePortProperty(handle, 0, record); },
       port.DevicePortProperty);
   port.node_property_read = node_read;
-  port.identity_unread = !port.chip_property_read || !node_read || !port_read;
+  port.identity_unread =
+      !port.chip_property_read || !port.driver_property_read || !node_read || !port_read;
   // Without its node property the port's kind is unknown; it is listed as a physical port, so
   // that commands over all ports meet it and name it.
   if (!node_read) port.DeviceNodeProperty.interface_type = zdm::kInterfaceFibreChannel;

@@ -196,9 +196,12 @@ struct DeviceRecord {
   // Whether the chip property was read: without it the chip is unknown, and the port supports
   // nothing that writes.
   bool chip_property_read = false;
-  // Whether discovery could not open the port or read its chip, node or port property: what
-  // reports would show of the port is not the adapter's.
+  // Whether discovery could not open the port or read its chip, driver, node or port property:
+  // what reports would show of the port is not the adapter's.
   bool identity_unread = false;
+  // Whether the driver property was read: without it what the driver supports is unknown, and the
+  // port supports nothing that writes.
+  bool driver_property_read = false;
   // Whether the node property was read: without it the model, versions and kind of the port are
   // unknown, and the port, though listed as a physical port, supports nothing that writes.
   bool node_property_read = false;

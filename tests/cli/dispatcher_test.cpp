@@ -76,7 +76,7 @@ TEST(Dispatcher, SelectsGuardsAndCalls) {
   KAVU_Cleanup();
 }
 
-// A port whose chip or port property discovery could not read is named and fails every
+// A port whose chip, driver or port property discovery could not read is named and fails every
 // command on it, reports and writers alike, before anything of it is shown or written.
 TEST(Dispatcher, RefusesAPortWhoseIdentityWasNotRead) {
   const struct {
@@ -91,6 +91,8 @@ TEST(Dispatcher, RefusesAPortWhoseIdentityWasNotRead) {
       {"-z 0", "ZDGetHbaDevicePortProperty port=0", "Port Name                      : 00:00"},
       {"-t 21:00:00:24:ff:00:01:00", "ZDGetHbaDeviceChipProperty port=0", "HBA Instance 0"},
       {"-n 0 LR 20", "ZDGetHbaDeviceChipProperty port=0", "not supported"},
+      // Without the driver's property the driver passed for one too old for the feature.
+      {"-scm 0 --profile AC 2", "ZDGetHbaDeviceDriverProperty port=0", "Unsupported OS or driver"},
   };
   for (const auto& [line, fault, unread] : cases) {
     InjectFault(fault);

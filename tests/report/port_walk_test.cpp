@@ -65,6 +65,11 @@ const UnreadPort kReports[] = {
      "Unable to query adapter information (HBA 2)!", "HBA Instance                   : 2"},
     {"-i 2", "ZDGetHbaDeviceChipProperty port=2 status=0x20000070", 9,
      "Unable to query adapter information (HBA 2)!", "HBA Port                       : 0"},
+    // Without the driver's property the port passed for one under an old driver.
+    {"-i all", "ZDGetHbaDeviceDriverProperty port=0 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 0)!", "Unsupported driver"},
+    {"-i 0", "ZDGetHbaDeviceDriverProperty port=0 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 0)!", "Unsupported driver"},
     {"-p all view", "ZDOpenDevice port=2 status=0x20000070", 9,
      "Unable to query adapter information (HBA 2)!", "HBA Instance 2"},
     // A target that the adapter could not ask, or whose LUNs it could not list, was shown as one
