@@ -81,8 +81,8 @@ bool IsDue(FlashMode mode, const Version3& adapter, const Version3& file) {
   return mode == FlashMode::kForceRewrite ? adapter <= file : adapter < file;
 }
 
-bool Decide(FlashMode mode, ChipType chip, const FlashCtrVersionEntry& adapter,
-            const FlashCtrVersionEntry& file) {
+std::optional<bool> Decide(FlashMode mode, ChipType chip, const FlashCtrVersionEntry& adapter,
+                           const FlashCtrVersionEntry& file) {
   constexpr const char* kModeNames[] = {"Standard mode.", "Force Write mode.",
                                         "Force ReWrite mode.", "Force Downgrade mode."};
   if (mode > FlashMode::kForceDowngrade) {
@@ -93,6 +93,10 @@ bool Decide(FlashMode mode, ChipType chip, const FlashCtrVersionEntry& adapter,
   if (mode == FlashMode::kForceWrite) return true;
 
   for (const auto& [name, version] : ComparedVersions(chip, mode)) {
+    if (version == &FlashCtrVersionEntry::multiboot && adapter.multiboot_unread) {
+      CoreTrace("GetFlashUpdatePolicy: the adapter's %s version could not be read", name);
+      return std::nullopt;
+    }
     const bool due = IsDue(mode, adapter.*version, file.*version);
     Trace("GetFlashUpdatePolicy: iUpdateStatus (%s)=%d", name, due);
     if (due) return true;
@@ -151,7 +155,9 @@ FlashCtrVersionEntry BuildFlashCtrListFromHBA(const DeviceRecord& port) {
                       node.flash_firmware.sub};
   }
   FlashImageVersionRecord versions{};
-  if (port.chip_type() >= kChip2532 && GetExistingCNAFlashImageVersions(port, versions) == kOk) {
+  if (port.chip_type() < kChip2532) return entry;
+  entry.multiboot_unread = GetExistingCNAFlashImageVersions(port, versions) != kOk;
+  if (!entry.multiboot_unread) {
     entry.multiboot = std::to_array(versions.Multiboot.Current);
     CoreLogMessage(kLogInfo, "BuildFlashCtrListFromHBA: MultibootVersion=%s",
                    MultibootText(entry).c_str());
@@ -159,10 +165,11 @@ FlashCtrVersionEntry BuildFlashCtrListFromHBA(const DeviceRecord& port) {
   return entry;
 }
 
-bool GetFlashUpdatePolicy(FlashMode mode, const DeviceRecord& port,
-                          const FlashCtrVersionEntry& adapter, const FlashCtrVersionEntry& file) {
-  const bool due = Decide(mode, port.chip_type(), adapter, file);
-  CoreTrace("GetFlashUpdatePolicy: return iUpdateStatus=%d", due);
+std::optional<bool> GetFlashUpdatePolicy(FlashMode mode, const DeviceRecord& port,
+                                         const FlashCtrVersionEntry& adapter,
+                                         const FlashCtrVersionEntry& file) {
+  const std::optional<bool> due = Decide(mode, port.chip_type(), adapter, file);
+  CoreTrace("GetFlashUpdatePolicy: return iUpdateStatus=%d", due.value_or(false));
   return due;
 }
 

@@ -24,6 +24,7 @@ struct FlashCtrVersionEntry {
   Version3 firmware{};
   std::string image_file;
   Version3 multiboot{};
+  bool multiboot_unread = false;  // of an adapter: its multiboot version could not be read
 };
 
 using FlashCtrVersionList = std::vector<FlashCtrVersionEntry>;
@@ -40,8 +41,10 @@ const FlashCtrVersionEntry* GetVersionFromFlashCtrFile(const FlashCtrVersionList
 // What the adapter carries.
 FlashCtrVersionEntry BuildFlashCtrListFromHBA(const DeviceRecord& port);
 
-// Whether an adapter is to be updated from the image of `file`.
-bool GetFlashUpdatePolicy(FlashMode mode, const DeviceRecord& port,
-                          const FlashCtrVersionEntry& adapter, const FlashCtrVersionEntry& file);
+// Whether an adapter is to be updated from the image of `file`; nothing when that turns on a
+// version of the adapter that could not be read.
+std::optional<bool> GetFlashUpdatePolicy(FlashMode mode, const DeviceRecord& port,
+                                         const FlashCtrVersionEntry& adapter,
+                                         const FlashCtrVersionEntry& file);
 
 }  // namespace kavu

@@ -8,6 +8,7 @@
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
 #include "flash/update_status.h"
+#include "flash/versions/version_reports.h"
 #include "frame/log.h"
 #include "frame/paths.h"
 #include "frame/text.h"
@@ -58,7 +59,11 @@ int HandlePort(const Wizard& wizard, const DeviceRecord& port, const std::string
                                "Unable to find matching entry in config file for this HBA %u (%s)!",
                                port.instance, model.c_str()));
   }
-  if (!GetFlashUpdatePolicy(command.g_iFlashMode, port, BuildFlashCtrListFromHBA(port), *wanted)) {
+  const std::optional<bool> due =
+      GetFlashUpdatePolicy(command.g_iFlashMode, port, BuildFlashCtrListFromHBA(port), *wanted);
+  // An adapter whose version could not be read is neither taken for an older one nor passed over.
+  if (!due) return wizard.Tell(MultibootUnread(port));
+  if (!*due) {
     return wizard.Tell(Success(kUpdateNotRequired, "HBA %u (%s) does not need to be upgraded.",
                                port.instance, model.c_str()));
   }

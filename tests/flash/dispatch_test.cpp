@@ -158,6 +158,18 @@ TEST_F(Wizard, UpdatesByItsMode) {
   EXPECT_THAT(RunHost("-b 0 -op 0 -src other.txt"), EndsAs(334, "Unable to find matching entry"));
 }
 
+// An adapter whose multiboot version could not be read is not taken for one that holds 0.0.0.
+TEST_F(Wizard, NeitherUpdatesNorPassesOverAnAdapterItCouldNotRead) {
+  Want("9.9.0");
+  InjectFault("ZDGetOptionRomEx port=0 region=0xdf status=0x20000070");
+  EXPECT_THAT(RunHost("-b 0 -op 1"),
+              EndsAs(36, "Unable to read MBI version of HBA instance 0 (MXE2872)"));
+  const Outcome xml = RunHost("-b 0 -op 1 -x");
+  EXPECT_EQ(XPath(xml.out, "//ErrorMsg"),
+            " Unable to read MBI version of HBA instance 0 (MXE2872) ");
+  EXPECT_THAT(DeviceCalls("ZDUpdate"), testing::IsEmpty());
+}
+
 TEST_F(Wizard, CountsTheAdaptersThatFailed) {
   Want("10.1.0");
   InjectFault("ZDUpdateOptionRomEx2 status=0x2000006F");

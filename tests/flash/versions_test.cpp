@@ -171,6 +171,16 @@ TEST(ComponentVersions, ARegionThatCannotBeReadIsUnknown) {
   EXPECT_EQ(XPath(RunHost("-i 0 flash -x").out, "string(//@RiscFirmware)"), "Unknown");
 }
 
+// The older chips keep the version in their firmware region, which a failed read leaves zero.
+TEST(MultibootVersion, OfAFirmwareRegionThatCannotBeReadIsNotZero) {
+  ASSERT_EQ(RunHost("-mbiv 3").out, "020618\n");
+  InjectFault("ZDGetOptionRomEx port=3 region=0x1 nth=2 status=0x20000070");
+  const Outcome text = RunHost("-mbiv 3");
+  EXPECT_EQ(text.result, 36);
+  EXPECT_EQ(text.out, "Unable to read MBI version of HBA 3 (MXE2560)\n");
+  EXPECT_FALSE(RunHost("-i 3 flash").Says("Flash Image Version            : N/A"));
+}
+
 // The memo block of a guessed set would tell another image's version.
 TEST(MemoBlock, OfAGuessedSetIsNotShown) {
   ASSERT_EQ(Update(0, BuildImage("zolt version=2.6.0")).result, 201);

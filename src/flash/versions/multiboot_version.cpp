@@ -21,7 +21,7 @@ std::string SixDigits(const uint8_t* version) {
 }
 
 // The block lies at the same offset in the firmware region and, when that cannot be measured, in
-// the whole flash.
+// the whole flash. A region that could not be read holds no version: kRegionUnreadable.
 int ReadVersionBlock(const DeviceRecord& port, ByteWriter block) {
   uint32_t size = 0;
   if (GetOptionROMRegionSize(port, zdm::region::kRiscFirmware, size) != kOk) {
@@ -35,7 +35,7 @@ int ReadVersionBlock(const DeviceRecord& port, ByteWriter block) {
   if (const auto stored = firmware.view().Slice(kMultibootBlockOffset, block.size())) {
     block.Put(0, *stored);
   }
-  return status == kNoMemory ? status : kOk;
+  return status == kOk || status == kNoMemory ? status : kRegionUnreadable;
 }
 
 int VersionFromVpd(const DeviceRecord& port, std::string& digits) {

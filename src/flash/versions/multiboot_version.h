@@ -10,7 +10,8 @@ namespace kavu {
 struct DeviceRecord;
 
 // Fills the current multiboot version from the firmware region of a 4 or 8 Gb chip, and leaves it
-// alone on any other. 286 for a virtual port.
+// alone on any other. 286 for a virtual port; kRegionUnreadable when the firmware region could not
+// be read, and the version is left alone.
 int getMBImageVersionInFirmwareFromAdapter(const DeviceRecord& port,
                                            FlashImageVersionRecord& versions);
 

@@ -59,6 +59,10 @@ std::string Padded(ByteView version) {
   return FormatVersion(version, sizeof(Version3), VersionStyle::kPadded);
 }
 
+std::string MultibootUnreadText(const DeviceRecord& port) {
+  return Unreadable(port, "MBI", port.chip_type() > kChip2532 ? "HBA instance" : "HBA");
+}
+
 }  // namespace
 
 int DisplayMBImageVersionFromFile(const std::string& path) {
@@ -77,12 +81,15 @@ int DisplayMBImageVersionFromFile(const std::string& path) {
   return status;
 }
 
+Outcome MultibootUnread(const DeviceRecord& port) {
+  return Failure(kRegionUnreadable, "%s", MultibootUnreadText(port).c_str());
+}
+
 int DisplayMBImageVersionFromAdapter(const DeviceRecord& port) {
   std::string digits;
   const int status = RetrieveMBIVersionFromAdapter(port, digits);
-  const char* const hba = port.chip_type() > kChip2532 ? "HBA instance" : "HBA";
   return Show(port, XML_EmitDisplayHbaMultibootVersion, digits,
-              status == kOk ? digits : Unreadable(port, "MBI", hba), status);
+              status == kOk ? digits : MultibootUnreadText(port), status);
 }
 
 int RetrieveFFVVersionFromAdapter(const DeviceRecord& port, std::string& version, bool check) {

@@ -3,9 +3,14 @@
 
 #include <string>
 
+#include "report/outcome.h"
+
 namespace kavu {
 
 struct DeviceRecord;
+
+// "Unable to read MBI version of HBA instance 0 (model)", kRegionUnreadable.
+Outcome MultibootUnread(const DeviceRecord& port);
 
 int DisplayMBImageVersionFromFile(const std::string& path);
 int DisplayMBImageVersionFromAdapter(const DeviceRecord& port);
