@@ -171,6 +171,24 @@ TEST(ComponentVersions, ARegionThatCannotBeReadIsUnknown) {
   EXPECT_EQ(XPath(RunHost("-i 0 flash -x").out, "string(//@RiscFirmware)"), "Unknown");
 }
 
+// After a switch that marked both records, the active regions say which set runs: without them the
+// update does not take the running set's memo block for the idle one's.
+TEST(MemoBlock, OfTheRunningSetIsNotTakenForTheIdleOne) {
+  ASSERT_EQ(Update(0, BuildImage("zolt version=2.6.0")).result, 201);
+  ASSERT_EQ(RunHost("-mbiv 0 --prim").result, 0);
+  InjectFault("ZDUpdateOptionRomEx2 region=0x95 status=0x2000006F");
+  ASSERT_EQ(RunHost("-mbiv 0 --sec").result, 203);
+  InjectFault("");
+  ASSERT_EQ(ImageVersion(0), "020600");
+
+  InjectFault(
+      "ZDGetActiveRegions port=0 from=2 status=0x20000070; "
+      "ZDGetOptionRomEx port=0 region=0x95 nth=3 status=0x20000070");
+  const Outcome update = Update(0, BuildImage("zolt version=2.7.0"));
+  InjectFault("");
+  EXPECT_EQ(ImageVersion(0), update.result == 201 ? "020700" : "020600") << update;
+}
+
 // The older chips keep the version in their firmware region, which a failed read leaves zero.
 TEST(MultibootVersion, OfAFirmwareRegionThatCannotBeReadIsNotZero) {
   ASSERT_EQ(RunHost("-mbiv 3").out, "020618\n");
