@@ -112,7 +112,7 @@ zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image) {
 bool NvramStore::in_use() const { return IsHeld(written) && switched == 0; }
 
 bool NvramStore::unverified() const {
-  return written == kWrittenNotVerified || switched == kCoreReadFailed;
+  return (written == kWrittenNotVerified && switched == 0) || switched == kCoreReadFailed;
 }
 
 const char* NvramInForce(const DeviceRecord& port, ByteView image, ByteView old) {
@@ -137,7 +137,10 @@ const char* InForceAfterFailedReload(const DeviceRecord& port, ByteView image, B
 
 NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old) {
   NvramStore store{.written = WriteNVRamVerified(port, image)};
-  if (IsHeld(store.written) && port.chip_type() >= kChipZolt) {
+  // An image that went out but could not be read back is left as it is, and so as a clean store
+  // leaves it: switched to.
+  const bool went_out = IsHeld(store.written) || store.written == kWrittenNotVerified;
+  if (went_out && port.chip_type() >= kChipZolt) {
     ActiveRegionsRecord active{};
     store.switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxVpdNvram);
     if (store.switched != 0) CoreTrace("StoreNvram: Unable to update aux image status!");
@@ -186,7 +189,7 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
   if (!IsHeld(store.written)) {
     CoreTrace("CoreUpdateNVRam: ZDUpdateNVRam() return 0x%x (%s)", store.written,
               ZDGetErrorString(store.written));
-    if (store.written == kWrittenNotVerified) return kCoreReadFailed;
+    if (store.unverified()) return kCoreReadFailed;
     return store.written == zdm::kCopyError ? kCoreMiscompare : kCoreFailure;
   }
   if (store.switched != 0) {

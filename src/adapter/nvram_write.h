@@ -30,7 +30,7 @@ zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image);
 // An image handed to the adapter, as StoreNvram leaves it.
 struct NvramStore {
   zdm::Status written = zdm::kOk;  // WriteNVRamVerified's answer
-  int switched = 0;                // CoreUpdateAuxImageStatus's result after a held write
+  int switched = 0;                // CoreUpdateAuxImageStatus's result after a write that went out
   // After a failure, the sentence that says what the adapter then holds; else empty.
   const char* in_force = "";
 
@@ -41,10 +41,11 @@ struct NvramStore {
 };
 
 // Writes a whole image and, on a chip with two copies, makes its copy the one in use: that switch,
-// and on a chip with one copy the write, is what puts the image in force. When the image reads back
-// damaged or the switch fails, `old` (the image as this run read it; empty when it was not) is
-// written back once; `in_force` then says whether it holds again, or what the adapter holds
-// instead, as a read of it shows.
+// and on a chip with one copy the write, is what puts the image in force. An image that the adapter
+// took but that could not be read back is switched to as well, as a clean store leaves it. When the
+// image reads back damaged or the switch fails, `old` (the image as this run read it; empty when it
+// was not) is written back once; `in_force` then says whether it holds again, or what the adapter
+// holds instead, as a read of it shows.
 NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old);
 
 // The sentence that says which image the adapter holds now: `image`, `old`, a damaged one, or

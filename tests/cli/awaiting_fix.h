@@ -7,14 +7,6 @@
 
 namespace kavu::test {
 
-// An NVRAM image of the NVMe boot switches that could not be read back.
-inline constexpr char kUnverifiedNvmeSwitches[] =
-    "when the NVRAM image of the NVMe boot switches is written but its read-back fails, the save "
-    "says \"Boot device settings were written to HBA 0 (MXE2872), but could not be verified!\" "
-    "and keeps the new drives, as the new image is most likely in use; the NVRAM copy that holds "
-    "it is never switched to, unproven, so the aux records hold the new NVMe copy with the old "
-    "NVRAM copy, which no clean run leaves";
-
 // clang-format off
 inline constexpr Awaiting kAwaitingFix[] = {
     // The aux switch of a two-copy NVRAM under a double fault.
@@ -24,11 +16,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "into it and says \"The previous contents have been written back and remain in force.\", "
      "true of the values, but the copy that moved is not named as the flash updates name it "
      "(MovedCopiesText); the same holds for every NVRAM writer on Zolt"},
-    // The NVMe boot drives.
-    {"nvram", "drive0 --nvme", "ZDGetNVRam", "failed, but wrote what a clean run does not",
-     kUnverifiedNvmeSwitches},
-    {"nvram", "the menus typed 1,4,2,3,", "ZDGetNVRam", "failed, but wrote what a clean run does not",
-     kUnverifiedNvmeSwitches},
 };
 // clang-format on
 

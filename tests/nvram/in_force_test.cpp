@@ -457,6 +457,59 @@ TEST(BootChangeVerify, AFailedReadAfterTheWriteSaysThatItWasWritten) {
   EXPECT_TRUE(view.HasLine("50:06:01:68:b0:00:00:01        5")) << view;
 }
 
+// The first read of port 0's NVRAM after its first store, the one that verifies it, in a clean
+// run of `line` on a fresh machine.
+std::string ReadBackOfFirstStore(const char* machine, const std::string& line) {
+  std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+  UseMachine(machine);
+  ForgetDeviceCalls();
+  if (RunHost(line).result != 0) return "";
+  size_t reads = 0;
+  for (const std::string& call : DeviceCalls()) {
+    if (call.starts_with("ZDUpdateNVRam port=0")) {
+      return "ZDGetNVRam port=0 nth=" + std::to_string(reads + 1) + " status=0x20000070";
+    }
+    if (call.starts_with("ZDGetNVRam port=0")) ++reads;
+  }
+  return "";
+}
+
+// A store that went out but could not be read back is left as it is: the aux records choose the
+// copies that a clean run leaves, with the new image in the NVRAM copy in use, from either
+// starting state. Before, the NVRAM copy was not switched to, beside the NVMe block's copy that
+// was.
+TEST(UnverifiedNvramStore, LeavesTheCopiesAsACleanRunDoes) {
+  const struct {
+    std::string line;
+    const char* words;
+  } runs[] = {
+      {kNvmeDrive,
+       "Boot device settings were written to HBA 0 (MXE2872), but could not be verified!"},
+      {kFcpDrive,
+       "Boot device settings were written to HBA 0 (MXE2872), but could not be verified!"},
+      {"-n 0 FR 1024",
+       "HBA Parameters were written to HBA 0 (MXE2872), but could not be verified!"},
+  };
+  for (const char* machine : {"lab", kZoltSecondary}) {
+    for (const auto& [line, words] : runs) {
+      SCOPED_TRACE(std::string(machine) + ": " + line);
+      const std::string fault = ReadBackOfFirstStore(machine, line);
+      ASSERT_FALSE(fault.empty());
+      const std::vector<uint8_t> clean_copies = ActiveCopies();
+      const Bytes clean_records = AuxRecords();
+      const Bytes clean_nvram = StoredNvram(0);
+      std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+      UseMachine(machine);
+      const Outcome run = RunWithFault(fault, line);
+      EXPECT_EQ(run.result, 82) << fault << "\n" << run;
+      EXPECT_TRUE(run.HasLine(words)) << fault << "\n" << run;
+      EXPECT_EQ(ActiveCopies(), clean_copies) << fault;
+      EXPECT_EQ(AuxRecords(), clean_records) << fault;
+      EXPECT_EQ(StoredNvram(0), clean_nvram) << fault;
+    }
+  }
+}
+
 // Every NVRAM write is damaged, the put-back too: both commands say that the copy is damaged, and
 // the next change of a part of it is refused.
 TEST(NvramDefaults, SayWhenTheCopyPutBackIsDamagedToo) {
