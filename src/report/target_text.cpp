@@ -12,6 +12,12 @@ Outcome NoTargetsOn(const DeviceRecord& port, int result) {
   return Failure(result, "No fabric attached devices on selected HBA %u!", port.instance);
 }
 
+std::optional<Outcome> UnreadLunsOf(const DeviceRecord& port, const TargetRecord& target) {
+  if (!target.luns.incomplete()) return std::nullopt;
+  return Failure(kDeviceCallFailed, "Unable to read every LUN of Target %s (HBA %u)!",
+                 ColonHex(target.wwpn()).c_str(), port.instance);
+}
+
 Outcome NoSuchTarget(ByteView name) {
   return Failure(kTargetNotFound, "Specified device not found (%s)!", ColonHex(name).c_str());
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "frame/bytes.h"
 #include "frame/status.h"
@@ -17,6 +18,9 @@ inline constexpr size_t kBlockRuleWidth = 60;
 
 // "No fabric attached devices on selected HBA %u!"
 Outcome NoTargetsOn(const DeviceRecord& port, int result = kTargetNotFound);
+// "Unable to read every LUN of Target <port name> (HBA %u)!", 9, when the target's LUN list was not
+// read whole: a change of all its LUNs, or a pick among them, could miss one. Else nothing.
+std::optional<Outcome> UnreadLunsOf(const DeviceRecord& port, const TargetRecord& target);
 // "Specified device not found", with a port name or a port id, and 119.
 Outcome NoSuchTarget(ByteView name);
 

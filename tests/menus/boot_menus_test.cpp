@@ -187,6 +187,24 @@ TEST_F(BootMenus, ATargetListThatWentUnreadIsNotOffered) {
   ExpectBothPicksRefused("Unable to query adapter information (HBA 0)!");
 }
 
+// The NVMe storage list too: no storage entry is picked from a target list that went unread.
+TEST_F(BootMenus, AnNvmeTargetListThatWentUnreadIsNotOffered) {
+  ASSERT_EQ(RunHost(kNvmeDrive).result, 0);
+  StartMenus();
+  MenuPort(0).targets().MarkIncomplete();
+  ForgetDeviceCalls();
+  const Outcome run = RunBoot("2,3,2,5,,10,,99");
+  EXPECT_TRUE(
+      run.Says("Unable to query adapter information (HBA 0)!\n\tPress <Enter> to continue: "))
+      << run;
+  EXPECT_FALSE(run.Says("Storage 3 WWPN         : " + kNvmeName)) << run;  // the target list
+  EXPECT_FALSE(run.Says("Changes have been saved")) << run;
+  EXPECT_THAT(DeviceCalls("ZDUpdate"), IsEmpty());
+  const Outcome view = RunHost("-e 0 view --nvme");
+  EXPECT_TRUE(view.HasLine("Storage 0 Namespace ID  : 1")) << view;
+  EXPECT_TRUE(view.HasLine("Storage 3 WWPN          : " + kNoName)) << view;
+}
+
 TEST_F(BootMenus, FailuresAreTold) {
   StartMenus();
   const struct {

@@ -26,13 +26,6 @@ bool RefusesUnreadTargets(const DeviceRecord& port) {
   return unread.has_value();
 }
 
-bool RefusesUnreadLuns(const DeviceRecord& port, const TargetRecord& target) {
-  if (!target.luns.incomplete()) return false;
-  SayAndPause("Unable to read every LUN of Target %s (HBA %u)!", ColonHex(target.wwpn()).c_str(),
-              port.instance);
-  return true;
-}
-
 // The targets and, after them, the item that clears the slot.
 Pick PickTargetOrNone(DeviceRecord& port, const char* title, const std::vector<PickEntry>& entries,
                       const std::string& none) {
@@ -114,6 +107,7 @@ Pick MENU_Display_SelectBootDeviceToConfigure(DeviceRecord& port, uint32_t slot,
 }
 
 Pick MENU_Display_Select_NVMeTargets(DeviceRecord& port, uint32_t storage) {
+  if (RefusesUnreadTargets(port)) return {VUMO_RETURN_TO_CURR_MENU};
   const auto describe = [&](const TargetRecord& target) {
     return TargetTypeWord(target) + StorageLines(storage, target.wwpn(), target.NvmeTargetInfo);
   };

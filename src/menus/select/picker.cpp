@@ -2,6 +2,8 @@
 
 #include "inventory/targets.h"
 #include "menus/engine/context.h"
+#include "menus/engine/prompts.h"
+#include "report/target_text.h"
 
 namespace kavu {
 
@@ -37,6 +39,12 @@ Pick PickTarget(DeviceRecord& port, PickList list,
   if (port.targets().empty()) return {kNoTargets};
   list.context = WithHBA(&port);
   return PickAmong(list, TargetEntries(port, describe));
+}
+
+bool RefusesUnreadLuns(const DeviceRecord& port, const TargetRecord& target) {
+  const std::optional<Outcome> unread = UnreadLunsOf(port, target);
+  if (unread) SayAndPause("%s", unread->message.c_str());
+  return unread.has_value();
 }
 
 Pick PickLun(TargetRecord& target, const PickList& list,

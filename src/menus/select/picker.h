@@ -52,6 +52,9 @@ std::vector<PickEntry> TargetEntries(const DeviceRecord& port,
 // Lists all targets under the port's block; kNoTargets without a screen when there are none.
 Pick PickTarget(DeviceRecord& port, PickList list,
                 const std::function<std::string(TargetRecord&)>& describe);
+// True, after saying why (UnreadLunsOf), when the target's LUN list was not read whole: nothing
+// is picked from it.
+bool RefusesUnreadLuns(const DeviceRecord& port, const TargetRecord& target);
 // Lists the target's LUNs; kNoLuns without a screen when there are none.
 Pick PickLun(TargetRecord& target, const PickList& list,
              const std::function<std::string(const LunRecord&)>& describe);
