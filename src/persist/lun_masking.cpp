@@ -141,6 +141,7 @@ int saveLunDataSpecificTarget(const DeviceRecord* port, const Wwn& wwnn, const W
   if (!bound) return ReportNotBound(kNoBinding, wwnn);
   if (port->targets().empty()) return Report(NoTargetsOn(*port, kNoBinding));
   if (!target) return ReportTargetAbsent(wwpn);
+  if (const auto unread = UnreadLunsOf(*port, *target)) return Report(*unread);
 
   KeepBindings(*port, *stored, by_port_name);
   const LunData masks = ReadLunData(*port);
@@ -160,6 +161,11 @@ int saveLunDataAll(const DeviceRecord* port, uint8_t change) {
   if (!stored) return SayStoreUnreadable();
   if (port->targets().empty()) return Report(NoTargetsOn(*port, kNoBinding));
 
+  // A LUN that was not listed would keep its old setting: refused before anything changes.
+  for (const TargetRecord& target : port->targets()) {
+    if (!FindEntry(*stored, target.wwnn(), target.wwpn())) continue;
+    if (const auto unread = UnreadLunsOf(*port, target)) return Report(*unread);
+  }
   bool any_bound = false;
   for (TargetRecord& target : port->targets()) {
     if (!FindEntry(*stored, target.wwnn(), target.wwpn())) continue;

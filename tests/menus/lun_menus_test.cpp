@@ -34,6 +34,22 @@ TEST(LunMenus, AllLunsNameAPortThatCouldNotBeOpened) {
   EXPECT_FALSE(run.Says("HBA 2!")) << run;
 }
 
+// A LUN list that discovery could not read whole says so above its LUNs, as the reports do.
+TEST(LunMenus, TheListOfATargetWhoseLunsWentUnreadSaysSo) {
+  const std::string kNote = "Unable to read every LUN of Target " + kFirstArray + " (HBA 0)!\n";
+  const Outcome whole = RunOnPort(KAVU_HBATargetLunInfoMenu, "1,0,0");
+  EXPECT_FALSE(whole.Says(kNote)) << whole;
+  MenuPort(0).targets().front().luns.MarkIncomplete();
+  const Outcome run = RunOnPort(KAVU_HBATargetLunInfoMenu, "1,0,0");
+  const std::vector<std::string> screens = Screens(run);
+  const auto list = std::ranges::find_if(screens, [](const std::string& screen) {
+    return screen.find("Storage LUN List") != std::string::npos;
+  });
+  ASSERT_NE(list, screens.end()) << run;
+  EXPECT_THAT(*list, testing::HasSubstr(kNote)) << run;
+  EXPECT_THAT(*list, testing::HasSubstr("LUN   0")) << run;
+}
+
 TEST(LunMenus, NamesAreCheckedAddedAndDeleted) {
   EXPECT_THAT(MenuItems(RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2")), ElementsAre("Add"));
   const Outcome added = RunOnPort(KAVU_HBAPersistenNamesMenu,

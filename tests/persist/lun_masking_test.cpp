@@ -30,6 +30,39 @@ TEST(LunMasking, EachChangeLeavesTheRestAsItWas) {
   EXPECT_EQ(BoundIds(), "8 3 -");
 }
 
+// A change of every LUN of a target, or of every bound target, from a LUN list that discovery
+// could not read whole would leave the LUN it lacks as it was: it is refused, on the command line
+// and in the menu, and nothing is written.
+TEST(LunMasking, AllLunsOfAListNotReadWholeAreRefused) {
+  UseDisks();
+  Do("-p 0 bind all");
+  const std::string enabled = EnabledLuns();
+  const std::string before = Store() + OptionsFile();
+  const std::string kWords = "Unable to read every LUN of Target 51:00:00:00:00:00:00:01 (HBA 0)!";
+  // The first disk's first LUN, whose READ CAPACITY the adapter fails.
+  InjectFault("ZDSendScsiReadCapacityCmdFC port=0 nth=1 status=0x20000070");
+  for (const std::string& line : {"-m 0 unselect" + Names(1), std::string("-m 0 unselect all")}) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, 9) << line << run;
+    EXPECT_TRUE(run.HasLine(kWords)) << line << run;
+    EXPECT_FALSE(run.Says("saved successfully")) << line << run;
+    EXPECT_EQ(Store() + OptionsFile(), before) << line;
+  }
+  StartMenus();
+  const TargetRecord& disk = MenuPort(0).targets().front();
+  ASSERT_TRUE(disk.luns.incomplete());
+  // Configure a specific LUN: the first disk, All LUNs, Disable; then Configure all LUNs, Disable.
+  const std::string all_luns = std::to_string(disk.luns.size() + 1);
+  for (const std::string& script : {"2,1," + all_luns + ",2,,0,0", std::string("3,2,,0,0")}) {
+    const Outcome run = RunMenuScript(KAVU_SelectiveLUNsMenu, 0, script);
+    EXPECT_TRUE(run.Says(kWords)) << script << run;
+    EXPECT_FALSE(run.Says("saved successfully")) << script << run;
+    EXPECT_EQ(Store() + OptionsFile(), before) << script;
+  }
+  InjectFault("");
+  EXPECT_EQ(EnabledLuns(), enabled);
+}
+
 TEST(LunMasking, Xml) {
   UseDisks();
   Do("-p 0" + Binding(1, 0));

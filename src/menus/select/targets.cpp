@@ -16,6 +16,7 @@
 #include "menus/engine/target_text.h"
 #include "report/congestion_text.h"
 #include "report/lines.h"
+#include "report/target_text.h"
 #include "report/value_text.h"
 
 namespace kavu {
@@ -147,8 +148,11 @@ Pick MENU_Display_Luns_Via_Targets_in_HBA(DeviceRecord& port, TargetRecord* targ
     if (!first.target) return first;
     target = first.target;
   }
+  // A list that was not read whole says so above its LUNs, as the reports do below theirs.
+  const std::optional<Outcome> unread = UnreadLunsOf(port, *target);
+  const MenuContext context = WithTarget(&port, target);
   const PickList list{.title = "Storage LUN List",
-                      .context = WithTarget(&port, target),
+                      .context = [=] { return context() + (unread ? unread->message + "\n" : ""); },
                       .extras = {{"All LUN(s)", kAllLunsChosen}},
                       .on_back = VUMO_RETURN_TO_SECOND_LEVEL_MENU};
   const Pick pick = PickLun(*target, list, [&](const LunRecord& lun) {
