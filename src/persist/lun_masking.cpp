@@ -5,6 +5,7 @@
 #include "inventory/device_configuration.h"
 #include "inventory/targets.h"
 #include "persist/stored_data.h"
+#include "report/port_walk.h"
 #include "report/target_text.h"
 
 namespace kavu {
@@ -161,7 +162,9 @@ int saveLunDataAll(const DeviceRecord* port, uint8_t change) {
   if (!stored) return SayStoreUnreadable();
   if (port->targets().empty()) return Report(NoTargetsOn(*port, kNoBinding));
 
-  // A LUN that was not listed would keep its old setting: refused before anything changes.
+  // A target or LUN that was not listed would keep its old setting: refused before anything
+  // changes.
+  if (port->targets().incomplete()) return Report(PortUnread(*port));
   for (const TargetRecord& target : port->targets()) {
     if (!FindEntry(*stored, target.wwnn(), target.wwpn())) continue;
     if (const auto unread = UnreadLunsOf(*port, target)) return Report(*unread);

@@ -63,6 +63,21 @@ TEST(LunMasking, AllLunsOfAListNotReadWholeAreRefused) {
   EXPECT_EQ(EnabledLuns(), enabled);
 }
 
+// So is a change of every bound target when the port's target list was not read whole.
+TEST(LunMasking, AllTargetsOfAListNotReadWholeAreRefused) {
+  UseDisks();
+  Do("-p 0 bind all");
+  const std::string before = Store() + OptionsFile();
+  StartMenus();
+  MenuPort(0).targets().MarkIncomplete();  // as discovery leaves it when a target went unread
+  const Outcome run = RunMenuScript(KAVU_SelectiveLUNsMenu, 0, "3,2,,0,0");
+  EXPECT_TRUE(
+      run.Says("Unable to query adapter information (HBA 0)!\nLUN configuration not added!"))
+      << run;
+  EXPECT_FALSE(run.Says("saved successfully")) << run;
+  EXPECT_EQ(Store() + OptionsFile(), before);
+}
+
 TEST(LunMasking, Xml) {
   UseDisks();
   Do("-p 0" + Binding(1, 0));
