@@ -109,6 +109,13 @@ const UnreadPort kReports[] = {
      "Unable to query adapter information (HBA 0)!", "has no LUN(s)"},
     {"-l 0 50:06:01:68:b0:00:00:01 1", "ZDSendScsiReadCapacityCmdFC port=0 nth=2 status=0x20000070",
      9, "Unable to query adapter information (HBA 0)!", "Unable to find the specified LUN"},
+    // The udev name table showed such a target as one without LUNs, and ended 0.
+    {"-pl 0 --info", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 0)!", "has no LUN(s)"},
+    {"-pl 0 --info", "ZDSendScsiReportLunsCmdFC port=0 nth=1 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 0)!", "has no LUN(s)"},
+    {"-pl 0 --info 0 0", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
+     "Unable to query adapter information (HBA 0)!", "does not exist"},
     {"-lunqos 0 --info 50:06:01:68:b0:00:00:01",
      "ZDSendScsiReportLunsCmdFC port=0 nth=1 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "LUN QOS"},

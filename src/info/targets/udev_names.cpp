@@ -1,5 +1,7 @@
 #include "info/targets/udev_names.h"
 
+#include <optional>
+
 #include "command/state.h"
 #include "frame/console.h"
 #include "frame/format.h"
@@ -13,6 +15,7 @@
 #include "report/adapter_header.h"
 #include "report/lun_block.h"
 #include "report/pager.h"
+#include "report/port_walk.h"
 #include "xml/adapter_element.h"
 #include "zdm/status.h"
 #include "zdm/udev.h"
@@ -37,6 +40,23 @@ FoundLun FindLun(const DeviceRecord& port, const UdevTargetLunItem& request, Amo
            (among == Among::kAllTargets || !IsNvmeTarget(each));
   });
   return {target, target != nullptr ? FindLunInLunList(*target, request.lun_id) : nullptr};
+}
+
+// A LUN that was not found may be one that could not be read: the port's target list, or that
+// target's LUN list, lacks what the adapter failed to tell.
+std::optional<Outcome> UnreadWhereMissing(const DeviceRecord& port, const FoundLun& found) {
+  if (found.target == nullptr) return UnreadListing(port, Listing::kTargets);
+  return UnreadLuns(port, *found.target);
+}
+
+// What the name table could not list: a target, or the LUNs of a target that it shows.
+std::optional<Outcome> UnreadNameTable(const DeviceRecord& port) {
+  if (auto unread = UnreadListing(port, Listing::kTargets)) return unread;
+  for (const TargetRecord& target : port.targets()) {
+    if (IsNvmeTarget(target)) continue;
+    if (auto unread = UnreadLuns(port, target)) return unread;
+  }
+  return std::nullopt;
 }
 
 bool CanBeNamed(const TargetRecord& target, const LunRecord& lun) {
@@ -98,8 +118,9 @@ struct Addition {
 
 // The name list grows by the LUN's names, so a name must also differ from those of earlier LUNs.
 Addition AddUnlessDuplicate(const DeviceRecord& port, const UdevTargetLunItem& request) {
-  const auto [target, lun] = FindLun(port, request, Among::kAllTargets);
-  if (lun == nullptr) return {RequestNotFound()};
+  const FoundLun found = FindLun(port, request, Among::kAllTargets);
+  const auto [target, lun] = found;
+  if (lun == nullptr) return {UnreadWhereMissing(port, found).value_or(RequestNotFound())};
   if (!CanBeNamed(*target, *lun)) {
     return {UnsupportedUdevLun(request.target_id, request.lun_id), true};
   }
@@ -124,7 +145,7 @@ int PrintNameTable(DeviceRecord& port) {
   size_t lines = 0;
   for (const TargetRecord& target : port.targets()) {
     if (IsNvmeTarget(target)) continue;
-    if (target.luns.empty()) ReportTargetWithoutLuns(target);
+    if (target.luns.empty() && !target.luns.incomplete()) ReportTargetWithoutLuns(target);
     const std::string product = ShownText(Trim(Trim(target.vendor()) + ' ' + target.product()));
     for (const LunRecord& lun : target.luns) {
       std::string names;
@@ -136,15 +157,17 @@ int PrintNameTable(DeviceRecord& port) {
       pager.ItemDone(++lines != target.luns.size() && status == zdm::kOk);
     }
   }
-  return status == zdm::kNoData ? kOk : status;
+  // What was read is shown; a list that lacks what could not be read fails the table.
+  return EndListing(UnreadNameTable(port), status == zdm::kNoData ? kOk : status);
 }
 
 int PrintRequestedNames(const DeviceRecord& port) {
   int result = kOk;
   for (const UdevTargetLunItem& request : GetUdevTargetLunList()) {
-    const auto [target, lun] = FindLun(port, request, Among::kFcpTargets);
+    const FoundLun found = FindLun(port, request, Among::kFcpTargets);
+    const auto [target, lun] = found;
     if (lun == nullptr) {
-      result = Report(NoSuchLun(request));
+      result = Report(UnreadWhereMissing(port, found).value_or(NoSuchLun(request)));
       continue;
     }
     if (DisplayPersistentNamesForSpecificLun(port, target, lun) != kOk) result = kUdevQueryFailed;
@@ -158,10 +181,12 @@ int EmitRequestedNames(const DeviceRecord& port) {
   document.OmitStatus();
   int result = kOk;
   for (const UdevTargetLunItem& request : GetUdevTargetLunList()) {
-    const auto [target, lun] = FindLun(port, request, Among::kFcpTargets);
+    const FoundLun found = FindLun(port, request, Among::kFcpTargets);
+    const auto [target, lun] = found;
     if (lun == nullptr) {
-      document.Fail(NoSuchLun(request).message);
-      result = kUdevNameNotFound;
+      const Outcome missing = UnreadWhereMissing(port, found).value_or(NoSuchLun(request));
+      document.Fail(missing.message);
+      result = missing.result;
       continue;
     }
     const xml::TargetElement element(target);
@@ -257,12 +282,19 @@ int DeleteUDevPersistentLunName(const DeviceRecord& port, const std::string& nam
   const ScopeGuard use_up_requests(FreeUdevTargetLunItemList);
   if (const int refusal = CheckUdevOSSupport()) return refusal;
 
+  std::optional<Outcome> unread;
   for (const UdevTargetLunItem& request : GetUdevTargetLunList()) {
-    const LunRecord* const lun = FindLun(port, request, Among::kFcpTargets).lun;
-    if (lun == nullptr || request.name != name) continue;
-    if (IsSupportedUDevLunType(*lun)) return Report(DeleteName(port, request));
+    const FoundLun found = FindLun(port, request, Among::kFcpTargets);
+    if (request.name != name) continue;
+    if (found.lun == nullptr) {
+      if (!unread) unread = UnreadWhereMissing(port, found);
+      continue;
+    }
+    if (IsSupportedUDevLunType(*found.lun)) return Report(DeleteName(port, request));
     return Report(UnsupportedUdevLun(request.target_id, request.lun_id));
   }
+  // The LUN that holds the name may be one that could not be read.
+  if (unread) return Report(*unread);
   return ReportFailure(kUdevNameNotFound, "Udev persistent device name %s not found!",
                        name.c_str());
 }
@@ -271,8 +303,9 @@ int SetLinuxLunUDevNamePerHBA(const DeviceRecord& port, uint16_t target_id, uint
                               const std::string& name) {
   if (const int refusal = CheckUdevOSSupport()) return refusal;
   const UdevTargetLunItem request{target_id, lun_id, name};
-  const LunRecord* const lun = FindLun(port, request, Among::kAllTargets).lun;
-  if (lun == nullptr) return Report(NoSuchLun(request));
+  const FoundLun found = FindLun(port, request, Among::kAllTargets);
+  const LunRecord* const lun = found.lun;
+  if (lun == nullptr) return Report(UnreadWhereMissing(port, found).value_or(NoSuchLun(request)));
   if (!IsSupportedUDevLunType(*lun)) return Report(UnsupportedUdevLun(target_id, lun_id));
   return Report(AddName(port, request));
 }
@@ -307,12 +340,12 @@ void XML_EmitOnlyThisLunUdevInfo(const DeviceRecord& port, const TargetRecord& t
 }
 
 int XML_EmitUdevLunInfo(const DeviceRecord& port) {
-  const xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
+  xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
   for (const TargetRecord& target : port.targets()) {
     const xml::TargetElement element(&target);
     for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunUdevInfo(port, target, lun);
   }
-  return kOk;
+  return FailIfUnread(document, UnreadNameTable(port));
 }
 
 }  // namespace kavu

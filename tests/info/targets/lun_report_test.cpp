@@ -136,6 +136,20 @@ TEST(UdevNames, AMissingLunIsAStatusInXml) {
   EXPECT_EQ(XPath(RunHost("-pl 0 --info 0 0 -x").out, "count(//Status)"), "0");
 }
 
+// A LUN of a target whose LUNs the adapter could not list is not known to be absent: naming it,
+// or deleting its name, says that the port could not be read, and writes nothing.
+TEST(UdevNames, ALunThatCouldNotBeListedIsNotCalledMissing) {
+  InjectFault("ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070");
+  ForgetDeviceCalls();
+  for (const char* line : {"-pl 0 --set 0 1 one", "-pl 0 --del 0 1 one"}) {
+    ExpectFailure(line, 9, "Unable to query adapter information (HBA 0)!");
+  }
+  EXPECT_TRUE(DeviceCalls("ZDSetLunUdevName").empty());
+  EXPECT_TRUE(DeviceCalls("ZDDeleteLunUdevName").empty());
+  // A target that was read whole still has its missing LUN said as such.
+  ExpectFailure("-pl 0 --del 1 9 one", 347, "Udev persistent device name one not found!");
+}
+
 TEST(UdevNames, SomeLunsAndDriversTakeNone) {
   UseTargets(R"({"type": 12}, {"protocol": "nvme"})");
   ExpectFailure("-pl 0 --set 0 0 a", 346,
