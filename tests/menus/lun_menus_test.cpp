@@ -82,13 +82,21 @@ TEST(LunMenus, EndedInputAddsNothing) {
 }
 
 TEST(LunMenus, SayWhyThereAreNoNames) {
-  UseTargets(R"({"type": 12}, {}, {"ready_status": "0x20000075"})");
+  UseTargets(R"({"type": 12}, {}, {"ready_sense": "05 25 00"})");
   InjectFault("ZDGetLunUdevName");
   const Outcome run = RunOnPort(KAVU_HBAPersistenNamesMenu, "3,1,1,2,,0,2,1,2,");
-  EXPECT_TRUE(run.Says("Selected device is offline or unconfigured!"));
+  EXPECT_TRUE(run.Says("Selected device is offline or unconfigured!")) << run;
   EXPECT_TRUE(run.Says("Unsupported LUN type!"));
   EXPECT_TRUE(run.Says("Unable to query persistent LUN name!"));
   EXPECT_EQ(run.result, VUMO_RETURN_TO_HOST);
+}
+
+// A target whose LUNs the adapter could not test was said to be offline, as one that has none.
+TEST(LunMenus, ATargetWhoseLunsCouldNotBeListedIsNotCalledOffline) {
+  UseTargets(R"({}, {"ready_status": "0x20000075"})");
+  const Outcome run = RunOnPort(KAVU_HBAPersistenNamesMenu, "2,0,0");
+  EXPECT_TRUE(run.Says("Unable to query adapter information (HBA 0)!")) << run;
+  EXPECT_FALSE(run.Says("offline")) << run;
 }
 
 TEST(LunMenus, TheListOfAllPortsComesBackFromEachItem) {

@@ -9,6 +9,7 @@
 #include "menus/luns/persistent_names.h"
 #include "menus/select/targets.h"
 #include "report/lun_block.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 namespace {
@@ -34,7 +35,14 @@ int LunMenu(DeviceRecord& port, const TargetRecord& target, const LunRecord& lun
 
 // What was chosen is not a LUN.
 void ShowOtherChoice(const DeviceRecord& port, const Pick& pick) {
-  if (pick.result == kNoLuns) MenuPrint("Selected device is offline or unconfigured!\n");
+  // A target whose LUNs could not all be listed is not known to have none.
+  if (pick.result == kNoLuns) {
+    if (const auto unread = UnreadLuns(port, *pick.target)) {
+      Report(*unread);
+    } else {
+      MenuPrint("Selected device is offline or unconfigured!\n");
+    }
+  }
   if (pick.result == kAllTargetsChosen) {
     DisplayHBATargetInfoByDevWWPN(port.wwpn(), TargetDetail::kFull);
     PressEnter();
@@ -99,7 +107,8 @@ int HBA_LUN_LIST_Display_SelectedSingleHBAsLuns(DeviceRecord& port, bool info_on
       return VUMO_RETURN_TO_SECOND_LEVEL_MENU;
     }
 
-    target = pick.target;
+    // After a target without LUNs the user chooses another.
+    target = pick.result == kNoLuns ? nullptr : pick.target;
     if (pick.lun == nullptr) {
       ShowOtherChoice(port, pick);
     } else if (!offers_names) {

@@ -158,7 +158,8 @@ Pick MENU_Display_Luns_Via_Targets_in_HBA(DeviceRecord& port, TargetRecord* targ
   const Pick pick = PickLun(*target, list, [&](const LunRecord& lun) {
     return Format("LUN %3d", lun.LunID) + ProductLines(lun.Inquiry) + AddressLines(*target);
   });
-  return pick.result == kAllLunsChosen ? Pick{kAllLunsChosen, target} : pick;
+  const bool about_target = pick.result == kAllLunsChosen || pick.result == kNoLuns;
+  return about_target ? Pick{pick.result, target} : pick;
 }
 
 Pick MENU_Display_Select_Luns_From_ALL_HBAS() {

@@ -14,7 +14,8 @@ namespace kavu {
 // Everything known about each target, and "All Target(s)". Going back gives the second level.
 Pick MENU_Display_Select_Targets_For_HBA(DeviceRecord* port, const std::string& title);
 
-// The LUNs of `target`, which the user chooses first when it is null, and "All LUN(s)".
+// The LUNs of `target`, which the user chooses first when it is null, and "All LUN(s)". kNoLuns
+// and "All LUN(s)" come with the target.
 Pick MENU_Display_Luns_Via_Targets_in_HBA(DeviceRecord& port, TargetRecord* target);
 // The LUNs of every port.
 Pick MENU_Display_Select_Luns_From_ALL_HBAS();
