@@ -19,6 +19,12 @@ void PortReadings::Pass(const PortWalk& walk,
   if (walked.result != kOk) result_ = walked.result;
 }
 
+void PortReadings::Take(const Outcome& outcome) {
+  if (!outcome.failed) return;
+  Keep(outcome.message);
+  result_ = outcome.result;
+}
+
 int PortReadings::End(const std::optional<Outcome>& last) const {
   if (!output.bXmlOutPut) return last ? Report(*last) : result_;
   const int result = last ? last->result : result_;

@@ -20,6 +20,8 @@ class PortReadings {
   // One pass. `read` returns a success, or the failure that names the port; on the screen the
   // pass shows that failure in its own way, where the reading would have stood.
   void Pass(const PortWalk& walk, const std::function<Outcome(DeviceRecord& port)>& read);
+  // A reading of the one port that a monitor watches: a failure is kept as a pass keeps it.
+  void Take(const Outcome& outcome);
   // The result of the last failure, or 0. `last`, a failure of the monitor's own, comes after the
   // ports': it is printed, and under -x its message ends the status.
   int End(const std::optional<Outcome>& last = std::nullopt) const;

@@ -90,7 +90,7 @@ std::string StartLog(const std::string& log) {
   return log;
 }
 
-// `readings`: of the monitor over all adapters, which fails for a port that it could not read.
+// `readings`: of the ports the monitor watches; it fails for a port whose reading failed.
 int WatchTemperature(const std::optional<std::string>& log_word,
                      const std::function<BoardTemperatureList()>& read,
                      const PortReadings* readings = nullptr) {
@@ -121,6 +121,12 @@ Outcome UnreadTemperature(const DeviceRecord& port, int status) {
       {kTemperatureMailboxUnsupported, " (Fw mailbox unsupported)"}};
   return Failure(status, "Unable to read current temperature%s of HBA instance %u (%s)!",
                  TextOf(kCauses, status, ""), port.instance, DisplayModel(port).c_str());
+}
+
+// A chip without a reading has nothing to show, which is no failure.
+Outcome ReadingFailure(const DeviceRecord& port, const BoardTemperatureEntry& entry) {
+  if (!HasMonitorReading(port) || entry.reading.status == kOk) return {};
+  return UnreadTemperature(port, entry.reading.status);
 }
 
 Outcome ReadCurrentTemperature(const DeviceRecord& port) {
@@ -166,10 +172,7 @@ BoardTemperatureList ReadTemperatureAllAdapters(PortReadings& readings) {
   BoardTemperatureList list;
   if (GetMyDeviceList().empty()) return {{.reading = kNotRead}};
   readings.Pass({.once_per_adapter = true}, [&](DeviceRecord& port) {
-    const BoardTemperatureEntry& entry = list.emplace_back(Poll(port));
-    // A chip without a reading has nothing to show, which is no failure.
-    if (!HasMonitorReading(port) || entry.reading.status == kOk) return Outcome{};
-    return UnreadTemperature(port, entry.reading.status);
+    return ReadingFailure(port, list.emplace_back(Poll(port)));
   });
   return list;
 }
@@ -179,7 +182,14 @@ int StartMonitoringAdapterTemperaturel(DeviceRecord* port) {
     vumoPrint(kAdapterNotFoundText);
     return kAdapterNotFound;
   }
-  return WatchTemperature(LogWord(UserHBAStatTable), [&] { return ReadAdapterTemperature(*port); });
+  // The row shows why a reading failed; the monitor then fails with it.
+  PortReadings readings;
+  const auto read = [&] {
+    BoardTemperatureList list = ReadAdapterTemperature(*port);
+    readings.Take(ReadingFailure(*port, list.front()));
+    return list;
+  };
+  return WatchTemperature(LogWord(UserHBAStatTable), read, &readings);
 }
 
 // Here the log's name may have blanks.

@@ -177,6 +177,37 @@ TEST(Temperature, IsJudgedByTheAlarms) {
       << unread;
 }
 
+// The monitor of one port ended 0 after a reading that failed: it keeps the row that says why,
+// and fails with the reading's status; under -x its one status names the port.
+TEST(Temperature, TheMonitorOfOnePortFailsWithAFailedReading) {
+  UsePortWithDisk(R"("device": "0x2261")");
+  const struct {
+    const char* fault;
+    int result;
+    const char* row;
+    const char* message;
+  } kCases[] = {
+      {"ZDGetBoardTemp status=0x2000006F", 603,
+       "  M             S Unknown          100 Error (Fw mailbox failed)",
+       "Unable to read current temperature (Fw mailbox failed) of HBA instance 0 (M)!"},
+      {"ZDGetBoardTemp nth=2", 601,
+       "  M             S Unknown          100 Error (Unable to read temperature)",
+       "Unable to read current temperature of HBA instance 0 (M)!"},
+  };
+  for (const auto& test : kCases) {
+    InjectFault(test.fault);
+    const Outcome text = RunHost("-tm 0 AP 2");
+    const Outcome xml = RunHost("-tm 0 AP 2 -x");
+    InjectFault("");
+    EXPECT_EQ(text.result, test.result) << test.fault << text;
+    EXPECT_TRUE(text.Says(test.row)) << test.fault << text;
+    EXPECT_EQ(xml.result, test.result) << test.fault << xml;
+    EXPECT_EQ(XPath(xml.out, "count(/Corvane/Status)"), "1") << xml;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), Format(" %s ", test.message)) << xml;
+  }
+  EXPECT_EQ(RunHost("-tm 0 AP 2").result, 0);
+}
+
 // The monitors of the temperature and of the bandwidth have no XML form: under -x they write their
 // log and nothing else, not even the line that ends the readings on the screen.
 TEST(Monitors, WithoutAnXmlFormWriteNothingUnderX) {
