@@ -148,6 +148,10 @@ void PrintCongestionSections(DeviceRecord& port) {
   ListAdapterSanCongMgmtSlowDevices(port);
 }
 
+bool IsReadPortOfFibreChannel(const DeviceRecord& port) {
+  return IsNotFcoeFunction(port) && !port.identity_unread;
+}
+
 // Only this form has the version banner, and in text a block for an FCoE function.
 int ReportNamedPort(DeviceRecord* port) {
   if (port == nullptr) return kAdapterNotFound;
@@ -177,19 +181,21 @@ int DisplayAllInformationByDevNum(uint32_t instance) {
 }
 
 int AllInfo(DeviceRecord* port) {
-  DisplayHostAndAdapters();
+  const int listed = DisplayHostAndAdapters();
   if (port != nullptr) {
     if (!isFCOeHBA(*port)) AllInfoForThisOneDevice(*port);
     return kOk;
   }
+  // The host listing has named each port that could not be read, and failed for it: the blocks
+  // pass over those ports rather than name them again.
   PortWalk walk = kAllInfoWalk;
+  walk.filter = IsReadPortOfFibreChannel;
   walk.pause = true;
-  return WalkReportPorts(walk,
-                         [](DeviceRecord& each) {
-                           AllInfoForThisOneDevice(each);
-                           return kOk;
-                         })
-      .result;
+  const int shown = WalkReportPorts(walk, [](DeviceRecord& each) {
+                      AllInfoForThisOneDevice(each);
+                      return kOk;
+                    }).result;
+  return shown != kOk ? shown : listed;
 }
 
 void AllInfoForThisOneDevice(DeviceRecord& port) {

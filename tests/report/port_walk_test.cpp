@@ -169,6 +169,22 @@ TEST(AllPortsReport, TheReportOnEverythingKeepsTheStatusesOfItsSections) {
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " Unable to query adapter information (HBA 2)! ");
 }
 
+// The text report on everything named such a port twice: in the host's listing of the ports and
+// again where its block would have been.
+TEST(AllPortsReport, TheReportOnEverythingNamesAPortItCouldNotReadOnce) {
+  for (const char* fault : {"ZDGetHbaDeviceChipProperty port=2 status=0x20000070",
+                            "ZDOpenDevice port=2 status=0x20000070"}) {
+    InjectFault(fault);
+    const Outcome text = RunHost("-z all");
+    InjectFault("");
+    EXPECT_EQ(text.result, 9) << fault << text;
+    EXPECT_THAT(LinesWith(text, "Unable to query adapter information (HBA 2)!"),
+                testing::ElementsAre("Unable to query adapter information (HBA 2)!"))
+        << fault << text;
+    EXPECT_FALSE(text.Says("HBA Instance 2:")) << fault << text;
+  }
+}
+
 // The other ports are still shown, and a port with nothing to show fails nothing.
 TEST(AllPortsReport, ShowsTheOtherPortsAndPassesWithoutTargets) {
   InjectFault("ZDGetHbaDeviceChipProperty port=2 status=0x20000070");
