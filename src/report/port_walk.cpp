@@ -72,7 +72,8 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
     if (result == kOk) ++total.succeeded;
     const bool has_something = walk.shows_nothing && !walk.shows_nothing(*port);
     if (result != kOk && has_something) last_failure = result;
-    if (result != kOk || walk.combine == Combine::kLast) total.result = result;
+    const bool kept_earlier = walk.combine == Combine::kFirstFailure && total.result != kOk;
+    if ((result != kOk && !kept_earlier) || walk.combine == Combine::kLast) total.result = result;
     if (walk.pause) PauseInMenus();
   }
   // The last port's result may not hide an earlier port's failure.

@@ -60,7 +60,7 @@ std::vector<DeviceRecord*> SelectCardPorts(const DeviceRecord& port, PortFilter 
 std::vector<DeviceRecord*> OnePortPerAdapter(const std::vector<DeviceRecord*>& ports);
 
 // How the results of the ports make the result of the command.
-enum class Combine { kLastFailure, kLast };
+enum class Combine { kLastFailure, kLast, kFirstFailure };
 
 struct PortWalk {
   PortFilter filter = nullptr;
@@ -102,7 +102,8 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit);
 // The walk of a report over all ports, for a caller that frames it: a port that discovery could
 // not read is named and not visited, and fails the walk whatever `combine` keeps, as does one whose
 // targets a report of targets could not read whole. Inside an open document the ports' statuses
-// are gathered into `failures`.
+// are gathered into `failures`. A change over several ports walks them so too, and so writes no
+// port that it could not read.
 WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit);
 
 // `message`, then the failures of a walk's ports.

@@ -173,18 +173,14 @@ int ConfigureAdapterSCMRProfile(DeviceRecord& port, bool all_ports) {
                                   : ConfigureHBAPortSCMRProfile(port);
   }
   // One document, whose one status carries the failures of the ports, each naming its port and
-  // the profile that holds there.
+  // the profile that holds there. A port of the card that could not be read is named, not written,
+  // and fails the change.
   xml::Document document(output.bXmlOutPut);
-  int first_failure = kOk;
-  {
-    const xml::StatusGathering gathered;
-    for (DeviceRecord* member : SelectCardPorts(port, IsNotVirtualPort)) {
-      const int result = ConfigureHBAPortSCMRProfile(*member);
-      if (first_failure == kOk) first_failure = result;
-    }
-    if (gathered.failed()) document.Fail(gathered.failures());
-  }
-  return first_failure;
+  const WalkResult walked = WalkReportPorts(
+      {.filter = IsNotVirtualPort, .card = &port, .combine = Combine::kFirstFailure},
+      ConfigureHBAPortSCMRProfile);
+  if (walked.result != kOk) document.Fail(walked.failures);
+  return walked.result;
 }
 
 int DisplayHBAPortSCMRProfile(DeviceRecord& port, xml::Framing framing) {

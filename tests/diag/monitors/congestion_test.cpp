@@ -314,6 +314,40 @@ TEST(CongestionProfile, EveryPortIsTriedAndTheFirstFailureIsTheResult) {
   EXPECT_EQ(XPath(xml, "(//ProfileActivation)[2]"), "Moderate");
 }
 
+// A port of the card whose properties could not be read was written as the others, or refused
+// as an unsupported one; it is now named and left as it is, and the change fails.
+TEST(CongestionProfile, APortOfTheCardThatCouldNotBeReadIsNamedAndNotWritten) {
+  for (const char* fault : {"ZDGetHbaDevicePortProperty port=1 status=0x20000070",
+                            "ZDGetHbaDeviceChipProperty port=1 status=0x20000070"}) {
+    InjectFault(fault);
+    ForgetDeviceCalls();
+    const Outcome text = RunHost("-scm 0 --profile AC 2 --ports");
+    EXPECT_TRUE(DeviceCalls("ZDSendSCMMgmt port=1 command=4").empty()) << fault;
+    const Outcome xml = RunHost("-scm 0 --profile AC 2 --ports -x");
+    InjectFault("");
+    EXPECT_EQ(text.result, 9) << fault << text;
+    EXPECT_TRUE(
+        text.HasLine("HBA 0 (MXE2872) configuration has been updated. System reboot not "
+                     "required."))
+        << fault << text;
+    EXPECT_TRUE(text.HasLine("Unable to query adapter information (HBA 1)!")) << fault << text;
+    EXPECT_FALSE(text.Says("HBA 1 (MXE2872)")) << fault << text;
+    EXPECT_EQ(xml.result, 9) << fault << xml;
+    EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+    EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"),
+              "Unable to query adapter information (HBA 1)!")
+        << xml;
+    EXPECT_EQ(Field(RunHost("-scm 1 --config"), "ZEFN Profile Activation"), "Monitor Only")
+        << fault;
+  }
+  // The first port's failure stays the result.
+  InjectFault(
+      "ZDSendSCMMgmt port=0 command=4; ZDGetHbaDeviceChipProperty port=1 status=0x20000070");
+  const Outcome both = RunHost("-scm 0 --profile AC 2 --ports");
+  EXPECT_EQ(both.result, -1) << both;
+  EXPECT_TRUE(both.HasLine("Unable to query adapter information (HBA 1)!")) << both;
+}
+
 // Over the ports of an adapter in XML, the one status carries each port's failure with what holds
 // there.
 TEST(CongestionOption, TellsInXmlWhatHoldsOnThePortThatFailed) {
