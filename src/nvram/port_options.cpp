@@ -89,14 +89,16 @@ struct PortsChanged {
 
 // Writes one variable on the port, or on each port of its adapter that passes `filter`. In XML one
 // status stands for all ports; it carries the failures of the ports, each of which names its port
-// and says what holds there.
+// and says what holds there. A port that could not be read fails the change as a failed write.
 PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports, PortFilter filter,
                           uint32_t variable, uint32_t value) {
   const bool summarized = all_ports && output.bXmlOutPut;
   PortsChanged changed;
   std::string failures;
   for (DeviceRecord* each : ChosenPorts(port, all_ports, filter)) {
-    const Outcome outcome = WriteVariable(caller, *each, variable, value);
+    // A port of the adapter that could not be read is named, and not written.
+    const Outcome outcome =
+        each->identity_unread ? PortUnread(*each) : WriteVariable(caller, *each, variable, value);
     if (outcome.result == kNvramReadFailed) {
       Report(outcome);
       changed.stopped = true;

@@ -348,6 +348,35 @@ TEST(CongestionProfile, APortOfTheCardThatCouldNotBeReadIsNamedAndNotWritten) {
   EXPECT_TRUE(both.HasLine("Unable to query adapter information (HBA 1)!")) << both;
 }
 
+// The option writers over the ports of an adapter wrote a port that could not be read as the
+// others, and ended 0.
+TEST(CongestionOption, APortOfTheCardThatCouldNotBeReadIsNamedAndNotWritten) {
+  const struct {
+    const char* line;
+    int result;
+    uint32_t variable;
+  } kCases[] = {
+      {"-scm 0 --disable --ports", 82, zdm::variable::kDisableCongestionManagement},
+      {"-dport 0 --enable --ports", 9, zdm::variable::kEnableDport},
+  };
+  for (const auto& test : kCases) {
+    const uint32_t before = StoredVariable(1, test.variable);
+    InjectFault("ZDGetHbaDeviceChipProperty port=1 status=0x20000070");
+    const Outcome text = RunHost(test.line);
+    const Outcome xml = RunHost(std::string(test.line) + " -x");
+    InjectFault("");
+    EXPECT_EQ(text.result, test.result) << test.line << text;
+    EXPECT_TRUE(text.HasLine("Unable to query adapter information (HBA 1)!")) << text;
+    EXPECT_FALSE(text.Says("HBA 1.")) << text;
+    EXPECT_EQ(StoredVariable(1, test.variable), before) << test.line;
+    EXPECT_NE(StoredVariable(0, test.variable), before) << test.line;
+    EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+    EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"),
+              "Unable to update config of all ports! Unable to query adapter information (HBA 1)!")
+        << xml;
+  }
+}
+
 // Over the ports of an adapter in XML, the one status carries each port's failure with what holds
 // there.
 TEST(CongestionOption, TellsInXmlWhatHoldsOnThePortThatFailed) {
