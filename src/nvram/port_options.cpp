@@ -94,7 +94,7 @@ PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports
                           uint32_t variable, uint32_t value) {
   const bool summarized = all_ports && output.bXmlOutPut;
   PortsChanged changed;
-  std::string failures;
+  PortFailures failures;
   for (DeviceRecord* each : ChosenPorts(port, all_ports, filter)) {
     // A port of the adapter that could not be read is named, and not written.
     const Outcome outcome =
@@ -105,15 +105,15 @@ PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports
       return changed;
     }
     if (!summarized) Report(outcome);
-    if (outcome.failed) failures += " " + outcome.message;
+    failures.Add(outcome);
     changed.last_reboot = outcome.reboot;
     if (outcome.result != kOk) changed.last_failure = outcome.result;
     changed.failed |= outcome.failed;
     changed.reboot |= outcome.reboot;
   }
   if (summarized) {
-    Report(changed.failed ? Failure(kNvramWriteFailed, "Unable to update config of all ports!%s",
-                                    failures.c_str())
+    Report(changed.failed ? Failure(kNvramWriteFailed, "%s",
+                                    failures.After("Unable to update config of all ports!").c_str())
                           : Outcome{.reboot = changed.reboot});
     if (changed.failed) changed.last_failure = kNvramWriteFailed;
   }

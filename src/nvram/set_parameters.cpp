@@ -54,9 +54,7 @@ int SetAllAdapterNVRAM(NvramSet which) {
     int last_refusal = kOk;
     int supported = 0;
     int updated = 0;
-    // The line of each port that failed, which names it and says what holds there, for the
-    // document's one status.
-    std::string failures;
+    PortFailures failures;
     for (DeviceRecord& port : GetMyDeviceList()) {
       const ParameterChange change = ChangeParameters(port, which);
       const Outcome& outcome = change.outcome;
@@ -68,7 +66,7 @@ int SetAllAdapterNVRAM(NvramSet which) {
       if (!output.bXmlOutPut) Report(outcome);
       if (outcome.failed) {
         result = outcome.result;
-        failures += " " + outcome.message;
+        failures.Add(outcome);
       } else {
         ++updated;
       }
@@ -79,8 +77,8 @@ int SetAllAdapterNVRAM(NvramSet which) {
     if (result == kOk) {
       document.SetStatus({.reboot = !IsNoRebootRequired()});
     } else {
-      document.Fail(Format("Unable to update all HBA ports (%d out of %d)!", updated, supported) +
-                    failures);
+      document.Fail(failures.After(
+          Format("Unable to update all HBA ports (%d out of %d)!", updated, supported)));
     }
     return result;
   });

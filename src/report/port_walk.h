@@ -106,6 +106,28 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit);
 // port that it could not read.
 WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit);
 
+// The lines of the ports on which a command over all ports failed, each of which names its port and
+// says what holds there, for the one status that stands for all of them.
+class PortFailures {
+ public:
+  void Add(const Outcome& outcome) {
+    if (outcome.failed) Add(outcome.message);
+  }
+  void Add(const std::string& line) {
+    if (!lines_.empty()) lines_ += ' ';
+    lines_ += line;
+  }
+  bool empty() const { return lines_.empty(); }
+  const std::string& text() const { return lines_; }
+  // `summary`, followed by each line.
+  std::string After(const std::string& summary) const {
+    return lines_.empty() ? summary : summary + ' ' + lines_;
+  }
+
+ private:
+  std::string lines_;
+};
+
 // `message`, then the failures of a walk's ports.
 std::string WithFailures(const std::string& message, const WalkResult& walk);
 

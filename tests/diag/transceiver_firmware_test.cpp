@@ -257,6 +257,37 @@ TEST(Edc, AllAdaptersNameAPortThatCouldNotBeRead) {
             "information (HBA 2)! ");
 }
 
+// The one status of a sweep named no port: it now carries each failed port's words, naming it.
+TEST(Edc, AllAdaptersNameEachPortThatFailed) {
+  UseEdcBoards();
+  WriteText("f", OneBlock() + kEndOfFile);
+  InjectFault("ZDWriteSFPData port=2 status=0x20000070");
+  const Outcome text = ExpectRun("-sfp all --load f", 0);
+  EXPECT_TRUE(text.Says("HBA instance 0: EDC firmware updated successfully.\n")) << text;
+  EXPECT_TRUE(text.Says("HBA instance 2: Failed to update Vitesse edc firmware: error 0x20000070"))
+      << text;
+  const Outcome xml = ExpectRun("-sfp all --load f -x", 0);
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
+            " Unable to update edc firmware to all HBAs (1 of 4 completed)! HBA instance 2: Failed "
+            "to update Vitesse edc firmware: error 0x20000070 (Unknown driver status) ")
+      << xml;
+
+  // A complaint that names no port is given its port.
+  InjectFault("");
+  ChangeMachine(R"({"edc": {"errors": 1}})");
+  EXPECT_EQ(XPath(ExpectRun("-sfp all --load f -x", 34).out, "/Corvane/ErrorMsg"),
+            " Unable to update edc firmware to all HBAs (0 of 4 completed)! HBA instance 0: Status "
+            "error count is nonzero! HBA instance 2: Status error count is nonzero! ");
+  ChangeMachine(R"({"edc": {"errors": 0}})");
+  InjectFault("ZDReadSFPData port=0 status=0x20000070");
+  EXPECT_EQ(
+      XPath(ExpectRun("-sfp all --info status -x", 0).out, "/Corvane/ErrorMsg"),
+      " Unable to update Flash to all HBAs (2 of 4 completed)! HBA instance 0: Failed to read "
+      "Vitesse edc firmware status: error 0x20000070 (Unknown driver status) ");
+}
+
 TEST(Edc, QueriesGoToTheGivenAddress) {
   UseEdcBoards();
   ChangeMachine(R"({"edc": {"address": "0xA2"}})");

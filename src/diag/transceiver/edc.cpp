@@ -230,19 +230,29 @@ Outcome QueryStatus(const Chip& chip) {
   return Failure(kEdcErrorsCounted, "Status error count is nonzero  %s!", answer.Text().c_str());
 }
 
-// In XML every success, even that of a query, asks for a reboot.
+// A failure in words that name the port, which a complaint about the file or the chip's status
+// does not of itself.
+Outcome NamingPort(const DeviceRecord& port, Outcome outcome) {
+  const std::string name = Format("HBA instance %u: ", port.instance);
+  if (outcome.failed && !outcome.message.starts_with(name)) outcome.message.insert(0, name);
+  return outcome;
+}
+
+// In XML every success, even that of a query, asks for a reboot. Over all ports the port's status
+// goes into the sweep's one status, and so names the port.
 int ReportOnPort(const DeviceRecord& port, const Outcome& outcome) {
   if (!output.bXmlOutPut) return Report(outcome);
   xml::PortDocument document(&port);
-  document.SetStatus(XmlStatusOf(WithReboot(outcome, !outcome.failed)));
+  const Outcome told = command.bAllHBA ? NamingPort(port, outcome) : outcome;
+  document.SetStatus(XmlStatusOf(WithReboot(told, !told.failed)));
   return outcome.result;
 }
 
 enum class Sweep { kUpdate, kQuery };
 using PortCommand = int (*)(const DeviceRecord& port, const EdcOptions& options);
 
-// One status carries the ports' failures; a port that discovery could not read is named, counts
-// as not completed and fails the sweep.
+// One status carries the ports' failures, each naming its port; a port that discovery could not
+// read is named, counts as not completed and fails the sweep.
 int SweepPorts(Sweep sweep, PortCommand run, xml::Document& document) {
   const bool updates = sweep == Sweep::kUpdate;
   const PortWalk walk = {.filter = IsFibreChannelPort};

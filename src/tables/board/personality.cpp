@@ -169,14 +169,14 @@ int RunOnAllPorts(bool reboot, const Step& step, bool once_per_card = false) {
   xml::Document document(output.bXmlOutPut);
   document.SetStatus({.reboot = reboot});
   std::vector<const DeviceRecord*> done;
-  std::string failures;
+  PortFailures failures;
   const auto visit = [&](const DeviceRecord& port) {
     if (output.bXmlOutPut) XML_EmitHBAHeaderFooter(&port, true, true);
     if (isVirtualPortHBA(port) || (once_per_card && IsOnCardOf(port, done))) return 0;
     const Outcome outcome = step(port);
     if (outcome.failed) {
-      failures += (failures.empty() ? "" : " ") + outcome.message;
-      document.Fail(failures);
+      failures.Add(outcome);
+      document.Fail(failures.text());
     } else {
       done.push_back(&port);
     }
