@@ -171,6 +171,7 @@ int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written) {
   return InOneDocument([&](xml::Document& document) {
     document.SetStatus({});
     LastResult total;
+    PortFailures failures;  // the words of each port that failed, which name it
     for (const DeviceRecord& port : GetMyDeviceList()) {
       const std::string serial_number =
           AsFileNameText(PrintableDeviceText(GetAdapterSerialNoFromAPIs(port)));
@@ -179,8 +180,10 @@ int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written) {
       if (written) *written = path;
       const int result = SaveNVRAMToFile(port, path);
       total.Add(result, result == kAdapterUnsupported);
-      if (result != kOk) document.Fail("Error");
-      if (!output.bXmlOutPut) Report(PlainSaveOutcome(port, path, result));
+      const Outcome outcome = PlainSaveOutcome(port, path, result);
+      failures.Add(outcome);
+      if (outcome.failed) document.Fail(failures.text());
+      if (!output.bXmlOutPut) Report(outcome);
       PauseInMenus();
     }
     return total.value();

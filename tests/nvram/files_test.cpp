@@ -102,6 +102,34 @@ TEST(NvramSave, ASerialNumberCannotChooseTheFolder) {
   EXPECT_TRUE(Exists("0_.._A_B_x.bin"));
 }
 
+// The one status said "Error" of a port that could not be saved.
+TEST(NvramSave, AllPortsNameEachPortThatCouldNotBeSaved) {
+  UseMachine(
+      R"({"cards": [{"device": "0x2532", "serial": "S1"}, {"device": "0x2532", "serial": "S2"},
+                           {"device": "0x2532", "serial": "S3"}]})");
+  InjectFault("ZDGetNVRam port=1 status=0x20000070");
+  const Outcome text = RunHost("-r all dump x");
+  EXPECT_EQ(text.result, 81) << text;
+  EXPECT_TRUE(text.HasLine("HBA Parameters saved successfully (HBA 0 - 0_S1_x.bin).")) << text;
+  EXPECT_TRUE(text.HasLine("Unable to save current HBA Parameters of this HBA 1 to 1_S2_x.bin!"))
+      << text;
+  const Outcome xml = RunHost("-r all dump x -x");
+  EXPECT_EQ(xml.result, 81) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
+            " Unable to save current HBA Parameters of this HBA 1 to 1_S2_x.bin! ")
+      << xml;
+  EXPECT_TRUE(Exists("0_S1_x.bin") && Exists("2_S3_x.bin"));
+  EXPECT_FALSE(Exists("1_S2_x.bin"));
+
+  InjectFault("ZDGetNVRam status=0x20000070");
+  EXPECT_EQ(XPath(RunHost("-r all dump y -x").out, "/Corvane/ErrorMsg"),
+            " Unable to save current HBA Parameters of this HBA 0 to 0_S1_y.bin! Unable to save "
+            "current HBA Parameters of this HBA 1 to 1_S2_y.bin! Unable to save current HBA "
+            "Parameters of this HBA 2 to 2_S3_y.bin! ");
+}
+
 // The host learns each port's file name through its own buffer, which is never overrun.
 TEST(NvramSave, TheExportHandsBackTheFileNamesInTheHostsBuffer) {
   UseMachine(
