@@ -52,6 +52,21 @@ CheckedWrite WriteRegionRestoring(const DeviceRecord& port, uint32_t region, Byt
       [&](ByteView expected) { return CompareRegion(port, region, expected); });
 }
 
+CheckedWrite PutRegionBack(const DeviceRecord& port, uint32_t region, ByteView old, ByteView now,
+                           const RegionWriter& write) {
+  CheckedWrite done = WriteRegionRestoring(port, region, old, old, write);
+  // Refused with the old bytes in place: WriteRestoring found them there and left them.
+  const bool left = !done.put_back && !done.written() && done.status != zdm::kNoMemory;
+  done.restored = done.restored || done.stored() || left;
+  done.new_held = !done.restored && !now.empty() && !done.put_back_unverified && !done.damaged() &&
+                  done.status != kWrittenNotVerified && done.status != zdm::kNoMemory &&
+                  CompareRegion(port, region, now) == ReadBack::kSame;
+  if (done.new_held) {
+    Trace("PutRegionBack: Region 0x%x still holds the new contents (0x%x)", region, done.status);
+  }
+  return done;
+}
+
 const char* InForceAfter(const CheckedWrite& write) {
   if (write.status == kWrittenNotVerified) return kUnverifiedText;
   if (!write.damaged() && !write.put_back) return "";

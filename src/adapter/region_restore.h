@@ -28,6 +28,12 @@ inline constexpr char kPutBackUnverifiedText[] =
 inline constexpr char kNewSettingsInForceText[] =
     "The adapter holds the new settings nonetheless, and they are in force.";
 
+// After a series of region writes that failed, where a region could not be given its old bytes
+// back and holds the new ones, while the others hold their old bytes or the new.
+inline constexpr char kPartOfNewText[] =
+    "The adapter holds part of the new image: the previous contents could not be written back to "
+    "every region.";
+
 struct CheckedWrite {
   zdm::Status status;  // as VerifiedWrite answers
   // The old bytes were written back: the write read back damaged, or was refused and the region
@@ -64,6 +70,13 @@ CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& wr
 // WriteRestoring for a whole region, read back with CoreCheckOptionRomData.
 CheckedWrite WriteRegionRestoring(const DeviceRecord& port, uint32_t region, ByteView image,
                                   ByteView old, const RegionWriter& write);
+
+// Gives a region of a series that holds `now`, written whole, the bytes `old` back by the one
+// put-back rule. `restored` says that the region then holds `old`, also when the adapter refused
+// the write and left them; `new_held` that it still holds `now` whole. Neither: it is damaged, or
+// with `put_back_unverified` could not be read.
+CheckedWrite PutRegionBack(const DeviceRecord& port, uint32_t region, ByteView old, ByteView now,
+                           const RegionWriter& write);
 
 // What is in force after a write that failed but was taken, in part or whole; empty for any other.
 const char* InForceAfter(const CheckedWrite& write);

@@ -151,6 +151,13 @@ TEST(FennoOfflineInForce, GivesBackWhatAFailedWalkWroteAndSaysWhatThePrimarySetH
        "written back and remain in force."},
       {"ZDGetOptionRomEx region=0x7 nth=2 status=0x20000070", 36,
        "Unable to read flash region of HBA 0 (MXE2740)!"},
+      // The boot code refused after it was taken whole, and its put-back refused: it is new.
+      {"ZDUpdateOptionRomEx2 region=0x7 nth=1 after status=0x20000070; "
+       "ZDUpdateOptionRomEx2 region=0x7 from=2 status=0x20000070",
+       458,
+       "Flash update failed with HBA 0 (MXE2740). Error 458! The primary image set is active and "
+       "holds only part of the new image: run the update again before the adapter resets.",
+       false},
       // The boot code and its put-back both damaged.
       {"ZDUpdateOptionRomEx2 region=0x7 times=2 corrupt", 458,
        "Flash update failed with HBA 0 (MXE2740). Error 458! The primary image set is active and "
@@ -368,12 +375,19 @@ TEST(FennoOnlineInForce, SaysWhatTheSharedFirmwareHoldsWhenItCannotBePutBack) {
     const char* pep;
   };
   const Case cases[] = {
+      // A put-back refused outright leaves the new MPI firmware whole, not damaged.
       {"ZDUpdateOptionRomEx2 region=0xd1 status=0x20000070; "
        "ZDUpdateOptionRomEx2 region=0xd3 from=2 status=0x20000070",
        512,
+       "The firmware that both image sets share could not be put back: the adapter holds the new "
+       "copy of it. The image set that ran before stays active.",
+       "Primary", "1.03.20", "3.01.43"},
+      {"ZDUpdateOptionRomEx2 region=0xd1 status=0x20000070; "
+       "ZDUpdateOptionRomEx2 region=0xd3 from=2 corrupt",
+       512,
        "The firmware that both image sets share could not be put back: the adapter holds a "
        "damaged copy of it. The image set that ran before stays active.",
-       "Primary", "1.03.20", "3.01.43"},
+       "Primary", "3.03.05", "3.01.43"},
       {"ZDGetOptionRomEx region=0xd3 nth=4 status=0x20000070", 511,
        "The firmware that both image sets share was written, but could not be read back to "
        "verify it. The image set that ran before stays active.",
@@ -562,11 +576,34 @@ TEST(InPlaceInForce, ConvergedPortsGiveBackWhatAFailedUpdateWrote) {
       {"converged", "1 new.bin", "r7n", "ZDUpdateOptionRomEx2 region=0x4f status=0x20000070", 34,
        "Unable to complete updating all flash regions (1 of 7) of HBA 1 (MXE8242)! The previous "
        "contents have been written back and remain in force."},
+      // A later region refused after it was taken whole, and its put-back refused: it keeps the
+      // new bytes, while the boot code is given back.
+      {"converged", "1 new.bin", "r7n",
+       "ZDUpdateOptionRomEx2 region=0x4f nth=1 after status=0x20000070; "
+       "ZDUpdateOptionRomEx2 region=0x4f from=2 status=0x20000070",
+       34,
+       "Unable to complete updating all flash regions (1 of 7) of HBA 1 (MXE8242)! The adapter "
+       "holds part of the new image: the previous contents could not be written back to every "
+       "region."},
       // What a region holds could not be read: nothing is written.
       {"converged", "1 new.bin", "r7n", "ZDGetOptionRomEx region=0x4f nth=1 status=0x20000070", 36,
        "Unable to read flash region of HBA 1 (MXE8242)!"},
   };
   for (const InPlaceCase& c : cases) ExpectGivenBack(c, 1, zdm::region::kBootCode, "3.62");
+  // The region that kept the new bytes holds them whole, as a clean update leaves it.
+  constexpr uint32_t kKeptNew = 0x4f;
+  FreshMachine("converged");
+  const Bytes old = BootCodeOf(1, kKeptNew);
+  EXPECT_THAT(Flash("1 new.bin", BuildImage("r7n")), EndsAs(0, ""));
+  const Bytes updated = BootCodeOf(1, kKeptNew);
+  ASSERT_NE(updated, old);
+  FreshMachine("converged");
+  InjectFault(
+      "ZDUpdateOptionRomEx2 region=0x4f nth=1 after status=0x20000070; "
+      "ZDUpdateOptionRomEx2 region=0x4f from=2 status=0x20000070");
+  EXPECT_EQ(Flash("1 new.bin", BuildImage("r7n")).result, 34);
+  InjectFault("");
+  EXPECT_EQ(BootCodeOf(1, kKeptNew), updated);
   // Glennor and Kesra, with the boot code given back, and with the put-back damaged too.
   constexpr char kGlennor[] =
       "Flash update failed on this HBA 0 with error (0x2000006e) (Copy error)!";

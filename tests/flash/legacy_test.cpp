@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <filesystem>
+
 #include "flash/card_ports.h"
 #include "flash/legacy/option_rom.h"
 #include "flash/legacy/rom_tools.h"
@@ -123,6 +126,58 @@ TEST(OptionRomUpdate, FailsAWriteThatDoesNotReadBack) {
   const Outcome older = Capture([&] { return doOptionROMUpdate(port, "new.bin"); });
   EXPECT_EQ(older.result, 34) << older;
   EXPECT_FALSE(older.Says("complete")) << older;
+}
+
+// A write that the adapter refused after it took it whole, and whose put-back it refuses too,
+// leaves that region new: the words say that the adapter holds part of the new image, not a
+// damaged copy. Each run starts from the flash that the machine was made with.
+TEST(OptionRomUpdate, SaysWhatHoldsWhenARefusedPutBackLeavesARegionNew) {
+  const Bytes flash = BuildImage("flash");
+  const auto fresh = [] {
+    std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+    UseMachine("legacy");
+  };
+  fresh();
+  const Bytes before = ReadFlash(2, kBootCode, 0x40000);
+  EXPECT_THAT(Update(2, flash), EndsAs(0, "Flash update complete."));
+  const Bytes updated = ReadFlash(2, kBootCode, 0x40000);
+  ASSERT_NE(updated, before);
+
+  const std::string failed =
+      "Flash update failed on this HBA 2 with error (0x20000070) (Unknown driver status)! ";
+  const struct {
+    const char* faults;
+    std::string says;
+    bool boot_code_new;
+  } cases[] = {
+      {"ZDUpdateOptionRomEx region=0x7 nth=1 after status=0x20000070; "
+       "ZDUpdateOptionRomEx region=0x7 from=2 status=0x20000070",
+       failed + "The adapter holds part of the new image: the previous contents could not be "
+                "written back to every region.",
+       true},
+      // Given back on the second try.
+      {"ZDUpdateOptionRomEx region=0x7 nth=1 after status=0x20000070; "
+       "ZDUpdateOptionRomEx region=0x7 nth=2 status=0x20000070",
+       failed + "The previous contents have been written back and remain in force.", false},
+  };
+  for (const auto& [faults, says, boot_code_new] : cases) {
+    for (const bool xml : {false, true}) {
+      SCOPED_TRACE(std::string(faults) + (xml ? " -x" : ""));
+      fresh();
+      InjectFault(faults);
+      const Outcome run = Flash(xml ? "2 new.bin -x" : "2 new.bin", flash);
+      InjectFault("");
+      EXPECT_EQ(run.result, 34) << run;
+      if (xml) {
+        EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"), says) << run;
+      } else {
+        EXPECT_TRUE(run.HasLine(says)) << run;
+      }
+      EXPECT_EQ(ReadFlash(2, kBootCode, 0x40000), boot_code_new ? updated : before);
+      // The walk ended at the boot code.
+      EXPECT_EQ(std::ranges::count(WrittenRegions(), kRiscFirmware), 0);
+    }
+  }
 }
 
 TEST(OptionRomUpdate, RefusesALayoutThatItsWritesWouldNotFit) {

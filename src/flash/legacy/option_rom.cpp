@@ -91,22 +91,27 @@ std::vector<Write> PlanWrites(const Update& update) {
   return writes;
 }
 
-// Writes one region and reads it back; a write that fails gives the region `old` back. The
-// firmware expansion has a call of its own.
-CheckedWrite WriteRegion(const Update& update, uint32_t region, ByteView bytes, ByteView old,
-                         decltype(&ZDUpdateOptionRomEx) write = nullptr) {
-  const zdm::Handle handle = update.port.handle;
+// The device call that writes a region. The firmware expansion has a call of its own.
+RegionWriter WriterOf(const Update& update, uint32_t region,
+                      decltype(&ZDUpdateOptionRomEx) write = nullptr) {
   if (!write)
     write = region == region::kFirmwareExpansion ? ZDUpdateOptionRomEx2 : ZDUpdateOptionRomEx;
-  return WriteRegionRestoring(update.port, region, bytes, old, [&](ByteView data) {
+  return [handle = update.port.handle, region, write](ByteView data) {
     return write(handle, 0, data.data(), data.size(), region);
-  });
+  };
 }
 
-// A region that a write of the series replaced, with what it held.
+// Writes one region and reads it back; a write that fails gives the region `old` back.
+CheckedWrite WriteRegion(const Update& update, uint32_t region, ByteView bytes, ByteView old,
+                         decltype(&ZDUpdateOptionRomEx) write = nullptr) {
+  return WriteRegionRestoring(update.port, region, bytes, old, WriterOf(update, region, write));
+}
+
+// A region that a write of the series replaced, with what it held and the new bytes it holds.
 struct Replaced {
   uint32_t region;
   Buffer old;
+  ByteView now;
 };
 
 // Each write; the firmware expansion keeps what the adapter holds beyond the file's part of it.
@@ -125,21 +130,30 @@ CheckedWrite Perform(Update& update, const Write& write, ByteView current,
   }
   if (!old) return {zdm::kNoMemory};
   const CheckedWrite done = WriteRegion(update, write.region, bytes, *old);
-  if (IsStored(done.status)) replaced.push_back({write.region, std::move(*old)});
+  // One that kept the new bytes as its put-back was refused is given them back with the rest.
+  if (IsStored(done.status) || done.new_held) {
+    replaced.push_back({write.region, std::move(*old), bytes});
+  }
   return done;
 }
 
 // What the regions hold after a write of the series failed and was put back as the shared rule
-// says: those written before it get their old bytes back too, the last first.
+// says: those written before it get their old bytes back too, the last first. A region whose
+// put-back the adapter refused may keep the new bytes whole.
 const char* GiveBack(const Update& update, const std::vector<Replaced>& replaced,
                      const CheckedWrite& failed) {
   bool put_back = failed.put_back;
-  bool restored = !failed.put_back || failed.restored;
+  bool damaged = failed.put_back && !failed.restored && !failed.new_held;
+  bool new_held = false;
   for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+    const CheckedWrite done =
+        PutRegionBack(update.port, it->region, it->old, it->now, WriterOf(update, it->region));
     put_back = true;
-    restored &= IsStored(WriteRegion(update, it->region, it->old, {}).status);
+    new_held |= done.new_held;
+    damaged |= !done.restored && !done.new_held;
   }
-  if (!restored) return kDamageLeftText;
+  if (damaged) return kDamageLeftText;
+  if (new_held) return kPartOfNewText;
   // An unverified write is said in the failure's own words.
   return put_back && failed.status != kWrittenNotVerified ? kPreviousRestoredText : "";
 }

@@ -85,7 +85,8 @@ constexpr char kRegionText[] = "flash region of HBA";
 constexpr InPlaceWords kInForceAfterWalk = {.as_before = "",
                                             .put_back = kPreviousRestoredText,
                                             .unverified = kUnverifiedText,
-                                            .damaged = kDamageLeftText};
+                                            .damaged = kDamageLeftText,
+                                            .new_held = kPartOfNewText};
 
 constexpr char kNicVpdText[] = "Updating Adapter NIC/CNA VPD... ";
 constexpr char kFcVpdText[] = "Updating Adapter FC VPD... ";

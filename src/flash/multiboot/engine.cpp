@@ -115,10 +115,10 @@ void NoteChange(UpdateRun& run, const RegionRule& rule) {
   run.reboot |= rule.change_needs_reboot;
 }
 
-CheckedWrite WriteBytes(UpdateRun& run, const PlannedWrite& write, ByteView bytes, ByteView old) {
-  return WriteRegionRestoring(run.port, write.target, bytes, old, [&](ByteView data) {
+RegionWriter WriterOf(UpdateRun& run, const PlannedWrite& write) {
+  return [&run, &write](ByteView data) {
     return write.rule->write(run.port, data, write.target, run.option);
-  });
+  };
 }
 
 // Writes a region and reads it back. One written in place that does not then hold the new bytes
@@ -127,11 +127,16 @@ CheckedWrite WriteTarget(UpdateRun& run, const PlannedWrite& write, ByteView reg
   InPlace& in_place = run.in_place;
   const auto before = in_place.before.find(write.target);
   const ByteView old = before == in_place.before.end() ? ByteView{} : before->second.view();
-  const CheckedWrite done = WriteBytes(run, write, region, old);
+  const CheckedWrite done =
+      WriteRegionRestoring(run.port, write.target, region, old, WriterOf(run, write));
   if (old.empty()) return done;
-  if (done.stored()) in_place.replaced.push_back(&write);
+  // A region that kept the new bytes as its put-back was refused is given them back with the rest.
+  if (done.stored() || done.new_held) {
+    in_place.replaced.push_back(&write);
+    in_place.after[write.target] = Buffer::CopyOf(region).value_or(Buffer{});
+  }
   in_place.put_back |= done.restored;
-  in_place.damaged |= done.put_back && !done.restored;
+  in_place.damaged |= done.put_back && !done.restored && !done.new_held;
   in_place.unverified |= done.status == kWrittenNotVerified;
   return done;
 }
@@ -227,21 +232,23 @@ std::optional<Outcome> KeepInPlace(UpdateRun& run) {
 void PutBackInPlace(UpdateRun& run) {
   InPlace& in_place = run.in_place;
   for (auto written = in_place.replaced.rbegin(); written != in_place.replaced.rend(); ++written) {
-    const ByteView old = in_place.before.at((*written)->target).view();
-    const CheckedWrite done = WriteBytes(run, **written, old, old);
-    // A write refused with the old bytes still in place has left them.
-    const bool left = !done.put_back && !done.written() && done.status != zdm::kNoMemory;
-    const bool back = done.stored() || done.restored || left;
-    Trace("%s: Region 0x%x put back (0x%x)", run.name, (*written)->target, done.status);
-    in_place.put_back |= back;
-    in_place.damaged |= !back;
+    const PlannedWrite& write = **written;
+    const CheckedWrite done =
+        PutRegionBack(run.port, write.target, in_place.before.at(write.target).view(),
+                      in_place.after.at(write.target).view(), WriterOf(run, write));
+    Trace("%s: Region 0x%x put back (0x%x)", run.name, write.target, done.status);
+    in_place.put_back |= done.restored;
+    in_place.new_held |= done.new_held;
+    in_place.damaged |= !done.restored && !done.new_held;
   }
   in_place.replaced.clear();
+  in_place.after.clear();
 }
 
 const char* InPlaceInForce(const UpdateRun& run, const InPlaceWords& words) {
   const InPlace& in_place = run.in_place;
   if (in_place.damaged) return words.damaged;
+  if (in_place.new_held) return words.new_held;
   if (in_place.unverified) return words.unverified;
   return in_place.put_back ? words.put_back : words.as_before;
 }

@@ -117,9 +117,12 @@ struct PlannedWrite {
 struct InPlace {
   std::map<uint32_t, Buffer> before;          // what each held before the run, by target
   std::vector<const PlannedWrite*> replaced;  // those that now hold the new bytes
+  std::map<uint32_t, Buffer> after;           // the new bytes that each of them holds, by target
   bool put_back = false;                      // one was given its old bytes back
   bool damaged = false;                       // one holds neither its old bytes nor the new
   bool unverified = false;                    // one was written, but could not be read back
+  // One kept the new bytes whole, as its put-back was refused, while the update failed.
+  bool new_held = false;
 };
 
 // The state of one update.
@@ -178,6 +181,7 @@ struct InPlaceWords {
   const char* put_back;
   const char* unverified;
   const char* damaged;
+  const char* new_held;  // a region holds the new bytes, the others their old bytes or the new
 };
 const char* InPlaceInForce(const UpdateRun& run, const InPlaceWords& words);
 

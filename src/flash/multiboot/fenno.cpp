@@ -43,6 +43,9 @@ constexpr char kSharedPutBackText[] =
 constexpr char kSharedDamagedText[] =
     "The firmware that both image sets share could not be put back: the adapter holds a damaged "
     "copy of it.";
+constexpr char kSharedNewText[] =
+    "The firmware that both image sets share could not be put back: the adapter holds the new "
+    "copy of it.";
 constexpr char kSharedUnverifiedText[] =
     "The firmware that both image sets share was written, but could not be read back to verify "
     "it.";
@@ -295,12 +298,13 @@ int WriteOfflineRecords(UpdateRun& run, FennoRecords& records, bool& moved) {
 InPlaceWords OfflineInForce(bool moved) {
   if (moved) {
     return {kPrimaryHoldsBeforeText, kPrimaryHoldsBeforeText, kPrimaryHoldsPartText,
-            kPrimaryHoldsPartText};
+            kPrimaryHoldsPartText, kPrimaryHoldsPartText};
   }
   return {.as_before = "",
           .put_back = kPreviousRestoredText,
           .unverified = kUnverifiedText,
-          .damaged = kPrimaryHoldsPartText};
+          .damaged = kPrimaryHoldsPartText,
+          .new_held = kPrimaryHoldsPartText};
 }
 
 // Nothing when the layout lacks the VPD of that port.
@@ -431,6 +435,7 @@ void PutSharedBack(UpdateRun& run, int set) {
   PutBackInPlace(run);
   const InPlace& in_place = run.in_place;
   const char* const shared = in_place.damaged      ? kSharedDamagedText
+                             : in_place.new_held   ? kSharedNewText
                              : in_place.unverified ? kSharedUnverifiedText
                              : in_place.put_back   ? kSharedPutBackText
                                                    : nullptr;
