@@ -31,8 +31,8 @@ inline constexpr char kNewSettingsInForceText[] =
 // After a series of region writes that failed, where a region could not be given its old bytes
 // back and holds the new ones, while the others hold their old bytes or the new.
 inline constexpr char kPartOfNewText[] =
-    "The adapter holds part of the new image: the previous contents could not be written back to "
-    "every region.";
+    "The adapter holds only part of the new image: the previous contents could not be written back "
+    "to every region.";
 
 struct CheckedWrite {
   zdm::Status status;  // as VerifiedWrite answers

@@ -379,8 +379,8 @@ TEST(FennoOnlineInForce, SaysWhatTheSharedFirmwareHoldsWhenItCannotBePutBack) {
       {"ZDUpdateOptionRomEx2 region=0xd1 status=0x20000070; "
        "ZDUpdateOptionRomEx2 region=0xd3 from=2 status=0x20000070",
        512,
-       "The firmware that both image sets share could not be put back: the adapter holds the new "
-       "copy of it. The image set that ran before stays active.",
+       "The firmware that both image sets share could not be put back: its new copy is in force. "
+       "The image set that ran before stays active.",
        "Primary", "1.03.20", "3.01.43"},
       {"ZDUpdateOptionRomEx2 region=0xd1 status=0x20000070; "
        "ZDUpdateOptionRomEx2 region=0xd3 from=2 corrupt",
@@ -583,8 +583,8 @@ TEST(InPlaceInForce, ConvergedPortsGiveBackWhatAFailedUpdateWrote) {
        "ZDUpdateOptionRomEx2 region=0x4f from=2 status=0x20000070",
        34,
        "Unable to complete updating all flash regions (1 of 7) of HBA 1 (MXE8242)! The adapter "
-       "holds part of the new image: the previous contents could not be written back to every "
-       "region."},
+       "holds only part of the new image: the previous contents could not be written back to "
+       "every region."},
       // What a region holds could not be read: nothing is written.
       {"converged", "1 new.bin", "r7n", "ZDGetOptionRomEx region=0x4f nth=1 status=0x20000070", 36,
        "Unable to read flash region of HBA 1 (MXE8242)!"},

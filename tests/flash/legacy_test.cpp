@@ -152,7 +152,7 @@ TEST(OptionRomUpdate, SaysWhatHoldsWhenARefusedPutBackLeavesARegionNew) {
   } cases[] = {
       {"ZDUpdateOptionRomEx region=0x7 nth=1 after status=0x20000070; "
        "ZDUpdateOptionRomEx region=0x7 from=2 status=0x20000070",
-       failed + "The adapter holds part of the new image: the previous contents could not be "
+       failed + "The adapter holds only part of the new image: the previous contents could not be "
                 "written back to every region.",
        true},
       // Given back on the second try.

@@ -44,8 +44,7 @@ constexpr char kSharedDamagedText[] =
     "The firmware that both image sets share could not be put back: the adapter holds a damaged "
     "copy of it.";
 constexpr char kSharedNewText[] =
-    "The firmware that both image sets share could not be put back: the adapter holds the new "
-    "copy of it.";
+    "The firmware that both image sets share could not be put back: its new copy is in force.";
 constexpr char kSharedUnverifiedText[] =
     "The firmware that both image sets share was written, but could not be read back to verify "
     "it.";
