@@ -9,6 +9,15 @@
 #include "xml/document.h"
 
 namespace kavu {
+namespace {
+
+// A port that does not carry its card's flash, or that this image is not for, is refused before
+// anything is read or written.
+bool IsOtherPortRefusal(int status) {
+  return status == kNothingToUpdate || status == kUpdateUnsupported;
+}
+
+}  // namespace
 
 int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_reset,
                                      AdapterFamily family, bool all_ports) {
@@ -32,11 +41,14 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_r
     const int status =
         DoFlashUpdateAdapterPortFromFile(port, path, disable_reset, family, all_ports);
     if (IsWritten(status)) {
-      card_done = any_done = true;
+      any_done = true;
       reboot |= status != kOk;
     } else {
       any_failed = true;
     }
+    // A card whose flash this port wrote, or failed to write, is done: its other ports share
+    // that flash, and would be told as already holding the latest version.
+    card_done = card_done || !IsOtherPortRefusal(status);
   }
   if (any_failed || !any_done) return kUpdateFailed;
   return reboot ? kRebootRequired : kOk;

@@ -213,6 +213,40 @@ TEST(ZoltInForce, SaysWhichSetTheRecordsMakeActive) {
   }
 }
 
+// Over every adapter, a card whose update failed through its first port is not offered again
+// through the others, which share its flash: they would be told as already up to date.
+TEST(AllAdaptersInForce, ACardThatFailedIsNotCalledUpToDate) {
+  const struct {
+    const char* machine;
+    const char* image;
+    const char* failure;
+  } cases[] = {
+      {R"({"cards": [{"device": "0x2281", "ports": 2}]})", "zolt",
+       "Flash update failed with HBA 0 (MXE2872). Error 510!"},
+      {R"({"cards": [{"device": "0x2261", "ports": 2}]})", "fenno",
+       "Flash update failed with HBA 0 (MXE2740). Error 510!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.machine);
+    for (const bool xml : {false, true}) {
+      FreshMachine(c.machine);
+      InjectFault("ZDUpdateOptionRomEx2 port=0 nth=1 status=0x20000070");
+      const Outcome run = Flash(Format("all new.bin%s", xml ? " -x" : ""), BuildImage(c.image));
+      InjectFault("");
+      EXPECT_EQ(run.result, 34) << run;
+      EXPECT_FALSE(run.Says("does not need to be upgraded")) << run;
+      EXPECT_FALSE(run.Says("Already at latest version")) << run;
+      if (xml) {
+        EXPECT_EQ(XPath(run.out, "count(//ErrorMsg)"), "1") << run;
+      } else {
+        EXPECT_TRUE(run.HasLine(c.failure)) << run;
+      }
+      EXPECT_EQ(ActiveSet(0), "Primary");
+      EXPECT_EQ(ActiveSet(1), "Primary");
+    }
+  }
+}
+
 // A Zolt card whose secondary set and copies run: the aux records choose every copy.
 constexpr char kZoltSecondary[] = R"({"cards": [{"device": "0x2281", "ports": 2, "flash": {
     "image_status": {"primary": {"active": false, "generation": 12},
