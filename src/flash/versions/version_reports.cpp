@@ -25,15 +25,16 @@ namespace {
 
 using Emitter = decltype(&XML_EmitDisplayHbaMultibootVersion);
 
-// XML has the version, empty after a failure, whose line then goes to the status block.
+// XML has the version, empty after a failure, whose line then goes to the status block. A chip
+// without the version is told so with status 0, and its document fails as its line does.
 int Show(const DeviceRecord& port, Emitter emit, const std::string& version,
-         const std::string& line, int status) {
+         const std::string& line, int status, bool failed = false) {
   if (!output.bXmlOutPut) {
     vumoPrint("%s", line.c_str());
     return status;
   }
   xml::Document document;
-  if (status != kOk) document.Fail(line);
+  if (failed || status != kOk) document.Fail(line);
   emit(port, version, xml::kAdapterOnly);
   return status;
 }
@@ -52,7 +53,7 @@ bool HasNicTrailers(const DeviceRecord& port) {
 int ShowUnsupported(const DeviceRecord& port, Emitter emit) {
   const std::string line =
       Format("Command not supported  with HBA %u (%s)", port.instance, port.model().c_str());
-  return Show(port, emit, "", line, kOk);
+  return Show(port, emit, "", line, kOk, true);
 }
 
 std::string Padded(ByteView version) {
