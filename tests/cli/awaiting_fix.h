@@ -16,6 +16,13 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "into it and says \"The previous contents have been written back and remain in force.\", "
      "true of the values, but the copy that moved is not named as the flash updates name it "
      "(MovedCopiesText); the same holds for every NVRAM writer on Zolt"},
+    // The update of every adapter in XML.
+    {"flash", "-b all new.bin -x", "", "ends 201 with Status ",
+     "under -x, -b all puts each adapter's status block inside its HBA element, without a Reboot "
+     "element (the form of a walk over all adapters), and leaves the document without a status of "
+     "its own, so an update that ends 201 (a reboot must follow) has no Status at the document's "
+     "top and no Reboot 1 anywhere; a clean run ends the same way; the text lines of the version "
+     "check (\"BIOS version: 03.70\" and so on) are also printed into the document"},
 };
 // clang-format on
 

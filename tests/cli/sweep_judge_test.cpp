@@ -292,6 +292,11 @@ TEST(JudgedPorts, TakesALineOverAllPortsPortByPort) {
   EXPECT_THAT(judged(kSummary, kBothOld), HasSubstr("port 0: is left without its change"));
   // The walk stopped at the first port, which the words name.
   EXPECT_THAT(judged("Unable to read NVRAM of HBA 0!", kBothOld), IsEmpty());
+  // The flash updates name a port as an adapter.
+  EXPECT_THAT(judged("Unable to read FC boot code region of adapter 0 (MXE2872)!", kBothOld),
+              IsEmpty());
+  EXPECT_THAT(judged("Unable to read FC boot code region of the adapter!", kBothOld),
+              HasSubstr("port 0: is left without its change"));
   EXPECT_THAT(judged(kSummary, kFirstDamaged), HasSubstr("port 0: fails with neither"));
   // A change that leaves what held makes the new the old, which the words may call either.
   EXPECT_THAT(UntrueInForce({.result = 63,

@@ -267,6 +267,10 @@ const std::vector<std::string> kSecondPortCalls = {
 const std::vector<std::string> kBoardConfigCalls = {"ZDUpdate", "ZDGetOptionRom", "ZDGetFlash",
                                                     "ZDGetActiveRegions"};
 
+// The calls of a flash update that write it and make it take effect, and the reads of the copies
+// in use; the lines of one port above fail the rest.
+const std::vector<std::string> kUpdateCalls = {"ZDUpdate", "ZDGetActiveRegions"};
+
 // Each flash update and each writer of NVRAM, boot drives and the bridge chip, from each starting
 // state that decides what they write and which copy holds it.
 const SweptLine kStateLines[] = {
@@ -362,6 +366,22 @@ const SweptLine kStateLines[] = {
     {.machine = kZolt, .line = "-ss all --enable"},
     {.machine = kOneCopy, .line = "-ss all --enable"},
     {.machine = kFennoSmartSanOn, .line = "-ss all --disable"},
+    // The flash updates over every adapter and over every port of one, and the factory's update
+    // of every adapter: the first port's writes and its reads of the copies in use.
+    {.machine = kZolt, .line = "-b all new.bin", .prepare = ZoltImage, .calls = kUpdateCalls},
+    {.machine = kZoltSecondary,
+     .line = "-b 0 new.bin --ports",
+     .prepare = ZoltImage,
+     .calls = kUpdateCalls},
+    {.machine = kFenno,
+     .line = "-b all new.bin",
+     .prepare = FennoImage,
+     .fallbacks = kOnlineFallbacks,
+     .calls = kUpdateCalls},
+    {.machine = kZolt,
+     .line = "-vfaboem all --ufc new.bin -zolt",
+     .prepare = ZoltImage,
+     .calls = kUpdateCalls},
 };
 
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.

@@ -808,15 +808,19 @@ InForce WithSharedCopies(InForce facts) {
   return facts;
 }
 
-// The port that a sentence names as "hba N", by the key of its facts, or nothing.
+// The port that a sentence names as "hba N", or as "adapter N" as the flash updates do, by the key
+// of its facts, or nothing.
 std::string PortNamed(const std::string& sentence) {
-  constexpr std::string_view kHba = "hba ";
-  for (size_t at = sentence.find(kHba); at != std::string::npos; at = sentence.find(kHba, at + 1)) {
-    const size_t digits = at + kHba.size();
-    size_t end = digits;
-    while (end < sentence.size() && std::isdigit(static_cast<unsigned char>(sentence[end]))) ++end;
-    // Some lines run the word into the one before it ("saved toHBA 0").
-    if (end > digits) return "port " + sentence.substr(digits, end - digits);
+  for (const std::string_view word : {"hba ", "adapter "}) {
+    for (size_t at = sentence.find(word); at != std::string::npos;
+         at = sentence.find(word, at + 1)) {
+      const size_t digits = at + word.size();
+      size_t end = digits;
+      while (end < sentence.size() && std::isdigit(static_cast<unsigned char>(sentence[end])))
+        ++end;
+      // Some lines run the word into the one before it ("saved toHBA 0").
+      if (end > digits) return "port " + sentence.substr(digits, end - digits);
+    }
   }
   return "";
 }
