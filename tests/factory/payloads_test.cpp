@@ -44,13 +44,13 @@ TEST(PepTable, IsWrittenOnlyWhenNewerOrForced) {
 TEST(PepTable, AChipWithoutItSaysSo) {
   UseMachine("legacy");
   const Outcome run = RunHost("-pcl 0 --version");
-  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.result, 7);
   EXPECT_EQ(run.out, "Command not supported  with HBA 0 (MXA2342)\n");
 
   // Under XML the document fails as the line does, with its one status block.
   UseMachine("lab");
   const Outcome xml = RunHost("-pcl 3 --version -x");
-  EXPECT_EQ(xml.result, 0);
+  EXPECT_EQ(xml.result, 7);
   EXPECT_THAT(xml.out, testing::HasSubstr("<Status> 1 </Status>"));
   EXPECT_THAT(xml.out, testing::HasSubstr(
                            "<ErrorMsg> Command not supported  with HBA 3 (MXE2560) </ErrorMsg>"));

@@ -25,16 +25,15 @@ namespace {
 
 using Emitter = decltype(&XML_EmitDisplayHbaMultibootVersion);
 
-// XML has the version, empty after a failure, whose line then goes to the status block. A chip
-// without the version is told so with status 0, and its document fails as its line does.
+// XML has the version, empty after a failure, whose line then goes to the status block.
 int Show(const DeviceRecord& port, Emitter emit, const std::string& version,
-         const std::string& line, int status, bool failed = false) {
+         const std::string& line, int status) {
   if (!output.bXmlOutPut) {
     vumoPrint("%s", line.c_str());
     return status;
   }
   xml::Document document;
-  if (failed || status != kOk) document.Fail(line);
+  if (status != kOk) document.Fail(line);
   emit(port, version, xml::kAdapterOnly);
   return status;
 }
@@ -53,7 +52,8 @@ bool HasNicTrailers(const DeviceRecord& port) {
 int ShowUnsupported(const DeviceRecord& port, Emitter emit) {
   const std::string line =
       Format("Command not supported  with HBA %u (%s)", port.instance, port.model().c_str());
-  return Show(port, emit, "", line, kOk, true);
+  // A chip without the version fails, as -mbiv does for a record a chip does not have.
+  return Show(port, emit, "", line, kAdapterUnsupported);
 }
 
 std::string Padded(ByteView version) {
