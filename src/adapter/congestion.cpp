@@ -7,6 +7,7 @@
 #include "adapter/nvram_write.h"
 #include "adapter/region_restore.h"
 #include "frame/log.h"
+#include "frame/text.h"
 #include "inventory/capabilities.h"
 #include "inventory/nvram_copies.h"
 #include "inventory/port_property.h"
@@ -36,12 +37,17 @@ bool SendToDriver(const char* caller, const DeviceRecord& port, zdm::ScmRequest&
 // speak of the image, else a read of it does.
 enum class NvramHeld { kPrevious, kDamaged, kUnknown, kNew };
 
+// Its words may go on to name the copy in use that a failed switch moved: that goes to `moved`.
 NvramHeld HeldAfterFailedStore(const DeviceRecord& port, ByteView image, ByteView as_read,
-                               const char* stored_in_force) {
-  const std::string_view said = stored_in_force;
-  const bool proven = said == kNewSettingsInForceText || said == kPreviousRestoredText ||
-                      said == kPreviousKeptText || said == kDamageLeftText;
-  const std::string_view found = proven ? said : NvramInForce(port, image, as_read);
+                               std::string_view said, std::string_view& moved) {
+  std::string_view found;
+  for (const std::string_view proof :
+       {kNewSettingsInForceText, kPreviousRestoredText, kPreviousKeptText, kDamageLeftText}) {
+    if (!said.starts_with(proof)) continue;
+    found = proof;
+    moved = said.substr(proof.size());
+  }
+  if (found.empty()) found = NvramInForce(port, image, as_read);
   if (found == kNewSettingsInForceText) return NvramHeld::kNew;
   if (found == kPreviousRestoredText || found == kPreviousKeptText) return NvramHeld::kPrevious;
   return found == kDamageLeftText ? NvramHeld::kDamaged : NvramHeld::kUnknown;
@@ -102,7 +108,15 @@ int CoreGetSCMRProfile(DeviceRecord& port, ScmrProfileSetting& setting) {
 
 int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
                        const char** in_force) {
-  if (in_force) *in_force = "";
+  std::string said;
+  const int status = CoreSetSCMRProfile(port, setting, in_force ? &said : nullptr);
+  if (in_force) *in_force = KeptText(std::move(said));
+  return status;
+}
+
+int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
+                       std::string* in_force) {
+  if (in_force) in_force->clear();
   if (port.chip_type() < kChipFenno) return kCoreAdapterLacksFeature;
   if (!Refresh(__func__, port)) return kCoreDriverLacksFeature;
   if (!CoreIsDriverWithSanCongMgmtProfileSupport(port) || !IsSealedCurrentNvram(port))
@@ -127,7 +141,7 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
   if (!SendToDriver(__func__, port, request)) return kCoreFailure;
 
   const NvramCopy as_read = port.CurrentNvram;
-  const char* stored_in_force = "";
+  std::string stored_in_force;
   const int stored = CoreUpdateNVRam(port, nvram, true, stored_in_force);
   if (stored == 0 || stored == kNvramWrittenNeedsReboot || stored == kNvramWrittenAndReloaded) {
     port.CurrentNvram = nvram;
@@ -135,16 +149,20 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
   }
   // What the adapter now keeps decides: a store that took effect after all keeps the new profile,
   // any other puts the driver's previous one back.
-  const NvramHeld held = HeldAfterFailedStore(port, nvram, as_read, stored_in_force);
+  std::string_view moved;
+  const NvramHeld held = HeldAfterFailedStore(port, nvram, as_read, stored_in_force, moved);
   if (held == NvramHeld::kNew) {
-    if (in_force) *in_force = kScmrNewProfileText;
+    if (in_force) *in_force = std::string(kScmrNewProfileText) + std::string(moved);
     return kCoreFailure;
   }
   zdm::ScmRequest put_back = {.command = zdm::kScmSetProfile,
                               .profile_control = previous.profile_control,
                               .profile_policy = previous.profile_policy};
   const bool restored = SendToDriver(__func__, port, put_back);
-  if (in_force) *in_force = kProfileAfterFailedStore[static_cast<int>(held)][restored ? 1 : 0];
+  if (in_force) {
+    *in_force = kProfileAfterFailedStore[static_cast<int>(held)][restored ? 1 : 0];
+    *in_force += moved;
+  }
   return kCoreFailure;
 }
 

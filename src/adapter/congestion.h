@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kavu {
 
@@ -75,6 +76,9 @@ inline constexpr char kScmrNewProfileNvramUnknownText[] =
 // given, gets the sentence that says which profile holds, now and, as far as NVRAM can be read,
 // after the next reboot.
 int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
-                       const char** in_force = nullptr);
+                       std::string* in_force = nullptr);
+// The same, for a caller that keeps the sentence as a C string (KeptText).
+int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
+                       const char** in_force);
 
 }  // namespace kavu

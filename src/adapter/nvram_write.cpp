@@ -1,6 +1,10 @@
 #include "adapter/nvram_write.h"
 
+#include <optional>
+#include <utility>
+
 #include "adapter/active_regions.h"
+#include "adapter/aux_copies.h"
 #include "adapter/flash_status.h"
 #include "adapter/region_restore.h"
 #include "adapter/verified_write.h"
@@ -112,7 +116,7 @@ zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image) {
 bool NvramStore::in_use() const { return IsHeld(written) && switched == 0; }
 
 bool NvramStore::unverified() const {
-  return (written == kWrittenNotVerified && switched == 0) || switched == kCoreReadFailed;
+  return written == kWrittenNotVerified || switched == kCoreReadFailed;
 }
 
 const char* NvramInForce(const DeviceRecord& port, ByteView image, ByteView old) {
@@ -136,40 +140,62 @@ const char* InForceAfterFailedReload(const DeviceRecord& port, ByteView image, B
 }
 
 NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old) {
-  NvramStore store{.written = WriteNVRamVerified(port, image)};
-  // An image that went out but could not be read back is left as it is, and so as a clean store
-  // leaves it: switched to.
-  const bool went_out = IsHeld(store.written) || store.written == kWrittenNotVerified;
-  if (went_out && port.chip_type() >= kChipZolt) {
+  NvramStore store;
+  // The first write seals the caller's image in place; a put-back writes a copy of its own.
+  bool first = true;
+  const VerifiedStep write = [&](ByteView bytes) {
+    if (std::exchange(first, false)) return WriteNVRamVerified(port, image);
+    NvramCopy copy{};
+    ByteWriter back(copy.data(), bytes.size());
+    back.Put(0, bytes);
+    return WriteNVRamVerified(port, back);
+  };
+  const ReadBackStep holds = [&](ByteView meant) { return CompareStoredNvram(port, meant); };
+  // On a chip with two copies the image is in force once its copy is the one in use.
+  std::optional<ActiveRegionsRecord> before;
+  const TakeEffectStep switch_copy = [&]() -> zdm::Status {
     ActiveRegionsRecord active{};
-    store.switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxVpdNvram);
-    if (store.switched != 0) CoreTrace("StoreNvram: Unable to update aux image status!");
-  }
+    store.switched = CoreGetActiveRegions(port, active);
+    if (store.switched == 0) {
+      before = active;
+      store.switched = CoreUpdateAuxImageStatus(port, active, Fetch::kNo, kAuxVpdNvram);
+    }
+    if (store.switched == 0) return zdm::kOk;
+    CoreTrace("StoreNvram: Unable to update aux image status!");
+    return store.switched == kCoreReadFailed ? kWrittenNotVerified : zdm::kFailed;
+  };
+  const bool two_copies = port.chip_type() >= kChipZolt;
+  const CheckedWrite done =
+      WriteRestoring(image, old, write, holds, two_copies ? switch_copy : TakeEffectStep{});
+  store.written = done.status;
   // Unproven, but no damage is known: the new image is most likely in use, and stays.
   if (store.in_use() || store.unverified()) return store;
-  // A write that the adapter refused left what it held.
-  if (!WasWritten(store.written)) return store;
-  if (!old.empty()) {
-    NvramCopy old_image{};
-    ByteWriter back(old_image.data(), old.size());
-    back.Put(0, old);
-    if (IsHeld(WriteNVRamVerified(port, back))) {
-      CoreTrace("StoreNvram: The NVRAM that was read before the write is back.");
-      store.in_force = kPreviousRestoredText;
-      return store;
-    }
+  store.restored = done.restored;
+  store.new_held = done.new_held;
+  if (done.put_back) {
+    if (done.restored) CoreTrace("StoreNvram: The NVRAM that was read before the write is back.");
+    store.in_force = InForceAfter(done);
+  } else if (old.empty() && (done.damaged() || done.effect_failed())) {
+    // Nothing to put back: a read says what the adapter holds.
+    store.in_force = NvramInForce(port, image, old);
+    store.new_held = store.in_force == kNewSettingsInForceText;
   }
-  store.in_force = NvramInForce(port, image, old);
+  // A switch that failed may have moved the copy in use all the same.
+  FlashActiveRegionInfo now;
+  if (before && CoreGetAdapterFlashActiveRegions(port, now) == 0) {
+    const std::string moved = MovedCopiesText(*before, now.active);
+    if (!moved.empty()) store.in_force += (store.in_force.empty() ? "" : " ") + moved;
+  }
   return store;
 }
 
 int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate) {
-  const char* in_force = "";
+  std::string in_force;
   return CoreUpdateNVRam(port, image, activate, in_force);
 }
 
 int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
-                    const char*& in_force) {
+                    std::string& in_force) {
   const ChipType chip = CoreGetKTRType(port);
   CoreTrace("CoreUpdateNVRam: Activate=%d", activate);
   CoreTrace("CoreUpdateNVRam: KTR Type=%d SSDID=0x%x", chip, port.ssdid());
@@ -189,7 +215,7 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
   if (!IsHeld(store.written)) {
     CoreTrace("CoreUpdateNVRam: ZDUpdateNVRam() return 0x%x (%s)", store.written,
               ZDGetErrorString(store.written));
-    if (store.unverified()) return kCoreReadFailed;
+    if (store.written == kWrittenNotVerified) return kCoreReadFailed;
     return store.written == zdm::kCopyError ? kCoreMiscompare : kCoreFailure;
   }
   if (store.switched != 0) {

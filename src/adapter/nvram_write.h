@@ -1,6 +1,8 @@
 // The validity of an NVRAM image, and the write that keeps the aux image status in step.
 #pragma once
 
+#include <string>
+
 #include "adapter/region_restore.h"
 #include "adapter/verified_write.h"
 #include "frame/bytes.h"
@@ -31,8 +33,13 @@ zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image);
 struct NvramStore {
   zdm::Status written = zdm::kOk;  // WriteNVRamVerified's answer
   int switched = 0;                // CoreUpdateAuxImageStatus's result after a write that went out
-  // After a failure, the sentence that says what the adapter then holds; else empty.
-  const char* in_force = "";
+  // After a failure: the image read before was written back and reads back as it was.
+  bool restored = false;
+  // After a failure: the adapter holds the new image all the same, and it is in force.
+  bool new_held = false;
+  // After a failure, the sentences that say what the adapter then holds, and which copy of it
+  // is in use when a failed switch moved it; else empty.
+  std::string in_force;
 
   // The new image is the one in use.
   bool in_use() const;
@@ -43,9 +50,11 @@ struct NvramStore {
 // Writes a whole image and, on a chip with two copies, makes its copy the one in use: that switch,
 // and on a chip with one copy the write, is what puts the image in force. An image that the adapter
 // took but that could not be read back is switched to as well, as a clean store leaves it. When the
-// image reads back damaged or the switch fails, `old` (the image as this run read it; empty when it
-// was not) is written back once; `in_force` then says whether it holds again, or what the adapter
-// holds instead, as a read of it shows.
+// image reads back damaged, the write is refused but changed what the adapter held, or the switch
+// fails, `old` (the image as this run read it; empty when it was not) is written back through the
+// one put-back rule (WriteRestoring); `in_force` then says whether it holds again, or what the
+// adapter holds instead, as a read of it shows, and names the copy in use when a failed switch
+// moved it.
 NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old);
 
 // The sentence that says which image the adapter holds now: `image`, `old`, a damaged one, or
@@ -70,6 +79,6 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate);
 // The same; after a failure, `in_force` says what the adapter holds (StoreNvram), and after a
 // failed reload that the new image is stored.
 int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
-                    const char*& in_force);
+                    std::string& in_force);
 
 }  // namespace kavu

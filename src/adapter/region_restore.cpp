@@ -6,15 +6,20 @@
 namespace kavu {
 
 CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& write,
-                            const ReadBackStep& holds) {
+                            const ReadBackStep& holds, const TakeEffectStep& take_effect) {
   CheckedWrite done = {write(image)};
-  if (done.stored() || old.empty() || done.status == zdm::kNoMemory ||
-      done.status == kWrittenNotVerified) {
+  // A write that went out but could not be read back is left as it is, and so as a clean write
+  // leaves it: made to take effect.
+  const bool went_out = done.stored() || done.status == kWrittenNotVerified;
+  if (went_out && take_effect) done.effect = take_effect();
+  if (done.in_effect() || (done.stored() && !done.effect_failed()) || old.empty() ||
+      done.status == zdm::kNoMemory || done.status == kWrittenNotVerified) {
     return done;
   }
   // A refused write may have stored part of its bytes before it failed.
-  if (!done.damaged() && holds(old) == ReadBack::kSame) return done;
-  Trace("WriteRestoring: Writing the previous contents back (0x%x)", done.status);
+  if (!done.stored() && !done.damaged() && holds(old) == ReadBack::kSame) return done;
+  Trace("WriteRestoring: Writing the previous contents back (0x%x, 0x%x)", done.status,
+        done.effect);
   done.put_back = true;
   const zdm::Status put_back = write(old);
   done.restored = IsHeld(put_back);
@@ -69,7 +74,7 @@ CheckedWrite PutRegionBack(const DeviceRecord& port, uint32_t region, ByteView o
 
 const char* InForceAfter(const CheckedWrite& write) {
   if (write.status == kWrittenNotVerified) return kUnverifiedText;
-  if (!write.damaged() && !write.put_back) return "";
+  if (!write.put_back) return write.damaged() ? kDamageLeftText : "";
   if (write.restored) return kPreviousRestoredText;
   if (write.new_held) return kNewSettingsInForceText;
   return write.put_back_unverified ? kPutBackUnverifiedText : kDamageLeftText;

@@ -43,10 +43,18 @@ struct CheckedWrite {
   // The put-back was not proven either way: what the region holds could not be read.
   bool put_back_unverified = false;
   // The adapter refused the put-back, and the region holds the new bytes whole: the first write,
-  // refused too, went through all the same, and the new contents are in force.
+  // refused too, went through all the same, or the step that makes them take effect failed after
+  // they were stored, and the new contents are in force.
   bool new_held = false;
+  // After a stored write, the answer of the step that makes it take effect, as VerifiedWrite
+  // answers; zdm::kOk when there is none.
+  zdm::Status effect = zdm::kOk;
 
   bool stored() const { return IsHeld(status); }
+  // Stored, and made to take effect.
+  bool in_effect() const { return stored() && IsHeld(effect); }
+  // Stored, but the step that makes it take effect failed outright.
+  bool effect_failed() const { return stored() && !IsHeld(effect) && effect != kWrittenNotVerified; }
   bool damaged() const { return status == zdm::kCopyError; }
   // Taken by the adapter, whatever the read-back found.
   bool written() const { return stored() || damaged() || status == kWrittenNotVerified; }
@@ -56,6 +64,9 @@ struct CheckedWrite {
 using RegionWriter = std::function<zdm::Status(ByteView bytes)>;
 // Writes and reads back, answering as VerifiedWrite.
 using VerifiedStep = std::function<zdm::Status(ByteView bytes)>;
+// Makes what was stored take effect, such as the switch to the copy that holds it, answering as
+// VerifiedWrite: kWrittenNotVerified when it was made but could not be read back.
+using TakeEffectStep = std::function<zdm::Status()>;
 
 // The one put-back rule. Writes `image` through `write`. When the adapter then holds other bytes,
 // or refused the write but `holds` finds that the write tore the old bytes, `old` (what this run
@@ -63,9 +74,11 @@ using VerifiedStep = std::function<zdm::Status(ByteView bytes)>;
 // written all or part of it too, and `holds` decides whether the old bytes are back; when they are
 // not, and the first write was refused rather than damaged, whether the new bytes are. A write that
 // could not be read back is written, not verified, and is left as it is; so is everything when
-// `old` is empty.
+// `old` is empty. With `take_effect`, a stored write is then made to take effect; when that fails
+// outright, `old` is written back as after a damaged write, since what holds the new bytes may be
+// in use all the same. One that was made but could not be read back is left as it is.
 CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& write,
-                            const ReadBackStep& holds);
+                            const ReadBackStep& holds, const TakeEffectStep& take_effect = {});
 
 // WriteRestoring for a whole region, read back with CoreCheckOptionRomData.
 CheckedWrite WriteRegionRestoring(const DeviceRecord& port, uint32_t region, ByteView image,

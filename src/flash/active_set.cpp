@@ -1,7 +1,6 @@
 #include "flash/active_set.h"
 
-#include <vector>
-
+#include "adapter/aux_copies.h"
 #include "adapter/flash_status.h"
 #include "adapter/image_status.h"
 #include "flash/update_messages.h"
@@ -20,24 +19,6 @@ namespace kavu {
 namespace {
 
 constexpr unsigned kSecondsToVerifyRecord = 1;
-
-// The components that have two copies from Zolt on.
-struct AuxRow {
-  AuxComponent component;
-  uint8_t ActiveRegionsRecord::*flag;
-  const char* label;
-  const char* element;
-  bool in_older_xml = true;
-};
-
-constexpr AuxRow kAuxRows[] = {
-    {kAuxBoardConfig, &ActiveRegionsRecord::ActiveBoardConfig, "FC Board Config", "ActiveFBC"},
-    {kAuxVpdNvram, &ActiveRegionsRecord::ActiveVpdNvram, "NVRAM/VPD", "ActiveVpdNVRam"},
-    {kAuxNpivConfig01, &ActiveRegionsRecord::ActiveNpivConfig01, "NPIV 0,1", "ActiveNPIV01"},
-    {kAuxNpivConfig23, &ActiveRegionsRecord::ActiveNpivConfig23, "NPIV 2,3", "ActiveNPIV23"},
-    {kAuxNvmeParameters, &ActiveRegionsRecord::ActiveNVMeParameters, "NVMe Parameters",
-     "ActiveNVMeParameters", false},
-};
 
 bool IsSet(int set) { return set == zdm::kPrimaryActive || set == zdm::kSecondaryActive; }
 
@@ -124,28 +105,6 @@ int SwitchActiveCopy(const DeviceRecord& port, ActiveRegionsRecord active, uint8
   Conclude(true);
   verifying(OtherSet(first));
   return kOk;
-}
-
-std::string MovedCopiesText(const ActiveRegionsRecord& before, const ActiveRegionsRecord& now,
-                            uint8_t unnamed) {
-  std::string text;
-  for (const int set : {zdm::kPrimaryActive, zdm::kSecondaryActive}) {
-    std::vector<const char*> moved;
-    for (const AuxRow& row : kAuxRows) {
-      if (row.component & unnamed || now.*row.flag == before.*row.flag) continue;
-      if (now.*row.flag == set) moved.push_back(row.label);
-    }
-    if (moved.empty()) continue;
-    std::string names = moved.front();
-    for (size_t at = 1; at < moved.size(); ++at) {
-      names += (at + 1 == moved.size() ? " and " : ", ") + std::string(moved[at]);
-    }
-    const bool one = moved.size() == 1;
-    text += Format("%sThe %s cop%s of %s %s in force.", text.empty() ? "" : " ",
-                   set == zdm::kPrimaryActive ? "primary" : "secondary", one ? "y" : "ies",
-                   names.c_str(), one ? "is" : "are");
-  }
-  return text;
 }
 
 int SetAdapterActiveRegion(const DeviceRecord& port, uint32_t set, uint8_t component) {

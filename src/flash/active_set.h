@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "adapter/active_regions.h"
+#include "adapter/aux_copies.h"
 
 namespace kavu {
 
@@ -20,9 +20,5 @@ int SetAdapterActiveRegion(const DeviceRecord& port, uint32_t set, uint8_t compo
 // Makes the image set or the component's copy active that is not in `active`, and shows the
 // progress. 0, 203 or 204.
 int SwitchActiveCopy(const DeviceRecord& port, ActiveRegionsRecord active, uint8_t component);
-// A sentence that names the copy in force of each component whose copy `now` has otherwise than
-// `before`, leaving out the AuxComponent bits of `unnamed`; empty when none moved.
-std::string MovedCopiesText(const ActiveRegionsRecord& before, const ActiveRegionsRecord& now,
-                            uint8_t unnamed = 0);
 
 }  // namespace kavu

@@ -191,4 +191,10 @@ std::optional<std::string> CoreReplaceString(std::string_view text, std::string_
   return result;
 }
 
+const char* KeptText(std::string text) {
+  thread_local std::string kept;
+  kept = std::move(text);
+  return kept.c_str();
+}
+
 }  // namespace kavu

@@ -93,4 +93,8 @@ std::vector<std::string> SplitFields(std::string_view text, char separator);
 std::optional<std::string> CoreReplaceString(std::string_view text, std::string_view wanted,
                                              std::string_view replacement);
 
+// `text`, kept for the calling thread until its next call here: for callers that hand a composed
+// sentence on as a C string and use it at once.
+const char* KeptText(std::string text);
+
 }  // namespace kavu

@@ -93,7 +93,7 @@ std::optional<NvramIds> IdsOfDefaultImage(const DeviceRecord& port, ByteView ima
   return NvramIds{.ssvid = *image.U16(kLargeImageSsvid), .ssdid = *image.U16(kLargeImageSsdid)};
 }
 
-int RestoreFromOptionRom(DeviceRecord& port, const char*& in_force) {
+int RestoreFromOptionRom(DeviceRecord& port, std::string& in_force) {
   if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   const std::optional<NvramIds> ids = GetNvramIds(port);
   if (!ids) return kNvramReadFailed;
@@ -119,7 +119,7 @@ int RestoreFromOptionRom(DeviceRecord& port, const char*& in_force) {
 }
 
 Outcome Restore(DeviceRecord& port) {
-  const char* in_force = "";
+  std::string in_force;
   const int result = RestoreNVRAMDefault(port, in_force);
   switch (result) {
     case kOk:
@@ -160,11 +160,11 @@ int IsNvramRestoreDefaultFromFlashSupport(const DeviceRecord& port) {
 }
 
 int RestoreNVRAMDefaultFromFlash(DeviceRecord& port) {
-  const char* in_force = "";
+  std::string in_force;
   return RestoreNVRAMDefaultFromFlash(port, in_force);
 }
 
-int RestoreNVRAMDefaultFromFlash(DeviceRecord& port, const char*& in_force) {
+int RestoreNVRAMDefaultFromFlash(DeviceRecord& port, std::string& in_force) {
   if (port.chip_type() < kChipZolt) return kModelUnsupported;
   NvramCopy image;
   if (const int status = ReadDefaultRegion(
@@ -183,11 +183,11 @@ int RestoreNVRAMDefaultFromFlash(DeviceRecord& port, const char*& in_force) {
 }
 
 int RestoreNVRAMDefault(DeviceRecord& port) {
-  const char* in_force = "";
+  std::string in_force;
   return RestoreNVRAMDefault(port, in_force);
 }
 
-int RestoreNVRAMDefault(DeviceRecord& port, const char*& in_force) {
+int RestoreNVRAMDefault(DeviceRecord& port, std::string& in_force) {
   const bool needs_setting = kChipsUpTo2Gb.Has(port) || isLumaspanAdapter(port) != 0;
   if (needs_setting && !IsSettingOn(kRestoreKey)) return kModelUnsupported;
   if (port.chip_type() >= kChipZolt) return RestoreNVRAMDefaultFromFlash(port, in_force);

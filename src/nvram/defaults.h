@@ -1,6 +1,8 @@
 // Restoring the factory NVRAM that the adapter carries in its flash.
 #pragma once
 
+#include <string>
+
 namespace kavu {
 
 struct DeviceRecord;
@@ -16,9 +18,9 @@ int IsNvramRestoreDefaultFromFlashSupport(const DeviceRecord& port);
 // Writes the default image and reports no outcome. 201 also is a success. After a failed write,
 // `in_force` says what the adapter holds.
 int RestoreNVRAMDefault(DeviceRecord& port);
-int RestoreNVRAMDefault(DeviceRecord& port, const char*& in_force);
+int RestoreNVRAMDefault(DeviceRecord& port, std::string& in_force);
 // The same from the per-port region of a Zolt chip, which is written as it is.
 int RestoreNVRAMDefaultFromFlash(DeviceRecord& port);
-int RestoreNVRAMDefaultFromFlash(DeviceRecord& port, const char*& in_force);
+int RestoreNVRAMDefaultFromFlash(DeviceRecord& port, std::string& in_force);
 
 }  // namespace kavu

@@ -111,7 +111,7 @@ int SetFCFPrimaryVLanIdSettings(DeviceRecord& port) {
     return ReportFailure(kAdapterUnsupported, "Option is unsupported with HBA %u (%s)!",
                          port.instance, port.model().c_str());
   }
-  const char* in_force = "";
+  std::string in_force;
   switch (ChangeNvram(__func__, port, PutUserSettings, in_force)) {
     case kOk:
       return Report(ParametersSaved(port));

@@ -267,11 +267,11 @@ int LoadNVRAMDefaultToSpecificHBA(DeviceRecord& port) {
 }
 
 int loadModifiedNVRAMToHBA(DeviceRecord& port) {
-  const char* in_force = "";
+  std::string in_force;
   return loadModifiedNVRAMToHBA(port, in_force);
 }
 
-int loadModifiedNVRAMToHBA(DeviceRecord& port, const char*& in_force) {
+int loadModifiedNVRAMToHBA(DeviceRecord& port, std::string& in_force) {
   if (!isAdapterSupported(port)) return kAdapterNotFound;
   if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   const std::optional<NvramIds> ids = GetNvramIds(port);
@@ -294,7 +294,7 @@ int loadModifiedNVRAMToHBA(DeviceRecord& port, const char*& in_force) {
 }
 
 int programAdapterNOVRAM(DeviceRecord& port) {
-  const char* in_force = "";
+  std::string in_force;
   const int result = loadModifiedNVRAMToHBA(port, in_force);
   return Report(WithInForce(ProgrammingOutcome(port, result), in_force));
 }

@@ -23,7 +23,7 @@ int LoadNVRAMDefaultToSpecificHBA(DeviceRecord& port);
 // no file of its own. Only the second reports.
 int loadModifiedNVRAMToHBA(DeviceRecord& port);
 // The same; after a failed write, `in_force` says what the adapter holds.
-int loadModifiedNVRAMToHBA(DeviceRecord& port, const char*& in_force);
+int loadModifiedNVRAMToHBA(DeviceRecord& port, std::string& in_force);
 int programAdapterNOVRAM(DeviceRecord& port);
 
 }  // namespace kavu

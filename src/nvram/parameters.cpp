@@ -12,6 +12,7 @@
 #include "nvram/image.h"
 #include "nvram/store.h"
 #include "zdm/status.h"
+#include "frame/text.h"
 
 namespace kavu {
 namespace {
@@ -248,11 +249,18 @@ int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record, NvramSet which
 }
 
 int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record) {
-  const char* in_force = "";
+  std::string in_force;
   return UpdateHBAParameters(port, record, in_force);
 }
 
 int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record, const char*& in_force) {
+  std::string said;
+  const int status = UpdateHBAParameters(port, record, said);
+  in_force = KeptText(std::move(said));
+  return status;
+}
+
+int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record, std::string& in_force) {
   NvramCopy image = port.CurrentNvram;
   if (WriteFields(__func__, port, image, &ParameterField::write, record) != zdm::kOk)
     return kNvramWriteFailed;

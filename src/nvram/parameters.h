@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <optional>
 
 #include "frame/wwn.h"
@@ -116,6 +117,8 @@ int GetHBAParamsInfo(DeviceRecord& port, HBAParamsRecord& record,
 // that. 0, 82 when an edit or the store fails, or the status of a failed reload.
 int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record);
 // The same; after an image that read back damaged, `in_force` says whether the old one is back.
+int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record, std::string& in_force);
+// The same, for a caller that keeps the sentence as a C string (KeptText).
 int UpdateHBAParameters(DeviceRecord& port, const HBAParamsRecord& record, const char*& in_force);
 
 // The parameters that all generations share, from and to an image of the caller's. The first is

@@ -32,7 +32,7 @@ std::vector<DeviceRecord*> ChosenPorts(DeviceRecord& port, bool all_ports,
 }
 
 Outcome WriteVariable(const char* caller, DeviceRecord& port, uint32_t variable, uint32_t value) {
-  const char* in_force = "";
+  std::string in_force;
   const int result = ChangeNvram(
       caller, port,
       [&](ByteWriter image) {

@@ -24,7 +24,7 @@ ParameterChange ChangeParameters(DeviceRecord& port, NvramSet which) {
   HBAParamsRecord record;
   if (GetHBAParamsInfo(port, record, which) != kOk) return {ParametersUnreadable(port)};
   if (const int refusal = UpdateUserNVRAMConfig(port, record)) return {.refusal = refusal};
-  const char* in_force = "";
+  std::string in_force;
   const int status = UpdateHBAParameters(port, record, in_force);
   if (status == kNvramImageInvalid) return {NvramSignatureInvalid(port)};
   if (status == kWrittenNotVerified) return {ParametersNotVerified(port)};

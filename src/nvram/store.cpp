@@ -17,21 +17,24 @@ namespace {
 
 // A store whose image reads back damaged, or whose switch to its copy fails, fails as a write, and
 // the image that this run read is written back once, so that the old settings stay in force; then
-// `in_force` says what the adapter holds. One that could not be read back is kWrittenNotVerified,
+// `in_force` says what the adapter holds, and `new_held`, when given, whether that is the new image
+// all the same. One that could not be read back is kWrittenNotVerified,
 // with the new image most likely in use. Unless the old image is known to be back, the adapter's
 // copy is read again before anything is taken from it.
-int Store(const char* caller, DeviceRecord& port, NvramCopy& image, const char*& in_force) {
+int Store(const char* caller, DeviceRecord& port, NvramCopy& image, std::string& in_force,
+          bool* new_held = nullptr) {
   const bool old_image_known = port.nvram_read.current;
   const ByteView old = old_image_known ? ByteView(UsedPart(port, port.CurrentNvram)) : ByteView();
   const NvramStore store = StoreNvram(port, UsedPart(port, image), old);
   in_force = store.in_force;
+  if (new_held) *new_held = store.new_held;
   if (store.in_use()) {
     port.CurrentNvram = image;  // as the API sealed it
     return kOk;
   }
   Trace("%s: Unable to write NVRAM (0x%x - %s)", caller, store.written,
         VerifiedWriteText(store.written));
-  port.nvram_read.current = in_force == kPreviousRestoredText || !WasWritten(store.written);
+  port.nvram_read.current = store.restored || !WasWritten(store.written);
   port.nvram_read.current &= old_image_known;
   if (store.unverified()) return kWrittenNotVerified;
   return kNvramWriteFailed;
@@ -73,14 +76,13 @@ int PrepareNvramImage(const DeviceRecord& port, NvramCopy& image, Preserve prese
 
 NvramUpdate StorePreparedNvramImage(DeviceRecord& port, NvramCopy image, bool reload) {
   // The device's status is traced; a failed store is told as such.
-  const char* in_force = "";
+  std::string in_force;
+  bool new_held = false;
   const NvramCopy as_read = port.CurrentNvram;
-  if (const int status = Store(__func__, port, image, in_force)) {
+  if (const int status = Store(__func__, port, image, in_force, &new_held)) {
     if (status == kWrittenNotVerified) return {kWrittenNotVerified, true};
     // A store whose put-back failed may leave the new image in use.
-    return {.result = kNvramWriteFailed,
-            .stored = in_force == kNewSettingsInForceText,
-            .in_force = in_force};
+    return {.result = kNvramWriteFailed, .stored = new_held, .in_force = in_force};
   }
   if (!reload) {
     SetNoRebootRequired(false);
@@ -101,7 +103,7 @@ int RequireNvramToEdit(const char* caller, DeviceRecord& port) {
   return IsSealedCurrentNvram(port) ? kOk : kNvramImageInvalid;
 }
 
-int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, const char*& in_force) {
+int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, std::string& in_force) {
   if (!port.nvram_read.current) return kNvramReadFailed;
   if (!IsSealedCurrentNvram(port)) return kNvramImageInvalid;
   const NvramCopy as_read = port.CurrentNvram;
@@ -116,12 +118,12 @@ int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, const char*& in_for
 
 int ChangeNvram(const char* caller, DeviceRecord& port,
                 const std::function<int(ByteWriter image)>& edit) {
-  const char* in_force = "";
+  std::string in_force;
   return ChangeNvram(caller, port, edit, in_force);
 }
 
 int ChangeNvram(const char* caller, DeviceRecord& port,
-                const std::function<int(ByteWriter image)>& edit, const char*& in_force) {
+                const std::function<int(ByteWriter image)>& edit, std::string& in_force) {
   if (RequireNvram(caller, port) != zdm::kOk || RefreshNvram(caller, port) != zdm::kOk)
     return kNvramReadFailed;
   if (const int refusal = RequireNvramToEdit(caller, port)) return refusal;

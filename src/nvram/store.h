@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "inventory/records.h"
 #include "nvram/preserve.h"
@@ -25,7 +26,7 @@ struct NvramUpdate {
   int result = 0;
   bool stored = false;
   // After an image that read back damaged: whether the one read before is back; else empty.
-  const char* in_force = "";
+  std::string in_force;
 };
 NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve preserve, bool reload);
 // The same in two halves, for a writer that must read all it needs before its own first write:
@@ -37,7 +38,7 @@ NvramUpdate StorePreparedNvramImage(DeviceRecord& port, NvramCopy image, bool re
 
 // Stores and reloads an image as it is. 0, 82, kWrittenNotVerified, or the status of a failed
 // reload. After an image that read back damaged, `in_force` says whether the old one is back.
-int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, const char*& in_force);
+int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, std::string& in_force);
 
 // Reads the port's NVRAM afresh, edits it and hands it to updateNVRam. 0; 81 when it, or a
 // variable that the image takes from it, cannot be read; 82 when it cannot be written;
@@ -47,7 +48,7 @@ int ChangeNvram(const char* caller, DeviceRecord& port,
 // The same; when the image reads back damaged, the NVRAM as it was read is written back once, and
 // `in_force` says which settings the adapter then holds.
 int ChangeNvram(const char* caller, DeviceRecord& port,
-                const std::function<int(ByteWriter image)>& edit, const char*& in_force);
+                const std::function<int(ByteWriter image)>& edit, std::string& in_force);
 
 // What a change of a part of the NVRAM needs before its first write: both copies read in this run
 // (else 81), and the current one, whose other bytes it keeps, sealed (else 35). An image written

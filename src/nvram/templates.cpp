@@ -160,7 +160,7 @@ Outcome TemplateOutcome(const DeviceRecord& port, const std::string& path, int r
 Outcome LoadTemplate(DeviceRecord& port, OemTemplate oem, PortScope scope) {
   const int passes = scope == PortScope::kAll && port.chip_type() == kChip2532 ? 2 : 1;
   std::string path;
-  const char* in_force = "";
+  std::string in_force;
   int result = CheckOem(port, oem, scope);
   for (int pass = 0; pass < passes && result == kOk; ++pass) {
     result = UpdateHBAParametersFromTemplateFile(port, path, oem, in_force);
@@ -208,12 +208,12 @@ int updateRawNvramTemplateBufferFor4GbHBA(const DeviceRecord& port, const std::s
 }
 
 int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, OemTemplate oem) {
-  const char* in_force = "";
+  std::string in_force;
   return UpdateHBAParametersFromTemplateFile(port, path, oem, in_force);
 }
 
 int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, OemTemplate oem,
-                                        const char*& in_force) {
+                                        std::string& in_force) {
   if (RequireNvram(__func__, port) != zdm::kOk) return kNvramReadFailed;
   const std::optional<NvramIds> ids = GetNvramIds(port);
   if (!ids) return kNvramReadFailed;

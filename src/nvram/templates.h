@@ -21,7 +21,7 @@ int LoadHBAParametersFromTemplateFileAllHBAs(OemTemplate oem);
 int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, OemTemplate oem);
 // The same; after a failed write, `in_force` says what the adapter holds.
 int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, OemTemplate oem,
-                                        const char*& in_force);
+                                        std::string& in_force);
 
 // Whether the OEM has a template for the port's chip. `path` is the last one tried.
 bool GetNVRamTemplatesDir(const DeviceRecord& port, std::string& path, OemTemplate oem);

@@ -35,8 +35,8 @@ Outcome Success(int result, const char* format, ...) {
   return outcome;
 }
 
-Outcome WithInForce(Outcome outcome, const char* in_force) {
-  if (*in_force != '\0') outcome.message += std::string(" ") + in_force;
+Outcome WithInForce(Outcome outcome, std::string_view in_force) {
+  if (!in_force.empty()) outcome.message += " " + std::string(in_force);
   return outcome;
 }
 

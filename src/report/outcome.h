@@ -28,7 +28,7 @@ struct Outcome {
 [[gnu::format(printf, 2, 3)]] Outcome Failure(int result, const char* format, ...);
 [[gnu::format(printf, 2, 3)]] Outcome Success(int result, const char* format, ...);
 // `outcome`, its message followed by the sentence that says which settings are in force.
-Outcome WithInForce(Outcome outcome, const char* in_force);
+Outcome WithInForce(Outcome outcome, std::string_view in_force);
 // `outcome`, with a reboot asked for in its status block.
 Outcome WithReboot(Outcome outcome, bool reboot = true);
 // The status block that tells `outcome`, for a document that is already open.

@@ -9,13 +9,6 @@ namespace kavu::test {
 
 // clang-format off
 inline constexpr Awaiting kAwaitingFix[] = {
-    // The aux switch of a two-copy NVRAM under a double fault.
-    {"adapter", "-scm 0 --profile AC 2", "ZDUpdateOptionRomEx2 port=0 nth=2", "NVRAM copy secondary",
-     "when the aux switch of a new NVRAM image cannot clear the old mark and its undo is refused "
-     "too, the other NVRAM/VPD copy is in use afterwards; StoreNvram writes the old image back "
-     "into it and says \"The previous contents have been written back and remain in force.\", "
-     "true of the values, but the copy that moved is not named as the flash updates name it "
-     "(MovedCopiesText); the same holds for every NVRAM writer on Zolt"},
     // The update of every adapter in XML.
     {"flash", "-b all new.bin -x", "", "ends 201 with Status ",
      "under -x, -b all puts each adapter's status block inside its HBA element, without a Reboot "

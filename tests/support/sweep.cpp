@@ -172,18 +172,26 @@ constexpr char kImageSet[] = " image set";
 // What stands for a fact that could not be read.
 constexpr char kUnread[] = "unread";
 
+// The groups of regions that have two copies: the key of the copy in use, and the name by which
+// the words of a run call the group.
+struct CopyGroup {
+  const char* key;
+  const char* said_as;
+  uint8_t zdm::ActiveRegions::*flag;
+};
+constexpr CopyGroup kCopyGroups[] = {
+    {" board config copy", "FC Board Config", &zdm::ActiveRegions::ActiveBoardConfig},
+    {" VPD and NVRAM copy", "NVRAM/VPD", &zdm::ActiveRegions::ActiveVpdNvram},
+    {" NPIV copy of ports 0, 1", "NPIV 0,1", &zdm::ActiveRegions::ActiveNpivConfig01},
+    {" NPIV copy of ports 2, 3", "NPIV 2,3", &zdm::ActiveRegions::ActiveNpivConfig23},
+    {" NVMe parameter copy", "NVMe Parameters", &zdm::ActiveRegions::ActiveNVMeParameters},
+};
+
 void AddActiveCopies(zdm::Handle handle, const std::string& port, InForce& facts) {
   zdm::ActiveRegions active = {};
   if (ZDGetActiveRegions(handle, 0, &active) != zdm::kOk) return;
   facts[port + kImageSet] = CopyName(active.ActiveGlobalRegions);
-  const std::pair<const char*, uint8_t> groups[] = {
-      {" board config copy", active.ActiveBoardConfig},
-      {" VPD and NVRAM copy", active.ActiveVpdNvram},
-      {" NPIV copy of ports 0, 1", active.ActiveNpivConfig01},
-      {" NPIV copy of ports 2, 3", active.ActiveNpivConfig23},
-      {" NVMe parameter copy", active.ActiveNVMeParameters},
-  };
-  for (const auto& [name, flag] : groups) facts[port + name] = CopyName(flag);
+  for (const CopyGroup& group : kCopyGroups) facts[port + group.key] = CopyName(active.*group.flag);
 }
 
 void AddVersions(zdm::Handle handle, const std::string& port, InForce& facts) {
@@ -311,6 +319,27 @@ bool NamesImageSet(const std::vector<std::string>& lines, const std::string& set
     const bool names = line.find(set) != std::string::npos ||
                        (is_new && line.find("new image set") != std::string::npos);
     return says_active && names;
+  });
+}
+
+// Whether a line of the run's words, in lower case, names the copy in use of the group whose key
+// `key` is, as `copy` ("primary"): "The secondary copy of NVRAM/VPD is in force.", "The primary
+// copies of NVRAM/VPD, NPIV 0,1 and NVMe Parameters are in force."
+bool NamesCopy(const std::vector<std::string>& lines, const std::string& key,
+               const std::string& copy) {
+  const CopyGroup* group = std::ranges::find_if(
+      kCopyGroups, [&](const CopyGroup& g) { return key.ends_with(g.key); });
+  if (group == std::end(kCopyGroups)) return false;
+  const std::string opening = "the " + copy + " cop";
+  const std::string named = Lower(group->said_as);
+  return std::ranges::any_of(lines, [&](const std::string& line) {
+    for (size_t at = line.find(opening); at != std::string::npos;
+         at = line.find(opening, at + 1)) {
+      const size_t end = line.find(" in force.", at);
+      if (end == std::string::npos) return false;
+      if (line.substr(at, end - at).find(named) != std::string::npos) return true;
+    }
+    return false;
   });
 }
 
@@ -775,7 +804,7 @@ std::string UntrueFailure(const std::vector<std::string>& lines, const InForce& 
   for (const auto& [key, value] : after) {
     const auto was = before.find(key);
     if (was != before.end() && was->second == value) continue;
-    if (key.ends_with(kImageSet) || says_change) continue;
+    if (key.ends_with(kImageSet) || says_change || NamesCopy(lines, key, value)) continue;
     const auto made = clean.find(key);
     const bool as_clean = made != clean.end() && made->second == value;
     const bool carried = std::ranges::any_of(

@@ -74,7 +74,7 @@ Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams
 }
 
 int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& record,
-                                     const FcNVMeBootParams& block, const char*& in_force) {
+                                     const FcNVMeBootParams& block, std::string& in_force) {
   // The switches are edited, and all that their image keeps is read, before the first write, so
   // that a failed edit or read leaves the adapter as it was.
   if (const int refusal = RequireNvramToEdit(__func__, port)) return refusal;
@@ -99,6 +99,15 @@ int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& 
 int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,
                              FcNVMeBootParams& block, std::span<BootDeviceEntry> list,
                              const char*& in_force) {
+  std::string said;
+  const int status = SetNVMeBootConfiguration(port, record, block, list, said);
+  in_force = KeptText(std::move(said));
+  return status;
+}
+
+int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,
+                             FcNVMeBootParams& block, std::span<BootDeviceEntry> list,
+                             std::string& in_force) {
   const Outcome merge = UpdateNVMeBootDeviceEntryList(port, block, list);
   if (!merge.failed) return SetNVMeParametersAndDriveMapping(port, record, block, in_force);
   Trace("SetNVMeBootConfiguration: %s", merge.message.c_str());

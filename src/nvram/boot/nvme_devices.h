@@ -1,6 +1,8 @@
 // Compares requests for NVMe boot drives with a port's block, merges them in and stores the result.
 #pragma once
 
+#include <string>
+
 #include "nvram/boot/nvme_block.h"
 #include "nvram/parameters.h"
 #include "report/outcome.h"
@@ -19,8 +21,12 @@ Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams
 // Writes the block and, once that is done, the record's switches. 0 or the first failure; after
 // a failed write of the switches, `in_force` says which of them the adapter holds.
 int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& record,
-                                     const FcNVMeBootParams& block, const char*& in_force);
+                                     const FcNVMeBootParams& block, std::string& in_force);
 // The merge and then that.
+int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,
+                             FcNVMeBootParams& block, std::span<BootDeviceEntry> list,
+                             std::string& in_force);
+// The same, for a caller that keeps the sentence as a C string (KeptText).
 int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,
                              FcNVMeBootParams& block, std::span<BootDeviceEntry> list,
                              const char*& in_force);

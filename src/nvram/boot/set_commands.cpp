@@ -78,7 +78,7 @@ int SetAdapterBootDevices(DeviceRecord& port) {
   if (change == BootChange::kRepeat) return Report(AlreadyConfigured(port, kOk));
   const Outcome merge = UpdateBootDeviceEntryList(port, record, g_ZDMBootDeviceList);
   if (merge.failed) return Report(merge);
-  if (const char* in_force = ""; const int status = SetBootDeviceInfo(port, record, in_force)) {
+  if (std::string in_force; const int status = SetBootDeviceInfo(port, record, in_force)) {
     return Report(WithInForce(BootSettingsNotSaved(port, status), in_force));
   }
   return VerifyAndReport(port);
@@ -97,7 +97,7 @@ int SetAdapterNVMeBootDevices(DeviceRecord& port) {
   if (SearchNVMeBootDeviceEntryList(record, block, g_ZDMBootDeviceList) == BootChange::kRepeat) {
     return Report(AlreadyConfigured(port, kBootDeviceRepeated));
   }
-  const char* in_force = "";
+  std::string in_force;
   const int status = SetNVMeBootConfiguration(port, record, block, g_ZDMBootDeviceList, in_force);
   return Report(status != kOk ? WithInForce(BootSettingsNotSaved(port, status), in_force)
                               : BootSettingsSaved(port, /*reboot=*/false));
@@ -125,7 +125,7 @@ int SetAutoBootDevices(DeviceRecord& port) {
   }
   ClearPrimaryBootDevice(record);
   SetBiosBoot(record, true);
-  if (const char* in_force = ""; const int status = SetBootDeviceInfo(port, record, in_force)) {
+  if (std::string in_force; const int status = SetBootDeviceInfo(port, record, in_force)) {
     if (const std::optional<Outcome> failure = BootWriteFailure(port, status)) {
       return Report(*failure);
     }
@@ -143,7 +143,7 @@ int SetSelectableBootOption(DeviceRecord& port) {
     return Report(BootSettingsUnreadable(port, kBootSettingsUnreadable));
   }
   if (const int refusal = UpdateUserNVRAMConfig(port, record)) return refusal;
-  if (const char* in_force = ""; const int status = SetBootDeviceInfo(port, record, in_force)) {
+  if (std::string in_force; const int status = SetBootDeviceInfo(port, record, in_force)) {
     return Report(WithInForce(BootSettingsNotSaved(port, status), in_force));
   }
   return VerifyAndReport(port);

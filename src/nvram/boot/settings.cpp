@@ -11,6 +11,7 @@
 #include "nvram/store.h"
 #include "report/value_text.h"
 #include "zdm/status.h"
+#include "frame/text.h"
 
 namespace kavu {
 namespace {
@@ -150,11 +151,18 @@ void PrintStructBootParamsInfo(const DeviceRecord& port, const HBAParamsRecord& 
 }
 
 int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record) {
-  const char* in_force = "";
+  std::string in_force;
   return SetBootDeviceInfo(port, record, in_force);
 }
 
 int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record, const char*& in_force) {
+  std::string said;
+  const int status = SetBootDeviceInfo(port, record, said);
+  in_force = KeptText(std::move(said));
+  return status;
+}
+
+int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record, std::string& in_force) {
   if (const int refusal = RequireNvramToEdit(__func__, port)) return refusal;
   NvramCopy image;
   if (const zdm::Status status = WithSwitches(port, record, &BootSwitch::write, image))

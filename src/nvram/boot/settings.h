@@ -2,6 +2,8 @@
 // only one boot device and the login switches.
 #pragma once
 
+#include <string>
+
 #include "nvram/parameters.h"
 
 namespace kavu {
@@ -24,6 +26,8 @@ void PrintStructBootParamsInfo(const DeviceRecord& port, const HBAParamsRecord& 
 // edit fails, with nothing stored, else the result of updateNVRam.
 int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record);
 // The same; after an image that read back damaged, `in_force` says whether the old one is back.
+int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record, std::string& in_force);
+// The same, for a caller that keeps the sentence as a C string (KeptText).
 int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record, const char*& in_force);
 // The current copy with only the switches of NVMe boot written over it. The API's status.
 [[nodiscard]] zdm::Status WithNVMeBootSwitches(const DeviceRecord& port,
