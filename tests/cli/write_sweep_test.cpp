@@ -133,6 +133,8 @@ struct SweptLine {
   bool damage_only = false;
   // Each write fault with every later write of its kind refused; see SweepOptions.
   bool put_backs_refused = false;
+  // Each write also refused after it stored its bytes whole; see SweepOptions.
+  bool refused_after_writing = false;
   // " -x" for the XML form.
   std::string form = {};
   // Only the calls whose names start so; all when empty.
@@ -441,6 +443,24 @@ const SweptLine kDamagedLines[] = {
      .ports = {"2"},
      .damage_only = true,
      .put_backs_refused = true},
+    // The NVRAM writers, with each write also refused after the adapter stored it whole.
+    {.machine = kZolt, .line = "-n 0 FR 1024", .damage_only = true, .refused_after_writing = true},
+    {.machine = kZoltSecondary,
+     .line = "-n 0 FR 1024",
+     .damage_only = true,
+     .refused_after_writing = true},
+    {.machine = kOneCopy,
+     .line = "-n 0 FR 1024",
+     .damage_only = true,
+     .refused_after_writing = true},
+    {.machine = kZoltSecondary,
+     .line = "-n 0 default",
+     .damage_only = true,
+     .refused_after_writing = true},
+    {.machine = kZoltSecondary,
+     .line = kFcpDrive,
+     .damage_only = true,
+     .refused_after_writing = true},
 };
 
 // Flash updates are not rolled back once their first region is written. The NVMe boot drives,
@@ -612,6 +632,8 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
                                                      .success = swept.success,
                                                      .damage_only = swept.damage_only,
                                                      .put_backs_refused = swept.put_backs_refused,
+                                                     .refused_after_writing =
+                                                         swept.refused_after_writing,
                                                      .calls = swept.calls,
                                                      .deaths = swept.form.empty(),
                                                      .keys = swept.keys,

@@ -172,6 +172,11 @@ const SwitchRun kSwitchRuns[] = {
      "Unable to restore defaults settings on this HBA 0 (MXE2872)!"},
     {"ZDUpdateOptionRomEx2 nth=1 partial", "-n 0 default", 63,
      "Unable to restore defaults settings on this HBA 0 (MXE2872)!"},
+    // A write of the image that the adapter refuses after storing it whole is put back too.
+    {"ZDUpdateNVRam nth=1 after", "-n 0 FR 1024", 82, kNotUpdated0},
+    {"ZDUpdateNVRam nth=1 after", kFcpDrive, 82, kBootNotSaved0},
+    {"ZDUpdateNVRam nth=1 after", "-pn 0 SN RFD2041K12345", 82,
+     "Failed to program HBA parameters (HBA 0)!"},
 };
 
 TEST(ZoltNvramSwitch, AFailedStepPutsTheImageReadBeforeIntoBothCopies) {
@@ -253,6 +258,87 @@ TEST(ZoltNvramSwitch, AHalfDoneSwitchIsUndoneAndEveryCopyStaysWhereItWas) {
     const Outcome shown = RunHost("-c 0");
     EXPECT_TRUE(shown.HasLine("Frame Size                     : 2048")) << shown;
   }
+}
+
+// The switch marks the written copy's record, cannot clear the old mark, and cannot undo its own
+// either: the other NVRAM/VPD copy is then in use. The image read before goes back into it, and
+// the words name the copy that moved, as a flash update does. Each case starts afresh, since the
+// run moves the copy.
+struct MovedCopyRun {
+  const char* machine;
+  std::string line;
+  std::string form;
+  int result;
+  std::string text;
+  uint8_t moved_to;
+  std::string named;
+};
+
+std::ostream& operator<<(std::ostream& stream, const MovedCopyRun& run) {
+  return stream << run.line << run.form << " on " << run.machine;
+}
+
+std::vector<MovedCopyRun> MovedCopyRuns() {
+  const struct {
+    std::string line;
+    int result;
+    std::string text;
+  } lines[] = {
+      {"-n 0 FR 1024", 82, kNotUpdated0 + " " + kRestored},
+      {"-n 0 default", 63,
+       "Unable to restore defaults settings on this HBA 0 (MXE2872)! " + std::string(kRestored)},
+      {kFcpDrive, 82, kBootNotSaved0 + " " + kRestored},
+      {"-scm 0 --profile AC 2", -1,
+       "Unable to apply new congestion management profile settings to HBA 0 (MXE2872! The "
+       "previous profile remains in force."},
+  };
+  const struct {
+    const char* machine;
+    uint8_t moved_to;
+    const char* named;
+  } starts[] = {
+      {"lab", zdm::kSecondaryActive, "The secondary copy of NVRAM/VPD is in force."},
+      {kZoltSecondary, zdm::kPrimaryActive, "The primary copy of NVRAM/VPD is in force."},
+  };
+  std::vector<MovedCopyRun> runs;
+  for (const auto& start : starts) {
+    for (const auto& line : lines) {
+      for (const char* form : {"", " -x"}) {
+        runs.push_back({start.machine, line.line, form, line.result, line.text, start.moved_to,
+                        start.named});
+      }
+    }
+  }
+  return runs;
+}
+
+class ZoltNvramSwitchMovingTheCopy : public testing::TestWithParam<MovedCopyRun> {};
+
+INSTANTIATE_TEST_SUITE_P(Runs, ZoltNvramSwitchMovingTheCopy, testing::ValuesIn(MovedCopyRuns()));
+
+TEST_P(ZoltNvramSwitchMovingTheCopy, NamesTheCopyInUseBesideThePreviousValues) {
+  const MovedCopyRun& run = GetParam();
+  UseMachine(run.machine);
+  ASSERT_EQ(RunHost("-c 0").result, 0);
+  const Bytes before = BothCopies();
+  const Outcome done = RunWithFault(
+      "ZDUpdateOptionRomEx2 port=0 nth=2 corrupt; "
+      "ZDUpdateOptionRomEx2 port=0 from=3 status=0x20000070",
+      run.line + run.form);
+  if (run.form.empty()) {
+    EXPECT_EQ(done.result, run.result) << done;
+    EXPECT_TRUE(done.HasLine(run.text + " " + run.named)) << done;
+  } else {
+    ExpectXmlFailure(done, run.result, run.text + " " + run.named);
+  }
+  EXPECT_EQ(BothCopies(), before);
+  const std::vector<uint8_t> copies = ActiveCopies();
+  ASSERT_EQ(copies.size(), 5U);
+  EXPECT_EQ(copies[1], run.moved_to);
+  const Outcome info = RunHost("-mbiv 0 --info");
+  EXPECT_TRUE(info.HasLine("Active NVRAM/VPD: " + std::to_string(run.moved_to))) << info;
+  const Outcome shown = RunHost("-c 0");
+  EXPECT_TRUE(shown.HasLine("Frame Size                     : 2048")) << shown;
 }
 
 // The NVMe boot block has two copies on Zolt, and its own switch of the aux records makes the

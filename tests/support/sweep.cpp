@@ -987,7 +987,7 @@ std::string InjectedFault::Rule() const {
 }
 
 std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls, bool damage_only,
-                                    bool deaths) {
+                                    bool deaths, bool refused_after) {
   std::vector<InjectedFault> faults;
   std::map<std::pair<std::string, std::string>, int> seen;
   std::set<std::pair<std::string, std::string>> refused;
@@ -996,6 +996,9 @@ std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls
     const std::string port = CallPort(logged);
     const int occurrence = ++seen[{call, port}];
     const bool writes = Writes(call) || WritesTheBridgeChip(logged);
+    if (writes && refused_after) {
+      faults.push_back({call, port, occurrence, std::string("after ") + kReadStatus});
+    }
     if (damage_only) {
       if (writes) faults.push_back({call, port, occurrence, kDamage});
       continue;
@@ -1175,7 +1178,8 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
   });
 
   std::vector<FaultyRun> faulty;
-  for (const InjectedFault& fault : FaultsOf(calls, options.damage_only, options.deaths)) {
+  for (const InjectedFault& fault :
+       FaultsOf(calls, options.damage_only, options.deaths, options.refused_after_writing)) {
     faulty.push_back({fault, ""});
   }
   if (options.put_backs_refused) faulty = WithPutBacksRefused(faulty);

@@ -131,9 +131,10 @@ struct InjectedFault {
 // How a call is failed: every read with a status, each occurrence of it, but of a walk that the
 // adapter already answered with a failure only the first; every write with the statuses, the
 // deaths and the damaged and torn transfers of the simulator; or, with `damage_only`, only the
-// damaged writes.
+// damaged writes. With `refused_after`, every write is also refused after it stored its bytes.
 std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls,
-                                    bool damage_only = false, bool deaths = true);
+                                    bool damage_only = false, bool deaths = true,
+                                    bool refused_after = false);
 
 // A faulty run that broke one of the rules.
 struct Finding {
@@ -181,6 +182,9 @@ struct SweepOptions {
   // that port, as a put-back that the adapter refuses outright; and each write is also refused
   // after it stored its bytes whole, with the same refusals after it.
   bool put_backs_refused = false;
+  // Each write is also refused after it stored its bytes whole ("after"), with nothing after it
+  // refused: the adapter took it all, and answered a failure.
+  bool refused_after_writing = false;
   // Only calls whose name starts with one of these; all when empty. A line whose other calls
   // another sweep fails takes the writes and the reads that decide them.
   std::vector<std::string> calls = {};
