@@ -54,7 +54,9 @@ struct CheckedWrite {
   // Stored, and made to take effect.
   bool in_effect() const { return stored() && IsHeld(effect); }
   // Stored, but the step that makes it take effect failed outright.
-  bool effect_failed() const { return stored() && !IsHeld(effect) && effect != kWrittenNotVerified; }
+  bool effect_failed() const {
+    return stored() && !IsHeld(effect) && effect != kWrittenNotVerified;
+  }
   bool damaged() const { return status == zdm::kCopyError; }
   // Taken by the adapter, whatever the read-back found.
   bool written() const { return stored() || damaged() || status == kWrittenNotVerified; }

@@ -7,12 +7,12 @@
 #include "frame/host_type.h"
 #include "frame/log.h"
 #include "frame/status.h"
+#include "frame/text.h"
 #include "inventory/board_type.h"
 #include "nvram/chip_set.h"
 #include "nvram/image.h"
 #include "nvram/store.h"
 #include "zdm/status.h"
-#include "frame/text.h"
 
 namespace kavu {
 namespace {

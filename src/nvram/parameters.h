@@ -3,8 +3,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <optional>
+#include <string>
 
 #include "frame/wwn.h"
 #include "inventory/records.h"

@@ -189,6 +189,31 @@ TEST_P(JudgedInForce, HoldsTheWordsToWhatIsInForce) {
   }
 }
 
+// A failed switch that moved the copy in use, with the values put back: the words must name the
+// copy that now runs, as "The secondary copy of NVRAM/VPD is in force." does.
+TEST(JudgedInForce, HoldsAMovedCopyToTheWordsThatNameIt) {
+  const InForce before = {{"port 0 image set", "primary"},
+                          {"port 0 NVRAM", "08"},
+                          {"port 0 VPD and NVRAM copy", "primary"}};
+  const InForce clean = {{"port 0 image set", "primary"},
+                         {"port 0 NVRAM", "10"},
+                         {"port 0 VPD and NVRAM copy", "secondary"}};
+  const InForce moved = {{"port 0 image set", "primary"},
+                         {"port 0 NVRAM", "08"},
+                         {"port 0 VPD and NVRAM copy", "secondary"}};
+  const std::string failed =
+      "Unable to update HBA Parameters of this HBA 0! The previous contents have been written "
+      "back and remain in force.";
+  const auto judged = [&](const std::string& words) {
+    return UntrueInForce({.result = 82, .out = words + "\n"}, before, clean, moved);
+  };
+  EXPECT_THAT(judged(failed), HasSubstr("VPD and NVRAM copy secondary"));
+  EXPECT_THAT(judged(failed + " The secondary copy of NVRAM/VPD is in force."), IsEmpty());
+  EXPECT_THAT(judged(failed + " The secondary copies of FC Board Config and NVRAM/VPD are in "
+                              "force."),
+              IsEmpty());
+}
+
 // An update written in place into the set that runs, which its clean run leaves running too: the
 // set that the words name carries the new versions.
 TEST(JudgedInForce, TakesTheNamedSetThatRanForTheVersionsItHolds) {

@@ -625,22 +625,22 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
   const SweptLine& swept = GetParam();
   UseMachine(swept.machine);
   if (swept.prepare) swept.prepare();
-  ReportFindings(SweepLine(swept.line + swept.form, {.ports = swept.ports,
-                                                     .occurrences = swept.occurrences,
-                                                     .updates_flash = UpdatesFlash(swept.line),
-                                                     .fallbacks = swept.fallbacks,
-                                                     .success = swept.success,
-                                                     .damage_only = swept.damage_only,
-                                                     .put_backs_refused = swept.put_backs_refused,
-                                                     .refused_after_writing =
-                                                         swept.refused_after_writing,
-                                                     .calls = swept.calls,
-                                                     .deaths = swept.form.empty(),
-                                                     .keys = swept.keys,
-                                                     .file_writes = swept.file_writes,
-                                                     .also_in_force = swept.also_in_force,
-                                                     .over_ports = OverPorts(swept.line)}),
-                 kAwaitingFix);
+  ReportFindings(
+      SweepLine(swept.line + swept.form, {.ports = swept.ports,
+                                          .occurrences = swept.occurrences,
+                                          .updates_flash = UpdatesFlash(swept.line),
+                                          .fallbacks = swept.fallbacks,
+                                          .success = swept.success,
+                                          .damage_only = swept.damage_only,
+                                          .put_backs_refused = swept.put_backs_refused,
+                                          .refused_after_writing = swept.refused_after_writing,
+                                          .calls = swept.calls,
+                                          .deaths = swept.form.empty(),
+                                          .keys = swept.keys,
+                                          .file_writes = swept.file_writes,
+                                          .also_in_force = swept.also_in_force,
+                                          .over_ports = OverPorts(swept.line)}),
+      kAwaitingFix);
 }
 
 }  // namespace

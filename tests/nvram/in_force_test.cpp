@@ -304,8 +304,8 @@ std::vector<MovedCopyRun> MovedCopyRuns() {
   for (const auto& start : starts) {
     for (const auto& line : lines) {
       for (const char* form : {"", " -x"}) {
-        runs.push_back({start.machine, line.line, form, line.result, line.text, start.moved_to,
-                        start.named});
+        runs.push_back(
+            {start.machine, line.line, form, line.result, line.text, start.moved_to, start.named});
       }
     }
   }

@@ -327,14 +327,13 @@ bool NamesImageSet(const std::vector<std::string>& lines, const std::string& set
 // copies of NVRAM/VPD, NPIV 0,1 and NVMe Parameters are in force."
 bool NamesCopy(const std::vector<std::string>& lines, const std::string& key,
                const std::string& copy) {
-  const CopyGroup* group = std::ranges::find_if(
-      kCopyGroups, [&](const CopyGroup& g) { return key.ends_with(g.key); });
+  const CopyGroup* group =
+      std::ranges::find_if(kCopyGroups, [&](const CopyGroup& g) { return key.ends_with(g.key); });
   if (group == std::end(kCopyGroups)) return false;
   const std::string opening = "the " + copy + " cop";
   const std::string named = Lower(group->said_as);
   return std::ranges::any_of(lines, [&](const std::string& line) {
-    for (size_t at = line.find(opening); at != std::string::npos;
-         at = line.find(opening, at + 1)) {
+    for (size_t at = line.find(opening); at != std::string::npos; at = line.find(opening, at + 1)) {
       const size_t end = line.find(" in force.", at);
       if (end == std::string::npos) return false;
       if (line.substr(at, end - at).find(named) != std::string::npos) return true;

@@ -2,6 +2,7 @@
 
 #include "frame/host_type.h"
 #include "frame/log.h"
+#include "frame/text.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "inventory/targets.h"
@@ -11,7 +12,6 @@
 #include "nvram/store.h"
 #include "report/value_text.h"
 #include "zdm/status.h"
-#include "frame/text.h"
 
 namespace kavu {
 namespace {
