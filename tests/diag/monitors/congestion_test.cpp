@@ -253,11 +253,12 @@ const DoubleFault kDoubleFaults[] = {
      "The new profile is in force until the next reboot; which profile is in force after it could "
      "not be read from the adapter.",
      "Moderate", Stored::kDamaged},
-    // The store was refused after it wrote: the new profile is stored, which a read shows.
-    {"ZDUpdateNVRam nth=1 after status=0x20000070", "", "The new profile is in force.", "Moderate",
-     Stored::kNew},
+    // The store was refused after it wrote: it is read back and put back, and the driver takes
+    // its previous profile back; when NVRAM cannot be read, the put-back is not proven.
+    {"ZDUpdateNVRam nth=1 after status=0x20000070", "", "The previous profile remains in force.",
+     "Monitor Only", Stored::kOld},
     {"ZDUpdateNVRam nth=1 after status=0x20000070; ZDGetNVRam port=0 from=5 status=0x20000070", "",
-     kDriverBackNvramUnread, "Monitor Only", Stored::kNew},
+     kDriverBackNvramUnread, "Monitor Only", Stored::kOld},
 };
 
 class DoubleFaultedProfile : public testing::TestWithParam<DoubleFault> {};
