@@ -273,6 +273,31 @@ const std::vector<std::string> kBoardConfigCalls = {"ZDUpdate", "ZDGetOptionRom"
 // in use; the lines of one port above fail the rest.
 const std::vector<std::string> kUpdateCalls = {"ZDUpdate", "ZDGetActiveRegions"};
 
+// A writer over every port of an adapter whose second port's calls fail, after the first port's
+// change has taken effect.
+SweptLine SecondPortLine(const char* machine, std::string line) {
+  return {.machine = machine, .line = std::move(line), .ports = {"1"}, .calls = kSecondPortCalls};
+}
+
+// A writer of the card's one board config, through the port named.
+SweptLine BoardConfigLine(const char* machine, std::string line) {
+  return {.machine = machine,
+          .line = std::move(line),
+          .success = kRebooting,
+          .calls = kBoardConfigCalls};
+}
+
+// A flash update over several ports or adapters: the first port's writes and its reads of the
+// copies in use.
+SweptLine UpdateLine(const char* machine, std::string line, void (*prepare)(),
+                     std::vector<std::string> fallbacks = {}) {
+  return {.machine = machine,
+          .line = std::move(line),
+          .prepare = prepare,
+          .fallbacks = std::move(fallbacks),
+          .calls = kUpdateCalls};
+}
+
 // Each flash update and each writer of NVRAM, boot drives and the bridge chip, from each starting
 // state that decides what they write and which copy holds it.
 const SweptLine kStateLines[] = {
@@ -317,52 +342,19 @@ const SweptLine kStateLines[] = {
     {.machine = kZoltSecondary, .line = "-scm 0 --disable"},
     // The writers over every port of an adapter, whose ports share the aux records: the second
     // port's calls fail, after the first port's change has taken effect.
-    {.machine = kZoltSecondary,
-     .line = "-n all FR 1024",
-     .ports = {"1"},
-     .calls = kSecondPortCalls},
-    {.machine = kZolt,
-     .line = "-scm 0 --profile AC 2 --ports",
-     .ports = {"1"},
-     .calls = kSecondPortCalls},
-    {.machine = kZoltSecondary,
-     .line = "-scm 0 --disable --ports",
-     .ports = {"1"},
-     .calls = kSecondPortCalls},
-    {.machine = kZoltSecondary,
-     .line = "-dport 0 --enable --ports",
-     .ports = {"1"},
-     .calls = kSecondPortCalls},
-    {.machine = kZoltSecondary,
-     .line = "-n all default",
-     .ports = {"1"},
-     .calls = kSecondPortCalls},
+    SecondPortLine(kZoltSecondary, "-n all FR 1024"),
+    SecondPortLine(kZolt, "-scm 0 --profile AC 2 --ports"),
+    SecondPortLine(kZoltSecondary, "-scm 0 --disable --ports"),
+    SecondPortLine(kZoltSecondary, "-dport 0 --enable --ports"),
+    SecondPortLine(kZoltSecondary, "-n all default"),
     // The board config writers over every port of an adapter, which change the card's one board
     // config through the port named.
-    {.machine = kZoltAt16G,
-     .line = "-fec 0 --disable --ports",
-     .success = kRebooting,
-     .calls = kBoardConfigCalls},
-    {.machine = kZoltSecondaryAt16G,
-     .line = "-fec 0 --disable --ports",
-     .success = kRebooting,
-     .calls = kBoardConfigCalls},
-    {.machine = kFennoAt16GCard,
-     .line = "-fec 0 --enable --ports",
-     .success = kRebooting,
-     .calls = kBoardConfigCalls},
-    {.machine = kZolt,
-     .line = "-bbcr 0 --enable 8 --ports",
-     .success = kRebooting,
-     .calls = kBoardConfigCalls},
-    {.machine = kZoltSecondary,
-     .line = "-bbcr 0 --enable 8 --ports",
-     .success = kRebooting,
-     .calls = kBoardConfigCalls},
-    {.machine = kFenno,
-     .line = "-bbcr 0 --disable 0 --ports",
-     .success = kRebooting,
-     .calls = kBoardConfigCalls},
+    BoardConfigLine(kZoltAt16G, "-fec 0 --disable --ports"),
+    BoardConfigLine(kZoltSecondaryAt16G, "-fec 0 --disable --ports"),
+    BoardConfigLine(kFennoAt16GCard, "-fec 0 --enable --ports"),
+    BoardConfigLine(kZolt, "-bbcr 0 --enable 8 --ports"),
+    BoardConfigLine(kZoltSecondary, "-bbcr 0 --enable 8 --ports"),
+    BoardConfigLine(kFenno, "-bbcr 0 --disable 0 --ports"),
     // The driver's SmartSAN setting, which holds for the whole host and is switched through the
     // first port that has it.
     {.machine = kZolt, .line = "-ss all --enable"},
@@ -370,20 +362,10 @@ const SweptLine kStateLines[] = {
     {.machine = kFennoSmartSanOn, .line = "-ss all --disable"},
     // The flash updates over every adapter and over every port of one, and the factory's update
     // of every adapter: the first port's writes and its reads of the copies in use.
-    {.machine = kZolt, .line = "-b all new.bin", .prepare = ZoltImage, .calls = kUpdateCalls},
-    {.machine = kZoltSecondary,
-     .line = "-b 0 new.bin --ports",
-     .prepare = ZoltImage,
-     .calls = kUpdateCalls},
-    {.machine = kFenno,
-     .line = "-b all new.bin",
-     .prepare = FennoImage,
-     .fallbacks = kOnlineFallbacks,
-     .calls = kUpdateCalls},
-    {.machine = kZolt,
-     .line = "-vfaboem all --ufc new.bin -zolt",
-     .prepare = ZoltImage,
-     .calls = kUpdateCalls},
+    UpdateLine(kZolt, "-b all new.bin", ZoltImage),
+    UpdateLine(kZoltSecondary, "-b 0 new.bin --ports", ZoltImage),
+    UpdateLine(kFenno, "-b all new.bin", FennoImage, kOnlineFallbacks),
+    UpdateLine(kZolt, "-vfaboem all --ufc new.bin -zolt", ZoltImage),
 };
 
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.
