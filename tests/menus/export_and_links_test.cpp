@@ -1,15 +1,24 @@
 // The menus that save a port's data, and those of FEC and BB credit recovery.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "kavu/kavu.h"
 #include "menus/engine/navigation.h"
 #include "support/box.h"
+#include "support/device.h"
 #include "support/menu.h"
+#include "zdm/regions.h"
 
 namespace kavu::test {
 namespace {
 
 using testing::ElementsAre;
+
+// The board config's bytes up to the end of its seal.
+constexpr size_t kBoardConfigSize = 0xEE00;
 
 TEST(ExportMenu, OffersWhatTheChipCanSave) {
   UseMachine(R"({"cards": [{"device": "0x2532"}, {"device": "0x8001"}, {"device": "0x2031"}]})");
@@ -76,6 +85,52 @@ TEST(BbCreditMenu, AsksForTheCount) {
   EXPECT_TRUE(run.Says("from 0 to 15!Enter BB Credit Recovery Count [0-15] [4]: ")) << run;
   EXPECT_TRUE(run.Says("BBCR Recovery Configured    : 4"));
   EXPECT_TRUE(run.Says("BBCR Recovery Status        : Disabled"));
+}
+
+// Driven key by key through the host: a save that failed says so and what holds, and the count
+// that -bbcr then shows is the one the words name. Port 0, a 0x2281, writes the copy not in use and
+// switches to it through its aux records; port 2, a 0x2261, has one copy, written in place.
+TEST(BbCreditMenu, AFailedSaveSaysWhatHolds) {
+  constexpr char kPort0[] = "1,16,2,8,,0,99";
+  constexpr char kPort2[] = "3,16,2,8,,0,99";
+  constexpr char kOld[] = "BBCR Recovery Status        : Disabled";
+  constexpr char kNew[] = "BBCR Recovery Configured    : 8";
+  const struct {
+    const char* fault;
+    const char* keys;
+    uint32_t instance;
+    const char* said;
+    const char* shown;
+  } cases[] = {
+      {"ZDUpdateOptionRomEx2 region=0x125 partial", kPort0, 0,
+       "Unable to update settings of HBA 0 MXE2872\nThe previous settings remain in force.", kOld},
+      {"ZDUpdateOptionRomEx2 region=0x125 corrupt", kPort0, 0,
+       "Unable to update settings of HBA 0 MXE2872\nThe previous settings remain in force.", kOld},
+      // The read-back of the record that takes the old mark away, after the new copy was marked.
+      {"ZDGetOptionRomEx region=0x125 nth=2 status=0x20000070", kPort0, 0,
+       "Unable to update settings of HBA 0 MXE2872\nThe adapter holds the new settings "
+       "nonetheless, and they are in force.",
+       kNew},
+      {"ZDUpdateOptionRomEx2 nth=1 partial", kPort2, 2,
+       "Unable to update settings of HBA 2 MXE2740\nThe previous contents have been written back "
+       "and remain in force.",
+       kOld},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+    UseMachine("lab");
+    const Bytes before = ReadFlash(c.instance, zdm::region::kFcBoardConfig, kBoardConfigSize);
+    InjectFault(c.fault);
+    const Outcome run = RunHost("", Typed(c.keys));
+    InjectFault("");
+    EXPECT_TRUE(run.Says(c.said)) << run;
+    EXPECT_FALSE(run.Says("Successful, please reboot")) << run;
+    const Outcome shown = RunHost("-bbcr " + std::to_string(c.instance) + " --info");
+    EXPECT_TRUE(shown.HasLine(c.shown)) << shown;
+    // The copy in use of the 0x2281 and the one copy of the 0x2261 are never half written.
+    EXPECT_TRUE(ReadFlash(c.instance, zdm::region::kFcBoardConfig, kBoardConfigSize) == before);
+  }
 }
 
 }  // namespace
