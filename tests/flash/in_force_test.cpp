@@ -108,13 +108,17 @@ TEST(FennoOfflineInForce, SaysARecordThatFailedAndPutsBackWhatItWrote) {
       {"ZDUpdateOptionRomEx2 region=0x95 status=0x20000075",
        "Flash update failed with HBA 0 (MXE2764). Error 514!"},
   };
-  for (const auto& [faults, words] : cases) {
-    SCOPED_TRACE(faults);
-    const TwoForms run = UpdateBoth(kFennoOffline, 0, kFennoImage, faults);
-    ExpectSaid(run, 514, words);
-    EXPECT_EQ(ActiveSet(0), "Secondary");
-    EXPECT_TRUE(RunHost("-mbiv 0 --info").HasLine("Active Generation Number: 20"));
-    EXPECT_TRUE(RunHost("-i 0").Says("Flash Firmware Version         : 9.08.02"));
+  // The card cannot be updated online, so secured flash leads to the same update either way.
+  for (const char* secured : {"0", "1"}) {
+    SetSetting("node.hba.secured.flash.enable", secured);
+    for (const auto& [faults, words] : cases) {
+      SCOPED_TRACE(std::string(faults) + ", secured flash " + secured);
+      const TwoForms run = UpdateBoth(kFennoOffline, 0, kFennoImage, faults);
+      ExpectSaid(run, 514, words);
+      EXPECT_EQ(ActiveSet(0), "Secondary");
+      EXPECT_TRUE(RunHost("-mbiv 0 --info").HasLine("Active Generation Number: 20"));
+      EXPECT_TRUE(RunHost("-i 0").Says("Flash Firmware Version         : 9.08.02"));
+    }
   }
 }
 
@@ -709,57 +713,108 @@ TEST(InPlaceInForce, FirmwareWrittenAloneIsGivenBackAfterAFailedWrite) {
   }
 }
 
-// A command that stops because a flash region or the layout could not be read says so, and writes
-// nothing.
+// A command that stops because a flash region or the layout could not be read says so, on the
+// console and in its document, and writes nothing: whichever of its reads before the first write
+// fails.
 TEST(RegionReadFailure, IsNeverSilent) {
-  constexpr char kLayout[] = "ZDGetOptionRomLayout nth=1 status=0x20000070";
-  constexpr char kRegion[] = "ZDGetOptionRomEx nth=1 status=0x20000070";
+  const auto layout = [](int nth) {
+    return Format("ZDGetOptionRomLayout nth=%d status=0x20000070", nth);
+  };
+  const auto region = [](int nth) {
+    return Format("ZDGetOptionRomEx nth=%d status=0x20000070", nth);
+  };
+  struct Said {
+    std::string faults;
+    int result;
+    const char* words;
+  };
   struct Case {
     const char* machine;
     std::string line;
-    const char* faults;
-    int result;
-    const char* words;
+    std::vector<Said> failures;
     void (*prepare)() = nullptr;
+    bool xml = true;  // the factory's commands have no XML form
   };
+  constexpr char kNvmeParameters[] = "Unable to retrieve HBA parameters of HBA 2 (MXE2740)!";
+  constexpr char kR7NLayout[] = "Unable to validate flash layout tables of HBA 1 (MXE8242)!";
+  constexpr char kKesraLayout[] = "Unable to validate flash layout tables of HBA 2 (MXE8362)!";
+  constexpr char kKesraRegion[] = "Unable to find valid flash region of HBA 2 (MXE8362)!";
+  constexpr char kR7NFirmwareArea[] =
+      "Unable to retrieve firmware area data of this HBA 1 (MXE8242)!";
+  const auto saved_board_config = [] { RunHost("-cna 1 --savebrdcfg brd.dat"); };
   const Case cases[] = {
-      {"lab", "-e 2 --nvme 50060160b0000004 50060168b0000004 1 1 drive0", kLayout, 38,
-       "Unable to retrieve HBA parameters of HBA 2 (MXE2740)!"},
-      {"lab", "-e 2 --nvme 50060160b0000004 50060168b0000004 1 1 drive0 -x", kLayout, 38,
-       "<ErrorMsg> Unable to retrieve HBA parameters of HBA 2 (MXE2740)! </ErrorMsg>"},
-      {"converged", "-vfaboem 0 --brc", kLayout, 38,
-       "Unable to validate flash layout tables of HBA 0 (MXE8142)!"},
-      {"converged", "-vfaboem 0 --brc", kRegion, 36,
-       "Unable to read flash region 0x7 of HBA 0 (MXE8142)!"},
-      {"converged", "-vfaboem 1 --dre -r7n", kLayout, 38,
-       "Unable to validate flash layout tables of HBA 1 (MXE8242)!"},
-      {"converged", "-vfaboem 1 --dre -r7n", kRegion, 36,
-       "Unable to read flash region 0x6e of HBA 1 (MXE8242)!"},
-      {"converged", "-vfaboem 2 --rfe 0xBA", kLayout, 38,
-       "Unable to find valid flash region of HBA 2 (MXE8362)!"},
-      {"converged", "-vfaboem 2 --fbl board.dat -ksr", kLayout, 38,
-       "Unable to validate flash layout tables of HBA 2 (MXE8362)!"},
-      {"converged", "-vfaboem 2 --fbl board.dat -ksr", kRegion, 36,
-       "Unable to read flash region 0xba of HBA 2 (MXE8362)!"},
-      {"converged", "-cna 1 --updatebrdcfg brd.dat", kLayout, 38,
-       "Unable to validate flash layout tables of HBA 1 (MXE8242)!",
-       [] { RunHost("-cna 1 --savebrdcfg brd.dat"); }},
-      {"converged", "-cna 1 --updatebrdcfg brd.dat", kRegion, 36,
-       "Unable to read flash region 0x71 of HBA 1 (MXE8242)!",
-       [] { RunHost("-cna 1 --savebrdcfg brd.dat"); }},
+      {"lab",
+       "-e 2 --nvme 50060160b0000004 50060168b0000004 1 1 drive0",
+       {{layout(1), 38, kNvmeParameters},
+        {layout(2), 38, kNvmeParameters},
+        {layout(3), 38, kNvmeParameters},
+        {region(1), 36, kNvmeParameters},
+        {region(2), 36, kNvmeParameters}}},
+      {"converged",
+       "-vfaboem 0 --brc",
+       {{layout(1), 38, "Unable to validate flash layout tables of HBA 0 (MXE8142)!"},
+        {layout(2), 38, "Unable to validate flash layout tables of HBA 0 (MXE8142)!"},
+        {layout(3), 38, "Unable to validate flash layout tables of HBA 0 (MXE8142)!"},
+        {region(1), 36, "Unable to read flash region 0x7 of HBA 0 (MXE8142)!"},
+        {region(2), 37, "Unable to read flash region 0x7 of HBA 0 (MXE8142)!"}},
+       nullptr,
+       false},
+      // Its second region read is the read-back of its write.
+      {"converged",
+       "-vfaboem 1 --dre -r7n",
+       {{layout(1), 38, kR7NLayout},
+        {layout(2), 38, kR7NLayout},
+        {region(1), 36, "Unable to read flash region 0x6e of HBA 1 (MXE8242)!"}},
+       nullptr,
+       false},
+      {"converged",
+       "-vfaboem 2 --rfe 0xBA",
+       {{layout(1), 38, kKesraRegion},
+        {layout(2), 38, kKesraRegion},
+        {layout(3), 38, kKesraLayout},
+        {region(1), 38, kKesraRegion},
+        {region(2), 38, kKesraLayout}},
+       nullptr,
+       false},
+      {"converged",
+       "-vfaboem 2 --fbl board.dat -ksr",
+       {{layout(1), 38, kKesraLayout},
+        {layout(2), 38, kKesraLayout},
+        {layout(3), 38, kKesraLayout},
+        {region(1), 36, "Unable to read flash region 0xba of HBA 2 (MXE8362)!"},
+        {region(2), 36, "Unable to read flash region 0xba of HBA 2 (MXE8362)!"}},
+       nullptr,
+       false},
+      {"converged",
+       "-cna 1 --updatebrdcfg brd.dat",
+       {{layout(1), 38, kR7NLayout},
+        {layout(2), 38, kR7NLayout},
+        {layout(3), 38, kR7NFirmwareArea},
+        {region(1), 36, "Unable to read flash region 0x71 of HBA 1 (MXE8242)!"},
+        {region(2), 37, kR7NFirmwareArea}},
+       saved_board_config},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line + ": " + c.faults);
     FreshMachine(c.machine);
     WriteText("board.dat", "");
     if (c.prepare) c.prepare();
-    InjectFault(c.faults);
-    ForgetDeviceCalls();
-    const Outcome run = RunHost(c.line);
-    InjectFault("");
-    EXPECT_EQ(run.result, c.result) << run;
-    EXPECT_TRUE(run.Says(c.words)) << run;
-    EXPECT_TRUE(WrittenRegions().empty()) << run;
+    for (const Said& failure : c.failures) {
+      SCOPED_TRACE(c.line + ": " + failure.faults);
+      InjectFault(failure.faults);
+      ForgetDeviceCalls();
+      const Outcome text = RunHost(c.line);
+      const Outcome xml = c.xml ? RunHost(c.line + " -x") : Outcome{};
+      InjectFault("");
+      EXPECT_EQ(text.result, failure.result) << text;
+      EXPECT_TRUE(text.HasLine(failure.words)) << text;
+      EXPECT_TRUE(WrittenRegions().empty());
+      if (!c.xml) continue;
+      EXPECT_EQ(xml.result, failure.result) << xml;
+      EXPECT_EQ(
+          XPath(xml.out, "concat(normalize-space(//Status), '/', normalize-space(//ErrorMsg))"),
+          std::string("1/") + failure.words)
+          << xml;
+    }
   }
 }
 
