@@ -168,6 +168,8 @@ const SwitchRun kSwitchRuns[] = {
      "Failed to program HBA parameters (HBA 0)!"},
     {"ZDUpdateOptionRomEx2 nth=1 corrupt", "-dport 0 --enable", 82,
      "Failed to update HBA parameters of selected HBA 0!"},
+    {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "-dport 0 --enable", 82,
+     "Failed to update HBA parameters of selected HBA 0!"},
     {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", "-n 0 default", 63,
      "Unable to restore defaults settings on this HBA 0 (MXE2872)!"},
     {"ZDUpdateOptionRomEx2 nth=1 partial", "-n 0 default", 63,
@@ -363,6 +365,7 @@ TEST(ZoltNvmeSwitch, AFailedSwitchSaysThatThePreviousDrivesHold) {
         {"ZDUpdateOptionRomEx2 nth=3 status=0x20000070", 204},
         {std::string("ZDGetOptionRomEx region=") + marked + " nth=2 status=0x20000070", 204},
         {"ZDUpdateOptionRomEx2 nth=1 corrupt", 82},
+        {"ZDGetFlashUpdateCapabilities nth=1 status=0x20000070", 204},
         {std::string("ZDGetOptionRomEx region=") + idle + " nth=1 status=0x20000070", 204},
     };
     for (const auto& [fault, result] : faults) {
