@@ -32,6 +32,21 @@ TEST_P(FecChips, AChangeIsShownByTheNextCommandForThatPortAlone) {
               ElementsAre(HasSubstr("Enabled"), HasSubstr("Disabled")));
 }
 
+// At a speed that allows the change, a write that the adapter refuses is told as a failed update,
+// never as a setting that is not allowed, and the setting that held before is shown.
+TEST_P(FecChips, ARefusedWriteIsAFailedUpdate) {
+  UseCard(GetParam(), kTwoPortsAt16G);
+  for (const char* line : {"-fec 0 --enable", "-fec 0 --disable"}) {
+    InjectFault("ZDUpdateOptionRomEx2 nth=1 status=0x20000070");
+    const Outcome run = RunHost(line);
+    InjectFault("");
+    EXPECT_EQ(run.result, 311) << line;
+    EXPECT_THAT(run.out, HasSubstr("Unable to update FEC settings of HBA 0 MXE")) << line << run;
+    EXPECT_THAT(run.out, testing::Not(HasSubstr("not allowed"))) << line;
+    EXPECT_THAT(RunHost("-fec 0 --info").out, HasSubstr(" Port 1 SN1 FEC setting: Disabled\n"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Generations, FecChips, testing::Values("0x2031", "0x2261", "0x2281"));
 
 TEST(Fec, ShowsAWholeCardOnce) {
