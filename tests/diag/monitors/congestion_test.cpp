@@ -243,6 +243,9 @@ constexpr char kDriverBackNvramUnread[] =
 const DoubleFault kDoubleFaults[] = {
     {kDamagedThenRefused, "", kDriverBackNvramDamaged, "Monitor Only", Stored::kDamaged},
     {kDamagedThenRefused, " -x", kDriverBackNvramDamaged, "Monitor Only", Stored::kDamaged},
+    // Every store damaged, the put-back too.
+    {"ZDUpdateNVRam corrupt", "", kDriverBackNvramDamaged, "Monitor Only", Stored::kDamaged},
+    {"ZDUpdateNVRam corrupt", " -x", kDriverBackNvramDamaged, "Monitor Only", Stored::kDamaged},
     {"ZDUpdateNVRam nth=1 corrupt; ZDUpdateNVRam nth=2 status=0x20000070; ZDGetNVRam port=0 "
      "from=5 status=0x20000070",
      "", kDriverBackNvramUnread, "Monitor Only", Stored::kDamaged},
