@@ -325,9 +325,12 @@ int PutBackAuxImageStatus(const DeviceRecord& port, const StatusPair& as_read) {
   for (const StatusBlock* block : {&first, &second}) {
     CoreTrace("PutBackAuxImageStatus: Putting back region 0x%x", block->region);
     uint16_t option = 0;
-    if (const int status = CoreUpdateAndCheckOptionRom(port, block->bytes, block->region, option)) {
+    const CheckedWrite put_back = PutRegionBack(
+        port, block->region, block->bytes, {},
+        [&](ByteView bytes) { return CoreWriteStatus(port, bytes, block->region, option); });
+    if (!put_back.restored) {
       CoreTrace("PutBackAuxImageStatus: Region 0x%x could not be put back!", block->region);
-      return status;
+      return IsHeld(put_back.status) ? kCoreFailure : CoreWriteResult(put_back.status);
     }
   }
   return 0;

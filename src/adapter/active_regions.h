@@ -49,8 +49,9 @@ int CoreUpdateAuxImageStatus(const DeviceRecord& port, ActiveRegionsRecord& acti
 // that switch after a later step fails. 0, kCoreNoMemory, kCoreFailure, or kCoreUnsupportedChip
 // before Zolt.
 int ReadAuxImageStatus(const DeviceRecord& port, StatusPair& as_read);
-// Writes both aux records back as `as_read` has them, the one that was marked first, so that the
-// copies in use, and every byte of the records, are those of before. 0, or a core status.
+// Writes both aux records back as `as_read` has them, the one that was marked first, each by the
+// one put-back rule, so that the copies in use, and every byte of the records, are those of
+// before. 0, or a core status.
 int PutBackAuxImageStatus(const DeviceRecord& port, const StatusPair& as_read);
 
 }  // namespace kavu

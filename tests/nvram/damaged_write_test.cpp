@@ -1,5 +1,7 @@
 // A write that the adapter takes but holds damaged is a failed write: the image or region is read
 // back, and a command that wrote it never says that its changes were saved.
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -165,6 +167,20 @@ TEST(NvmeBootChange, PutsBackTheDrivesWhenItsNvramFails) {
        "Boot device settings failed. Changes has not been saved toHBA 2", false},
       {"ZDUpdateOptionRomEx2 port=2 region=0x21 nth=1 corrupt", 2,
        "Boot device settings failed. Changes has not been saved toHBA 2", false},
+      // A record of the switch back, or the one copy's put-back, damaged or torn once, is written
+      // again.
+      {"ZDUpdateNVRam port=0 status=0x20000070; ZDUpdateOptionRomEx2 port=0 nth=4 corrupt", 0,
+       "Boot device settings failed. Changes has not been saved toHBA 0 (MXE2872)!\n", false},
+      {"ZDUpdateNVRam port=0 status=0x20000070; ZDUpdateOptionRomEx2 port=0 nth=4 partial", 0,
+       "Boot device settings failed. Changes has not been saved toHBA 0 (MXE2872)!\n", false},
+      {"ZDUpdateNVRam port=0 status=0x20000070; ZDUpdateOptionRomEx2 port=0 nth=5 corrupt", 0,
+       "Boot device settings failed. Changes has not been saved toHBA 0 (MXE2872)!\n", false},
+      {"ZDUpdateNVRam port=2 status=0x20000070; ZDUpdateOptionRomEx2 port=2 region=0x21 nth=2 "
+       "corrupt",
+       2, "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)!\n", false},
+      {"ZDUpdateNVRam port=2 status=0x20000070; ZDUpdateOptionRomEx2 port=2 region=0x21 nth=2 "
+       "partial",
+       2, "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)!\n", false},
       // The block was switched to, and the switch back fails too.
       {"ZDUpdateNVRam port=0 status=0x20000070; ZDUpdateOptionRomEx2 port=0 from=4", 0,
        "Boot device settings failed. HBA 0 (MXE2872) boots from the new NVMe drives, but its NVRAM "
@@ -184,6 +200,60 @@ TEST(NvmeBootChange, PutsBackTheDrivesWhenItsNvramFails) {
     EXPECT_EQ(view.Says(kNvmeName), new_drive) << fault << "\n" << view;
   }
   EXPECT_EQ(ReadFlash(2, kOneCopyRegion, kSlotBytes), one_copy);
+}
+
+// Drives that cannot be given back: the words say what the adapter then boots from, the new drives
+// only when they hold whole. Port 0 switches back to its old copy, port 2 writes its one copy back.
+TEST(NvmeBootChange, SaysWhatHoldsWhenTheDrivesCannotBePutBack) {
+  const struct {
+    uint32_t instance;
+    const char* fault;
+    std::string said;
+    bool new_drive;
+  } cases[] = {
+      // The switch back marks the old copy, then cannot clear the new one's mark.
+      {0, "ZDUpdateOptionRomEx2 port=0 from=5 corrupt",
+       "Boot device settings failed. Changes has not been saved toHBA 0 (MXE2872)! The previous "
+       "settings remain in force.",
+       false},
+      {0, "ZDUpdateOptionRomEx2 port=0 from=4 corrupt",
+       "Boot device settings failed. HBA 0 (MXE2872) boots from the new NVMe drives, but its NVRAM "
+       "keeps the old switches!",
+       true},
+      {2, "ZDUpdateOptionRomEx2 port=2 region=0x21 from=2 corrupt",
+       "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)! The previous "
+       "contents could not be written back: the adapter holds a damaged copy.",
+       false},
+      // Four reads before the write, and one after it.
+      {2, "ZDGetOptionRomEx port=2 region=0x21 from=6 status=0x20000070",
+       "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)! The previous "
+       "contents were written back, but could not be read back to verify them.",
+       false},
+      {2, "ZDUpdateOptionRomEx2 port=2 region=0x21 from=2 status=0x20000070",
+       "Boot device settings failed. HBA 2 (MXE2740) boots from the new NVMe drives, but its NVRAM "
+       "keeps the old switches!",
+       true},
+  };
+  for (const auto& [instance, fault, said, new_drive] : cases) {
+    const std::string port = "-e " + std::to_string(instance);
+    for (const std::string form : {"", " -x"}) {
+      SCOPED_TRACE(fault + form);
+      std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+      UseMachine("lab");
+      const Bytes nvram = StoredNvram(instance);
+      InjectFault("ZDUpdateNVRam status=0x20000070; " + std::string(fault));
+      const Outcome run = RunHost(port + " " + kNvme + " 1 1 drive0 --nvme" + form);
+      InjectFault("");
+      EXPECT_EQ(run.result, 82) << run;
+      if (form.empty()) {
+        EXPECT_TRUE(run.HasLine(said)) << run;
+      } else {
+        EXPECT_EQ(XPath(run.out, "normalize-space(/Corvane/ErrorMsg)"), said) << run;
+      }
+      EXPECT_EQ(StoredNvram(instance), nvram);
+      EXPECT_EQ(RunHost(port + " view --nvme").Says(kNvmeName), new_drive);
+    }
+  }
 }
 
 }  // namespace

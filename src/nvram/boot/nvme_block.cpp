@@ -142,10 +142,16 @@ std::optional<ByteWriter> SlotOf(const DeviceRecord& port, Buffer& region) {
   return region.writer().Slice((number - 1) * kSlotSize, kSlotSize);
 }
 
+// The one write of a block's region, as each verified write and put-back sends it.
+RegionWriter BlockWriter(const DeviceRecord& port, uint32_t region) {
+  return [&port, region](ByteView bytes) {
+    uint16_t option = 0;
+    return AppUpdateOptionRomEx3(port, bytes, region, option);
+  };
+}
+
 zdm::Status WriteRegion(const DeviceRecord& port, ByteView data, uint32_t region) {
-  uint16_t option = 0;
-  return WriteAndCheckRegion(port, data, region,
-                             [&] { return AppUpdateOptionRomEx3(port, data, region, option); });
+  return WriteAndCheckRegion(port, data, region, [&] { return BlockWriter(port, region)(data); });
 }
 
 // The old copy stays in use until the new one is whole. Where there is one copy only, a write that
@@ -156,12 +162,10 @@ int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, 
   if (copy.guessed) return kAuxImageStatusNotSwitched;
   const uint32_t target = CoreGetAlternateRegion(copy.region, copy.active);
   before.region = copy.region;
+  before.target = target;
   if (target == copy.region) {
     const CheckedWrite write =
-        WriteRegionRestoring(port, target, data, old_bytes, [&](ByteView bytes) {
-          uint16_t option = 0;
-          return AppUpdateOptionRomEx3(port, bytes, target, option);
-        });
+        WriteRegionRestoring(port, target, data, old_bytes, BlockWriter(port, target));
     if (write.restored) {
       Trace("SetNVMeBootDeviceEntries: Region 0x%x holds its old bytes again", target);
     }
@@ -234,16 +238,32 @@ int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& b
   if (const zdm::Status status = EncodeBlock(port, *slot, block)) return status;
   if (const int status = CheckNVMeBootParametersAndDriveMapping(*slot)) return status;
   NvmeBlockBefore unused;
-  return WriteAndActivate(port, std::move(*old_bytes), data, copy, before ? *before : unused);
+  NvmeBlockBefore& kept = before ? *before : unused;
+  const int status = WriteAndActivate(port, std::move(*old_bytes), data, copy, kept);
+  if (kept.bytes.size() != 0) kept.written = std::move(data);
+  return status;
 }
 
-int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore& before) {
+int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore& before,
+                                 const char*& in_force) {
   if (before.switched) {
-    return PutBackAuxImageStatus(port, before.aux) == 0 ? kOk : kAuxImageStatusNotSwitched;
+    if (PutBackAuxImageStatus(port, before.aux) == 0) return kOk;
+    // Which copy holds is read, not assumed.
+    const char* held = InForceAfterFailedSwitch(port, zdm::region::kNvmeParameters, before.target);
+    if (held != kNewSettingsInForceText) in_force = held;
+    return kAuxImageStatusNotSwitched;
   }
   if (before.bytes.size() == 0) return kOk;
-  const zdm::Status status = WriteRegion(port, before.bytes, before.region);
-  return IsHeld(status) ? kOk : status;
+  const CheckedWrite put_back = PutRegionBack(port, before.region, before.bytes, before.written,
+                                              BlockWriter(port, before.region));
+  if (put_back.restored) return kOk;
+  // Otherwise the region holds the new drives whole, unless it was left damaged or unproven.
+  if (put_back.put_back_unverified || put_back.status == kWrittenNotVerified) {
+    in_force = kPutBackUnverifiedText;
+  } else if (!put_back.new_held && put_back.status != zdm::kNoMemory) {
+    in_force = kDamageLeftText;
+  }
+  return put_back.status;
 }
 
 }  // namespace kavu

@@ -46,7 +46,9 @@ int GetNVMeBootDeviceEntries(const DeviceRecord& port, FcNVMeBootParams& block);
 // What a write of the block changed, so that a change that fails later can put it back.
 struct NvmeBlockBefore {
   uint32_t region = 0;    // the region that the adapter boots from
+  uint32_t target = 0;    // the copy written: that region, or the other copy
   Buffer bytes;           // its bytes as read, when the write went over it
+  Buffer written;         // and then the bytes that it was sent
   bool switched = false;  // a copy written beside it was made the one in use
   StatusPair aux;         // the aux records as read before that switch, for its undoing
   // After a write or switch that failed, the sentence that says which drives hold; else empty.
@@ -61,7 +63,10 @@ struct NvmeBlockBefore {
 int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& block,
                              NvmeBlockBefore* before = nullptr);
 // Puts the block back as `before` has it: the aux records as they were read, so that the old copy
-// is in use again, or the old bytes. 0, or the status of the step that failed.
-int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore& before);
+// is in use again, or the old bytes, each by the one put-back rule. 0, or the status of the step
+// that failed: then the new drives hold, unless `in_force` is set to say what else does (the old
+// copy still in use, or a damaged or unproven one).
+int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore& before,
+                                 const char*& in_force);
 
 }  // namespace kavu

@@ -91,9 +91,14 @@ int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& 
   in_force = switches.in_force;
   if (switches.stored) return switches.result != kOk ? switches.result : written;
   // The switches stay as they were, and so must the drives.
-  if (PutBackNVMeBootDeviceEntries(port, before) == kOk) return switches.result;
+  const char* drives = "";
+  const int put_back = PutBackNVMeBootDeviceEntries(port, before, drives);
+  if (put_back == kOk) return switches.result;
   Trace("SetNVMeParametersAndDriveMapping: The old NVMe boot drives could not be put back!");
-  return kNvmeDrivesWithoutSwitches;
+  if (*drives == '\0') return kNvmeDrivesWithoutSwitches;
+  if (!in_force.empty()) in_force += ' ';
+  in_force += drives;
+  return switches.result;
 }
 
 int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,
