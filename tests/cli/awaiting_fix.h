@@ -16,6 +16,15 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "its own, so an update that ends 201 (a reboot must follow) has no Status at the document's "
      "top and no Reboot 1 anywhere; a clean run ends the same way; the text lines of the version "
      "check (\"BIOS version: 03.70\" and so on) are also printed into the document"},
+    // The NVMe drives of a Zolt port whose NVRAM switch failed and could not be undone.
+    {"boot", "drive0 --nvme", "ZDUpdateOptionRomEx2 port=0 from=5 status=0x20000070",
+     "fails with neither the old nor the new in force",
+     "on a card whose secondary copies run, the NVRAM switch after the new drives (the fourth "
+     "write) damaged, torn or refused after it wrote, with every later write refused: the words "
+     "join \"boots from the new NVMe drives, but its NVRAM keeps the old switches!\" with \"The "
+     "previous contents have been written back and remain in force.\" while every copy, the NVMe "
+     "parameters' included, then runs from the primary set and the NVMe block in use holds the "
+     "drives neither as before nor as a clean run leaves them"},
 };
 // clang-format on
 

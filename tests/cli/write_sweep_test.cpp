@@ -425,6 +425,14 @@ const SweptLine kDamagedLines[] = {
      .ports = {"2"},
      .damage_only = true,
      .put_backs_refused = true},
+    // The NVMe drives, whose block is put back when the NVRAM store after it fails: in one copy on
+    // the 0x2261, and on Zolt by a switch back to the copy that was in use.
+    {.machine = "lab",
+     .line = "-e 2 " + kNvme + " 1 1 drive0 --nvme",
+     .ports = {"2"},
+     .damage_only = true,
+     .put_backs_refused = true},
+    {.machine = kZoltSecondary, .line = kNvmeDrive, .damage_only = true, .put_backs_refused = true},
     // The NVRAM writers, with each write also refused after the adapter stored it whole.
     {.machine = kZolt, .line = "-n 0 FR 1024", .damage_only = true, .refused_after_writing = true},
     {.machine = kZoltSecondary,
