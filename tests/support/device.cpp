@@ -82,4 +82,10 @@ Bytes BridgeChipMemory(zdm::Handle handle, uint32_t address, uint32_t size) {
   return AskBridgeChip(handle, zdm::TolvaAccess::kReadMemory, address, size);
 }
 
+std::optional<uint32_t> BridgeChipFirmware(zdm::Handle handle) {
+  zdm::TolvaMgtRequest request = {};
+  if (ZDTolvaMgt(handle, zdm::TolvaCommand::kGetVersion, &request) != zdm::kOk) return {};
+  return request.version;
+}
+
 }  // namespace kavu::test

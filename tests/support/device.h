@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "frame/bytes.h"
@@ -35,5 +36,7 @@ uint32_t StoredVariable(uint32_t instance, uint32_t variable);
 // a block of its memory. Empty when the port has no such chip or it does not answer.
 Bytes BridgeChipSettings(zdm::Handle handle);
 Bytes BridgeChipMemory(zdm::Handle handle, uint32_t address, uint32_t size);
+// The version of the firmware that the bridge chip runs; none when it does not answer.
+std::optional<uint32_t> BridgeChipFirmware(zdm::Handle handle);
 
 }  // namespace kavu::test

@@ -227,6 +227,9 @@ void AddBridgeChip(zdm::Handle handle, const std::string& port, InForce& facts) 
     facts[port + " bridge chip settings"] = Hex(settings.data(), settings.size());
   const Bytes memory = BridgeChipMemory(handle, kTolvaDiagnosticsAddress, kTolvaDiagnosticsSize);
   if (!memory.empty()) facts[port + " bridge chip memory"] = Hex(memory.data(), memory.size());
+  if (settings.empty()) return;
+  const std::optional<uint32_t> firmware = BridgeChipFirmware(handle);
+  facts[port + " bridge chip firmware"] = firmware ? std::to_string(*firmware) : kUnread;
 }
 
 // The congestion profile that the driver has in force; a driver without one has none.
@@ -735,15 +738,33 @@ InForce InForceNow() {
   return facts;
 }
 
-void AddFlashAt(InForce& facts, const std::string& name, uint32_t instance, uint32_t offset,
-                uint32_t size) {
+namespace {
+
+// Adds what `read` gives of an instance's flash as `name`, or "unread".
+void AddFlashRead(InForce& facts, const std::string& name, uint32_t instance, uint32_t size,
+                  const std::function<zdm::Status(zdm::Handle, uint8_t*)>& read) {
   zdm::Handle handle = 0;
   std::vector<uint8_t> bytes(size);
   const bool opened = ZDOpenDevice(instance, &handle) == zdm::kOk;
-  const bool read =
-      opened && ZDGetOptionRomOffset(handle, 0, bytes.data(), size, offset) == zdm::kOk;
+  const bool done = opened && read(handle, bytes.data()) == zdm::kOk;
   if (opened) ZDCloseDevice(handle);
-  facts[name] = read ? Hex(bytes.data(), size) : kUnread;
+  facts[name] = done ? Hex(bytes.data(), size) : kUnread;
+}
+
+}  // namespace
+
+void AddFlashAt(InForce& facts, const std::string& name, uint32_t instance, uint32_t offset,
+                uint32_t size) {
+  AddFlashRead(facts, name, instance, size, [&](zdm::Handle handle, uint8_t* bytes) {
+    return ZDGetOptionRomOffset(handle, 0, bytes, size, offset);
+  });
+}
+
+void AddFlashRegion(InForce& facts, const std::string& name, uint32_t instance, uint32_t region,
+                    uint32_t size) {
+  AddFlashRead(facts, name, instance, size, [&](zdm::Handle handle, uint8_t* bytes) {
+    return ZDGetOptionRomEx(handle, 0, bytes, size, region);
+  });
 }
 
 std::string Differences(const InForce& facts, const InForce& other) {

@@ -62,12 +62,12 @@ std::string UnsaidInMenus(const Outcome& run, const Outcome& clean_run);
 // What the adapters hold in force, as the next command would find it, by what it is: for each
 // instance the image set that runs and the copy of each group of regions, the versions in flash,
 // the NVRAM image of the active copy (with its boot drives), the NVMe boot block of the active
-// copy, the board config of the copy in use (FEC and credit recovery), the bridge chip's settings
-// and the block of its memory that the diagnostics write by default, and the congestion profile
-// that the driver has in force; for the whole host the driver's SmartSAN setting; and the aliases
-// that the reports show, from the file of record or, where it is missing, the installation's copy.
-// A copy that is not active is not in force and is left out: a failure may leave new bytes there as
-// long as the old copy stays active.
+// copy, the board config of the copy in use (FEC and credit recovery), the bridge chip's settings,
+// its firmware and the block of its memory that the diagnostics write by default, and the
+// congestion profile that the driver has in force; for the whole host the driver's SmartSAN
+// setting; and the aliases that the reports show, from the file of record or, where it is missing,
+// the installation's copy. A copy that is not active is not in force and is left out: a failure may
+// leave new bytes there as long as the old copy stays active.
 using InForce = std::map<std::string, std::string>;
 InForce InForceNow();
 
@@ -75,6 +75,9 @@ InForce InForceNow();
 // what is in force, as `name`; an instance that cannot be read adds "unread".
 void AddFlashAt(InForce& facts, const std::string& name, uint32_t instance, uint32_t offset,
                 uint32_t size);
+// The same for the first `size` bytes of a flash region.
+void AddFlashRegion(InForce& facts, const std::string& name, uint32_t instance, uint32_t region,
+                    uint32_t size);
 
 // The keys of `facts` whose values differ from those of `other`, with both values.
 std::string Differences(const InForce& facts, const InForce& other);
