@@ -64,6 +64,39 @@ Outcome ReadActiveRegions(const DeviceRecord& port, FlashActiveRegionInfo& info)
   return status == kOk ? Outcome{} : Failure(status, kNoActiveRegionsText);
 }
 
+// What holds after a switch that failed: the image set and the copies that it moved, or nothing
+// when none moved.
+std::string InForceAfterFailedSwitch(const DeviceRecord& port, const ActiveRegionsRecord& before) {
+  FlashActiveRegionInfo now;
+  if (CoreGetAdapterFlashActiveRegions(port, now) != kOk) return kSetUnknownText;
+  const int set = now.active.ActiveGlobalRegions;
+  std::string text = set == before.ActiveGlobalRegions || !IsSet(set)
+                         ? ""
+                         : Format("The %s image set is active.",
+                                  set == zdm::kPrimaryActive ? "primary" : "secondary");
+  const std::string copies =
+      port.chip_type() >= kChipZolt ? MovedCopiesText(before, now.active) : "";
+  if (!text.empty() && !copies.empty()) text += " ";
+  return text + copies;
+}
+
+// The end of a switch that failed after its progress said so: in text what then holds, in XML the
+// failure with it.
+int ReportFailedSwitch(const DeviceRecord& port, const ActiveRegionsRecord& before,
+                       uint8_t component, int result) {
+  const std::string in_force = InForceAfterFailedSwitch(port, before);
+  if (!output.bXmlOutPut) {
+    if (!in_force.empty()) Say(in_force);
+    return result;
+  }
+  const Outcome failure = Failure(result, "Unable to update %s records of %s!",
+                                  component == kWholeImageSet ? "image status" : "aux image status",
+                                  HbaName(port).c_str());
+  xml::PortDocument document(&port);
+  document.SetStatus(XmlStatusOf(WithInForce(failure, in_force)));
+  return result;
+}
+
 }  // namespace
 
 int DisplayAdapterActiveRegions(DeviceRecord& port) {
@@ -114,16 +147,18 @@ int SetAdapterActiveRegion(const DeviceRecord& port, uint32_t set, uint8_t compo
   if (const int status = CoreGetActiveRegions(port, active)) return status;
 
   const int wanted = set == zdm::kSecondaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive;
+  const ActiveRegionsRecord before = active;
   if (component == kWholeImageSet) {
     active.ActiveGlobalRegions = OtherSet(wanted);
     const int status = SwitchActiveCopy(port, active, component);
     if (port.chip_type() >= kChipZolt) Trace("Not updating aux image status region");
-    return status;
+    return status == kOk ? kOk : ReportFailedSwitch(port, before, component, status);
   }
   if (port.chip_type() < kChipZolt) return Report(NotSupportedOn(port, kModelUnsupported));
   const AuxRow* row = FindFirst(kAuxRows, [&](const AuxRow& r) { return r.component & component; });
   if (row && active.*row->flag == wanted) return kOk;
-  return SwitchActiveCopy(port, active, component);
+  const int status = SwitchActiveCopy(port, active, component);
+  return status == kOk ? kOk : ReportFailedSwitch(port, before, component, status);
 }
 
 }  // namespace kavu

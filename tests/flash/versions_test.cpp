@@ -307,6 +307,42 @@ TEST(ActiveSet, IsSwitchedToTheOneThatIsNamed) {
               EndsAs(203, "Updating Adapter Secondary Image Status... Failed"));
 }
 
+// A switch that fails once it has moved the set or a copy says which runs, in text and in XML;
+// one that moved nothing fails as before, and under XML with a message of its own.
+TEST(ActiveSet, AFailedSwitchSaysWhatItLeftActive) {
+  const auto error = [](const std::string& line) {
+    return XPath(RunHost(line + " -x").out, "/Corvane/ErrorMsg");
+  };
+  const auto active = [] {
+    InjectFault("");
+    return XPath(RunHost("-mbiv 0 --info -x").out, "concat(//ActiveRegion, //ActiveVpdNVRam)");
+  };
+  // Both records are written in one call, the secondary one first: when the primary one is
+  // refused, the secondary set is the newer.
+  InjectFault("ZDUpdateOptionRomEx2 region=0x95 status=0x2000006F");
+  EXPECT_THAT(RunHost("-mbiv 0 --sec"), EndsAs(203,
+                                               "Updating Adapter Secondary Image Status... Failed\n"
+                                               "The secondary image set is active."));
+  EXPECT_EQ(active(), "Secondary1");
+  InjectFault("ZDUpdateOptionRomEx2 region=0x95 status=0x2000006F");
+  EXPECT_EQ(error("-mbiv 1 --sec"), " Unable to update image status records of HBA 1 (MXE2872)! ");
+  EXPECT_EQ(active(), "Secondary1");
+  // Nothing written: the failure, as before, and under XML its message.
+  InjectFault("ZDUpdateOptionRomEx2 status=0x2000006F");
+  EXPECT_THAT(RunHost("-mbiv 0 --prim"),
+              EndsAs(203, "Updating Adapter Primary Image Status... Failed"));
+  EXPECT_EQ(error("-mbiv 0 --prim"), " Unable to update image status records of HBA 0 (MXE2872)! ");
+  EXPECT_EQ(error("-mbiv 0 --nvrsec"),
+            " Unable to update aux image status records of HBA 0 (MXE2872)! ");
+  EXPECT_EQ(active(), "Secondary1");
+  // The aux records were written, but their check could not read them.
+  InjectFault("ZDGetOptionRomEx nth=4 status=0x20000070");
+  EXPECT_THAT(
+      RunHost("-mbiv 0 --nvrsec"),
+      EndsAs(204, "Aux Image Status... Failed\nThe secondary copy of NVRAM/VPD is in force."));
+  EXPECT_EQ(active(), "Secondary2");
+}
+
 TEST(BootCodeRepair, RefitsTheRunningCopyOfEachAdapter) {
   UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2261"}]})");
   Update(0, BuildImage("zolt"));
