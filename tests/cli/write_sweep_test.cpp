@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "cli/awaiting_fix.h"
+#include "frame/format.h"
 #include "support/boot.h"
 #include "support/box.h"
+#include "support/device.h"
 #include "support/images/description.h"
 #include "support/run.h"
 #include "support/sweep.h"
+#include "tables/board/iscsi_images.h"
 #include "tables/table_files.h"
+#include "zdm/nvram.h"
+#include "zdm/regions.h"
 
 namespace kavu::test {
 namespace {
@@ -102,7 +107,47 @@ constexpr char kOneCopy[] = R"({"cards": [{"device": "0x2532"}]})";
 // The Tolva chip, on its own.
 constexpr char kBridgeChip[] = R"({"cards": [{"device": "0x8432", "ports": 2}]})";
 
+// A converged port of an R7N card, on its own.
+constexpr char kR7N[] = R"({"cards": [{"device": "0x8021"}]})";
+
 void SecuredFlashOff() { SetSetting("node.hba.secured.flash.enable", "0"); }
+void FcpDriveSet() { RunHost(kFcpDrive); }
+void NvmeDriveSet() { RunHost(kNvmeDrive); }
+void TolvaImage() { WriteBytes("new.bin", BuildImage("tolva version=2.3.4")); }
+// A global NVRAM file: the port's own parameters, with another frame size and no subsystem
+// vendor, which a global image does not name.
+void GlobalNvramFile() {
+  RunHost("-r 0 save global.dat");
+  WriteText("global.dat", Edited(Edited(ReadText("global.dat"), "PCI subsystem vendor ID", "0"),
+                                 "Frame size", "1024"));
+}
+void GlobalNvramInForce(InForce& facts) {
+  AddFlashRegion(facts, "port 0 global NVRAM", 0, zdm::region::kGlobalNvram, zdm::kNvramSize);
+}
+// The bytes that a file of iSCSI parameters describes.
+constexpr size_t kIscsiParametersFileSize = 4096;
+// The iSCSI parameters, and the factory defaults as the adapter has them, to be written back.
+void IscsiFiles() {
+  std::string parameters, defaults;
+  for (size_t byte = 0; byte < kIscsiParametersFileSize; ++byte)
+    parameters += "Byte [0-255] = 17\n";
+  const Bytes image = ReadFlash(0, zdm::region::kIscsiFactoryDefaults, kIscsiDefaultsSize);
+  for (size_t at = 0; at < image.size(); at += sizeof(uint32_t)) {
+    defaults += Format("Word [0-FFFFFFFFh] = %X\n", *ByteView(image).U32(at));
+  }
+  WriteText("parameters.dat", parameters);
+  WriteText("defaults.dat", defaults);
+}
+// The iSCSI regions that those files write: the parameters, the defaults and the control block
+// made from them.
+void IscsiRegionsInForce(InForce& facts) {
+  AddFlashRegion(facts, "port 0 iSCSI parameters", 0, zdm::region::kIscsiParameters,
+                 kIscsiParametersFileSize);
+  AddFlashRegion(facts, "port 0 iSCSI factory defaults", 0, zdm::region::kIscsiFactoryDefaults,
+                 kIscsiDefaultsSize);
+  AddFlashRegion(facts, "port 0 iSCSI control block", 0, zdm::region::kIscsiDefaultsCopy,
+                 kIscsiControlBlockSize);
+}
 void FennoImageSecuredOff() {
   FennoImage();
   SecuredFlashOff();
@@ -298,8 +343,9 @@ SweptLine UpdateLine(const char* machine, std::string line, void (*prepare)(),
           .calls = kUpdateCalls};
 }
 
-// Each flash update and each writer of NVRAM, boot drives and the bridge chip, from each starting
-// state that decides what they write and which copy holds it.
+// Each flash update, each switch of the image set or a copy, and each writer of NVRAM, boot
+// drives, a converged port's regions and the bridge chip, from each starting state that decides
+// what they write and which copy holds it.
 const SweptLine kStateLines[] = {
     {.machine = kZolt, .line = "-b 0 new.bin", .prepare = ZoltImage},
     {.machine = kZoltSecondary, .line = "-b 0 new.bin", .prepare = ZoltImage},
@@ -340,6 +386,43 @@ const SweptLine kStateLines[] = {
     {.machine = kBridgeChip, .line = "-fcoe 0 --diag --modwrite OS 15", .ports = {"0", "1"}},
     // The switch of congestion management as a whole, which only NVRAM keeps.
     {.machine = kZoltSecondary, .line = "-scm 0 --disable"},
+    // The switches of the image set and of the NVRAM and board config copies in use, which write
+    // the records that choose them.
+    {.machine = kZolt, .line = "-mbiv 0 --sec"},
+    {.machine = kZoltSecondary, .line = "-mbiv 0 --prim"},
+    {.machine = kZolt2081, .line = "-mbiv 0 --sec"},
+    {.machine = kFennoSecondary, .line = "-mbiv 0 --prim"},
+    {.machine = kZolt, .line = "-mbiv 0 --nvrsec"},
+    {.machine = kZoltSecondary, .line = "-mbiv 0 --fbcprim"},
+    // The boot switch, the default device and the clearing of every slot, in NVRAM and in the
+    // NVMe block.
+    {.machine = kZoltSecondary, .line = "-e 0 enable"},
+    {.machine = kZoltSecondary, .line = "-e 0 0 0 0", .prepare = FcpDriveSet},
+    {.machine = kZoltSecondary, .line = "-e 0 disable all", .prepare = FcpDriveSet},
+    {.machine = kFenno, .line = "-e 0 disable all --nvme", .prepare = NvmeDriveSet},
+    // An OEM template, and the global NVRAM, of the one-copy chip.
+    {.machine = kOneCopy, .line = "-n 0 CRVN"},
+    {.machine = kOneCopy,
+     .line = "-gnvl 0 global.dat",
+     .prepare = GlobalNvramFile,
+     .also_in_force = GlobalNvramInForce},
+    // A converged port's forwarder VLAN, in its NVRAM, and its iSCSI regions.
+    {.machine = kR7N, .line = "-cna 0 --fcf --set VI 77 SE 1"},
+    {.machine = kR7N,
+     .line = "-cna 0 --updateiscsipara parameters.dat",
+     .prepare = IscsiFiles,
+     .success = kRebooting,
+     .also_in_force = IscsiRegionsInForce},
+    {.machine = kR7N,
+     .line = "-cna 0 --updateiscsifd defaults.dat",
+     .prepare = IscsiFiles,
+     .success = kRebooting,
+     .also_in_force = IscsiRegionsInForce},
+    // The bridge chip's firmware.
+    {.machine = kBridgeChip,
+     .line = "-fcoe 0 --loadfw new.bin",
+     .ports = {"0", "1"},
+     .prepare = TolvaImage},
     // The writers over every port of an adapter, whose ports share the aux records: the second
     // port's calls fail, after the first port's change has taken effect.
     SecondPortLine(kZoltSecondary, "-n all FR 1024"),
@@ -479,11 +562,13 @@ INSTANTIATE_TEST_SUITE_P(States, EachWriterWithEachCallFailing,
 
 // In XML, with the writes and the reads of flash and NVRAM failing: the reads that decide a change
 // and the writes that make it.
-// The flash updates, and the writers from the state in which most can go wrong.
+// The flash updates, every writer of one port from each state, and the writers over several
+// ports from the state in which most can go wrong.
 std::vector<SweptLine> InXml(std::span<const SweptLine> lines) {
   std::vector<SweptLine> xml = EveryCall(lines);
   std::erase_if(xml, [](const SweptLine& swept) {
-    return !swept.line.starts_with("-b ") && swept.machine != std::string(kZoltSecondary);
+    return !swept.line.starts_with("-b ") && swept.machine != std::string(kZoltSecondary) &&
+           OverPorts(swept.line);
   });
   for (SweptLine& swept : xml) {
     swept.form = " -x";
