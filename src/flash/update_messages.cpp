@@ -59,6 +59,17 @@ Outcome LayoutNotRetrieved(int result, const DeviceRecord& port, int error) {
 
 Outcome LayoutNotValidated(const DeviceRecord& port) { return FlashLayoutUnreadable(port); }
 
+Outcome NotRead(int result, const char* what, const DeviceRecord& port) {
+  return Failure(result, "Unable to read %s %u (%s)!", what, port.instance,
+                 DisplayModel(port).c_str());
+}
+
+Outcome ReadFailure(int status, const char* what, const DeviceRecord& port) {
+  if (status == kNoMemory) return Failure(kNoMemory, kNoReadBufferText);
+  if (status == kLayoutUnreadable) return LayoutNotValidated(port);
+  return NotRead(kRegionUnreadable, what, port);
+}
+
 Outcome WriteFailed(int result, const DeviceRecord& port, zdm::Status status) {
   return Failure(result, "Flash update failed on this HBA %u with error (0x%x) (%s)!",
                  port.instance, status, VerifiedWriteText(status));

@@ -53,6 +53,12 @@ std::optional<Outcome> MeasureFile(const std::string& path);
 
 Outcome LayoutNotRetrieved(int result, const DeviceRecord& port, int error);
 Outcome LayoutNotValidated(const DeviceRecord& port);
+// What an update could not read before its first write, so that it wrote nothing: "Unable to read
+// <what> <instance> (<model>)!", where `what` reads as "image status region of HBA".
+Outcome NotRead(int result, const char* what, const DeviceRecord& port);
+// The same by what the region readers of adapter/flash_regions.h answered: memory, the layout, or
+// else `what` itself, with 36. A read that failed is never told as a region the layout lacks.
+Outcome ReadFailure(int status, const char* what, const DeviceRecord& port);
 Outcome WriteFailed(int result, const DeviceRecord& port, zdm::Status status);
 // "Flash update failed with HBA 0 (model). Error 526!"
 Outcome UpdateFailedWith(const DeviceRecord& port, int result);

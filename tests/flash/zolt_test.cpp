@@ -179,7 +179,7 @@ TEST(ZoltAnalysis, CallsAFileCompatibleOnlyIfTheUpdateTakesIt) {
 
 TEST(ZoltUpdate, StopsBeforeTheSwitchWhenTheAdapterRefuses) {
   const std::tuple<const char*, int, const char*> cases[] = {
-      {"ZDGetFlashUpdateCapabilities", 1203, "Option is unsupported with HBA 0"},
+      {"ZDGetFlashUpdateCapabilities status=0x20000066", 1203, "Option is unsupported with HBA 0"},
       {"ZDStartFlashUpdate status=0x200000C0", 525, "please wait 15 minutes"},
       {"ZDGetOptionRomLayout", 38, "Unable to validate flash layout tables of HBA 0"},
       {"ZDGetActiveRegions status=0x20000066; ZDGetOptionRomEx region=0x95 status=0x2000006F", 36,
@@ -201,6 +201,44 @@ TEST(ZoltUpdate, StopsBeforeTheSwitchWhenTheAdapterRefuses) {
   small.components = {{kBootCode}};
   EXPECT_THAT(Flash("0 -rg boot new.bin", small.Build()), EndsAs(34, "Error 34!"));
   EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
+// A read that Zolt and Fenno online need before their first write is told as a read that failed,
+// never as an option that the adapter lacks or a layout without the region, in text and XML; the
+// set that ran stays active. Port 2 is a Fenno.
+TEST(OnlineUpdate, TellsAFailedReadBeforeItsFirstWriteAsOne) {
+  const std::tuple<int, const char*, const char*, int, const char*> cases[] = {
+      {0, "zolt", "ZDGetFlashUpdateCapabilities status=0x20000070", 9,
+       "Unable to read flash update capabilities of HBA 0 (MXE2872)!"},
+      // The first asks whether the update may go online.
+      {2, "fenno", "ZDGetFlashUpdateCapabilities port=2 nth=2 status=0x20000070", 9,
+       "Unable to read flash update capabilities of HBA 2 (MXE2740)!"},
+      // The versions of the set that runs: measured, then read.
+      {0, "zolt", "ZDGetOptionRomEx region=0x102 nth=1 status=0x20000070", 36,
+       "Unable to get flash components version of HBA 0 (MXE2872)!"},
+      {0, "zolt", "ZDGetOptionRomEx region=0x102 nth=2 status=0x20000070", 36,
+       "Unable to get flash components version of HBA 0 (MXE2872)!"},
+      {2, "fenno", "ZDGetOptionRomEx port=2 region=0xd3 nth=3 status=0x20000070", 36,
+       "Unable to get flash components version of HBA 2 (MXE2740)!"},
+  };
+  for (const auto& [instance, image, fault, result, text] : cases) {
+    for (const bool xml : {false, true}) {
+      SCOPED_TRACE(std::string(fault) + (xml ? " -x" : ""));
+      const std::string version = ImageVersion(instance);
+      InjectFault(fault);
+      const Outcome run =
+          Flash(Format("%d new.bin%s", instance, xml ? " -x" : ""), BuildImage(image));
+      InjectFault("");
+      EXPECT_EQ(run.result, result) << run;
+      if (xml) {
+        EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"), text) << run;
+      } else {
+        EXPECT_TRUE(run.HasLine(text)) << run;
+      }
+      EXPECT_THAT(WrittenRegions(), IsEmpty());
+      EXPECT_EQ(ImageVersion(instance), version);
+    }
+  }
 }
 
 TEST(ZoltUpdate, TellsHowTheActivationWent) {

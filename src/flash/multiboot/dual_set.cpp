@@ -9,9 +9,11 @@
 #include "flash/request.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
+#include "flash/versions/component_versions.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/log.h"
+#include "frame/status.h"
 #include "inventory/adapter_list.h"
 #include "nvram/messages.h"
 
@@ -21,6 +23,7 @@ namespace {
 constexpr unsigned kSessionMinutes = 15;
 constexpr uint32_t kAttributesLength = 400;
 constexpr RetryPolicy kActivationRetries = {.tries = 30, .pause_seconds = 20};
+constexpr char kCapabilitiesText[] = "flash update capabilities of HBA";
 
 int Refuse(const UpdateRun& run, const Outcome& refusal) {
   return ReportUpdate(&run.port, refusal, XmlPlace::kAloneWithReboot);
@@ -44,7 +47,13 @@ int CheckOnlineAbility(const UpdateRun& run) {
                      port.ssdid(), nvram.device));
   }
   uint64_t capabilities = 0;
-  if (ZDGetFlashUpdateCapabilities(port.handle, 0, &capabilities) == zdm::kOk) return kOk;
+  const zdm::Status status = ZDGetFlashUpdateCapabilities(port.handle, 0, &capabilities);
+  if (status == zdm::kOk) return kOk;
+  // Only the adapter's own answer says that it takes no online update; any other is a read that
+  // failed.
+  if (status != zdm::kNotSupported) {
+    return ReportFailureOf(run, NotRead(kDeviceCallFailed, kCapabilitiesText, port));
+  }
   return ReportFailureOf(run, Failure(kOnlineUpdateUnsupported, "Option is unsupported with %s!",
                                       HbaName(port).c_str()));
 }
@@ -105,8 +114,18 @@ int ValidateForRun(UpdateRun& run) {
   return status == kIltWrongImage ? kUpdateFailed : refusal.result;
 }
 
+int ReadRunningVersions(UpdateRun& run, const ActiveRegionsRecord& active) {
+  const int status = GetAdapterFlashComponentsVersion(run.port, active, run.current);
+  // A region that the layout lacks leaves its version unread without a failed read.
+  if (status == kOk || run.current.unread == 0) return status;
+  run.unread = ComponentVersionsUnread(run.port, status);
+  return status;
+}
+
 int SayUpdateFailed(const UpdateRun& run, int status) {
-  Say(WithInForce(UpdateFailedWith(run.port, status), run.in_force.c_str()).message);
+  const bool unread = run.unread && run.unread->result == status;
+  const Outcome failure = unread ? *run.unread : UpdateFailedWith(run.port, status);
+  Say(WithInForce(failure, run.in_force.c_str()).message);
   return status;
 }
 

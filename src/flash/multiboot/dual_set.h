@@ -21,7 +21,12 @@ int BackUpOrReport(UpdateRun& run, uint32_t code, uint32_t source, const char* w
 int ReportUnread(const UpdateRun& run, const std::optional<Outcome>& failure);
 // Checks the image and plans the writes.
 int ValidateForRun(UpdateRun& run);
-// Tells "Flash update failed with HBA...", followed by what is in force, and returns the status.
+// Reads the versions of the copies that `active` names into the run, as the writes compare them: 0,
+// or the reader's status, whose failure SayUpdateFailed then tells. The session is opened and
+// closed all the same, but no region is written.
+int ReadRunningVersions(UpdateRun& run, const ActiveRegionsRecord& active);
+// Tells "Flash update failed with HBA...", or what ReadRunningVersions could not read, followed by
+// what is in force, and returns the status.
 int SayUpdateFailed(const UpdateRun& run, int status);
 // Once a run is switching, reads the records again and keeps in the run which set they make active
 // and, when the run wrote the FC board configuration, which copy of it. `before` is what ran.

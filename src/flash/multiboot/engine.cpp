@@ -147,8 +147,7 @@ std::optional<Outcome> ReadWhole(const UpdateRun& run, uint32_t source, const ch
   auto bytes = Buffer::Allocate(size);
   if (!bytes) return Failure(kNoMemory, kNoReadBufferText);
   if (ZDGetOptionRomEx(run.port.handle, 0, bytes->data(), size, source) != zdm::kOk) {
-    return Failure(kRegionUnreadable, "Unable to read %s %u (%s)!", what, run.port.instance,
-                   DisplayModel(run.port).c_str());
+    return NotRead(kRegionUnreadable, what, run.port);
   }
   into = std::move(*bytes);
   return std::nullopt;

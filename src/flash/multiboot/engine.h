@@ -159,6 +159,8 @@ struct UpdateRun {
   // a failure says which set is in force.
   bool switching = false;
   std::string in_force;  // added to the final line of a failure
+  // What a read before the first write could not read, for the final line.
+  std::optional<Outcome> unread;
 };
 
 // Reads the file, and with `packaged` finds the image behind a package header.

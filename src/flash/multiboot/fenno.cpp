@@ -13,7 +13,6 @@
 #include "flash/request.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
-#include "flash/versions/component_versions.h"
 #include "flash/versions/memo_update.h"
 #include "frame/clock.h"
 #include "frame/format.h"
@@ -203,11 +202,7 @@ constexpr Generation kOffline = Fenno(std::span(kOfflineRules).first(kOfflineRul
 // Why the image status records could not be read, as ReadFennoRecords answers. Nothing has been
 // written then.
 int RecordsUnread(const UpdateRun& run, int status) {
-  if (status == kNoMemory) return ReportFailureOf(run, Failure(kNoMemory, kNoReadBufferText));
-  if (status == kLayoutUnreadable) return ReportFailureOf(run, LayoutNotValidated(run.port));
-  return ReportFailureOf(run,
-                         Failure(kRegionUnreadable, "Unable to read %s %u (%s)!", kRecordRegionText,
-                                 run.port.instance, DisplayModel(run.port).c_str()));
+  return ReportFailureOf(run, ReadFailure(status, kRecordRegionText, run.port));
 }
 
 int PlanFenno(UpdateRun& run, uint32_t running_boot_code) {
@@ -470,7 +465,7 @@ int FennoOnlineFlashUpdate(const DeviceRecord& port, const std::string& path,
   if (const int status = PrepareOnline(run, records, before, set)) return status;
   // The versions of the set that the records as read say runs.
   const ActiveRegionsRecord ran = SetThatRan(set);
-  int status = GetAdapterFlashComponentsVersion(port, ran, run.current);
+  int status = ReadRunningVersions(run, ran);
 
   SayUpdating(port, GetNumberOfPortsOnThisHBA(port) > 1);
   uint32_t session = 0;

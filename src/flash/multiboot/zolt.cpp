@@ -14,7 +14,6 @@
 #include "flash/multiboot/procedures.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
-#include "flash/versions/component_versions.h"
 #include "flash/versions/memo_block.h"
 #include "flash/versions/memo_update.h"
 #include "frame/clock.h"
@@ -237,7 +236,7 @@ int Update(UpdateRun& run) {
   ActiveRegionsRecord active{};
   if (const int status = Prepare(run, active)) return status;
   // The versions of the copies that run, as read once for the whole update.
-  int status = GetAdapterFlashComponentsVersion(run.port, active, run.current);
+  int status = ReadRunningVersions(run, active);
 
   SayUpdating(run.port, GetNumberOfPortsOnThisHBA(run.port) > 1);
   uint32_t session = 0;

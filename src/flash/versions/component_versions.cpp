@@ -79,8 +79,10 @@ int ReadComponent(const DeviceRecord& port, const ActiveRegionsRecord& active,
   Trace("GetAdapterFlashComponentsVersion: Region=0x%X", region);
   uint32_t size = 0;
   const int measured = GetOptionROMRegionSize(port, region, size);
-  const int status = measured != kOk ? measured : getHBAOptionROMInfos(port, region, data);
+  int status = measured != kOk ? measured : getHBAOptionROMInfos(port, region, data);
   if (status != kOk && measured != kLayoutEmpty) MarkUnread(versions, component);
+  // The reader tells a failed read of a region that it measured as an empty layout.
+  if (measured == kOk && status == kLayoutEmpty) status = kRegionUnreadable;
   return status;
 }
 
