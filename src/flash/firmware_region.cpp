@@ -85,8 +85,7 @@ Outcome Write(const DeviceRecord& port, ByteView contents, ByteView old, uint32_
 Outcome Update(const DeviceRecord& port, const std::string& path, ByteView file, uint32_t target,
                const char*& in_force) {
   FlashLayout layout;
-  if (GetOptionRomRegionLayout(port, layout) != kOk)
-    return LayoutNotRetrieved(kLayoutEmpty, port, 0);
+  if (GetOptionRomRegionLayout(port, layout) != kOk) return LayoutNotRetrieved(port, 0);
   const uint32_t size = layout.SizeOf(target).value_or(0);
   if (size == 0) {
     return Failure(kRegionUnreadable, "Unable to retrieve firmware area data of this %s!",

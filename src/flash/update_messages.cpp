@@ -52,8 +52,9 @@ std::optional<Outcome> MeasureFile(const std::string& path) {
   return status == kCannotOpenFile ? FileNotOpened(status, path) : FileCorrupted(status, path);
 }
 
-Outcome LayoutNotRetrieved(int result, const DeviceRecord& port, int error) {
-  return Failure(result, "Unable to retrieve flash update layout table of HBA %u (Error=%d)!",
+Outcome LayoutNotRetrieved(const DeviceRecord& port, int error) {
+  return Failure(kLayoutUnreadable,
+                 "Unable to retrieve flash update layout table of HBA %u (Error=%d)!",
                  port.instance, error);
 }
 

@@ -51,7 +51,8 @@ Outcome FileCorrupted(int result, const std::string& path);
 // One of those two, with 1 or 13, unless the file's size can be taken.
 std::optional<Outcome> MeasureFile(const std::string& path);
 
-Outcome LayoutNotRetrieved(int result, const DeviceRecord& port, int error);
+// The layout could not be read, with kLayoutUnreadable, never as one that holds no region.
+Outcome LayoutNotRetrieved(const DeviceRecord& port, int error);
 Outcome LayoutNotValidated(const DeviceRecord& port);
 // What an update could not read before its first write, so that it wrote nothing: "Unable to read
 // <what> <instance> (<model>)!", where `what` reads as "image status region of HBA".

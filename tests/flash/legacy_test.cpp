@@ -195,7 +195,7 @@ TEST(OptionRomUpdate, WritesNothingWithoutTheLayoutOfTheFlash) {
   InjectFault("ZDGetOptionRomLayout status=0x2000006F");
   EXPECT_THAT(
       Flash("3 -rg boot new.bin", BuildImage("boot")),
-      EndsAs(37, "Unable to retrieve flash update layout table of HBA 3 (Error=536871023)!"));
+      EndsAs(38, "Unable to retrieve flash update layout table of HBA 3 (Error=536871023)!"));
   EXPECT_THAT(WrittenRegions(), IsEmpty());
 }
 

@@ -242,7 +242,7 @@ std::optional<Outcome> Prepare(const Form& form, Update& update) {
   update.measured_region = update.adapter.requested_region;
   const std::optional<uint32_t> size = form.image_size(update);
   if (!size && has_layout) return Failure(kLayoutEmpty, kInvalidRegionText);
-  if (!size) return LayoutNotRetrieved(kLayoutEmpty, update.port, update.layout.api_status);
+  if (!size) return LayoutNotRetrieved(update.port, update.layout.api_status);
   if (*size < update.file.size()) return update.Refusal(kWrongDataFile);
 
   auto image = Buffer::Allocate(*size);

@@ -264,7 +264,7 @@ int Update(const Driver& driver, const DeviceRecord& port, const std::string& pa
     return ReportUpdate(&port, *failure, XmlPlace::kAfterAdapter);
   }
   if (ReadFlashLayout(port, run.layout) != kOk) {
-    return ReportResult(port, LayoutNotRetrieved(kLayoutUnreadable, port, kLayoutUnreadable));
+    return ReportResult(port, LayoutNotRetrieved(port, kLayoutUnreadable));
   }
   if (run.layout.regions.empty())
     return ReportResult(port, Failure(kLayoutEmpty, kInvalidRegionText));
