@@ -162,6 +162,14 @@ TEST(FennoOfflineInForce, GivesBackWhatAFailedWalkWroteAndSaysWhatThePrimarySetH
        "Flash update failed with HBA 0 (MXE2740). Error 458! The primary image set is active and "
        "holds only part of the new image: run the update again before the adapter resets.",
        false},
+      // The RISC firmware, written last, refused after it was taken whole, and every put-back
+      // refused: the whole new image is in place.
+      {"ZDUpdateOptionRomEx2 region=0x1 nth=1 after status=0x20000070; "
+       "ZDUpdateOptionRomEx2 from=7 status=0x20000070",
+       459,
+       "Flash update failed with HBA 0 (MXE2740). Error 459! The primary image set is active and "
+       "holds the new image.",
+       false},
       // The boot code and its put-back both damaged.
       {"ZDUpdateOptionRomEx2 region=0x7 times=2 corrupt", 458,
        "Flash update failed with HBA 0 (MXE2740). Error 458! The primary image set is active and "
@@ -623,6 +631,16 @@ TEST(InPlaceInForce, ConvergedPortsGiveBackWhatAFailedUpdateWrote) {
        "Unable to complete updating all flash regions (1 of 7) of HBA 1 (MXE8242)! The adapter "
        "holds only part of the new image: the previous contents could not be written back to "
        "every region."},
+      // The same with every put-back refused: the boot code is new too, but the regions after
+      // the failed one were never written.
+      {"converged", "1 new.bin", "r7n",
+       "ZDUpdateOptionRomEx2 region=0x4f nth=1 after status=0x20000070; "
+       "ZDUpdateOptionRomEx2 from=3 status=0x20000070",
+       34,
+       "Unable to complete updating all flash regions (1 of 7) of HBA 1 (MXE8242)! The adapter "
+       "holds only part of the new image: the previous contents could not be written back to "
+       "every region.",
+       false},
       // What a region holds could not be read: nothing is written.
       {"converged", "1 new.bin", "r7n", "ZDGetOptionRomEx region=0x4f nth=1 status=0x20000070", 36,
        "Unable to read flash region of HBA 1 (MXE8242)!"},
@@ -642,6 +660,20 @@ TEST(InPlaceInForce, ConvergedPortsGiveBackWhatAFailedUpdateWrote) {
   EXPECT_EQ(Flash("1 new.bin", BuildImage("r7n")).result, 34);
   InjectFault("");
   EXPECT_EQ(BootCodeOf(1, kKeptNew), updated);
+  // The last region refused after it was taken whole, and every put-back refused: every region
+  // keeps the new bytes, and the new image is in force.
+  FreshMachine("converged");
+  const Bytes updated_boot_code = [] {
+    EXPECT_THAT(Flash("1 new.bin", BuildImage("r7n")), EndsAs(0, ""));
+    return BootCodeOf(1, zdm::region::kBootCode);
+  }();
+  ExpectSaid(UpdateBoth("converged", 1, "r7n",
+                        "ZDUpdateOptionRomEx2 region=0x97 nth=1 after status=0x20000070; "
+                        "ZDUpdateOptionRomEx2 from=8 status=0x20000070"),
+             34,
+             "Unable to complete updating all flash regions (6 of 7) of HBA 1 (MXE8242)! The new "
+             "image is in force.");
+  EXPECT_EQ(BootCodeOf(1, zdm::region::kBootCode), updated_boot_code);
   // Glennor and Kesra, with the boot code given back, and with the put-back damaged too.
   constexpr char kGlennor[] =
       "Flash update failed on this HBA 0 with error (0x2000006e) (Copy error)!";

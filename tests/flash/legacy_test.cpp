@@ -180,6 +180,41 @@ TEST(OptionRomUpdate, SaysWhatHoldsWhenARefusedPutBackLeavesARegionNew) {
   }
 }
 
+// When the last write of the series is the one refused after it went through, and every put-back
+// is refused too, the adapter holds the whole new image, and the words say so.
+TEST(OptionRomUpdate, SaysThatTheNewImageIsInForceWhenEveryRegionKeptIt) {
+  const Bytes flash = BuildImage("flash");
+  const auto fresh = [] {
+    std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+    UseMachine("legacy");
+  };
+  fresh();
+  EXPECT_THAT(Update(2, flash), EndsAs(0, "Flash update complete."));
+  const Bytes boot_code = ReadFlash(2, kBootCode, 0x40000);
+  const Bytes firmware = ReadFlash(2, kRiscFirmware, 0x40000);
+  const std::string says =
+      "Flash update failed on this HBA 2 with error (0x20000070) (Unknown driver status)! The new "
+      "image is in force.";
+  for (const bool xml : {false, true}) {
+    SCOPED_TRACE(xml ? "-x" : "text");
+    fresh();
+    // The firmware, written last, then both put-backs.
+    InjectFault(
+        "ZDUpdateOptionRomEx region=0x1 nth=1 after status=0x20000070; "
+        "ZDUpdateOptionRomEx from=3 status=0x20000070");
+    const Outcome run = Flash(xml ? "2 new.bin -x" : "2 new.bin", flash);
+    InjectFault("");
+    EXPECT_EQ(run.result, 34) << run;
+    if (xml) {
+      EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"), says) << run;
+    } else {
+      EXPECT_TRUE(run.HasLine(says)) << run;
+    }
+    EXPECT_EQ(ReadFlash(2, kBootCode, 0x40000), boot_code);
+    EXPECT_EQ(ReadFlash(2, kRiscFirmware, 0x40000), firmware);
+  }
+}
+
 TEST(OptionRomUpdate, RefusesALayoutThatItsWritesWouldNotFit) {
   UseMachine(
       R"({"cards": [{"device": "0x2322", "flash": {"regions": {"0xFF": {"size": "0x90000"}}}},

@@ -139,21 +139,26 @@ CheckedWrite Perform(Update& update, const Write& write, ByteView current,
 
 // What the regions hold after a write of the series failed and was put back as the shared rule
 // says: those written before it get their old bytes back too, the last first. A region whose
-// put-back the adapter refused may keep the new bytes whole.
+// put-back the adapter refused may keep the new bytes whole; when every region does, and the
+// failed write was the last of the series, the whole new image is in force.
 const char* GiveBack(const Update& update, const std::vector<Replaced>& replaced,
-                     const CheckedWrite& failed) {
+                     const CheckedWrite& failed, bool last) {
   bool put_back = failed.put_back;
   bool damaged = failed.put_back && !failed.restored && !failed.new_held;
+  // A region of the series may hold other bytes than the new: one never written, or the failed one
+  // unless it kept the new bytes whole.
+  bool old_held = !last || !failed.new_held;
   bool new_held = false;
   for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
     const CheckedWrite done =
         PutRegionBack(update.port, it->region, it->old, it->now, WriterOf(update, it->region));
     put_back = true;
     new_held |= done.new_held;
+    old_held |= done.restored;
     damaged |= !done.restored && !done.new_held;
   }
   if (damaged) return kDamageLeftText;
-  if (new_held) return kPartOfNewText;
+  if (new_held) return old_held ? kPartOfNewText : kNewImageInForceText;
   // An unverified write is said in the failure's own words.
   return put_back && failed.status != kWrittenNotVerified ? kPreviousRestoredText : "";
 }
@@ -181,7 +186,8 @@ Outcome MergeAndWrite(Update& update) {
     const CheckedWrite done = Perform(update, write, *before, replaced);
     status = done.status;
     if (!IsStored(status)) {
-      return WithInForce(Completion(update, status), GiveBack(update, replaced, done));
+      const bool last = &write == &writes.back();
+      return WithInForce(Completion(update, status), GiveBack(update, replaced, done, last));
     }
   }
   return Completion(update, status);

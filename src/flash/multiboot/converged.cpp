@@ -86,7 +86,8 @@ constexpr InPlaceWords kInForceAfterWalk = {.as_before = "",
                                             .put_back = kPreviousRestoredText,
                                             .unverified = kUnverifiedText,
                                             .damaged = kDamageLeftText,
-                                            .new_held = kPartOfNewText};
+                                            .new_held = kPartOfNewText,
+                                            .all_new = kNewImageInForceText};
 
 constexpr char kNicVpdText[] = "Updating Adapter NIC/CNA VPD... ";
 constexpr char kFcVpdText[] = "Updating Adapter FC VPD... ";

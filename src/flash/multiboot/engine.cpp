@@ -247,7 +247,10 @@ void PutBackInPlace(UpdateRun& run) {
 const char* InPlaceInForce(const UpdateRun& run, const InPlaceWords& words) {
   const InPlace& in_place = run.in_place;
   if (in_place.damaged) return words.damaged;
-  if (in_place.new_held) return words.new_held;
+  if (in_place.new_held) {
+    const bool all_new = words.all_new && !in_place.put_back && !in_place.rest_not_new;
+    return all_new ? words.all_new : words.new_held;
+  }
   if (in_place.unverified) return words.unverified;
   return in_place.put_back ? words.put_back : words.as_before;
 }
@@ -309,6 +312,9 @@ WalkEnd WritePlannedRegions(UpdateRun& run) {
     OSSSleep(write.rule->pause);
     if (end.status == kOk) continue;
     Trace("%s: Region 0x%x failed to update", run.name, write.target);
+    // A failed write is among the replaced only when it kept the new bytes whole.
+    run.in_place.rest_not_new =
+        &write != &run.plan.back() || std::ranges::count(run.in_place.replaced, &write) == 0;
     return end;
   }
   return {};

@@ -123,6 +123,9 @@ struct InPlace {
   bool unverified = false;                    // one was written, but could not be read back
   // One kept the new bytes whole, as its put-back was refused, while the update failed.
   bool new_held = false;
+  // The walk failed before its last write, or at a write that did not keep the new bytes whole: a
+  // region of the plan may hold other bytes than the new.
+  bool rest_not_new = false;
 };
 
 // The state of one update.
@@ -184,6 +187,7 @@ struct InPlaceWords {
   const char* unverified;
   const char* damaged;
   const char* new_held;  // a region holds the new bytes, the others their old bytes or the new
+  const char* all_new = nullptr;  // every region holds the new bytes; new_held when nothing
 };
 const char* InPlaceInForce(const UpdateRun& run, const InPlaceWords& words);
 

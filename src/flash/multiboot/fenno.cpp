@@ -292,13 +292,14 @@ int WriteOfflineRecords(UpdateRun& run, FennoRecords& records, bool& moved) {
 InPlaceWords OfflineInForce(bool moved) {
   if (moved) {
     return {kPrimaryHoldsBeforeText, kPrimaryHoldsBeforeText, kPrimaryHoldsPartText,
-            kPrimaryHoldsPartText, kPrimaryHoldsPartText};
+            kPrimaryHoldsPartText,   kPrimaryHoldsPartText,   kPrimaryHoldsNewText};
   }
   return {.as_before = "",
           .put_back = kPreviousRestoredText,
           .unverified = kUnverifiedText,
           .damaged = kPrimaryHoldsPartText,
-          .new_held = kPrimaryHoldsPartText};
+          .new_held = kPrimaryHoldsPartText,
+          .all_new = kPrimaryHoldsNewText};
 }
 
 // Nothing when the layout lacks the VPD of that port.
