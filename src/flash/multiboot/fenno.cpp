@@ -221,26 +221,30 @@ std::optional<Buffer> RecordRegion(const UpdateRun& run, const FennoRecords& rec
   return RegionHolding(*record.bytes, run.layout.SizeOf(region).value_or(0));
 }
 
+uint32_t RecordRegionOf(int set) {
+  return set == zdm::kPrimaryActive ? kImageStatus : kImageStatusSecondary;
+}
+
+RegionWriter RecordWriter(UpdateRun& run, uint32_t region) {
+  return [&run, region](ByteView bytes) {
+    return AppUpdateOptionRomEx3(run.port, bytes, region, run.option);
+  };
+}
+
 // Writes a record and reads it back; a record that reads back damaged, or that a failed write tore,
-// gets its bytes of `before` back. Only the online update shows the progress, and not of a record
-// that it puts back.
+// gets its bytes of `before` back. Only the online update shows the progress.
 CheckedWrite WriteRecord(UpdateRun& run, const FennoRecords& records, const FennoRecords& before,
-                         int set, bool putting_back = false) {
-  const bool primary = set == zdm::kPrimaryActive;
-  const uint32_t region = primary ? kImageStatus : kImageStatusSecondary;
-  const char* const name = primary ? "Primary" : "Secondary";
+                         int set) {
+  const uint32_t region = RecordRegionOf(set);
+  const char* const name = set == zdm::kPrimaryActive ? "Primary" : "Secondary";
   const auto contents = RecordRegion(run, records, region);
   const auto old = RecordRegion(run, before, region);
-  if (run.online && !putting_back) Announce(Format("Updating Adapter %s Image Status... ", name));
-  const CheckedWrite write = contents && old
-                                 ? WriteRegionRestoring(run.port, region, *contents, *old,
-                                                        [&](ByteView bytes) {
-                                                          return AppUpdateOptionRomEx3(
-                                                              run.port, bytes, region, run.option);
-                                                        })
-                                 : CheckedWrite{zdm::kNoMemory};
+  if (run.online) Announce(Format("Updating Adapter %s Image Status... ", name));
+  const CheckedWrite write = contents && old ? WriteRegionRestoring(run.port, region, *contents,
+                                                                    *old, RecordWriter(run, region))
+                                             : CheckedWrite{zdm::kNoMemory};
   run.reboot |= write.status == zdm::kRebootNeeded;
-  if (!run.online || putting_back) return write;
+  if (!run.online) return write;
   if (!Conclude(write.written())) return write;
 
   Announce(Format("Verifying Adapter %s Image Status...", name));
@@ -250,6 +254,17 @@ CheckedWrite WriteRecord(UpdateRun& run, const FennoRecords& records, const Fenn
   }
   ++run.written;
   return write;
+}
+
+// Gives a record that holds its bytes of `records` those of `before` back, by the one put-back
+// rule: true when it then holds them.
+bool PutRecordBack(UpdateRun& run, const FennoRecords& records, const FennoRecords& before,
+                   int set) {
+  const uint32_t region = RecordRegionOf(set);
+  const auto now = RecordRegion(run, records, region);
+  const auto old = RecordRegion(run, before, region);
+  return now && old &&
+         PutRegionBack(run.port, region, *old, *now, RecordWriter(run, region)).restored;
 }
 
 // The record that gains the mark goes first, so that one of the two always has it. When a record
@@ -269,7 +284,7 @@ int WriteRecords(UpdateRun& run, const FennoRecords& records, const FennoRecords
     for (const int written : order) {
       if (written == set && answer.status != kWrittenNotVerified) break;
       touched = true;
-      put_back &= WriteRecord(run, before, before, written, true).stored();
+      put_back &= PutRecordBack(run, records, before, written);
       if (written == set) break;
     }
     const int failure = run.online && set == zdm::kSecondaryActive ? kSecondaryStatusNotWritten
