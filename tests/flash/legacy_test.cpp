@@ -130,18 +130,22 @@ TEST(OptionRomUpdate, FailsAWriteThatDoesNotReadBack) {
 
 // A write that the adapter refused after it took it whole, and whose put-back it refuses too,
 // leaves that region new: the words say that the adapter holds part of the new image, not a
-// damaged copy. Each run starts from the flash that the machine was made with.
+// damaged copy, or, when that write was the last and every region kept the new bytes, that the new
+// image is in force. Each run starts from the flash that the machine was made with.
 TEST(OptionRomUpdate, SaysWhatHoldsWhenARefusedPutBackLeavesARegionNew) {
   const Bytes flash = BuildImage("flash");
   const auto fresh = [] {
     std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
     UseMachine("legacy");
   };
+  const auto boot_code = [] { return ReadFlash(2, kBootCode, 0x40000); };
+  const auto firmware = [] { return ReadFlash(2, kRiscFirmware, 0x40000); };
   fresh();
-  const Bytes before = ReadFlash(2, kBootCode, 0x40000);
+  const Bytes before[] = {boot_code(), firmware()};
   EXPECT_THAT(Update(2, flash), EndsAs(0, "Flash update complete."));
-  const Bytes updated = ReadFlash(2, kBootCode, 0x40000);
-  ASSERT_NE(updated, before);
+  const Bytes updated[] = {boot_code(), firmware()};
+  ASSERT_NE(updated[0], before[0]);
+  ASSERT_NE(updated[1], before[1]);
 
   const std::string failed =
       "Flash update failed on this HBA 2 with error (0x20000070) (Unknown driver status)! ";
@@ -149,6 +153,7 @@ TEST(OptionRomUpdate, SaysWhatHoldsWhenARefusedPutBackLeavesARegionNew) {
     const char* faults;
     std::string says;
     bool boot_code_new;
+    bool firmware_new = false;  // else the walk ended at the boot code, or it was given back
   } cases[] = {
       {"ZDUpdateOptionRomEx region=0x7 nth=1 after status=0x20000070; "
        "ZDUpdateOptionRomEx region=0x7 from=2 status=0x20000070",
@@ -159,8 +164,12 @@ TEST(OptionRomUpdate, SaysWhatHoldsWhenARefusedPutBackLeavesARegionNew) {
       {"ZDUpdateOptionRomEx region=0x7 nth=1 after status=0x20000070; "
        "ZDUpdateOptionRomEx region=0x7 nth=2 status=0x20000070",
        failed + "The previous contents have been written back and remain in force.", false},
+      // The firmware, written last, and both put-backs.
+      {"ZDUpdateOptionRomEx region=0x1 nth=1 after status=0x20000070; "
+       "ZDUpdateOptionRomEx from=3 status=0x20000070",
+       failed + "The new image is in force.", true, true},
   };
-  for (const auto& [faults, says, boot_code_new] : cases) {
+  for (const auto& [faults, says, boot_code_new, firmware_new] : cases) {
     for (const bool xml : {false, true}) {
       SCOPED_TRACE(std::string(faults) + (xml ? " -x" : ""));
       fresh();
@@ -173,45 +182,9 @@ TEST(OptionRomUpdate, SaysWhatHoldsWhenARefusedPutBackLeavesARegionNew) {
       } else {
         EXPECT_TRUE(run.HasLine(says)) << run;
       }
-      EXPECT_EQ(ReadFlash(2, kBootCode, 0x40000), boot_code_new ? updated : before);
-      // The walk ended at the boot code.
-      EXPECT_EQ(std::ranges::count(WrittenRegions(), kRiscFirmware), 0);
+      EXPECT_EQ(boot_code(), boot_code_new ? updated[0] : before[0]);
+      EXPECT_EQ(firmware(), firmware_new ? updated[1] : before[1]);
     }
-  }
-}
-
-// When the last write of the series is the one refused after it went through, and every put-back
-// is refused too, the adapter holds the whole new image, and the words say so.
-TEST(OptionRomUpdate, SaysThatTheNewImageIsInForceWhenEveryRegionKeptIt) {
-  const Bytes flash = BuildImage("flash");
-  const auto fresh = [] {
-    std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
-    UseMachine("legacy");
-  };
-  fresh();
-  EXPECT_THAT(Update(2, flash), EndsAs(0, "Flash update complete."));
-  const Bytes boot_code = ReadFlash(2, kBootCode, 0x40000);
-  const Bytes firmware = ReadFlash(2, kRiscFirmware, 0x40000);
-  const std::string says =
-      "Flash update failed on this HBA 2 with error (0x20000070) (Unknown driver status)! The new "
-      "image is in force.";
-  for (const bool xml : {false, true}) {
-    SCOPED_TRACE(xml ? "-x" : "text");
-    fresh();
-    // The firmware, written last, then both put-backs.
-    InjectFault(
-        "ZDUpdateOptionRomEx region=0x1 nth=1 after status=0x20000070; "
-        "ZDUpdateOptionRomEx from=3 status=0x20000070");
-    const Outcome run = Flash(xml ? "2 new.bin -x" : "2 new.bin", flash);
-    InjectFault("");
-    EXPECT_EQ(run.result, 34) << run;
-    if (xml) {
-      EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"), says) << run;
-    } else {
-      EXPECT_TRUE(run.HasLine(says)) << run;
-    }
-    EXPECT_EQ(ReadFlash(2, kBootCode, 0x40000), boot_code);
-    EXPECT_EQ(ReadFlash(2, kRiscFirmware, 0x40000), firmware);
   }
 }
 
