@@ -448,6 +448,8 @@ const SweptLine kStateLines[] = {
     UpdateLine(kZolt, "-b all new.bin", ZoltImage),
     UpdateLine(kZoltSecondary, "-b 0 new.bin --ports", ZoltImage),
     UpdateLine(kFenno, "-b all new.bin", FennoImage, kOnlineFallbacks),
+    UpdateLine(kZoltSecondary, "-b all new.bin", ZoltImage),
+    UpdateLine(kFenno, "-b 0 new.bin --ports", FennoImage, kOnlineFallbacks),
     UpdateLine(kZolt, "-vfaboem all --ufc new.bin -zolt", ZoltImage),
 };
 
