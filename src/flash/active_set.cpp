@@ -66,7 +66,8 @@ Outcome ReadActiveRegions(const DeviceRecord& port, FlashActiveRegionInfo& info)
 
 // What holds after a switch that failed: the image set and the copies that it moved, or nothing
 // when none moved.
-std::string InForceAfterFailedSwitch(const DeviceRecord& port, const ActiveRegionsRecord& before) {
+std::string SetAndCopiesAfterFailedSwitch(const DeviceRecord& port,
+                                          const ActiveRegionsRecord& before) {
   FlashActiveRegionInfo now;
   if (CoreGetAdapterFlashActiveRegions(port, now) != kOk) return kSetUnknownText;
   const int set = now.active.ActiveGlobalRegions;
@@ -84,7 +85,7 @@ std::string InForceAfterFailedSwitch(const DeviceRecord& port, const ActiveRegio
 // failure with it.
 int ReportFailedSwitch(const DeviceRecord& port, const ActiveRegionsRecord& before,
                        uint8_t component, int result) {
-  const std::string in_force = InForceAfterFailedSwitch(port, before);
+  const std::string in_force = SetAndCopiesAfterFailedSwitch(port, before);
   if (!output.bXmlOutPut) {
     if (!in_force.empty()) Say(in_force);
     return result;
