@@ -24,6 +24,7 @@
 #include "inventory/device_list.h"
 #include "inventory/flash_position.h"
 #include "inventory/port_status.h"
+#include "xml/document.h"
 
 namespace kavu {
 namespace {
@@ -206,6 +207,8 @@ constexpr Path kPaths[] = {
 int RunProcedure(const Path& path, Job& job) {
   int status = kOk;
   const auto update = [&](const DeviceRecord& port) {
+    // The partner's update has a tale and a status block of its own.
+    if (&port == job.partner) BeginPortUpdate();
     status = path.procedure(port, job.path, job.disable_reset);
     return status == kOk || status == path.also_done;
   };
@@ -233,6 +236,19 @@ int RunProcedure(const Path& path, Job& job) {
   return status;
 }
 
+// In XML the updates of a port and its partner end with one status block, which tells both.
+Outcome RunWithPartner(const Path& path, Job& job) {
+  const bool both = job.partner && path.sequel != Sequel::kWithoutPartner;
+  if (!both || !output.bXmlOutPut) return ResultOf(RunProcedure(path, job));
+  std::optional<xml::StatusGathering> gathered(std::in_place);
+  const Outcome outcome = ResultOf(RunProcedure(path, job));
+  const Outcome told = TellingGathered(outcome, *gathered);
+  gathered.reset();
+  BeginPortUpdate();
+  ReportUpdate(&job.port, told, XmlPlace::kAlone);
+  return outcome;
+}
+
 Outcome RunPath(Job& job) {
   const UpdatePath code = doKTRCheckForOptionROM(job.port);
   if (code == UpdatePath::kBarred) return Failure(kUpdateBarred, kUnsupportedHostText);
@@ -248,7 +264,7 @@ Outcome RunPath(Job& job) {
     if (auto outcome = path->instead(job)) return *outcome;
   }
   if (!UpdatesFlash(job.position)) return path->refuse(job);
-  return ResultOf(RunProcedure(*path, job));
+  return RunWithPartner(*path, job);
 }
 
 // Ports 3 and 4 of a card have a flash of their own, which is written through port 3.
@@ -329,9 +345,9 @@ int updateOptionROMSingleHBA(const DeviceRecord* port, const std::string& path,
   const Outcome outcome = RunPath(job);
   ports_updated = job.updated;
   // Scripts see a block, or an empty line, after every result but 0: after 201 too. A document
-  // also has one after a 0 whose last line asks for a reboot, which XML mode does not show.
-  const bool reboot_unseen = output.bXmlOutPut && IsRebootPending();
-  return outcome.result == kOk && !reboot_unseen ? kOk : Refuse(port, outcome);
+  // ends with its status block whatever the result, unless the procedure has written it.
+  if (outcome.result == kOk && !output.bXmlOutPut) return kOk;
+  return Refuse(port, outcome);
 }
 
 int DoFlashUpdateAdapterPortFromFile(const DeviceRecord* port, const std::string& path,

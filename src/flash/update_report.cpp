@@ -57,6 +57,8 @@ void Say(std::string_view text) {
   PrintLine(text);
 }
 
+void Mention(std::string_view text) { PrintLine(text); }
+
 bool Conclude(bool succeeded) {
   PrintLine(succeeded ? "Success" : "Failed");
   return succeeded;
@@ -69,8 +71,6 @@ void SayNotVerified(zdm::Status answer) {
 void BeginPortUpdate() { tale = {}; }
 
 void KeepRebootPending() { tale.reboot_pending = true; }
-
-bool IsRebootPending() { return tale.reboot_pending; }
 
 int PrintAlways(const Outcome& outcome) {
   vumoPrint("%s", outcome.message.c_str());
@@ -104,6 +104,12 @@ int ReportUpdate(const DeviceRecord* port, const Outcome& outcome, XmlPlace plac
   EmitOutcome(port, told, place);
   tale.status_written = true;
   return outcome.result;
+}
+
+Outcome TellingGathered(Outcome outcome, const xml::StatusGathering& gathered) {
+  if (outcome.failed && outcome.message.empty()) outcome.message = gathered.failures();
+  outcome.reboot = outcome.reboot || gathered.reboot();
+  return outcome;
 }
 
 int ReportResult(const DeviceRecord& port, Outcome outcome) {

@@ -11,6 +11,9 @@ namespace kavu {
 // Progress, which XML mode leaves out: the start of a line, and a whole line or its end.
 void Announce(std::string_view text);
 void Say(std::string_view text);
+// A whole line of progress that tells no outcome, such as a version written: a failure without a
+// message of its own never carries it.
+void Mention(std::string_view text);
 // Ends a progress line with "Success" or "Failed", and returns `succeeded`.
 bool Conclude(bool succeeded);
 // After the "Failed" of a verified write: says kNotVerifiedText when that is what it answered.
@@ -22,8 +25,6 @@ void SayNotVerified(zdm::Status answer);
 void BeginPortUpdate();
 // An image that needs a reboot is written, whatever fails after it.
 void KeepRebootPending();
-// Whether the port's update so far asks for a reboot.
-bool IsRebootPending();
 
 // Prints the message as text, in XML mode too, and returns the result.
 int PrintAlways(const Outcome& outcome);
@@ -52,6 +53,10 @@ enum class XmlPlace {
 
 // Prints the message, or emits the status block. Returns the outcome's result.
 int ReportUpdate(const DeviceRecord* port, const Outcome& outcome, XmlPlace place);
+
+// `outcome`, as the end of the updates whose status blocks `gathered` took: a failure without a
+// message of its own carries theirs, and a reboot is asked for when any of them asked for one.
+Outcome TellingGathered(Outcome outcome, const xml::StatusGathering& gathered);
 
 // The end of an older procedure: in XML anything but 0 and 201 counts as failed, and those two ask
 // for a reboot.

@@ -54,6 +54,7 @@ StatusGathering::StatusGathering() : outer_(gathering) { gathering = this; }
 StatusGathering::~StatusGathering() { gathering = outer_; }
 
 void StatusGathering::Take(const Status& status) {
+  reboot_ = reboot_ || status.reboot == kRebootAsked;
   if (status.status == kStatusGood) return;
   failed_ = true;
   if (!status.message || status.message->empty()) return;

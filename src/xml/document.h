@@ -12,6 +12,7 @@ namespace xml {
 
 inline constexpr int kStatusGood = 0;
 inline constexpr int kStatusFailed = 1;
+inline constexpr int kRebootAsked = 1;  // the Reboot value that asks for one
 
 enum class StatusForm {
   kPadded,          // "<Status> 0 </Status>", with a Reboot line
@@ -61,11 +62,14 @@ class [[nodiscard]] StatusGathering {
 
   void Take(const Status& status);
   bool failed() const { return failed_; }
+  // Whether any block, good or failed, asked for a reboot.
+  bool reboot() const { return reboot_; }
   // The messages of the failures, in order, one blank between two.
   const std::string& failures() const { return failures_; }
 
  private:
   bool failed_ = false;
+  bool reboot_ = false;
   std::string failures_;
   StatusGathering* outer_;
 };

@@ -9,13 +9,6 @@ namespace kavu::test {
 
 // clang-format off
 inline constexpr Awaiting kAwaitingFix[] = {
-    // The update of every adapter in XML.
-    {"flash", "-b all new.bin -x", "", "ends 201 with Status ",
-     "under -x, -b all puts each adapter's status block inside its HBA element, without a Reboot "
-     "element (the form of a walk over all adapters), and leaves the document without a status of "
-     "its own, so an update that ends 201 (a reboot must follow) has no Status at the document's "
-     "top and no Reboot 1 anywhere; a clean run ends the same way; the text lines of the version "
-     "check (\"BIOS version: 03.70\" and so on) are also printed into the document"},
     // The NVMe drives of a Zolt port whose NVRAM switch failed and could not be undone.
     {"boot", "drive0 --nvme", "ZDUpdateOptionRomEx2 port=0 from=5 status=0x20000070",
      "fails with neither the old nor the new in force",

@@ -80,6 +80,14 @@ TEST(FlashUpdate, ReachesTheSecondFlashOfAFourPortCard) {
   EXPECT_THAT(Flash("0 -rg fw new.bin", BuildImage("firmware multiboot=3.1.0")), EndsAs(0, kSaved));
   EXPECT_EQ(WrittenRegions().size(), 2u);
   EXPECT_EQ(ImageVersion(3), "030100");
+  // In XML the second flash's failure is the one status of the document.
+  InjectFault("ZDUpdateOptionRom* port=2 status=0x2000006F");
+  const Outcome failed = Flash("0 -rg fw new.bin -x", BuildImage("firmware multiboot=3.1.0"));
+  EXPECT_EQ(failed.result, 34);
+  EXPECT_EQ(XPath(failed.out, "concat(count(//Status), //Status, //ErrorMsg)"),
+            "1 1  Flash update failed on this HBA 2 with error (0x2000006f) (Mailbox command "
+            "failed)! ")
+      << failed;
 }
 
 TEST(FlashUpdate, LetsTheAdapterResetWhenActivationIsAskedFor) {
@@ -108,6 +116,43 @@ TEST(FlashUpdate, OfAllAdaptersTakesEachCardOnceAndFailsIfAnyDoes) {
             }).result,
             201);
   EXPECT_EQ(count, 1);
+}
+
+// Over every adapter, each adapter keeps its element and the document ends with one status of its
+// own. A Zolt card's first update asks for a reboot, and its next one, of the same image, takes
+// effect at once.
+TEST(FlashUpdate, OfAllAdaptersEndsItsDocumentWithOneStatus) {
+  UseMachine(kTwoZolts);
+  const struct {
+    const char* fault;
+    int result;
+    const char* end;
+  } cases[] = {
+      // The first card asked for a reboot before the second failed.
+      {"ZDUpdateOptionRomEx2 port=2 status=0x2000006F", 34,
+       "     </HBA> \n    <Status> 1 </Status>\n"
+       "    <ErrorMsg> Flash update failed with HBA 2 (MXE2872). Error 510! </ErrorMsg>\n"
+       "    <Reboot> 1 </Reboot>\n</Corvane>\n"},
+      // Now the second card asks for one.
+      {"", 201, "     </HBA> \n    <Status> 0 </Status>\n    <Reboot> 1 </Reboot>\n</Corvane>\n"},
+      {"", 0, "     </HBA> \n    <Status> 0 </Status>\n    <Reboot> 0 </Reboot>\n</Corvane>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    InjectFault(c.fault);
+    const Outcome run = Flash("all new.bin -x", BuildImage("zolt"));
+    EXPECT_EQ(run.result, c.result) << run;
+    EXPECT_THAT(run.out, testing::EndsWith(c.end)) << run;
+    EXPECT_EQ(XPath(run.out, "concat(count(//Status), ' ', count(/*/HBA))"), "1 2") << run;
+    // The versions of the boot images written are console lines.
+    EXPECT_FALSE(run.Says("version: ")) << run;
+  }
+  // One port's update that takes effect at once ends with a status too.
+  const Outcome one = Flash("0 new.bin -x", BuildImage("zolt"));
+  EXPECT_EQ(one.result, 0) << one;
+  EXPECT_THAT(one.out, testing::EndsWith("\t</HBA>\n    <Status> 0 </Status>\n"
+                                         "    <Reboot> 0 </Reboot>\n</Corvane>\n"))
+      << one;
 }
 
 TEST(FlashUpdate, MakesOneXmlDocumentHoweverItEnds) {

@@ -218,9 +218,8 @@ void PrintBootVersions(const BootCodeVersions& versions, const char* kind, size_
       {"BIOS", versions.bios}, {"FCode", versions.fcode}, {"EFI", versions.efi}};
   for (const auto& [name, version] : images) {
     if (version == Version3{}) continue;
-    UpdateDocument::Begin();
-    vumoPrint("%s%s version: %s", name, kind,
-              FormatVersion(version, parts, VersionStyle::kPadded).c_str());
+    Mention(Format("%s%s version: %s", name, kind,
+                   FormatVersion(version, parts, VersionStyle::kPadded).c_str()));
   }
 }
 

@@ -49,7 +49,7 @@ zdm::Status AppActivateOnlineFlashUpdate(const DeviceRecord& port);
 
 // For the rules: announces new firmware for the chips of `supported` to the device API.
 bool SendFirmwareAttributes(const UpdateRun& run, ByteView firmware, uint32_t supported);
-// A line for each boot image that has a version, in XML mode too.
+// A line for each boot image that has a version, on the console only.
 void PrintBootVersions(const BootCodeVersions& versions, const char* kind, size_t parts);
 
 }  // namespace kavu
