@@ -86,19 +86,20 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
   if (ports.empty()) SayNoneServed(rules.no_match_text, rules.if_none);
 
   // The status blocks of all ports share one document.
-  xml::Document document(output.bXmlOutPut && !variant.text_only && !ports.empty());
-  document.OmitStatus();
+  AllPortsDocument document(output.bXmlOutPut && !variant.text_only && !ports.empty(),
+                            variant.one_status);
   const ResultTest succeeded = variant.succeeded ? variant.succeeded : rules.succeeded;
   int result = rules.if_none;
-  bool any_failed = false;
+  unsigned done = 0;
   for (const DeviceRecord* port : ports) {
     result = RunVariant(operation.one, variant, *port,
                         rules.file_per_port ? WithOwnFile(job, *port) : job);
-    any_failed |= !succeeded(result);
+    if (succeeded(result)) ++done;
   }
-  if (any_failed) result = variant.failed.value_or(rules.failed);
+  const bool failed = done < ports.size();
+  if (failed) result = variant.failed.value_or(rules.failed);
   Trace("%s: returns %d", name.c_str(), result);
-  return result;
+  return document.EndUpdates(result, failed, done, ports.size());
 }
 
 }  // namespace

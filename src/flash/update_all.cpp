@@ -21,37 +21,13 @@ bool IsOtherPortRefusal(int status) {
   return status == kNothingToUpdate || status == kUpdateUnsupported;
 }
 
-// One document over the updates of several ports, which ends with one status. While it lives,
-// the status blocks of the ports' own updates are gathered, for their failures and their reboot.
-class PortsDocument {
- public:
-  PortsDocument() = default;
-  PortsDocument(const PortsDocument&) = delete;
-  PortsDocument& operator=(const PortsDocument&) = delete;
-
-  // The messages of the ports that failed, one blank between two.
-  const std::string& failures() const { return gathered_->failures(); }
-
-  // Ends the document with `outcome`, told as TellingGathered says.
-  int End(const Outcome& outcome) {
-    const Outcome told = TellingGathered(outcome, *gathered_);
-    gathered_.reset();
-    document_.SetStatus(XmlStatusOf(told));
-    return told.result;
-  }
-
- private:
-  xml::Document document_{output.bXmlOutPut};
-  std::optional<xml::StatusGathering> gathered_{std::in_place};
-};
-
 }  // namespace
 
 int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_reset,
                                      AdapterFamily family, bool all_ports) {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
   if (const auto failure = MeasureFile(path)) return Report(*failure);
-  PortsDocument document;
+  AllPortsDocument document(output.bXmlOutPut);
 
   std::string previous_serial;
   bool card_done = false;
@@ -76,18 +52,16 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_r
     // that flash, and would be told as already holding the latest version.
     card_done = card_done || !IsOtherPortRefusal(status);
   }
-  if (done == 0 || done < tried) {
-    // Each port has told its own failure, and the document names them.
-    const bool named = !document.failures().empty();
-    return document.End(named ? Outcome{.result = kUpdateFailed, .failed = true}
-                              : NotAllUpdated(kUpdateFailed, done, tried));
-  }
-  return document.End(reboot ? WithReboot({.result = kRebootRequired}) : Outcome{});
+  const bool failed = done == 0 || done < tried;
+  return document.EndUpdates(failed   ? kUpdateFailed
+                             : reboot ? kRebootRequired
+                                      : kOk,
+                             failed, done, tried);
 }
 
 int updateOptionROMAllHBAs(const std::string& path, bool all_ports, uint16_t disable_reset) {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
-  PortsDocument document;
+  AllPortsDocument document(output.bXmlOutPut);
 
   unsigned candidates = 0;
   unsigned updated = 0;

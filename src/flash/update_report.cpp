@@ -5,6 +5,7 @@
 #include "adapter/verified_write.h"
 #include "command/state.h"
 #include "flash/update_messages.h"
+#include "flash/update_status.h"
 #include "frame/console.h"
 #include "frame/status.h"
 #include "xml/adapter_element.h"
@@ -110,6 +111,30 @@ Outcome TellingGathered(Outcome outcome, const xml::StatusGathering& gathered) {
   if (outcome.failed && outcome.message.empty()) outcome.message = gathered.failures();
   outcome.reboot = outcome.reboot || gathered.reboot();
   return outcome;
+}
+
+AllPortsDocument::AllPortsDocument(bool wanted, bool gathers) : document_(wanted) {
+  if (gathers) {
+    gathered_.emplace();
+  } else {
+    document_.OmitStatus();
+  }
+}
+
+int AllPortsDocument::End(const Outcome& outcome) {
+  if (!gathered_) return outcome.result;
+  const Outcome told = TellingGathered(outcome, *gathered_);
+  gathered_.reset();
+  document_.SetStatus(XmlStatusOf(told));
+  return told.result;
+}
+
+int AllPortsDocument::EndUpdates(int result, bool failed, unsigned done, unsigned tried) {
+  if (!failed) return End(WithReboot({.result = result}, result == kRebootRequired));
+  // Each port has told its own failure, and the document names them.
+  const bool named = gathered_ && !gathered_->failures().empty();
+  return End(named ? Outcome{.result = result, .failed = true}
+                   : NotAllUpdated(result, done, tried));
 }
 
 int ReportResult(const DeviceRecord& port, Outcome outcome) {

@@ -1,6 +1,7 @@
 // How flash updates tell their progress and their outcome.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "report/outcome.h"
@@ -57,6 +58,26 @@ int ReportUpdate(const DeviceRecord* port, const Outcome& outcome, XmlPlace plac
 // `outcome`, as the end of the updates whose status blocks `gathered` took: a failure without a
 // message of its own carries theirs, and a reboot is asked for when any of them asked for one.
 Outcome TellingGathered(Outcome outcome, const xml::StatusGathering& gathered);
+
+// One document over the updates of several ports, which ends with one status. While it lives,
+// the status blocks of the ports' own updates are gathered, for their failures and their reboot.
+// One that does not gather leaves the ports' blocks as they are, and has no status of its own.
+class [[nodiscard]] AllPortsDocument {
+ public:
+  explicit AllPortsDocument(bool wanted, bool gathers = true);
+  AllPortsDocument(const AllPortsDocument&) = delete;
+  AllPortsDocument& operator=(const AllPortsDocument&) = delete;
+
+  // Ends the document with `outcome`, told as TellingGathered says. Returns its result.
+  int End(const Outcome& outcome);
+  // The same for `tried` ports of which `done` were updated: a failure names the ports that
+  // failed, or else says how many were updated; a success with kRebootRequired asks for a reboot.
+  int EndUpdates(int result, bool failed, unsigned done, unsigned tried);
+
+ private:
+  xml::Document document_;
+  std::optional<xml::StatusGathering> gathered_;
+};
 
 // The end of an older procedure: in XML anything but 0 and 201 counts as failed, and those two ask
 // for a reboot.

@@ -6,6 +6,7 @@
 #include "adapter/region_restore.h"
 #include "factory/factory_test.h"
 #include "support/images/multiboot.h"
+#include "support/xml.h"
 #include "tables/board/iscsi_images.h"
 
 namespace kavu::test {
@@ -491,6 +492,24 @@ TEST(FactoryImages, AreFlashedOnTheFamilyAloneAndNotActivated) {
   EXPECT_THAT(WritingPorts(), ElementsAre(0));
   EXPECT_THAT(DeviceCalls("ZDOnlineActivateFlashUpdate"), IsEmpty());
   EXPECT_EQ(Factory("all --sil new.bin -fnn").result, 34);
+}
+
+// Over two cards in XML, the ports' updates end in the document's one status.
+TEST(FactoryImages, OfAllAdaptersEndInOneStatus) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})");
+  WriteBytes("new.bin", Multiboot(Generation::kZolt).Build());
+  InjectFault("ZDUpdateOptionRomEx2 port=2 status=0x2000006F");
+  const Outcome failed = Factory("all --sil new.bin -zolt -x");
+  EXPECT_EQ(failed.result, 34) << failed;
+  // The first card asked for a reboot before the second failed.
+  EXPECT_EQ(XPath(failed.out, "concat(count(//Status), /*/Status, /*/ErrorMsg, /*/Reboot)"),
+            "1 1  Flash update failed with HBA 2 (MXE2872). Error 510!  1 ")
+      << failed;
+  InjectFault("");
+  const Outcome reboot = Factory("all --sil new.bin -zolt -x");
+  EXPECT_EQ(reboot.result, 201) << reboot;
+  EXPECT_EQ(XPath(reboot.out, "concat(count(//Status), /*/Status, /*/Reboot)"), "1 0  1 ")
+      << reboot;
 }
 
 }  // namespace
