@@ -1,5 +1,4 @@
 // The update of every adapter from one file.
-#include <optional>
 #include <string>
 
 #include "flash/update.h"
@@ -52,11 +51,8 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_r
     // that flash, and would be told as already holding the latest version.
     card_done = card_done || !IsOtherPortRefusal(status);
   }
-  const bool failed = done == 0 || done < tried;
-  return document.EndUpdates(failed   ? kUpdateFailed
-                             : reboot ? kRebootRequired
-                                      : kOk,
-                             failed, done, tried);
+  if (done == 0 || done < tried) return document.EndUpdates(kUpdateFailed, true, done, tried);
+  return document.EndUpdates(reboot ? kRebootRequired : kOk, false, done, tried);
 }
 
 int updateOptionROMAllHBAs(const std::string& path, bool all_ports, uint16_t disable_reset) {
