@@ -35,6 +35,8 @@ struct Run {
   bool updated = false;
   bool failed = false;
   bool reboot = false;
+  // The image has been written, or has failed, through a port of the present card.
+  bool card_done = false;
   std::optional<xml::Document> document = {};
 
   // All the steps report into one XML document, which the first of them opens.
@@ -50,9 +52,11 @@ struct Area {
 };
 
 int UpdatePreloadIfNewer(const DeviceRecord& port, const std::string& path, const Run& run) {
-  int status = GetFwPreloadVersionFromAdapter(port);
-  if (status == kOk) status = GetFwPreloadVersionFromFile(port, path);
-  if (status != kOk) return status;
+  if (const int status = GetFwPreloadVersionFromAdapter(port)) {
+    return PrintAlways(Failure(status, "Unable to read Fw preload version of HBA instance %u (%s)",
+                               port.instance, port.model().c_str()));
+  }
+  if (const int status = GetFwPreloadVersionFromFile(port, path)) return status;
 
   const int order = CompareFwPreloadVersion();
   if (order < 0) {
@@ -97,7 +101,14 @@ bool IsOfFamily(const DeviceRecord& port, AdapterFamily member) {
 
 void UpdateAreas(const DeviceRecord& port, Run& run) {
   for (const Area& area : AreasOf(run.family)) {
-    const std::optional<std::string> path = FindPayload(port, area.file);
+    const PayloadSearch found = FindPayload(port, area.file);
+    if (found.failure) {
+      // The rest of the board's files would be looked for by the same ids.
+      PrintAlways(*found.failure);
+      run.failed = true;
+      return;
+    }
+    const std::optional<std::string>& path = found.path;
     if (!path) continue;
     run.BeginStep();
     if (area.checking) {
@@ -124,8 +135,12 @@ int FlashImage(const DeviceRecord& port, const std::string& image, Run& run) {
 // A family with areas offers the image to every port, the others to one port of each adapter.
 void UpdateOneOfAll(const DeviceRecord& port, bool new_adapter, const std::string& image,
                     Run& run) {
-  if (new_adapter) UpdateAreas(port, run);
-  if (image.empty()) return;
+  if (new_adapter) {
+    run.card_done = false;
+    UpdateAreas(port, run);
+  }
+  // Its other ports share the flash, and would be told as holding the latest version.
+  if (image.empty() || run.card_done) return;
   if (!AreasOf(run.family).empty()) {
     Trace("DoConfigUpdatesAllHBAs: Flashing Multiboot Image to HBA (SSDID=0x%04x)..",
           NvramSubsystemIds(port).value_or(SubsystemIds{}).device);
@@ -135,6 +150,7 @@ void UpdateOneOfAll(const DeviceRecord& port, bool new_adapter, const std::strin
     return;
   }
   const int result = FlashImage(port, image, run);
+  run.card_done = !IsOtherPortRefusal(result);
   run.updated |= IsOkOrReboot(result);
   run.reboot |= result == kRebootRequired;
   run.failed |= !IsOkOrReboot(result) && result != kNothingToUpdate;

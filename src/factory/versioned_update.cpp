@@ -9,6 +9,7 @@
 #include "frame/files.h"
 #include "frame/log.h"
 #include "inventory/flash_position.h"
+#include "nvram/messages.h"
 #include "tables/builder.h"
 #include "tables/messages.h"
 #include "tables/region_update.h"
@@ -26,9 +27,10 @@ constexpr FamilySet kFennoFamilies = {kFenno, kBrantle};
 constexpr FamilySet kFamilies = {kFenno, kBrantle, kZolt};
 
 struct Table {
-  const char* kind;  // for FileFailure
+  const char* kind;       // for FileFailure
+  const char* versioned;  // what the adapter's version that could not be read is of
   int (*read_file_version)(const DeviceRecord& port, const std::string& path);
-  VersionOrder (*compare)(const DeviceRecord& port, const std::string& path);
+  int (*compare)(const DeviceRecord& port, const std::string& path, VersionOrder& order);
   const FactoryOperation& write;
   std::optional<int> unnamed_failure;  // in place of a result that has no words
   bool write_tells_xml;                // the write ends in a status document of its own in XML mode
@@ -40,12 +42,14 @@ int ReadPepFileVersion(const DeviceRecord& port, const std::string& path) {
 }
 
 constexpr Table kPepTable = {.kind = kPepBoardConfigFile,
+                             .versioned = "PEP board cfg",
                              .read_file_version = ReadPepFileVersion,
                              .compare = ComparePEPBoardConfigVersion,
                              .write = factory::kLoadPepBoardConfig,
                              .unnamed_failure = {},
                              .write_tells_xml = true};
 constexpr Table kFcTable = {.kind = kFcBoardConfigFile,
+                            .versioned = "FC board config",
                             .read_file_version = GetSerdesVersionFromFile,
                             .compare = CompareFCBoardConfigVersion,
                             .write = factory::kLoadFcBoardConfig,
@@ -72,14 +76,21 @@ Outcome OutcomeOf(const Table& table, const DeviceRecord& port, const std::strin
   }
 }
 
-// 0 when the file is newer than the adapter's table; else why it is not to be written.
-int CheckVersions(const Table& table, const DeviceRecord& port, const std::string& path) {
+// Nothing when the file is newer than the adapter's table; else why it is not to be written.
+std::optional<Outcome> CheckVersions(const Table& table, const DeviceRecord& port,
+                                     const std::string& path) {
+  const auto refused = [&](int status) { return OutcomeOf(table, port, path, status); };
   // Measured here because a reader would say by itself what is wrong.
-  if (const int status = getFileSize(path).status) return status;
-  if (const int status = table.read_file_version(port, path)) return status;
-  const VersionOrder order = table.compare(port, path);
-  if (order == kFileNewer) return kOk;
-  return order == kFileSame ? kAdapterVersionSame : kAdapterVersionNewer;
+  if (const int status = getFileSize(path).status) return refused(status);
+  if (const int status = table.read_file_version(port, path)) return refused(status);
+  VersionOrder order = kFileOlder;
+  if (const int status = table.compare(port, path, order)) {
+    if (IsFileFailure(status)) return refused(status);
+    return Failure(status, "Unable to read %s version of HBA instance %u (%s)", table.versioned,
+                   port.instance, port.model().c_str());
+  }
+  if (order == kFileNewer) return std::nullopt;
+  return refused(order == kFileSame ? kAdapterVersionSame : kAdapterVersionNewer);
 }
 
 int UpdateIfNewer(const Table& table, const DeviceRecord& port, const FactoryJob& job,
@@ -91,8 +102,7 @@ int UpdateIfNewer(const Table& table, const DeviceRecord& port, const FactoryJob
     return refusal->result;
   }
   if (GetForceUpdateOption()) return RunOnPort(table.write, port, job);
-  const int checked = CheckVersions(table, port, job.path);
-  if (checked != kOk) return PrintAlways(OutcomeOf(table, port, job.path, checked));
+  if (const auto refusal = CheckVersions(table, port, job.path)) return PrintAlways(*refusal);
   const int result = RunOnPort(table.write, port, job);
   // A line after the write's document would leave no document at all.
   if (output.bXmlOutPut && table.write_tells_xml) return result;
@@ -115,7 +125,10 @@ int UpdateAllPorts(const AllPorts& run, const std::string& name, AdapterFamily f
   bool complete = true;
   for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
     if (!run.chips.Has(*port)) continue;
-    const std::optional<std::string> path = run.searches_payload ? FindPayload(*port, name) : name;
+    const PayloadSearch found =
+        run.searches_payload ? FindPayload(*port, name) : PayloadSearch{name};
+    if (found.failure) PrintAlways(*found.failure);
+    const std::optional<std::string>& path = found.path;
     if (!path) {
       complete = false;
       continue;
@@ -129,15 +142,15 @@ int UpdateAllPorts(const AllPorts& run, const std::string& name, AdapterFamily f
 
 }  // namespace
 
-std::optional<std::string> FindPayload(const DeviceRecord& port, const std::string& name) {
+PayloadSearch FindPayload(const DeviceRecord& port, const std::string& name) {
   const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
   if (!ids) {
     Trace("FindPayload: the NVRAM of HBA %u cannot be read", port.instance);
-    return std::nullopt;
+    return {.failure = NvramUnreadable(port)};
   }
   auto path = FindMatchingPayloadFile(name, ids->device, ids->vendor);
   if (!path) Trace("FindPayload: No %s for HBA %u", name.c_str(), port.instance);
-  return path;
+  return {.path = std::move(path)};
 }
 
 std::optional<Outcome> BoardConfigRefusal(const DeviceRecord& port, bool all_ports) {
@@ -158,13 +171,15 @@ Outcome UpdateNotNeeded(const DeviceRecord& port, int result) {
                  result == kAdapterVersionSame ? "up-to-date" : "latest");
 }
 
-VersionOrder CompareFCBoardConfigVersion(const DeviceRecord& port, const std::string& path) {
-  if (GetSerdesVersionFromAdapter(port) != kOk || GetSerdesVersionFromFile(port, path) != kOk) {
-    return kFileOlder;
-  }
+int CompareFCBoardConfigVersion(const DeviceRecord& port, const std::string& path,
+                                VersionOrder& order) {
+  if (const int status = GetSerdesVersionFromAdapter(port)) return status;
+  order = kFileOlder;
+  if (const int status = GetSerdesVersionFromFile(port, path)) return status;
   const SerdesVersionRecord& versions = *GetSerdesVersion();
-  if (versions.file == versions.adapter) return kFileSame;
-  return versions.file > versions.adapter ? kFileNewer : kFileOlder;
+  if (versions.file == versions.adapter) order = kFileSame;
+  if (versions.file > versions.adapter) order = kFileNewer;
+  return kOk;
 }
 
 int UpdateAdapterPEPBoardConfigFromFile(const DeviceRecord* port, const std::string& path,

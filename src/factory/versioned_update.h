@@ -13,11 +13,14 @@ namespace kavu {
 
 struct DeviceRecord;
 
-// How the FC board config in a file stands to the adapter's.
-VersionOrder CompareFCBoardConfigVersion(const DeviceRecord& port, const std::string& path);
+// How the FC board config in a file stands to the adapter's, as ComparePEPBoardConfigVersion
+// tells it: 0, or why either version could not be read.
+int CompareFCBoardConfigVersion(const DeviceRecord& port, const std::string& path,
+                                VersionOrder& order);
 
 // 0 or 201 when written; 213 or 214 when the adapter's table is newer or the same; silently the
-// 8 or 215 of BoardConfigRefusal for a port that it refuses. With `all_ports` the third port of a
+// 8 or 215 of BoardConfigRefusal for a port that it refuses; the reader's failure, said, when the
+// adapter's version cannot be read. With `all_ports` the third port of a
 // card counts as carrying it.
 int UpdateAdapterPEPBoardConfigFromFile(const DeviceRecord* port, const std::string& path,
                                         bool all_ports, AdapterFamily family);
@@ -37,8 +40,13 @@ int UpdateFCBoardConfigFromFileToAllHBAs(const std::string& name, AdapterFamily 
 // The first of them with one file for all boards.
 int UpdatePEPBoardConfigFromFileCmdLineToAllHBAs(const std::string& path, AdapterFamily family);
 
-// The file of that name that was shipped for the port's board. Its absence is traced.
-std::optional<std::string> FindPayload(const DeviceRecord& port, const std::string& name);
+// Where the file of that name that was shipped for the port's board is: nowhere when there is none
+// (traced), or the failure of a port whose board ids cannot be read, which no absence may hide.
+struct PayloadSearch {
+  std::optional<std::string> path;
+  std::optional<Outcome> failure;
+};
+PayloadSearch FindPayload(const DeviceRecord& port, const std::string& name);
 // "Update not needed...", for 213 or 214.
 Outcome UpdateNotNeeded(const DeviceRecord& port, int result);
 

@@ -12,15 +12,6 @@
 #include "xml/document.h"
 
 namespace kavu {
-namespace {
-
-// A port that does not carry its card's flash, or that this image is not for, is refused before
-// anything is read or written.
-bool IsOtherPortRefusal(int status) {
-  return status == kNothingToUpdate || status == kUpdateUnsupported;
-}
-
-}  // namespace
 
 int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_reset,
                                      AdapterFamily family, bool all_ports) {

@@ -80,4 +80,11 @@ constexpr bool IsStored(zdm::Status status) {
 // Whether an update succeeded, be it that a reboot has to follow.
 constexpr bool IsWritten(int result) { return IsStored(result) || result == kRebootRequired; }
 
+// A port that does not carry its card's flash, or that the image is not for, is refused before
+// anything is read or written; after any other result its card is done, since its other ports
+// share that flash.
+constexpr bool IsOtherPortRefusal(int status) {
+  return status == kNothingToUpdate || status == kUpdateUnsupported;
+}
+
 }  // namespace kavu

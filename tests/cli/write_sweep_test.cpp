@@ -52,6 +52,15 @@ void NewerPepTable() {
 void R7NDcbxFile() {
   WriteText("in.dat", Repeated(Edited(Template("r7ncfg1.dat"), "Subsystem Device ID", "0"), 4));
 }
+// The Fenno image, and the payload files of the 0x2261's board, each newer than its table.
+void FennoPayloads() {
+  FennoImage();
+  WriteText("x1077x0299/PEP27BC.dat",
+            "Signature [0-FFFFFFFFh] = 5F4C545F\nVersion [0-FFFFFFFFh] = 1030000\n"
+            "Checksum [0-FFFFFFFFh] = 0\nLength [0-FFFFFFFFh] = 80\n");
+  WriteText("x1077x0299/X27FWA.dat", NextVersion("pfwa27xx.dat", "Preload Checksum"));
+  WriteText("x1077x0299/X27FBC.dat", NextVersion("fbc27xx.dat", "Board Config Checksum"));
+}
 void OfflineFennoImage() {
   WriteBytes("new.bin", BuildImage("fenno board=0x1077:0x0283 device=0x2071"));
 }
@@ -343,6 +352,19 @@ SweptLine UpdateLine(const char* machine, std::string line, void (*prepare)(),
           .calls = kUpdateCalls};
 }
 
+// The reads of the factory's updates; UpdateLine fails their writes.
+const std::vector<std::string> kReadCalls = {"ZDGet", "ZDVportGet", "ZDOpenDevice"};
+
+// A factory update over every adapter, with each of its reads failing in turn.
+SweptLine FactoryReadsLine(const char* machine, std::string line, void (*prepare)(),
+                           std::vector<std::string> fallbacks = {}) {
+  return {.machine = machine,
+          .line = std::move(line),
+          .prepare = prepare,
+          .fallbacks = std::move(fallbacks),
+          .calls = kReadCalls};
+}
+
 // Each flash update, each switch of the image set or a copy, and each writer of NVRAM, boot
 // drives, a converged port's regions and the bridge chip, from each starting state that decides
 // what they write and which copy holds it.
@@ -451,6 +473,13 @@ const SweptLine kStateLines[] = {
     UpdateLine(kZoltSecondary, "-b all new.bin", ZoltImage),
     UpdateLine(kFenno, "-b 0 new.bin --ports", FennoImage, kOnlineFallbacks),
     UpdateLine(kZolt, "-vfaboem all --ufc new.bin -zolt", ZoltImage),
+    // The factory's update of every adapter with each of its reads failing: the tables of the
+    // boards' payload files, which are written only when newer, and the image.
+    FactoryReadsLine(kZolt, "-vfaboem all --ufc new.bin -zolt", ZoltImage),
+    FactoryReadsLine(kZoltSecondary, "-vfaboem all --ufc new.bin -zolt", ZoltImage),
+    FactoryReadsLine(kFenno, "-vfaboem all --ufc new.bin -fnn", FennoPayloads, kOnlineFallbacks),
+    FactoryReadsLine(kFennoSecondary, "-vfaboem all --ufc new.bin -fnn", FennoPayloads,
+                     kOnlineFallbacks),
 };
 
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.

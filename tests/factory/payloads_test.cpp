@@ -15,18 +15,6 @@ Outcome Pcl(const std::string& words, const std::string& file) {
   return RunHost("-pcl " + words);
 }
 
-// The file must carry its own checksum, which is lowered by what the edit adds.
-std::string NextVersion(const std::string& name, const std::string& checksum) {
-  const std::string file = Template(name);
-  const auto value = [&](const std::string& label) {
-    return static_cast<uint32_t>(
-        std::stoul(file.substr(file.find('=', file.find(label)) + 2), 0, 16));
-  };
-  const std::string major = "File Version Major";
-  return Edited(Edited(file, major, Format("%X", value(major) + 1)), checksum,
-                Format("%X", value(checksum) - (1 << 24)));
-}
-
 TEST(PepTable, IsWrittenOnlyWhenNewerOrForced) {
   EXPECT_THAT(Pcl("2 pep.dat", PepFile(kOlder)),
               EndsAs(213, "Update not needed. HBA 2 (MXE2740) already has latest version.\n"));
@@ -121,6 +109,25 @@ TEST(PepTable, AWriteIsToldInOneDocumentUnderXml) {
   EXPECT_EQ(RunHost("-pcl 0 --version").out, "HBA 0 (MXE2872): PEP board cfg version=1.2.3.0\n");
 }
 
+// The adapter's version, or the records that say which of its copies is in use, could not be
+// read: that is said, and nothing is written on the strength of a version not read.
+TEST(PepTable, AVersionThatCannotBeReadFailsTheUpdate) {
+  const char* faults[] = {
+      "ZDGetOptionRomEx port=0 region=0xCF status=0x20000070",
+      "ZDGetOptionRomEx port=0 region=0x95 nth=1 status=0x20000070",
+  };
+  for (const char* fault : faults) {
+    WriteText("pep.dat", PepFile(kNewer, kZoltPepSignature));
+    InjectFault(fault);
+    const Outcome run = Pcl("0 pep.dat", PepFile(kNewer, kZoltPepSignature));
+    InjectFault("");
+    EXPECT_EQ(run.result, 8) << fault;
+    EXPECT_EQ(run.out, "Unable to read PEP board cfg version of HBA instance 0 (MXE2872)\n")
+        << fault;
+    EXPECT_THAT(WrittenRegions(), IsEmpty()) << fault;
+  }
+}
+
 TEST(PepTable, OnAllAdaptersEveryCardMustEndWithTheFilesVersion) {
   EXPECT_EQ(Pcl("all pep.dat", PepFile(kNewer, kZoltPepSignature)).result, 0);
   EXPECT_THAT(WritingPorts(), testing::UnorderedElementsAre(0, 2));
@@ -188,6 +195,61 @@ TEST_F(ConfigUpdates, TellWhenThereIsNothingToDo) {
   EXPECT_EQ(failed.result, 34);
   EXPECT_FALSE(failed.Says("No update required")) << failed;
   EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
+// A board whose ids cannot be read is named, and neither its payload files nor the image are
+// written to it, through any of its ports.
+TEST_F(ConfigUpdates, LeaveABoardWhoseIdsCannotBeRead) {
+  WriteBytes("new.bin", Multiboot(Generation::kFenno).Build());
+  const std::pair<const char*, int> lines[] = {{"all --pcld PEP27BC.dat -fnn", 211},
+                                               {"all --ufc new.bin -fnn", 34}};
+  for (const auto& [words, result] : lines) {
+    InjectFault("ZDGetVariableValue port=0 status=0x20000070");
+    const Outcome run = Factory(words);
+    InjectFault("");
+    EXPECT_EQ(run.result, result) << run;
+    EXPECT_TRUE(run.HasLine("Unable to read NVRAM of HBA 0 (MXE2740)!")) << run;
+    EXPECT_FALSE(run.Says("does not need to be upgraded")) << run;
+    EXPECT_THAT(WrittenRegions(), IsEmpty()) << words;
+  }
+}
+
+// A read that a payload update could not make, what it then says, and the tables it still writes.
+struct UnreadCase {
+  const char* fault;
+  const char* says;
+  Regions written;
+};
+
+class ConfigUpdatesWithAReadFailing : public ConfigUpdates,
+                                      public testing::WithParamInterface<UnreadCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ConfigUpdatesWithAReadFailing,
+    testing::Values(
+        UnreadCase{"ZDGetOptionRomEx port=0 region=0xCF nth=1 status=0x20000070",
+                   "Unable to read PEP board cfg version of HBA instance 0 (MXE2740)",
+                   {kFirmwarePreload, kFcBoardConfig}},
+        UnreadCase{"ZDGetOptionRomEx port=0 region=0x13 nth=1 status=0x20000070",
+                   "Unable to read Fw preload version of HBA instance 0 (MXE2740)",
+                   {kPepBoardConfig, kFcBoardConfig}},
+        // The first two reads of the region are those of the table that the file is merged into.
+        UnreadCase{"ZDGetOptionRomEx port=0 region=0xBA nth=3 status=0x20000070",
+                   "Unable to read FC board config version of HBA instance 0 (MXE2740)",
+                   {kPepBoardConfig, kFirmwarePreload}}));
+
+// A board id or a table's version on the adapter that could not be read fails the update with
+// words that say so; that table is not written, and the run is never "No update required".
+TEST_P(ConfigUpdatesWithAReadFailing, SaysSoAndWritesNothingOnIt) {
+  const UnreadCase& unread = GetParam();
+  Discover();
+  InjectFault(unread.fault);
+  const Outcome run = WithoutImage();
+  InjectFault("");
+  EXPECT_EQ(run.result, 34) << run;
+  EXPECT_TRUE(run.HasLine(unread.says)) << run;
+  EXPECT_FALSE(run.Says("No update required")) << run;
+  EXPECT_EQ(WrittenRegions(), unread.written);
 }
 
 TEST(KesraConfigUpdates, OnOnePortLeaveTheImageOut) {

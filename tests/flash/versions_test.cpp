@@ -114,7 +114,11 @@ TEST(Versions, OfThePepBoardConfigComeFromTheActiveSet) {
   std::string version;
   EXPECT_EQ(RetrievePEPBrdCfgVersionFromAdapter(port, version), 0);
   EXPECT_EQ(version, "1.2.3.4");
-  EXPECT_EQ(Capture([&] { return ComparePEPBoardConfigVersion(port, "none.dat"); }).result, 0x8000);
+  // A file that cannot be read has no version to be older than the adapter's.
+  VersionOrder order = kFileSame;
+  EXPECT_EQ(Capture([&] { return ComparePEPBoardConfigVersion(port, "none.dat", order); }).result,
+            1);
+  EXPECT_EQ(order, kFileSame);
 
   // A switch that stops after its first record leaves both marked, and the newer set runs.
   ASSERT_EQ(RunHost("-mbiv 0 --prim").result, 0);

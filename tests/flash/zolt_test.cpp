@@ -93,6 +93,20 @@ TEST(ZoltUpdate, AfterOneThatMarkedBothSetsRecordsItsOwnVersion) {
   EXPECT_EQ(ImageVersion(0), "090909");
 }
 
+// With the secondary set running, a record that says which set runs could not be read: the idle
+// set's memo block is not guessed, so the running set's is not overwritten, and the set stays.
+TEST(ZoltUpdate, WritesNoMemoBlockWhenTheRunningSetCannotBeRead) {
+  ASSERT_EQ(Update(0, BuildImage("zolt version=8.8.8")).result, 201);
+  ASSERT_TRUE(RunsSecondarySet());
+  InjectFault("ZDGetOptionRomEx port=0 region=0x96 status=0x20000070");
+  const Outcome run = Update(0, BuildImage("zolt version=9.9.9"));
+  InjectFault("");
+  EXPECT_THAT(run, EndsAs(526, "Flash update failed with HBA 0 (MXE2872). Error 526!"));
+  EXPECT_THAT(WrittenRegions(), Not(Contains(kMemoBlockSecondary)));
+  EXPECT_TRUE(RunsSecondarySet());
+  EXPECT_EQ(ImageVersion(0), "080808");
+}
+
 TEST(ZoltUpdate, WritesNothingFromAWrongFile) {
   const Bytes good = BuildImage("zolt");
   MultibootImage oversize = Multiboot(Generation::kZolt);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "frame/format.h"
 #include "frame/paths.h"
 #include "inventory/device_list.h"
 #include "support/box.h"
@@ -39,6 +40,19 @@ inline std::string Edited(std::string file, const std::string& label, const std:
 
 inline std::string Template(const std::string& name) {
   return ReadText(InstalledFile("nvramdefs/" + name));
+}
+
+// The template `name` with its major file version one higher. The file must carry its own
+// checksum, which is lowered by what the edit adds.
+inline std::string NextVersion(const std::string& name, const std::string& checksum) {
+  const std::string file = Template(name);
+  const auto value = [&](const std::string& label) {
+    return static_cast<uint32_t>(
+        std::stoul(file.substr(file.find('=', file.find(label)) + 2), 0, 16));
+  };
+  const std::string major = "File Version Major";
+  return Edited(Edited(file, major, Format("%X", value(major) + 1)), checksum,
+                Format("%X", value(checksum) - (1 << 24)));
 }
 
 inline size_t FlashWrites() { return DeviceCalls("ZDUpdateOptionRom").size(); }

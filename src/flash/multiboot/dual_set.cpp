@@ -51,7 +51,7 @@ int CheckOnlineAbility(const UpdateRun& run) {
   if (status == zdm::kOk) return kOk;
   // Only the adapter's own answer says that it takes no online update; any other is a read that
   // failed.
-  if (status != zdm::kNotSupported) {
+  if (status != zdm::kNotSupported && status != zdm::kUnsupportedFeature) {
     return ReportFailureOf(run, NotRead(kDeviceCallFailed, kCapabilitiesText, port));
   }
   return ReportFailureOf(run, Failure(kOnlineUpdateUnsupported, "Option is unsupported with %s!",

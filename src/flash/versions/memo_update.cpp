@@ -101,10 +101,15 @@ int FindIdleMemoBlock(const DeviceRecord& port, uint32_t& region) {
   bool active = false;
   uint16_t generation = 0;
   region = kMemoBlockSecondary;
-  if (const int status = GetAdapterFlashActiveRegionInfo(port, kImageStatus, active, generation)) {
-    Trace("UpdateZoltFlashMemoBlockRegion: Unable to get flash active region info!");
+  // A record that could not be read says nothing of which set runs, and a guess could take the
+  // running set's block.
+  const auto read = [&](uint32_t record) {
+    const int status = GetAdapterFlashActiveRegionInfo(port, record, active, generation);
+    if (status != kOk)
+      Trace("UpdateZoltFlashMemoBlockRegion: Unable to get flash active region info!");
     return status;
-  }
+  };
+  if (const int status = read(kImageStatus)) return status;
   if (active) {
     Trace("UpdateZoltFlashMemoBlockRegion: Primary region is active (Generation number=%d)",
           generation);
@@ -116,9 +121,10 @@ int FindIdleMemoBlock(const DeviceRecord& port, uint32_t& region) {
       return kRegionUnreadable;
     }
     if (*running == kMemoBlockSecondary) region = kMemoBlock;
-  } else if (GetAdapterFlashActiveRegionInfo(port, kImageStatusSecondary, active, generation) ==
-                 kOk &&
-             active) {
+    return kOk;
+  }
+  if (const int status = read(kImageStatusSecondary)) return status;
+  if (active) {
     region = kMemoBlock;
   } else {
     Trace("UpdateZoltFlashMemoBlockRegion: Unable to determine which region is active!");

@@ -44,7 +44,10 @@ int getPEPBrdCfgVersionFromAdapter(const DeviceRecord& port, Version4& version) 
   if (!HasPepBoardConfig(port)) return kAdapterNotFound;
   const bool zolt = port.chip_type() == kChipZolt;
   uint32_t region = zdm::region::kPepBoardConfig;
-  if (zolt) GetActiveRegionNumberFromHBA(port, zdm::region::kPepBoardConfig, region);
+  // Without the records the version would be that of a copy that may not be in use.
+  if (zolt && GetActiveRegionNumberFromHBA(port, zdm::region::kPepBoardConfig, region) != kOk) {
+    return kAdapterNotFound;
+  }
   Buffer table;
   if (MeasureAndReadRegion(port, region, table) != kOk) return kAdapterNotFound;
   return (zolt ? GetZoltAdapterPEPBrdCfgVersion : GetAdapterPEPBrdCfgVersion)(table, version);
@@ -67,14 +70,14 @@ int ReadPEPBoardConfigBufferFromFile(const DeviceRecord& port, const std::string
   return GetAdapterPEPBrdCfgVersion(table, version);
 }
 
-VersionOrder ComparePEPBoardConfigVersion(const DeviceRecord& port, const std::string& path) {
+int ComparePEPBoardConfigVersion(const DeviceRecord& port, const std::string& path,
+                                 VersionOrder& order) {
   Version4 adapter{};
   Version4 file{};
-  if (getPEPBrdCfgVersionFromAdapter(port, adapter) != kOk ||
-      ReadPEPBoardConfigBufferFromFile(port, path, file) != kOk || file < adapter) {
-    return kFileOlder;
-  }
-  return file == adapter ? kFileSame : kFileNewer;
+  if (const int status = getPEPBrdCfgVersionFromAdapter(port, adapter)) return status;
+  if (const int status = ReadPEPBoardConfigBufferFromFile(port, path, file)) return status;
+  order = file < adapter ? kFileOlder : file == adapter ? kFileSame : kFileNewer;
+  return kOk;
 }
 
 }  // namespace kavu

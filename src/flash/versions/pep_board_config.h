@@ -11,7 +11,7 @@ struct DeviceRecord;
 
 // How the version in a file stands to the adapter's.
 enum VersionOrder : int {
-  kFileOlder = 0x8000,  // also when either is unreadable
+  kFileOlder = 0x8000,
   kFileSame = 0x8001,
   kFileNewer = 0x8002,
 };
@@ -20,7 +20,8 @@ enum VersionOrder : int {
 int GetAdapterPEPBrdCfgVersion(ByteView table, Version4& version);
 int GetZoltAdapterPEPBrdCfgVersion(ByteView table, Version4& version);
 
-// 0; 286; 8 for another chip or an unreadable region; 22.
+// 0; 286; 8 for another chip, an unreadable region, or records that say which copy is in use
+// that cannot be read; 22.
 int getPEPBrdCfgVersionFromAdapter(const DeviceRecord& port, Version4& version);
 // The same as "1.2.3.4".
 int RetrievePEPBrdCfgVersionFromAdapter(const DeviceRecord& port, std::string& version);
@@ -29,6 +30,10 @@ int RetrievePEPBrdCfgVersionFromAdapter(const DeviceRecord& port, std::string& v
 int ReadPEPBoardConfigBufferFromFile(const DeviceRecord& port, const std::string& path,
                                      Version4& version);
 
-VersionOrder ComparePEPBoardConfigVersion(const DeviceRecord& port, const std::string& path);
+// Puts how the file's version stands to the adapter's in `order` and gives 0; or gives why either
+// version could not be read, as getPEPBrdCfgVersionFromAdapter and the file's reader do, and
+// leaves `order`. A version not read is never taken for an older one.
+int ComparePEPBoardConfigVersion(const DeviceRecord& port, const std::string& path,
+                                 VersionOrder& order);
 
 }  // namespace kavu

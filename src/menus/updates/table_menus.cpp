@@ -11,6 +11,7 @@
 #include "menus/engine/screen.h"
 #include "menus/updates/steps.h"
 #include "menus/updates/table_dialogue.h"
+#include "tables/messages.h"
 #include "tables/tables_status.h"
 
 namespace kavu {
@@ -90,7 +91,13 @@ void SayPepResult(int result, const FileSubject& subject) {
 
 void UpdatePepBoardConfig(const DeviceRecord& port, const std::string& path) {
   const FileSubject subject = SubjectOf(port, port.model(), path);
-  if (ComparePEPBoardConfigVersion(port, path) == kFileOlder) return SayPepUpdateNotNeeded(subject);
+  VersionOrder order = kFileOlder;
+  if (const int status = ComparePEPBoardConfigVersion(port, path, order)) {
+    if (IsFileFailure(status)) return MenuPrint("%s\n", MpiFileComplaint(status, subject).c_str());
+    return MenuPrint("Unable to read PEP board cfg version of HBA instance %u (%s)\n",
+                     port.instance, port.model().c_str());
+  }
+  if (order == kFileOlder) return SayPepUpdateNotNeeded(subject);
   const std::string question =
       Format("Do you want to update the PEP board config from the file %s?", path.c_str());
   if (GetConfirmation(question) != kYes) return SayAborted();
