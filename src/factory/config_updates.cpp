@@ -35,7 +35,8 @@ struct Run {
   bool updated = false;
   bool failed = false;
   bool reboot = false;
-  // The image has been written, or has failed, through a port of the present card.
+  // The image has been written, or has failed, through a port of the present card, or its areas
+  // failed.
   bool card_done = false;
   std::optional<xml::Document> document = {};
 
@@ -99,14 +100,15 @@ bool IsOfFamily(const DeviceRecord& port, AdapterFamily member) {
   return (AreasOf(member).empty() && member != kZolt) || ChipsOf(member).Has(port);
 }
 
-void UpdateAreas(const DeviceRecord& port, Run& run) {
+// False at the first area that failed, where the board's update stops: what follows, the image
+// too, is not written on the strength of what could not be read or written.
+bool UpdateAreas(const DeviceRecord& port, Run& run) {
   for (const Area& area : AreasOf(run.family)) {
     const PayloadSearch found = FindPayload(port, area.file);
     if (found.failure) {
-      // The rest of the board's files would be looked for by the same ids.
       PrintAlways(*found.failure);
       run.failed = true;
-      return;
+      return false;
     }
     const std::optional<std::string>& path = found.path;
     if (!path) continue;
@@ -123,8 +125,10 @@ void UpdateAreas(const DeviceRecord& port, Run& run) {
       Trace("%s: Skipped (Same version)", area.file);
     } else {
       run.failed = true;
+      return false;
     }
   }
+  return true;
 }
 
 int FlashImage(const DeviceRecord& port, const std::string& image, Run& run) {
@@ -135,10 +139,7 @@ int FlashImage(const DeviceRecord& port, const std::string& image, Run& run) {
 // A family with areas offers the image to every port, the others to one port of each adapter.
 void UpdateOneOfAll(const DeviceRecord& port, bool new_adapter, const std::string& image,
                     Run& run) {
-  if (new_adapter) {
-    run.card_done = false;
-    UpdateAreas(port, run);
-  }
+  if (new_adapter) run.card_done = !UpdateAreas(port, run);
   // Its other ports share the flash, and would be told as holding the latest version.
   if (image.empty() || run.card_done) return;
   if (!AreasOf(run.family).empty()) {
@@ -183,7 +184,7 @@ int DoConfigUpdatesSingleHBA(const DeviceRecord* port, const std::string& image,
   if (!port) return PrintAlways(Failure(kAdapterNotFound, kNoAdaptersText));
   if (isVirtualPortHBA(*port) || !IsOfFamily(*port, family)) return kOk;
   Run run = {.family = family, .talk = family == kKesra ? Talk::kSkips : Talk::kEverything};
-  UpdateAreas(*port, run);
+  if (!UpdateAreas(*port, run)) return kUpdateFailed;
 
   int flashed = kOk;
   if (!image.empty() && FamilySet{kFenno, kBrantle, kZolt}.Has(family)) {

@@ -341,28 +341,19 @@ SweptLine BoardConfigLine(const char* machine, std::string line) {
           .calls = kBoardConfigCalls};
 }
 
-// A flash update over several ports or adapters: the first port's writes and its reads of the
-// copies in use.
-SweptLine UpdateLine(const char* machine, std::string line, void (*prepare)(),
-                     std::vector<std::string> fallbacks = {}) {
-  return {.machine = machine,
-          .line = std::move(line),
-          .prepare = prepare,
-          .fallbacks = std::move(fallbacks),
-          .calls = kUpdateCalls};
-}
-
-// The reads of the factory's updates; UpdateLine fails their writes.
+// Every read of a line: those of its versions, tables, board ids, records and ports.
 const std::vector<std::string> kReadCalls = {"ZDGet", "ZDVportGet", "ZDOpenDevice"};
 
-// A factory update over every adapter, with each of its reads failing in turn.
-SweptLine FactoryReadsLine(const char* machine, std::string line, void (*prepare)(),
-                           std::vector<std::string> fallbacks = {}) {
+// A flash update over several ports or adapters: by default the first port's writes and its reads
+// of the copies in use.
+SweptLine UpdateLine(const char* machine, std::string line, void (*prepare)(),
+                     std::vector<std::string> fallbacks = {},
+                     const std::vector<std::string>& calls = kUpdateCalls) {
   return {.machine = machine,
           .line = std::move(line),
           .prepare = prepare,
           .fallbacks = std::move(fallbacks),
-          .calls = kReadCalls};
+          .calls = calls};
 }
 
 // Each flash update, each switch of the image set or a copy, and each writer of NVRAM, boot
@@ -475,11 +466,12 @@ const SweptLine kStateLines[] = {
     UpdateLine(kZolt, "-vfaboem all --ufc new.bin -zolt", ZoltImage),
     // The factory's update of every adapter with each of its reads failing: the tables of the
     // boards' payload files, which are written only when newer, and the image.
-    FactoryReadsLine(kZolt, "-vfaboem all --ufc new.bin -zolt", ZoltImage),
-    FactoryReadsLine(kZoltSecondary, "-vfaboem all --ufc new.bin -zolt", ZoltImage),
-    FactoryReadsLine(kFenno, "-vfaboem all --ufc new.bin -fnn", FennoPayloads, kOnlineFallbacks),
-    FactoryReadsLine(kFennoSecondary, "-vfaboem all --ufc new.bin -fnn", FennoPayloads,
-                     kOnlineFallbacks),
+    UpdateLine(kZolt, "-vfaboem all --ufc new.bin -zolt", ZoltImage, {}, kReadCalls),
+    UpdateLine(kZoltSecondary, "-vfaboem all --ufc new.bin -zolt", ZoltImage, {}, kReadCalls),
+    UpdateLine(kFenno, "-vfaboem all --ufc new.bin -fnn", FennoPayloads, kOnlineFallbacks,
+               kReadCalls),
+    UpdateLine(kFennoSecondary, "-vfaboem all --ufc new.bin -fnn", FennoPayloads, kOnlineFallbacks,
+               kReadCalls),
 };
 
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.

@@ -214,7 +214,8 @@ TEST_F(ConfigUpdates, LeaveABoardWhoseIdsCannotBeRead) {
   }
 }
 
-// A read that a payload update could not make, what it then says, and the tables it still writes.
+// A read that a payload update could not make, what it then says, and the tables written before
+// it, where the board's update stops.
 struct UnreadCase {
   const char* fault;
   const char* says;
@@ -229,17 +230,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UnreadCase{"ZDGetOptionRomEx port=0 region=0xCF nth=1 status=0x20000070",
                    "Unable to read PEP board cfg version of HBA instance 0 (MXE2740)",
-                   {kFirmwarePreload, kFcBoardConfig}},
+                   {}},
         UnreadCase{"ZDGetOptionRomEx port=0 region=0x13 nth=1 status=0x20000070",
                    "Unable to read Fw preload version of HBA instance 0 (MXE2740)",
-                   {kPepBoardConfig, kFcBoardConfig}},
+                   {kPepBoardConfig}},
         // The first two reads of the region are those of the table that the file is merged into.
         UnreadCase{"ZDGetOptionRomEx port=0 region=0xBA nth=3 status=0x20000070",
                    "Unable to read FC board config version of HBA instance 0 (MXE2740)",
                    {kPepBoardConfig, kFirmwarePreload}}));
 
 // A board id or a table's version on the adapter that could not be read fails the update with
-// words that say so; that table is not written, and the run is never "No update required".
+// words that say so; neither that table nor what follows it is written, and the run is never
+// "No update required".
 TEST_P(ConfigUpdatesWithAReadFailing, SaysSoAndWritesNothingOnIt) {
   const UnreadCase& unread = GetParam();
   Discover();
