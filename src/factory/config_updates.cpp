@@ -53,11 +53,16 @@ struct Area {
 };
 
 int UpdatePreloadIfNewer(const DeviceRecord& port, const std::string& path, const Run& run) {
-  if (const int status = GetFwPreloadVersionFromAdapter(port)) {
+  const auto unread = [&](int status) {
     return PrintAlways(Failure(status, "Unable to read Fw preload version of HBA instance %u (%s)",
                                port.instance, port.model().c_str()));
+  };
+  if (const int status = GetFwPreloadVersionFromAdapter(port)) return unread(status);
+  // The file's table is built over the region as read, which may fail as the adapter's did.
+  if (const int status = GetFwPreloadVersionFromFile(port, path)) {
+    if (!IsFileFailure(status)) return unread(status);
+    return PrintAlways(FileFailure(port, path, status, kInputDataFile));
   }
-  if (const int status = GetFwPreloadVersionFromFile(port, path)) return status;
 
   const int order = CompareFwPreloadVersion();
   if (order < 0) {
