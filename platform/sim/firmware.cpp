@@ -130,7 +130,7 @@ Bytes MakeTable(const Card& card, uint32_t code) {
   constexpr size_t kSubsystemAt = 16;
   constexpr size_t kChecksumAt = 60;
   Bytes bytes;
-  if (code == region::kPepBoardConfig) {
+  if (PrimaryCopy(code) == region::kPepBoardConfig) {
     PutLittle(bytes, 0, 4,
               card.chip.family == Family::kZolt ? kZoltPepSignature : kFennoPepSignature);
   }

@@ -128,6 +128,18 @@ TEST(PepTable, AVersionThatCannotBeReadFailsTheUpdate) {
   }
 }
 
+// A card whose secondary copies run holds its table there, whole: its version is read and the
+// newer file written, not taken as already in place.
+TEST(PepTable, IsReadFromTheCopyInUse) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2, "flash": {
+      "image_status": {"primary": {"active": false}, "secondary": {"active": true}},
+      "aux_status": {"primary": {"active": false}, "secondary": {"active": true}}}}]})");
+  EXPECT_EQ(RunHost("-pcl 0 --version").out, "HBA 0 (MXE2872): PEP board cfg version=1.2.3.0\n");
+  EXPECT_THAT(Lines(Pcl("0 pep.dat", PepFile(kNewer, kZoltPepSignature)).out),
+              ElementsAre("Updating PEP board config of HBA 0 - MXE2872...", "Success", kWritten));
+  EXPECT_EQ(RunHost("-pcl 0 --version").out, "HBA 0 (MXE2872): PEP board cfg version=1.3.0.0\n");
+}
+
 TEST(PepTable, OnAllAdaptersEveryCardMustEndWithTheFilesVersion) {
   EXPECT_EQ(Pcl("all pep.dat", PepFile(kNewer, kZoltPepSignature)).result, 0);
   EXPECT_THAT(WritingPorts(), testing::UnorderedElementsAre(0, 2));
