@@ -66,7 +66,7 @@ std::optional<LunQosData> ReadRecord(const char* caller, const DeviceRecord& por
 // its LUNs could not be discovered, since the slots would then be saved without it or shifted.
 int FillRegion(const char* caller, const DeviceRecord& port, ByteWriter region) {
   const TargetList& targets = port.targets();
-  const auto unread = [](const TargetRecord& target) { return target.luns.incomplete(); };
+  const auto unread = [](const TargetRecord& target) { return target.luns_unread(); };
   if (targets.incomplete() || std::ranges::any_of(targets, unread)) {
     CoreTrace("%s: The targets of HBA %u were not all read", caller, port.instance);
     return kCoreReadFailed;

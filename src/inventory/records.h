@@ -153,6 +153,11 @@ struct TargetRecord {
   bool is_nvme() const {
     return has_nvme_info() || DiscTargetProperty.target_type == zdm::kTargetTypeNvme;
   }
+  // It answered and the driver calls it NVMe, but its NVMe information could not be read.
+  bool nvme_info_unread() const { return online() && is_nvme() && !has_nvme_info(); }
+  // Its LUN list may lack a LUN that could not be read, or tell its namespaces without what the
+  // NVMe information would: a change of them, or a pick among them, could go wrong.
+  bool luns_unread() const { return luns.incomplete() || nvme_info_unread(); }
 };
 using TargetList = RecordList<TargetRecord>;
 

@@ -221,7 +221,7 @@ bool IsNvmeTarget(const TargetRecord& target) {
 }
 
 std::string GetDeviceTypeStr(const TargetRecord& target) {
-  const bool nvme_disk = target.TargetType == kScsiDisk && target.has_nvme_info();
+  const bool nvme_disk = target.TargetType == kScsiDisk && target.is_nvme();
   return std::string(nvme_disk ? "NVMe Disk" : NameOf(target.TargetType).report_name) + ' ';
 }
 

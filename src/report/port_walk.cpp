@@ -88,7 +88,7 @@ Outcome PortUnread(const DeviceRecord& port) {
 }
 
 std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing) {
-  const auto lacks_luns = [](const TargetRecord& target) { return target.luns.incomplete(); };
+  const auto lacks_luns = [](const TargetRecord& target) { return target.luns_unread(); };
   const bool whole = !port.targets().incomplete() &&
                      (listing == Listing::kTargets || !AnyOf(port.targets(), lacks_luns));
   if (whole) return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing) 
 }
 
 std::optional<Outcome> UnreadLuns(const DeviceRecord& port, const TargetRecord& target) {
-  if (!target.luns.incomplete()) return std::nullopt;
+  if (!target.luns_unread()) return std::nullopt;
   return PortUnread(port);
 }
 

@@ -5,6 +5,7 @@
 #include "inventory/records.h"
 #include "report/adapter_header.h"
 #include "report/lines.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 
@@ -13,9 +14,15 @@ Outcome NoTargetsOn(const DeviceRecord& port, int result) {
 }
 
 std::optional<Outcome> UnreadLunsOf(const DeviceRecord& port, const TargetRecord& target) {
-  if (!target.luns.incomplete()) return std::nullopt;
+  if (!target.luns_unread()) return std::nullopt;
   return Failure(kDeviceCallFailed, "Unable to read every LUN of Target %s (HBA %u)!",
                  ColonHex(target.wwpn()).c_str(), port.instance);
+}
+
+std::optional<Outcome> MissingButUnread(const DeviceRecord& port, const TargetRecord* target) {
+  if (target != nullptr) return UnreadLunsOf(port, *target);
+  if (port.targets().incomplete()) return PortUnread(port);
+  return std::nullopt;
 }
 
 Outcome NoSuchTarget(ByteView name) {

@@ -22,7 +22,7 @@ void EmitTargetWithLuns(const TargetRecord& target) {
 
 // The heading and the LUNs that were read, or the line that says that there are none.
 int ListTargetLuns(const TargetRecord& target) {
-  if (target.luns.empty() && !target.luns.incomplete()) return ReportTargetWithoutLuns(target);
+  if (target.luns.empty() && !target.luns_unread()) return ReportTargetWithoutLuns(target);
   DisplayTargetLUNHeader(target);
   ListPager pager;
   size_t remaining = target.luns.size();
@@ -70,7 +70,7 @@ int ReportOneLun(const DeviceRecord* port, const Name& name, uint16_t lun_id) {
   if (target == nullptr) return kTargetNotFound;
   const LunRecord* const lun = FindLunInLunList(*target, lun_id);
   // One that could not be read may be the one meant.
-  if (lun == nullptr && target->luns.incomplete()) return Report(*UnreadLuns(*port, *target));
+  if (lun == nullptr && target->luns_unread()) return Report(*UnreadLuns(*port, *target));
   if (lun == nullptr) {
     return ReportFailure(kLunNotFound, "Unable to find the specified LUN (ID=%d)!",
                          static_cast<int16_t>(lun_id));
@@ -153,7 +153,7 @@ int DisplayTargetLunList(const DeviceRecord& port, const TargetRecord& target) {
 void DisplayTargetLUNHeader(const TargetRecord& target) {
   vumoPrint("Target WWPN %s PortID %s", ColonHex(target.wwpn()).c_str(),
             ColonHex(target.port_id()).c_str());
-  vumoPrint("Storage Type %s", target.has_nvme_info() ? "NVME" : "FCP");
+  vumoPrint("Storage Type %s", target.is_nvme() ? "NVME" : "FCP");
   vumoPrint("Secure Mode %s", EnabledText(HasSecurePortInfo(target)));
   PrintRule(kBlockRuleWidth);
 }

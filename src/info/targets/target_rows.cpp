@@ -39,14 +39,19 @@ struct Facts {
 
 // A count of LUNs that were not all read is not known.
 Row LunCountRow(const TargetRecord& target, bool namespaces) {
-  const std::string count =
-      target.luns.incomplete() ? kUnknown : std::to_string(target.luns.size());
+  const std::string count = target.luns_unread() ? kUnknown : std::to_string(target.luns.size());
   if (namespaces) return {"Namespace Count(s)", "NamespaceCount", count};
   return {"LUN Count(s)", "LunCount", count};
 }
 
 std::string RevisionOf(const TargetRecord& target, bool nvme) {
   return nvme ? DeviceText(target.NvmeTargetInfo.firmware_revision) : target.revision();
+}
+
+// What only the NVMe information tells, which an NVMe target whose information could not be read
+// does not have.
+std::string NvmeFact(const TargetRecord& target, const std::string& fact) {
+  return target.is_nvme() && !target.has_nvme_info() ? kUnknown : fact;
 }
 
 const char* StatusOf(const TargetRecord& target) {
@@ -68,11 +73,12 @@ Facts Gather(const TargetRecord& target) {
       .loop_id = {"Device ID", "DeviceID", Format("0x%02x", property.loop_id)},
       .vendor = {"Product Vendor", "Vendor", target.vendor()},
       .product = {"Product ID", "ProductID", target.product()},
-      .revision = {"Product Revision", "Revision", RevisionOf(target, target.is_nvme())},
+      .revision = {"Product Revision", "Revision", RevisionOf(target, target.has_nvme_info())},
       .nqn = {"Storage NQN", "StorageNQN",
-              target.is_nvme() ? Cut(DeviceText(nvme.nqn), kMaxNqnLength) : kNotAvailable},
+              target.is_nvme() ? NvmeFact(target, Cut(DeviceText(nvme.nqn), kMaxNqnLength))
+                               : kNotAvailable},
       .controller = {"Storage Controller ID", "StorageCtrlId",
-                     Format("0x%04x", nvme.controller_id)},
+                     NvmeFact(target, Format("0x%04x", nvme.controller_id))},
       .serial = {"Serial Number", "SerialNumber",
                  target.has_nvme_info() ? DeviceText(nvme.serial_number) : target.serial_number()},
       .node_name = {"Node Name", nullptr, ColonHex(target.wwnn())},
@@ -113,7 +119,7 @@ Facts GatherForXml(const TargetRecord& target) {
   const zdm::TargetProperty& property = target.DiscTargetProperty;
   facts.path.value = Format(target.online() ? "%x" : "0x%x", property.bus);
   if (property.loop_id == kNoLoopId) facts.loop_id.value = kNotAvailable;
-  facts.controller.value = Format("0x%x", target.NvmeTargetInfo.controller_id);
+  facts.controller.value = NvmeFact(target, Format("0x%x", target.NvmeTargetInfo.controller_id));
   return facts;
 }
 
@@ -121,7 +127,7 @@ Facts GatherForXml(const TargetRecord& target) {
 void SpellAsFormat1(Facts& facts, const TargetRecord& target) {
   if (target.online()) facts.id.value = Format("%x", ShownIdOf(target));
   facts.controller.attribute = "StorageCtlrId";
-  facts.controller.value = Format("0x%04x", target.NvmeTargetInfo.controller_id);
+  facts.controller.value = NvmeFact(target, Format("0x%04x", target.NvmeTargetInfo.controller_id));
   facts.serial.value = target.serial_number();
   facts.luns = LunCountRow(target, false);
 }

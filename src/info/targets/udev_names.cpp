@@ -145,7 +145,7 @@ int PrintNameTable(DeviceRecord& port) {
   size_t lines = 0;
   for (const TargetRecord& target : port.targets()) {
     if (IsNvmeTarget(target)) continue;
-    if (target.luns.empty() && !target.luns.incomplete()) ReportTargetWithoutLuns(target);
+    if (target.luns.empty() && !target.luns_unread()) ReportTargetWithoutLuns(target);
     const std::string product = ShownText(Trim(Trim(target.vendor()) + ' ' + target.product()));
     for (const LunRecord& lun : target.luns) {
       std::string names;

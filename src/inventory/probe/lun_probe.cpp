@@ -209,13 +209,22 @@ void RetrieveSerialNumberForTarget(const DeviceRecord& port, TargetRecord& targe
   ByteWriter(target.SerialNumber).Put(0, serial);
   target.SerialNumberLength = std::min(length, target.SerialNumber.size());
   if (length > target.SerialNumberLength) CoreTrace("Serial Number of %zu bytes is cut", length);
-  target.DiscTargetProperty.target_type = nvme ? zdm::kTargetTypeNvme : zdm::kTargetTypeFcp;
+  // A target that the driver calls NVMe stays so when its NVMe information could not be read.
+  if (nvme || target.DiscTargetProperty.target_type != zdm::kTargetTypeNvme) {
+    target.DiscTargetProperty.target_type = nvme ? zdm::kTargetTypeNvme : zdm::kTargetTypeFcp;
+  }
 }
 
 void MarkIfNamespace(const TargetRecord& target, LunRecord& lun) {
   if (!target.is_nvme()) return;
   lun.LunFlags |= kLunIsNamespace;
-  lun.NvmeLunRevision = target.NvmeTargetInfo.firmware_revision;
+  // Without the target's NVMe information, the revision that the LUN itself gave.
+  if (target.has_nvme_info()) {
+    lun.NvmeLunRevision = target.NvmeTargetInfo.firmware_revision;
+  } else {
+    lun.NvmeLunRevision = {};
+    ByteWriter::OfRecord(lun.NvmeLunRevision).Put(0, ByteView::OfRecord(lun.Inquiry.revision));
+  }
   // A LUN first probed before its target was known as NVMe is marked later, and its id with it.
   if (lun.Inquiry.peripheral == kScsiDisk) lun.NvmeNamespaceId = lun.LunID;
 }

@@ -41,7 +41,7 @@ const char* TargetTypeWord(const TargetRecord& target) {
                                         {kScsiChanger, "Changer "},
                                         {kScsiArrayController, "RAID Controller"},
                                         {kScsiEnclosure, "SAF-TE "}};
-  if (target.TargetType == kScsiDisk && target.has_nvme_info()) return "NVMe Disk ";
+  if (target.TargetType == kScsiDisk && target.is_nvme()) return "NVMe Disk ";
   return TextOf(kWords, target.TargetType, "Device ");
 }
 

@@ -121,6 +121,38 @@ TEST(TargetReport, AnNvmeTargetShowsItsLongNqnWhole) {
   EXPECT_EQ(Attribute(RunHost("-t 0 -x2"), "NamespaceCount"), "2");
 }
 
+// NVMe storage whose NVMe information the adapter could not give stays NVMe storage, its
+// namespaces stay namespaces with the revision they gave themselves, and what only that information
+// tells is unknown; the reports name the port as not read and fail.
+TEST(TargetReport, NvmeStorageWhoseInformationWentUnreadIsNotShownAsFcp) {
+  UseTargets(R"({"protocol": "nvme", "revision": "12345678", "luns": 2, "nqn": "nqn.storage",
+                 "controller_id": 26})");
+  // Discovery's read, and the port database's, which would read it again.
+  InjectFault("ZDGetNVMeTargetInfo status=0x20000070; ZDGetPortDatabase status=0x20000070");
+  const Outcome targets = RunHost("-t 0");
+  const Outcome luns = RunHost("-l 0");
+  const Outcome xml = RunHost("-t 0 -x");
+  InjectFault("");
+  EXPECT_EQ(targets.result, 9) << targets;
+  EXPECT_EQ(Field(targets, "Product Type"), "NVMe Disk ");
+  EXPECT_EQ(Field(targets, "Product Revision"), "1234");
+  EXPECT_EQ(Field(targets, "Storage NQN"), "Unknown");
+  EXPECT_EQ(Field(targets, "Storage Controller ID"), "Unknown");
+  EXPECT_EQ(Field(targets, "Namespace Count(s)"), "Unknown");
+  EXPECT_TRUE(
+      targets.out.ends_with(kBlockRule + "\nUnable to query adapter information (HBA 0)!\n"))
+      << targets;
+  EXPECT_EQ(luns.result, 9) << luns;
+  EXPECT_TRUE(luns.HasLine("Storage Type NVME")) << luns;
+  EXPECT_THAT(Fields(luns, "Namespace ID"), ElementsAre("1", "2"));
+  EXPECT_EQ(Field(luns, "LUN ID"), kLeftOut);
+  EXPECT_EQ(Field(luns, "Product Revision"), "1234");
+  EXPECT_TRUE(luns.HasLine("Unable to query adapter information (HBA 0)!")) << luns;
+  EXPECT_EQ(xml.result, 9);
+  EXPECT_EQ(Attribute(xml, "StorageCtlrId"), "Unknown");
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " Unable to query adapter information (HBA 0)! ");
+}
+
 TEST(TargetReport, AnOlderDriverTellsOfSessionsThroughSecurePorts) {
   const struct {
     int state, auth_state;
