@@ -295,6 +295,25 @@ TEST_F(BootMenus, AFailedNvmeSaveLeavesTheDrivesInForceAsTheyWere) {
   }
 }
 
+// Storage whose NVMe information could not be read is offered neither as NVMe storage, which would
+// show no NQN or controller id of its own, nor as an FCP target.
+TEST_F(BootMenus, StorageWhoseNvmeInformationWentUnreadIsNotOffered) {
+  InjectFault(
+      "ZDGetNVMeTargetInfo port=0 status=0x20000070; ZDGetPortDatabase port=0 status=0x20000070");
+  StartMenus();
+  ForgetDeviceCalls();
+  const Outcome nvme = RunBoot("2,3,2,5,,10,,99");
+  const Outcome fcp = RunBoot("2,2,2,6,,9,,99");
+  InjectFault("");
+  EXPECT_TRUE(nvme.Says("Unable to read every LUN of Target " + kNvmeName +
+                        " (HBA 0)!\n\tPress <Enter> to continue: "))
+      << nvme;
+  EXPECT_FALSE(nvme.Says("Storage 3 WWPN         : " + kNvmeName)) << nvme;  // the list
+  EXPECT_TRUE(fcp.Says("Drive 5 WWPN: " + kDiskName)) << fcp;
+  EXPECT_FALSE(fcp.Says("Drive 5 WWPN: " + kNvmeName)) << fcp;
+  EXPECT_THAT(DeviceCalls("ZDUpdate"), IsEmpty());
+}
+
 TEST_F(BootMenus, StorageWhoseNvmeInformationCameLateOffersItsNamespaces) {
   // Discovery's first read of the storage's NVMe information fails, and its refresh reads it.
   InjectFault("ZDGetNVMeTargetInfo port=0 nth=1 status=0x20000070");

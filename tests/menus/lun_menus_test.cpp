@@ -50,6 +50,39 @@ TEST(LunMenus, TheListOfATargetWhoseLunsWentUnreadSaysSo) {
   EXPECT_THAT(*list, testing::HasSubstr("LUN   0")) << run;
 }
 
+// The screen of `run` that shows the list with this title.
+std::string ScreenOf(const Outcome& run, const std::string& title) {
+  for (const std::string& screen : Screens(run)) {
+    if (screen.find(title) != std::string::npos) return screen;
+  }
+  return "";
+}
+
+// So does the list of every port's LUNs, for each target whose LUNs could not all be read; one that
+// could list no LUN at all does not call them none.
+TEST(LunMenus, TheListOfEveryLunSaysWhichTargetsWentUnread) {
+  UseTargets(R"({"luns": 2}, {"luns": 2})");
+  const std::string kNote = "Unable to read every LUN of Target " + kSecondArray + " (HBA 0)!\n";
+  InjectFault("ZDSendScsiReportLunsCmdFC nth=2 status=0x20000070");  // the second target's
+  StartMenus();
+  InjectFault("");
+  const Outcome run = RunMenuScript(HBA_LUN_LIST_Display_SelectAllHBAs, "2,1,,0,0");
+  const std::string list = ScreenOf(run, "LUN List Menu");
+  EXPECT_THAT(list, testing::HasSubstr(kNote + "    1:\tDisk 0 on M (HBA 0)")) << run;
+}
+
+TEST(LunMenus, TheListOfEveryLunDoesNotCallLunsThatWentUnreadNone) {
+  UseTargets(R"({"luns": 2})");
+  InjectFault("ZDSendScsiReportLunsCmdFC nth=1 status=0x20000070");
+  StartMenus();
+  InjectFault("");
+  const Outcome none = RunMenuScript(HBA_LUN_LIST_Display_SelectAllHBAs, "2,,0");
+  EXPECT_TRUE(none.Says("Unable to read every LUN of Target " + kFirstArray +
+                        " (HBA 0)!\n\tPress <Enter> to continue: "))
+      << none;
+  EXPECT_FALSE(none.Says("No fabric attached devices")) << none;
+}
+
 TEST(LunMenus, NamesAreCheckedAddedAndDeleted) {
   EXPECT_THAT(MenuItems(RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2")), ElementsAre("Add"));
   const Outcome added = RunOnPort(KAVU_HBAPersistenNamesMenu,

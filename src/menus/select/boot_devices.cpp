@@ -26,6 +26,14 @@ bool RefusesUnreadTargets(const DeviceRecord& port) {
   return unread.has_value();
 }
 
+// The same of the first target that `listed` takes whose LUNs were not read whole.
+bool RefusesUnreadAmong(const DeviceRecord& port,
+                        const std::function<bool(const TargetRecord&)>& listed) {
+  return AnyOf(port.targets(), [&](const TargetRecord& target) {
+    return listed(target) && RefusesUnreadLuns(port, target);
+  });
+}
+
 // The targets and, after them, the item that clears the slot.
 Pick PickTargetOrNone(DeviceRecord& port, const char* title, const std::vector<PickEntry>& entries,
                       const std::string& none) {
@@ -38,7 +46,7 @@ Pick PickTargetOrNone(DeviceRecord& port, const char* title, const std::vector<P
 Pick PickBootLun(DeviceRecord& port, TargetRecord& target, const char* title,
                  const std::function<std::string(const LunRecord&)>& describe) {
   if (RefusesUnreadLuns(port, target)) return {VUMO_RETURN_TO_CURR_MENU};
-  const Pick pick = PickLun(target, {.title = title, .context = WithHBA(&port)}, describe);
+  const Pick pick = PickLun(port, target, {.title = title, .context = WithHBA(&port)}, describe);
   return pick.result == kNoLuns ? Pick{kNoLuns, &target} : pick;
 }
 
@@ -76,14 +84,15 @@ Pick MENU_Display_Select_Targets_For_Boot_Device_On_HBA(DeviceRecord& port, uint
     return MarkedIf(current, TargetTypeWord(target)) +
            DriveLines(slot, target.wwpn(), current ? stored.lun : first_lun);
   };
+  // An NVMe target whose NVMe information could not be read is still no FCP target.
   const auto online_fcp = [](const TargetRecord& target) {
-    return target.online() && !target.has_nvme_info();
+    return target.online() && !target.is_nvme();
   };
   // A target that the adapter could not ask counts as offline, though it may be one to boot from.
-  for (const TargetRecord& target : port.targets()) {
-    if (!online_fcp(target) && !target.has_nvme_info() && RefusesUnreadLuns(port, target)) {
-      return {VUMO_RETURN_TO_CURR_MENU};
-    }
+  if (RefusesUnreadAmong(port, [&](const TargetRecord& target) {
+        return !online_fcp(target) && !target.is_nvme();
+      })) {
+    return {VUMO_RETURN_TO_CURR_MENU};
   }
   const char* title = GetBfsConfigMode() == kBootModeBios ? "Boot from SAN BIOS Drive Mapping"
                                                           : "Boot from SAN UEFI FCP Drive Mapping";
@@ -107,7 +116,10 @@ Pick MENU_Display_SelectBootDeviceToConfigure(DeviceRecord& port, uint32_t slot,
 }
 
 Pick MENU_Display_Select_NVMeTargets(DeviceRecord& port, uint32_t storage) {
-  if (RefusesUnreadTargets(port)) return {VUMO_RETURN_TO_CURR_MENU};
+  // Storage whose namespaces or NVMe information could not be read is not described as if it were.
+  if (RefusesUnreadTargets(port) || RefusesUnreadAmong(port, SuitsBootMode)) {
+    return {VUMO_RETURN_TO_CURR_MENU};
+  }
   const auto describe = [&](const TargetRecord& target) {
     return TargetTypeWord(target) + StorageLines(storage, target.wwpn(), target.NvmeTargetInfo);
   };

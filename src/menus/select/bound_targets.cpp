@@ -87,8 +87,9 @@ Pick MENU_Display_SelectiveLuns_Via_Targets_in_HBA(DeviceRecord& port, TargetRec
                       .context = WithHBA(&port),
                       .extras = {{"All LUNs", kAllMasksChosen}},
                       .on_back = kLeftMaskingList};
-  const Pick pick = PickLun(
-      *target, list, [&](const LunRecord& lun) { return Format("LUN %3d", lun.LunID) + details; });
+  const Pick pick = PickLun(port, *target, list, [&](const LunRecord& lun) {
+    return Format("LUN %3d", lun.LunID) + details;
+  });
   return pick.result == kAllMasksChosen ? Pick{kAllMasksChosen, target} : pick;
 }
 

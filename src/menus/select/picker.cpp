@@ -3,6 +3,7 @@
 #include "inventory/targets.h"
 #include "menus/engine/context.h"
 #include "menus/engine/prompts.h"
+#include "report/port_walk.h"
 #include "report/target_text.h"
 
 namespace kavu {
@@ -47,9 +48,27 @@ bool RefusesUnreadLuns(const DeviceRecord& port, const TargetRecord& target) {
   return unread.has_value();
 }
 
-Pick PickLun(TargetRecord& target, const PickList& list,
+std::string UnreadNote(const std::vector<const DeviceRecord*>& ports) {
+  std::string note;
+  const auto add = [&](const std::optional<Outcome>& unread) {
+    if (unread) note += (note.empty() ? "" : "\n") + unread->message;
+  };
+  for (const DeviceRecord* port : ports) {
+    if (port->identity_unread || port->targets().incomplete()) add(PortUnread(*port));
+    for (const TargetRecord& target : port->targets()) add(UnreadLunsOf(*port, target));
+  }
+  return note;
+}
+
+Pick PickLun(const DeviceRecord& port, TargetRecord& target, PickList list,
              const std::function<std::string(const LunRecord&)>& describe) {
   if (target.luns.empty()) return {kNoLuns};
+  // A list that was not read whole says so above its LUNs, as the reports do below theirs.
+  if (const std::optional<Outcome> unread = UnreadLunsOf(port, target)) {
+    list.context = [context = list.context, note = unread->message] {
+      return (context ? context() : "") + note + '\n';
+    };
+  }
   std::vector<PickEntry> entries;
   for (LunRecord& lun : target.luns) {
     entries.push_back({describe(lun), {.target = &target, .lun = &lun}});

@@ -55,8 +55,13 @@ Pick PickTarget(DeviceRecord& port, PickList list,
 // True, after saying why (UnreadLunsOf), when the target's LUN list was not read whole: nothing
 // is picked from it.
 bool RefusesUnreadLuns(const DeviceRecord& port, const TargetRecord& target);
-// Lists the target's LUNs; kNoLuns without a screen when there are none.
-Pick PickLun(TargetRecord& target, const PickList& list,
+// The lines that a list of the LUNs of `ports` shows above them: for each port whose targets, and
+// each target whose LUNs, were not read whole, what the reports say below what they read. Empty
+// when all was read.
+std::string UnreadNote(const std::vector<const DeviceRecord*>& ports);
+// Lists the target's LUNs, under the words of UnreadLunsOf when they were not read whole; kNoLuns
+// without a screen when there are none.
+Pick PickLun(const DeviceRecord& port, TargetRecord& target, PickList list,
              const std::function<std::string(const LunRecord&)>& describe);
 
 }  // namespace kavu

@@ -13,6 +13,7 @@
 #include "inventory/capabilities.h"
 #include "inventory/device_list.h"
 #include "menus/engine/context.h"
+#include "menus/engine/prompts.h"
 #include "menus/engine/target_text.h"
 #include "report/congestion_text.h"
 #include "report/lines.h"
@@ -148,14 +149,11 @@ Pick MENU_Display_Luns_Via_Targets_in_HBA(DeviceRecord& port, TargetRecord* targ
     if (!first.target) return first;
     target = first.target;
   }
-  // A list that was not read whole says so above its LUNs, as the reports do below theirs.
-  const std::optional<Outcome> unread = UnreadLunsOf(port, *target);
-  const MenuContext context = WithTarget(&port, target);
   const PickList list{.title = "Storage LUN List",
-                      .context = [=] { return context() + (unread ? unread->message + "\n" : ""); },
+                      .context = WithTarget(&port, target),
                       .extras = {{"All LUN(s)", kAllLunsChosen}},
                       .on_back = VUMO_RETURN_TO_SECOND_LEVEL_MENU};
-  const Pick pick = PickLun(*target, list, [&](const LunRecord& lun) {
+  const Pick pick = PickLun(port, *target, list, [&](const LunRecord& lun) {
     return Format("LUN %3d", lun.LunID) + ProductLines(lun.Inquiry) + AddressLines(*target);
   });
   const bool about_target = pick.result == kAllLunsChosen || pick.result == kNoLuns;
@@ -165,11 +163,21 @@ Pick MENU_Display_Luns_Via_Targets_in_HBA(DeviceRecord& port, TargetRecord* targ
 Pick MENU_Display_Select_Luns_From_ALL_HBAS() {
   if (GetMyDeviceList().empty()) return {kNoPorts};
   std::vector<PickEntry> entries;
+  std::vector<const DeviceRecord*> listed;
   for (DeviceRecord& port : GetMyDeviceList()) {
-    if (!isFCOeHBA(port)) AddLunsOf(port, entries);
+    if (isFCOeHBA(port)) continue;
+    AddLunsOf(port, entries);
+    listed.push_back(&port);
+  }
+  // LUNs that could not be read are not known to be none.
+  const std::string note = UnreadNote(listed);
+  if (entries.empty() && !note.empty()) {
+    SayAndPause("%s", note.c_str());
+    return {VUMO_RETURN_TO_CURR_MENU};
   }
   if (entries.empty()) return {kNoLuns};
   return PickAmong({.title = "LUN List Menu",
+                    .context = [note] { return note.empty() ? note : note + '\n'; },
                     .extras = {BackItem(VUMO_RETURN_TO_SECOND_LEVEL_MENU)},
                     .on_back = VUMO_RETURN_TO_MAIN_MENU},
                    entries);
