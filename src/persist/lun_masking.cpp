@@ -73,6 +73,26 @@ void SwitchAll(TargetRecord& target, uint8_t change) {
   for (LunRecord& lun : target.luns) Switch(lun, change == kEnableLuns);
 }
 
+// A save writes the port's targets as listed, and drops a stored one that the list lacks: a list
+// not read whole is refused before anything changes, as is a change of a target's LUNs that its
+// LUN list may lack (MissingButUnread).
+std::optional<Outcome> UnreadForSave(const DeviceRecord& port, const TargetRecord* target) {
+  if (port.targets().incomplete()) return PortUnread(port);
+  return MissingButUnread(port, target);
+}
+
+// The refusal of the first request whose target or LUN may be missing only because it could not
+// be read: the save would leave it as it was.
+std::optional<Outcome> UnreadRequest(const DeviceRecord& port) {
+  if (port.targets().incomplete()) return PortUnread(port);
+  for (const auto& [wwnn, wwpn, number, enable] : g_headlunitemlist) {
+    TargetRecord* target = FindTargetByWWNNAndWWPNInTargetList(port, wwnn, wwpn);
+    if (target && FindLunInLunList(*target, number)) continue;
+    if (auto unread = MissingButUnread(port, target)) return unread;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void AddLunItemToList(const LunItem& item, bool keep) {
@@ -91,6 +111,7 @@ void FreeLunItemList() { g_headlunitemlist.clear(); }
 int updateLunPersistentList(const DeviceRecord& port) {
   const auto stored = ReadStoredTargets(port);
   if (!stored) return kPersistentReadFailed;
+  if (UnreadRequest(port)) return kDeviceCallFailed;
   std::vector<std::pair<LunRecord*, bool>> changes;
   for (const auto& [wwnn, wwpn, number, enable] : g_headlunitemlist) {
     TargetRecord* target = FindTargetByWWNNAndWWPNInTargetList(port, wwnn, wwpn);
@@ -110,6 +131,10 @@ int updateLunPersistentList(const DeviceRecord& port) {
 
 int saveLunDataSpecificTargetSpecificLun(const DeviceRecord* port) {
   if (!port) return ReportAdapterNotFound();
+  if (const std::optional<Outcome> unread = UnreadRequest(*port)) {
+    FreeLunItemList();
+    return Report(*unread);
+  }
   const int result = updateLunPersistentList(*port);
   FreeLunItemList();
   switch (result) {
@@ -140,9 +165,9 @@ int saveLunDataSpecificTarget(const DeviceRecord* port, const Wwn& wwnn, const W
   const bool bound = by_port_name ? FindEntry(*stored, wwnn, wwpn) != nullptr
                                   : target && BindingOf(*stored, *target, by_port_name);
   if (!bound) return ReportNotBound(kNoBinding, wwnn);
+  if (const auto unread = UnreadForSave(*port, target)) return Report(*unread);
   if (port->targets().empty()) return Report(NoTargetsOn(*port, kNoBinding));
   if (!target) return ReportTargetAbsent(wwpn);
-  if (const auto unread = UnreadLunsOf(*port, *target)) return Report(*unread);
 
   KeepBindings(*port, *stored, by_port_name);
   const LunData masks = ReadLunData(*port);
@@ -160,14 +185,13 @@ int saveLunDataAll(const DeviceRecord* port, uint8_t change) {
   if (!port) return ReportAdapterNotFound();
   const auto stored = ReadStoredTargets(*port);
   if (!stored) return SayStoreUnreadable();
-  if (port->targets().empty()) return Report(NoTargetsOn(*port, kNoBinding));
-
   // A target or LUN that was not listed would keep its old setting: refused before anything
   // changes.
-  if (port->targets().incomplete()) return Report(PortUnread(*port));
+  if (const auto unread = UnreadForSave(*port, nullptr)) return Report(*unread);
+  if (port->targets().empty()) return Report(NoTargetsOn(*port, kNoBinding));
   for (const TargetRecord& target : port->targets()) {
     if (!FindEntry(*stored, target.wwnn(), target.wwpn())) continue;
-    if (const auto unread = UnreadLunsOf(*port, target)) return Report(*unread);
+    if (const auto unread = UnreadForSave(*port, &target)) return Report(*unread);
   }
   bool any_bound = false;
   for (TargetRecord& target : port->targets()) {

@@ -24,7 +24,7 @@ void AddLunItemToList(const LunItem& item, bool keep = false);
 void FreeLunItemList();
 
 // Saves the requests, and prints nothing. Nothing is written when one of them names a target that
-// is not bound (116) or a LUN that it lacks (118).
+// is not bound (116) or a LUN that it lacks (118), or one that lists read in part may lack (9).
 int updateLunPersistentList(const DeviceRecord& port);
 // The same, with its message. The requests are dropped.
 int saveLunDataSpecificTargetSpecificLun(const DeviceRecord* port);

@@ -124,6 +124,36 @@ TEST_F(Boot, RefusalsWriteNothing) {
   }
 }
 
+// A drive that discovery could not read whole is refused as unread (9), never as an invalid LUN or
+// namespace, nor taken as FCP storage: the LUN may be there, and storage whose NVMe information is
+// unread has no NQN or controller id to store. The NVMe writer words every refusal alike.
+TEST_F(Boot, ADriveThatCouldNotBeReadIsRefusedAsUnread) {
+  const std::string kDiskUnread = "Unable to read every LUN of Target " + kDiskName + " (HBA 0)!";
+  const std::string kNvmeUnread = "Boot device settings failed. Changes has not been saved toHBA 0";
+  const std::string kNvmeUnreadFaults =
+      "ZDGetNVMeTargetInfo status=0x20000070; ZDGetPortDatabase status=0x20000070";
+  const struct {
+    std::string fault, line, words;
+  } cases[] = {
+      // The disk's LUN 5, whose TEST UNIT READY the adapter fails.
+      {"ZDSendScsiPassThruFC port=0 nth=5 status=0x20000070", "-e 0 " + kDisk + " 5 prim",
+       kDiskUnread},
+      {"ZDSendScsiPassThruFC port=0 nth=5 status=0x20000070", "-e 0 " + kDisk + " 5 prim --uefi",
+       kDiskUnread},
+      // The storage's REPORT LUNS.
+      {"ZDSendScsiReportLunsCmdFC port=0 nth=2 status=0x20000070", kNvmeDrive, kNvmeUnread},
+      {kNvmeUnreadFaults, kNvmeDrive, kNvmeUnread},
+      {kNvmeUnreadFaults, "-e 0 " + kNvme + " 1 prim",
+       "Unable to read every LUN of Target " + kNvmeName + " (HBA 0)!"},
+  };
+  for (const auto& [fault, line, words] : cases) {
+    InjectFault(fault);
+    ExpectNoWrite(line, 9, words);
+    InjectFault("");
+  }
+  EXPECT_EQ(StoredBootSlot(0, 0), kNoName + "/0");
+}
+
 TEST_F(Boot, AFailedReadWritesNothing) {
   StartMenus();
   InjectFault("ZDGetNVRam");

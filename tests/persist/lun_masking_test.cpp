@@ -63,6 +63,22 @@ TEST(LunMasking, AllLunsOfAListNotReadWholeAreRefused) {
   EXPECT_EQ(EnabledLuns(), enabled);
 }
 
+// The list of a target's LUNs to view or change says so above them, as the other lists do.
+TEST(LunMasking, TheLunListOfATargetWhoseLunsWentUnreadSaysSo) {
+  UseDisks();
+  Do("-p 0 bind all");
+  const std::string kNote =
+      "Unable to read every LUN of Target 51:00:00:00:00:00:00:01 (HBA 0)!\n    1:\tLUN   1";
+  InjectFault("ZDSendScsiReadCapacityCmdFC port=0 nth=1 status=0x20000070");  // LUN 0
+  StartMenus();
+  InjectFault("");
+  // Display, then a specific LUN, of the first disk; and Configure a specific LUN, of that disk.
+  for (const char* script : {"1,1,1,0,0,0,0", "2,1,0,0,0"}) {
+    const Outcome run = RunMenuScript(KAVU_SelectiveLUNsMenu, 0, script);
+    EXPECT_TRUE(run.Says(kNote)) << script << run;
+  }
+}
+
 // So is a change of every bound target when the port's target list was not read whole.
 TEST(LunMasking, AllTargetsOfAListNotReadWholeAreRefused) {
   UseDisks();
@@ -76,6 +92,46 @@ TEST(LunMasking, AllTargetsOfAListNotReadWholeAreRefused) {
       << run;
   EXPECT_FALSE(run.Says("saved successfully")) << run;
   EXPECT_EQ(Store() + OptionsFile(), before);
+}
+
+// A change that names a LUN or a target that lists read in part lack: it may be there, and the
+// save would leave it as it was. It is refused with what could not be read, never as not found.
+TEST(LunMasking, WhatAListReadInPartLacksIsRefusedAsUnread) {
+  UseDisks();
+  Do("-p 0 bind all");
+  const std::string before = Store() + OptionsFile();
+  const std::string kLunsUnread =
+      "Unable to read every LUN of Target 51:00:00:00:00:00:00:01 (HBA 0)!";
+  const std::string kPortUnread = "Unable to query adapter information (HBA 0)!";
+  const struct {
+    const char* fault;
+    std::string line;
+    std::string words;
+  } cases[] = {
+      // The first disk's REPORT LUNS, so that none of its LUNs is listed.
+      {"ZDSendScsiReportLunsCmdFC port=0 nth=1 status=0x20000070", "-m 0" + Names(1) + " 1 0",
+       kLunsUnread},
+      {"ZDSendScsiReportLunsCmdFC port=0 nth=1 status=0x20000070",
+       "-m 0" + Names(2) + " 1 enable" + Names(1) + " 1 disable", kLunsUnread},
+      // The first disk's LUN 0, whose TEST UNIT READY the adapter fails.
+      {"ZDSendScsiPassThruFC port=0 nth=2 status=0x20000070", "-m 0" + Names(1) + " 0 0",
+       kLunsUnread},
+      // The first disk's property: the save would drop a disk that the list lacks.
+      {"ZDGetDiscTargetProperty port=0 nth=1 status=0x20000070", "-m 0" + Names(1) + " 1 0",
+       kPortUnread},
+      {"ZDGetDiscTargetProperty port=0 nth=1 status=0x20000070", "-m 0 unselect" + Names(1),
+       kPortUnread},
+      {"ZDGetDiscTargetProperty port=0 status=0x20000070", "-m 0 select all", kPortUnread},
+  };
+  for (const auto& [fault, line, words] : cases) {
+    InjectFault(fault);
+    const Outcome run = RunHost(line);
+    InjectFault("");
+    EXPECT_EQ(run.result, 9) << fault << line << run;
+    EXPECT_TRUE(run.HasLine(words)) << fault << line << run;
+    EXPECT_FALSE(run.Says("saved successfully")) << fault << line;
+    EXPECT_EQ(Store() + OptionsFile(), before) << fault << line;
+  }
 }
 
 TEST(LunMasking, Xml) {

@@ -4,6 +4,7 @@
 #include "inventory/targets.h"
 #include "nvram/boot/boot_mode.h"
 #include "nvram/boot/boot_status.h"
+#include "report/target_text.h"
 
 namespace kavu {
 namespace {
@@ -12,13 +13,18 @@ using Record = HBAParamsRecord;
 static_assert(kBootSlotVariables.size() == kBootSlotCount);
 
 // A target that is not discovered may be there at the next boot, so nothing is held against it.
-Outcome CheckTarget(TargetRecord* target, const BootDeviceEntry& request, bool takes_nvme) {
+// A LUN that its target does not list may be one that could not be read.
+Outcome CheckTarget(const DeviceRecord& port, TargetRecord* target, const BootDeviceEntry& request,
+                    bool takes_nvme) {
   if (!target) return {};
   if (target->has_nvme_info() && !takes_nvme) {
     return Failure(kNvmeTargetInBiosMode, "Configuring BFS for NVMe over Fabric is not supported!");
   }
+  // Whether it is NVMe storage could not be read, and decides what it may boot as.
+  if (target->nvme_info_unread()) return *UnreadLunsOf(port, *target);
   if (FindLunInLunList(*target, static_cast<uint16_t>(request.lun))) return {};
-  return Failure(kLunNotFound, "Configuration aborted. Invalid LUN number!");
+  return MissingButUnread(port, target)
+      .value_or(Failure(kLunNotFound, "Configuration aborted. Invalid LUN number!"));
 }
 
 void FillSlot(Record& record, uint32_t slot, const BootDeviceEntry& request) {
@@ -91,7 +97,7 @@ Outcome UpdateBootDeviceEntryList(const DeviceRecord& port, HBAParamsRecord& rec
       continue;
     }
     TargetRecord* target = FindTargetInTargetListByWWPN(port, request.portName);
-    if (Outcome refusal = CheckTarget(target, request, uefi); refusal.failed) return refusal;
+    if (Outcome refusal = CheckTarget(port, target, request, uefi); refusal.failed) return refusal;
     if (request.has_slot()) FillSlot(record, request.bootEntry, request);
     if (g_bIsIA64Host) {
       record.EnableSelectiveLogin = 1;
@@ -123,7 +129,9 @@ Outcome UpdateBootDeviceEntries(const DeviceRecord& port, HBAParamsRecord& recor
   for (const BootDeviceEntry& request : list) {
     TargetRecord* target =
         request.nodeName == Wwn{} ? nullptr : FindTargetInTargetListByWWPN(port, request.portName);
-    if (Outcome refusal = CheckTarget(target, request, false); refusal.failed) return refusal;
+    if (Outcome refusal = CheckTarget(port, target, request, false); refusal.failed) {
+      return refusal;
+    }
     MergeIntoPrimarySlot(record, request, was_selectable);
   }
   return {};

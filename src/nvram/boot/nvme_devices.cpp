@@ -10,6 +10,7 @@
 #include "nvram/boot/settings.h"
 #include "nvram/image.h"
 #include "nvram/store.h"
+#include "report/target_text.h"
 #include "zdm/status.h"
 
 namespace kavu {
@@ -22,13 +23,18 @@ void CompleteFromTarget(BootDeviceEntry& request, const TargetRecord& target) {
   if (SameWord(request.nqn, kDefaultNqn)) request.nqn = ByteView::OfRecord(info.nqn).Text();
 }
 
-Outcome CheckTarget(const TargetRecord& target, const BootDeviceEntry& request) {
+// Storage whose NVMe information could not be read gives no NQN or controller id to store, and a
+// namespace that it does not list may be one that could not be read.
+Outcome CheckTarget(const DeviceRecord& port, const TargetRecord& target,
+                    const BootDeviceEntry& request) {
+  if (target.nvme_info_unread()) return *UnreadLunsOf(port, target);
   if (HasBootMode(kBootModeNvme) && !target.has_nvme_info()) {
     return Failure(kBadBootDevice, "Configuring NVMe BFS with FCP target is not supported!");
   }
   const auto requested = [&](const LunRecord& lun) { return lun.NvmeNamespaceId == request.lun; };
   if (AnyOf(target.luns, requested)) return {};
-  return Failure(kBadBootDevice, "Configuration aborted. Invalid namespace id!");
+  return MissingButUnread(port, &target)
+      .value_or(Failure(kBadBootDevice, "Configuration aborted. Invalid namespace id!"));
 }
 
 NvmeBootDrive DriveOf(const BootDeviceEntry& request) {
@@ -66,7 +72,7 @@ Outcome UpdateNVMeBootDeviceEntryList(const DeviceRecord& port, FcNVMeBootParams
         FindNVMeTargetByWWNNAndWWPNInTargetList(port, request.nodeName, request.portName);
     if (target && !request.clears()) {
       CompleteFromTarget(request, *target);
-      if (Outcome refusal = CheckTarget(*target, request); refusal.failed) return refusal;
+      if (Outcome refusal = CheckTarget(port, *target, request); refusal.failed) return refusal;
     }
     if (request.has_slot()) block.drives[request.bootEntry] = DriveOf(request);
   }
