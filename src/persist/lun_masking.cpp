@@ -84,7 +84,7 @@ std::optional<Outcome> UnreadForSave(const DeviceRecord& port, const TargetRecor
 // The refusal of the first request whose target or LUN may be missing only because it could not
 // be read: the save would leave it as it was.
 std::optional<Outcome> UnreadRequest(const DeviceRecord& port) {
-  if (port.targets().incomplete()) return PortUnread(port);
+  if (auto unread = UnreadForSave(port, nullptr)) return unread;
   for (const auto& [wwnn, wwpn, number, enable] : g_headlunitemlist) {
     TargetRecord* target = FindTargetByWWNNAndWWPNInTargetList(port, wwnn, wwpn);
     if (target && FindLunInLunList(*target, number)) continue;
