@@ -92,8 +92,14 @@ int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
 
 int FixAllAdaptersOptionRomBootCode() {
   if (GetMyDeviceList().empty()) return PrintAlways(Failure(kAdapterNotFound, kNoAdaptersText));
-  const PortWalk walk = {.filter = IsNotVirtualPort, .once_per_adapter = true};
-  return WalkPorts(walk, FixAdapterOptionRomBootCode).result;
+  // A port that could not be read is named and not written, and fails the repair.
+  const PortWalk walk = {.filter = IsNotVirtualPort,
+                         .once_per_adapter = true,
+                         .keeps_statuses = true,
+                         .card_wide = true};
+  const WalkResult walked = WalkReportPorts(walk, FixAdapterOptionRomBootCode);
+  ReportUnreadPorts(walked, XmlEnd::kLine);  // its lines are text under -x too
+  return walked.result;
 }
 
 }  // namespace kavu

@@ -148,10 +148,6 @@ void PrintCongestionSections(DeviceRecord& port) {
   ListAdapterSanCongMgmtSlowDevices(port);
 }
 
-bool IsReadPortOfFibreChannel(const DeviceRecord& port) {
-  return IsNotFcoeFunction(port) && !port.identity_unread;
-}
-
 // Only this form has the version banner, and in text a block for an FCoE function.
 int ReportNamedPort(DeviceRecord* port) {
   if (port == nullptr) return kAdapterNotFound;
@@ -189,7 +185,7 @@ int AllInfo(DeviceRecord* port) {
   // The host listing has named each port that could not be read, and failed for it: the blocks
   // pass over those ports rather than name them again.
   PortWalk walk = kAllInfoWalk;
-  walk.filter = IsReadPortOfFibreChannel;
+  walk.unread_named = true;
   walk.pause = true;
   const int shown = WalkReportPorts(walk, [](DeviceRecord& each) {
                       AllInfoForThisOneDevice(each);

@@ -50,11 +50,12 @@ int BindAllTargets(const DeviceRecord& port) {
 
 xml::Status SummaryOf(const WalkResult& walk) {
   if (walk.succeeded == 0) {
-    return {xml::kStatusFailed, "Unable to save persistent binding configuration!"};
+    return {xml::kStatusFailed,
+            WithFailures("Unable to save persistent binding configuration!", walk)};
   }
   if (walk.succeeded == walk.visited) return {.reboot = 1};
   return {.status = xml::kStatusFailed,
-          .message = "Configuration saved with some errors!",
+          .message = WithFailures("Configuration saved with some errors!", walk),
           .reboot = 1};
 }
 
@@ -131,22 +132,28 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
   xml::Document document(output.bXmlOutPut);
   // A port that could not be bound must not hide behind the last port's success.
   int failure = kOk;
-  const WalkResult walk = WalkPorts({.filter = IsNotFcoeFunction, .combine = Combine::kLast},
-                                    [&](const DeviceRecord& port) {
-                                      FreePersistentDeviceList();
-                                      int result = BindAllTargets(port);
-                                      if (result == kOk) {
-                                        result = saveTargetData(&port);
-                                      } else if (result != kTargetNotFound && !output.bXmlOutPut) {
-                                        Report(BindingsRefused(port, result));
-                                      }
-                                      if (result != kOk && result != kTargetNotFound) {
-                                        failure = result;
-                                      }
-                                      return result;
-                                    });
+  // A port that could not be read is named and fails the command; the store holds all ports'
+  // bindings, so none is saved.
+  const PortWalk ports = {.filter = IsNotFcoeFunction,
+                          .combine = Combine::kLast,
+                          .keeps_statuses = true,
+                          .all_or_none = true};
+  const WalkResult walk = WalkReportPorts(ports, [&](const DeviceRecord& port) {
+    FreePersistentDeviceList();
+    int result = BindAllTargets(port);
+    if (result == kOk) {
+      result = saveTargetData(&port);
+    } else if (result != kTargetNotFound && !output.bXmlOutPut) {
+      Report(BindingsRefused(port, result));
+    }
+    if (result != kOk && result != kTargetNotFound) {
+      failure = result;
+    }
+    return result;
+  });
   document.SetStatus(SummaryOf(walk));
-  return failure != kOk ? failure : walk.result;
+  if (failure != kOk) return failure;
+  return walk.unread.value_or(walk.result);
 }
 
 int updateBindingEntriesFromCmdLine(const DeviceRecord* port, bool by_port_name) {

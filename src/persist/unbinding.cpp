@@ -134,15 +134,21 @@ int UnbindAllTargetsAllHBAs(int* failure) {
   int failed = kOk;
   if (failure) *failure = kOk;
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
-  const PortWalk walk{
-      .filter = IsNotFcoeFunction, .combine = Combine::kLast, .if_none = kAdapterNotFound};
-  const int last = WalkPorts(walk, [&](DeviceRecord& port) {
-                     const int result = UnbindAllTargetsSpecificHBA(&port);
-                     if (result != kOk && result != kNoBinding) failed = result;
-                     return result;
-                   }).result;
+  // A port that could not be read is named and fails the command; the store holds all ports'
+  // bindings, so none is removed.
+  const PortWalk walk{.filter = IsNotFcoeFunction,
+                      .combine = Combine::kLast,
+                      .if_none = kAdapterNotFound,
+                      .keeps_statuses = true,
+                      .all_or_none = true};
+  const WalkResult walked = WalkReportPorts(walk, [&](DeviceRecord& port) {
+    const int result = UnbindAllTargetsSpecificHBA(&port);
+    if (result != kOk && result != kNoBinding) failed = result;
+    return result;
+  });
+  if (const int unread = ReportUnreadPorts(walked, XmlEnd::kStatus); failed == kOk) failed = unread;
   if (failure) *failure = failed;
-  return failed != kOk ? failed : last;
+  return failed != kOk ? failed : walked.result;
 }
 
 int removeAllTargetPersistentDataSpecificHBA(const DeviceRecord* port) {

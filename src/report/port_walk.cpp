@@ -1,6 +1,8 @@
 #include "report/port_walk.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 #include "frame/console.h"
 #include "frame/format.h"
@@ -59,10 +61,21 @@ std::vector<DeviceRecord*> OnePortPerAdapter(const std::vector<DeviceRecord*>& p
   return firsts;
 }
 
-WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
-  std::vector<DeviceRecord*> ports =
-      walk.card ? SelectCardPorts(*walk.card, walk.filter) : SelectPorts(walk.filter);
+namespace {
+
+// The ports of a walk; with `names_unread` also those that its filter cannot judge.
+std::vector<DeviceRecord*> WalkedPorts(const PortWalk& walk, bool names_unread) {
+  std::vector<DeviceRecord*> ports = walk.card ? SelectCardPorts(*walk.card) : SelectPorts();
+  std::erase_if(ports, [&](const DeviceRecord* port) {
+    if (walk.unread_named && port->identity_unread) return true;
+    return walk.filter && !walk.filter(*port) && !(names_unread && KindUnread(*port));
+  });
   if (walk.once_per_adapter) ports = OnePortPerAdapter(ports);
+  return ports;
+}
+
+WalkResult Walk(const PortWalk& walk, const PortVisitor& visit, bool names_unread) {
+  const std::vector<DeviceRecord*> ports = WalkedPorts(walk, names_unread);
 
   WalkResult total{.result = ports.empty() ? walk.if_none : kOk};
   int last_failure = kOk;
@@ -83,8 +96,24 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
   return total;
 }
 
+}  // namespace
+
+WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
+  return Walk(walk, visit, false);
+}
+
 Outcome PortUnread(const DeviceRecord& port) {
   return Failure(kDeviceCallFailed, "Unable to query adapter information (HBA %u)!", port.instance);
+}
+
+bool KindUnread(const DeviceRecord& port) { return !port.opened || !port.chip_property_read; }
+
+const DeviceRecord* UnreadCardPort(const DeviceRecord& port) {
+  const std::vector<DeviceRecord*> card = SelectCardPorts(port);
+  return FindFirst(GetMyDeviceList(), [&](const DeviceRecord& member) {
+    const bool on_card = std::ranges::find(card, &member) != card.end();
+    return (on_card && member.identity_unread) || !member.opened;
+  });
 }
 
 std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing) {
@@ -109,23 +138,44 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   if (!walk.keeps_statuses) gathered.emplace();
   std::string unread_failures;
   std::optional<int> unread;
+  std::set<const DeviceRecord*> named;
   const auto name_unread = [&](const DeviceRecord& port) {
+    if (!named.insert(&port).second) return *unread;  // once, though several cards may need it
     const Outcome outcome = PortUnread(port);
     if (gathered || !output.bXmlOutPut) return *(unread = Report(outcome));
     if (!unread_failures.empty()) unread_failures += ' ';
     unread_failures += outcome.message;
     return *(unread = outcome.result);
   };
-  WalkResult total = WalkPorts(walk, [&](DeviceRecord& port) {
-    if (port.identity_unread) return name_unread(port);
-    const int result = visit(port);
-    if (!walk.shows_targets) return result;
-    if (UnreadListing(port, walk.listing)) return name_unread(port);
-    return result;
-  });
+  const bool stopped =
+      walk.all_or_none && AnyOf(WalkedPorts(walk, true),
+                                [](const DeviceRecord* port) { return port->identity_unread; });
+  WalkResult total = Walk(
+      walk,
+      [&](DeviceRecord& port) {
+        if (port.identity_unread) return name_unread(port);
+        if (stopped) return kDeviceCallFailed;
+        if (const DeviceRecord* other = walk.card_wide ? UnreadCardPort(port) : nullptr) {
+          return name_unread(*other);
+        }
+        const int result = visit(port);
+        if (!walk.shows_targets) return result;
+        if (UnreadListing(port, walk.listing)) return name_unread(port);
+        return result;
+      },
+      true);
   if (unread && total.result == kOk) total.result = *unread;
+  total.unread = unread;
   total.failures = gathered ? gathered->failures() : unread_failures;
   return total;
+}
+
+int ReportUnreadPorts(const WalkResult& walk, XmlEnd end) {
+  if (!walk.unread) return kOk;
+  if (!output.bXmlOutPut) return *walk.unread;
+  if (end == XmlEnd::kStatus) return ReportFailure(*walk.unread, "%s", walk.failures.c_str());
+  vumoPrint("%s", walk.failures.c_str());
+  return *walk.unread;
 }
 
 std::string WithFailures(const std::string& message, const WalkResult& walk) {

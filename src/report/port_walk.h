@@ -30,6 +30,14 @@ bool IsNotFcoeFunction(const DeviceRecord& port);
 // What a report over all ports says of a port whose reads failed: "Unable to query adapter
 // information (HBA n)!", 9.
 Outcome PortUnread(const DeviceRecord& port);
+// Whether discovery could not tell what the port is: it could not be opened, or its chip could not
+// be read. No filter can tell that such a port has nothing to do, so a walk over all ports names
+// it.
+bool KindUnread(const DeviceRecord& port);
+// The first port on the card of `port` whose reads failed, or null: a change of what a card keeps
+// for all its ports writes it for none of them then. A port that could not be opened counts as one
+// of the card's, since nothing tells which card it is on.
+const DeviceRecord* UnreadCardPort(const DeviceRecord& port);
 
 // What a report shows of a port's targets: the list alone, or each target's LUNs too.
 enum class Listing { kTargets, kTargetsAndLuns };
@@ -69,6 +77,8 @@ struct PortWalk {
   Combine combine = Combine::kLastFailure;
   int if_none = 0;     // the result when there are ports but none qualifies
   bool pause = false;  // in the menus, after each port
+  // The ports that could not be read were named before the walk, which passes over them.
+  bool unread_named = false;
   // With kLast: a port of which the report has nothing to show, whose refusal is no failure and
   // stands only as the last port's result; any other failure is kept over a later port's result.
   PortFilter shows_nothing = nullptr;
@@ -84,12 +94,22 @@ struct PortWalk {
   // XML: their statuses stay as written, and in XML mode what the walk says of a port that it could
   // not read goes to `failures` in place of a status.
   bool keeps_statuses = false;
+  // A change of what all ports keep together, such as the driver's binding store: a port that could
+  // not be read stops it before its first visit, and the walk only names such ports.
+  bool all_or_none = false;
+  // Each visit changes what the port's card keeps for all its ports, through that port: a card of
+  // which a port could not be read, or any card while a port could not be opened, is not visited,
+  // and that port is named.
+  bool card_wide = false;
 };
 
 struct WalkResult {
   int result = 0;
   unsigned visited = 0;
   unsigned succeeded = 0;  // visits that returned 0
+  // Of a report's walk: the result with which it named the ports that it could not read, which
+  // it did not visit.
+  std::optional<int> unread;
   // Of a report's walk inside an open document: the messages of the statuses that the ports would
   // have written, which the document's one status carries. With `keeps_statuses`, only the walk's
   // own.
@@ -101,7 +121,8 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit);
 
 // The walk of a report over all ports, for a caller that frames it: a port that discovery could
 // not read is named and not visited, and fails the walk whatever `combine` keeps, as does one whose
-// targets a report of targets could not read whole. Inside an open document the ports' statuses
+// targets a report of targets could not read whole. A filter passes over no port of which
+// discovery could not tell what it is (KindUnread). Inside an open document the ports' statuses
 // are gathered into `failures`. A change over several ports walks them so too, and so writes no
 // port that it could not read.
 WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit);
@@ -127,6 +148,14 @@ class PortFailures {
  private:
   std::string lines_;
 };
+
+// How a change tells its end under -x: in a status block, or in a line as in text.
+enum class XmlEnd { kStatus, kLine };
+// The end of a change over several ports that walked them with `keeps_statuses` and whose visits
+// tell their own ends: in XML mode the ports that the walk could not read are named in one status
+// or one line (in text it named each in its place). The walk's result for them; 0 when it named
+// none.
+int ReportUnreadPorts(const WalkResult& walk, XmlEnd end);
 
 // `message`, then the failures of a walk's ports.
 std::string WithFailures(const std::string& message, const WalkResult& walk);

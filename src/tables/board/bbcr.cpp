@@ -133,8 +133,11 @@ int ConfigureAdapterBBCRSCN(const DeviceRecord& port, bool enable, uint8_t bb_sc
   const uint8_t number = IdentityOf(port).number;
   BBCRConfigRequest request = {.port = all_ports ? kEveryBoardPort : number, .write = true};
   request.slots.fill({.enabled = enable, .configured = bb_sc_n});
-  const int result =
-      all_ports || BoardSlot(number) ? ConfigureAdapterBBCR(port, request) : kBbcrNotChanged;
+  const std::optional<int> refusal = RefuseUnreadCard(port, all_ports);
+  const bool writes = all_ports || BoardSlot(number);
+  const int result = refusal  ? *refusal
+                     : writes ? ConfigureAdapterBBCR(port, request)
+                              : kBbcrNotChanged;
   if (IsWritten(result)) {
     vumoPrint(kRebootToTakeEffectText);
   } else {

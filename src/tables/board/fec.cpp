@@ -159,7 +159,8 @@ int ConfigureAdapterHostFECSupport(const DeviceRecord& port, uint8_t setting, bo
   FECSettingsRequest request = MakeRequest(port, identity, all_ports);
   request.write = true;
   request.settings.fill(setting);
-  const int status = ConfigureAdapterFECSupport(port, request);
+  const std::optional<int> refusal = RefuseUnreadCard(port, all_ports);
+  const int status = refusal ? *refusal : ConfigureAdapterFECSupport(port, request);
   // A write that failed is told as such: the change was allowed.
   const Outcome outcome =
       IsWritten(status) ? Success(status, kRebootToTakeEffectText)

@@ -6,6 +6,7 @@
 #include "adapter/nvram_write.h"
 #include "adapter/region_copies.h"
 #include "adapter/region_restore.h"
+#include "command/state.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/status.h"
@@ -144,17 +145,34 @@ BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConf
   return {change.failure, InForceAfterFailedSwitch(port, kFcBoardConfig, target)};
 }
 
+std::optional<int> RefuseUnreadCard(const DeviceRecord& port, bool all_ports) {
+  const bool batch = all_ports || command.bAllHBA;
+  const DeviceRecord* unread = batch ? UnreadCardPort(port) : nullptr;
+  if (unread == nullptr) return std::nullopt;
+  const Outcome outcome = PortUnread(*unread);
+  // The walk over all ports names each such port once, in its place.
+  if (!command.bAllHBA) vumoPrint("%s", outcome.message.c_str());
+  return outcome.result;
+}
+
 bool IsWritten(int result) { return result == 0 || result == kRebootRequired; }
 
 int ConfigurePorts(const PortWalk& walk, const PortVisitor& configure) {
   int last = walk.if_none;
   std::optional<int> failure;
-  WalkPorts(walk, [&](DeviceRecord& port) {
+  PortWalk lines = walk;
+  lines.keeps_statuses = true;  // the ports' ends are lines, also under -x
+  // Through one port of each card the card's whole board config is changed.
+  lines.card_wide = walk.once_per_adapter;
+  const WalkResult walked = WalkReportPorts(lines, [&](DeviceRecord& port) {
     last = configure(port);
     if (!IsWritten(last) && last != kAdapterUnsupported) failure = last;
     return last;
   });
-  return IsWritten(last) ? failure.value_or(last) : last;
+  // A port that could not be read was named and not written, and fails the change.
+  const int unread = ReportUnreadPorts(walked, XmlEnd::kLine);
+  const int result = IsWritten(last) ? failure.value_or(last) : last;
+  return IsWritten(result) && unread != kOk ? unread : result;
 }
 
 }  // namespace kavu

@@ -73,9 +73,16 @@ struct BoardConfigWrite {
 // when the records that say which copy is in use cannot be read.
 BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConfigChange& change);
 
+// Of a change of the card's board config over several ports (`all_ports`, or all ports): the result
+// when a port of the card, or one that could not be opened, could not be read, before anything is
+// written; the caller then says that the port's change failed. Over one card the port is named in
+// a line, also under -x; over all ports the walk names it.
+std::optional<int> RefuseUnreadCard(const DeviceRecord& port, bool all_ports);
+
 // Whether a result means that a setting is in the flash.
 bool IsWritten(int result);
-// The result of the last port, unless that is good and an earlier port failed.
+// The result of the last port, unless that is good and an earlier port failed, or a port that could
+// not be read was named.
 int ConfigurePorts(const PortWalk& walk, const PortVisitor& configure);
 
 }  // namespace kavu

@@ -182,7 +182,10 @@ int RunOnAllPorts(bool reboot, const Step& step, bool once_per_card = false) {
     }
     return output.bXmlOutPut ? outcome.result : Report(outcome);
   };
-  return WalkPorts({.filter = IsKesraPort}, visit).result;
+  // A port that could not be read is named and left as it is, and fails the command.
+  const WalkResult walked = WalkReportPorts({.filter = IsKesraPort, .keeps_statuses = true}, visit);
+  if (walked.unread) document.Fail(WithFailures(failures.text(), walked));
+  return walked.result;
 }
 
 }  // namespace
