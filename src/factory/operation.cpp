@@ -61,7 +61,9 @@ int RunVariant(const OnePortRules& rules, const FactoryVariant& variant, const D
 std::vector<DeviceRecord*> Candidates(const FactoryVariant& variant, AdapterFamily family) {
   std::vector<DeviceRecord*> ports = SelectPorts(IsNotVirtualPort);
   if (!variant.tries_every_port) {
-    std::erase_if(ports, [&](const DeviceRecord* port) { return !Fits(variant, *port, family); });
+    std::erase_if(ports, [&](const DeviceRecord* port) {
+      return !KindUnread(*port) && !Fits(variant, *port, family);
+    });
   }
   return ports;
 }
@@ -80,6 +82,7 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
 
   std::vector<DeviceRecord*> ports = Candidates(variant, job.family);
   std::erase_if(ports, [&](const DeviceRecord* port) {
+    if (port->identity_unread) return false;  // named below
     if (rules.filters_ssdid && !PassesSsdidFilter(name, *port, job.ssdid)) return true;
     return !rules.every_port && !UpdatesFlash(CheckAdapterFlashUpdateStatus(*port, false));
   });
@@ -92,9 +95,12 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
   int result = rules.if_none;
   unsigned done = 0;
   for (const DeviceRecord* port : ports) {
-    result = RunVariant(operation.one, variant, *port,
-                        rules.file_per_port ? WithOwnFile(job, *port) : job);
-    if (succeeded(result)) ++done;
+    // A port that could not be read is named and not written, and fails the run.
+    result = port->identity_unread
+                 ? PrintAlways(PortUnread(*port))
+                 : RunVariant(operation.one, variant, *port,
+                              rules.file_per_port ? WithOwnFile(job, *port) : job);
+    if (!port->identity_unread && succeeded(result)) ++done;
   }
   const bool failed = done < ports.size();
   if (failed) result = variant.failed.value_or(rules.failed);

@@ -1,4 +1,5 @@
 // The update of every adapter from one file.
+#include <set>
 #include <string>
 
 #include "flash/update.h"
@@ -24,11 +25,20 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_r
   unsigned tried = 0;
   unsigned done = 0;
   bool reboot = false;
+  std::set<const DeviceRecord*> named;  // the ports that could not be read, each said once
   for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
     const std::string serial = GetAdapterSerialNo(*port);
     if (!SameWord(serial, previous_serial)) card_done = false;
     previous_serial = serial;
     if (card_done && !all_ports) continue;
+    // A card of which a port could not be read is not written, since its ports share its flash:
+    // that port is named, once, and fails the update.
+    if (const DeviceRecord* unread = port->identity_unread ? port : UnreadCardPort(*port)) {
+      if (named.insert(unread).second) Report(PortUnread(*unread));
+      ++tried;
+      card_done = true;
+      continue;
+    }
 
     const xml::AdapterElement adapter(port, xml::AdapterStyle::kSpaced, output.bXmlOutPut);
     const int status =

@@ -15,6 +15,7 @@
 #include "nvram/messages.h"
 #include "nvram/nvram_status.h"
 #include "nvram/store.h"
+#include "report/port_walk.h"
 #include "zdm/regions.h"
 #include "zdm/status.h"
 
@@ -216,7 +217,8 @@ int RestoreNVRAMDefaultAllHBAs() {
         ReportForPort(port, VirtualPortIgnored(port));
         continue;
       }
-      const Outcome outcome = Restore(port);
+      // A port that could not be read is named and not written, and fails the restore.
+      const Outcome outcome = port.identity_unread ? PortUnread(port) : Restore(port);
       ReportForPort(port, WithReboot(outcome, !outcome.failed));
       any_port = true;
       any_failure |= outcome.failed;

@@ -16,6 +16,7 @@
 #include "nvram/nvram_status.h"
 #include "nvram/serial_number.h"
 #include "nvram/store.h"
+#include "report/port_walk.h"
 #include "xml/document.h"
 #include "zdm/regions.h"
 #include "zdm/status.h"
@@ -210,7 +211,10 @@ int DoRawNVRAMUpdateAll(const std::string& path) {
   return InOneDocument([&](xml::Document&) {
     LoadTally tally;
     for (DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
-      if (isAdapterSupported(*port)) {
+      // A port that could not be read is named and not written, and fails the load.
+      if (port->identity_unread) {
+        tally.Add(ReportForPort(*port, PortUnread(*port)));
+      } else if (isAdapterSupported(*port)) {
         tally.Add(ReportForPort(*port, LoadNvram(*port, path, {}, PortScope::kAll)));
       } else {
         tally.Skip(ReportForPort(*port, ParameterUpdateUnsupported(*port)));
@@ -238,6 +242,10 @@ int DoGlobalNVRAMUpdateAll(const std::string& path) {
   return InOneDocument([&](xml::Document&) {
     LoadTally tally;
     for (const DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
+      if (port->identity_unread) {
+        tally.Add(ReportForPort(*port, PortUnread(*port)));
+        continue;
+      }
       if (port->chip_type() != kChip2532) continue;
       // An unsupported adapter ends the command here.
       const int refusal = CheckFlashPosition(*port);

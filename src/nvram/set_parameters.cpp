@@ -10,6 +10,7 @@
 #include "nvram/nvram_status.h"
 #include "nvram/store.h"
 #include "nvram/user_changes.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 namespace {
@@ -56,7 +57,9 @@ int SetAllAdapterNVRAM(NvramSet which) {
     int updated = 0;
     PortFailures failures;
     for (DeviceRecord& port : GetMyDeviceList()) {
-      const ParameterChange change = ChangeParameters(port, which);
+      // A port that could not be read is named and not written, and fails the change.
+      const ParameterChange change =
+          port.identity_unread ? ParameterChange{PortUnread(port)} : ChangeParameters(port, which);
       const Outcome& outcome = change.outcome;
       if (outcome.result != kAdapterUnsupported) ++supported;
       if (change.refusal != kOk) {

@@ -15,6 +15,7 @@
 #include "nvram/messages.h"
 #include "nvram/nvram_status.h"
 #include "nvram/store.h"
+#include "report/port_walk.h"
 #include "zdm/status.h"
 
 namespace kavu {
@@ -170,7 +171,9 @@ Outcome LoadTemplate(DeviceRecord& port, OemTemplate oem, PortScope scope) {
 
 int LoadTemplateToListedPort(DeviceRecord& port, OemTemplate oem) {
   if (isVirtualPortHBA(port)) return kOk;
-  const Outcome outcome = LoadTemplate(port, oem, PortScope::kAll);
+  // A port that could not be read is named and not written, and fails the load.
+  const Outcome outcome =
+      port.identity_unread ? PortUnread(port) : LoadTemplate(port, oem, PortScope::kAll);
   Trace("LoadHBAParametersFromTemplateFileAllHBAs: HBA %d %s status=%d", port.instance,
         port.model().c_str(), outcome.result);
   return ReportForPort(port, outcome, xml::AdapterStyle::kSpaced);
