@@ -333,6 +333,21 @@ SweptLine SecondPortLine(const char* machine, std::string line) {
   return {.machine = machine, .line = std::move(line), .ports = {"1"}, .calls = kSecondPortCalls};
 }
 
+// The calls that tell discovery what a port is; a port that could not be opened, or whose
+// properties could not be read, is named by a writer over several ports and not written.
+const std::vector<std::string> kDiscoveryCalls = {"ZDOpenDevice", "ZDGetHbaDevice"};
+
+// A writer over several ports whose second port could not be read, in text or XML.
+SweptLine UnreadSecondPortLine(const char* machine, std::string line, std::string form = {},
+                               void (*prepare)() = nullptr) {
+  return {.machine = machine,
+          .line = std::move(line),
+          .ports = {"1"},
+          .prepare = prepare,
+          .form = std::move(form),
+          .calls = kDiscoveryCalls};
+}
+
 // A writer of the card's one board config, through the port named.
 SweptLine BoardConfigLine(const char* machine, std::string line) {
   return {.machine = machine,
@@ -474,6 +489,27 @@ const SweptLine kStateLines[] = {
                kReadCalls),
 };
 
+// The writers over all ports or over a card's ports, with the second port's discovery failing.
+const SweptLine kUnreadPortLines[] = {
+    UnreadSecondPortLine(kZoltAt16G, "-fec all --disable"),
+    UnreadSecondPortLine(kZoltAt16G, "-fec 0 --disable --ports"),
+    UnreadSecondPortLine(kZoltAt16G, "-fec 0 --disable --ports", " -x"),
+    UnreadSecondPortLine(kZolt, "-bbcr all --enable 8", " -x"),
+    UnreadSecondPortLine(kZolt, "-bbcr 0 --enable 8 --ports"),
+    UnreadSecondPortLine(kZoltSecondary, "-n all FR 1024"),
+    UnreadSecondPortLine(kZoltSecondary, "-n all FR 1024", " -x"),
+    UnreadSecondPortLine(kZoltSecondary, "-n all default"),
+    UnreadSecondPortLine(kZoltSecondary, "-n all default", " -x"),
+    UnreadSecondPortLine(kZolt, "-r all port0.dat", "", SavedParameters),
+    UnreadSecondPortLine(kZolt, "-vfaboem all --brc"),
+    UnreadSecondPortLine(kZolt, "-b all new.bin", "", ZoltImage),
+    UnreadSecondPortLine(kZolt, "-b all new.bin", " -x", ZoltImage),
+    UnreadSecondPortLine("lab", "-p all bind all"),
+    UnreadSecondPortLine("lab", "-p all bind all", " -x"),
+    UnreadSecondPortLine("lab", "-p all unbind all", "", BoundTargets),
+    UnreadSecondPortLine("lab", "-p all unbind all", " -x", BoundTargets),
+};
+
 // Each writer of flash, a region or the bridge chip, with each of its writes damaged in turn.
 const SweptLine kDamagedLines[] = {
     {.machine = kOfflineFenno,
@@ -582,6 +618,8 @@ std::vector<SweptLine> EveryCall(std::span<const SweptLine> lines) {
 
 INSTANTIATE_TEST_SUITE_P(States, EachWriterWithEachCallFailing,
                          testing::ValuesIn(EveryCall(kStateLines)));
+INSTANTIATE_TEST_SUITE_P(UnreadPorts, EachWriterWithEachCallFailing,
+                         testing::ValuesIn(EveryCall(kUnreadPortLines)));
 
 // In XML, with the writes and the reads of flash and NVRAM failing: the reads that decide a change
 // and the writes that make it.

@@ -1,5 +1,6 @@
 // Saving, overwriting and erasing regions as plain bytes.
 #include <filesystem>
+#include <utility>
 
 #include "factory/factory_test.h"
 
@@ -101,15 +102,19 @@ TEST(Erasures, FillTheirRegionOnEveryPortThatPassesTheFilter) {
 
 // A run over all adapters that finds no port to erase, because none is of the family or the one
 // that is could not be opened, says so.
-TEST(Erasures, OnAllAdaptersWithNoneToEraseSaySo) {
+// The only port to erase could not be opened: it was passed over as no compatible adapter; it is
+// named, and the erasure fails as one that failed on it.
+TEST(Erasures, OnAllAdaptersNameAPortThatCouldNotBeOpened) {
   UseMachine("converged");
   EXPECT_THAT(Factory("all --cie 243 -ksr"), EndsAs(0, "Success\n"));
-  for (const char* word : {"--cie", "--pbe", "--ibe", "--bse"}) {
+  const std::pair<const char*, int> kErasures[] = {
+      {"--cie", 216}, {"--pbe", 217}, {"--ibe", 218}, {"--bse", 219}};
+  for (const auto& [word, failed] : kErasures) {
     SCOPED_TRACE(word);
     InjectFault("ZDOpenDevice port=2 nth=1 status=0x20000070");
     for (const char* form : {"", " -x"}) {
       EXPECT_THAT(Factory(Format("all %s 243 -ksr%s", word, form)),
-                  EndsAs(8, "No compatible HBA(s) found in current system !\n"));
+                  EndsAs(failed, "Unable to query adapter information (HBA 2)!\n"));
     }
     InjectFault("");
   }

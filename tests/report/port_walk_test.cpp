@@ -243,9 +243,8 @@ TEST(AllPortsReport, NoWriterWritesToAPortWithoutItsNodeProperty) {
   InjectFault("ZDGetHbaDeviceNodeProperty port=2 status=0x20000070");
   const Outcome outcome = RunHost("-n all FR 1024");
   InjectFault("");
-  EXPECT_EQ(outcome.result, 7) << outcome;
-  EXPECT_TRUE(outcome.HasLine("HBA Parameters update is not supported with selected HBA 2!"))
-      << outcome;
+  EXPECT_EQ(outcome.result, 9) << outcome;
+  EXPECT_TRUE(outcome.HasLine("Unable to query adapter information (HBA 2)!")) << outcome;
   EXPECT_TRUE(outcome.HasLine("HBA Parameters update complete. Changes have been saved to HBA 3."))
       << outcome;
   EXPECT_EQ(ByteView(StoredNvram(2)), ByteView(before));
