@@ -35,6 +35,8 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_r
     // that port is named, once, and fails the update.
     if (const DeviceRecord* unread = port->identity_unread ? port : UnreadCardPort(*port)) {
       if (named.insert(unread).second) Report(PortUnread(*unread));
+      // A port of a card left as it was for another's sake says so too.
+      if (unread != port) Report(UpdateFailedWith(*port, kUpdateFailed));
       ++tried;
       card_done = true;
       continue;

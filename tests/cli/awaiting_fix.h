@@ -39,11 +39,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "(MXE2740)!\") while the new FC board config is in force beside the old image set, and no "
      "line says that the new tables hold; the tables have no second copy to put back, so the "
      "words must name them, which the update's report does not yet do"},
-    // The update of every adapter with a port that could not be opened.
-    {"flash", "-b all new.bin", "ZDOpenDevice", "is left without its change",
-     "-b all names the port that could not be opened and, since nothing tells which card it is on, "
-     "updates no card; the words name only that port, so the ports of the cards left as they were "
-     "(instance 0 of a two-port card) have no line of their own that says their update failed"},
 };
 // clang-format on
 
