@@ -80,4 +80,26 @@ const char* InForceAfter(const CheckedWrite& write) {
   return write.put_back_unverified ? kPutBackUnverifiedText : kDamageLeftText;
 }
 
+const char* InForceAfterSeries(const CheckedWrite& failed, std::span<const CheckedWrite> earlier,
+                               bool failed_last) {
+  const auto left_damaged = [](const CheckedWrite& done) {
+    return !done.restored && !done.new_held;
+  };
+  bool damaged = failed.put_back && left_damaged(failed);
+  bool new_held = false;
+  // A region of the series may hold other bytes than the new: one never written, or the failed one
+  // unless it kept the new bytes whole.
+  bool old_held = !failed_last || !failed.new_held;
+  for (const CheckedWrite& done : earlier) {
+    damaged |= left_damaged(done);
+    new_held |= done.new_held;
+    old_held |= done.restored;
+  }
+  if (damaged) return kDamageLeftText;
+  if (new_held) return old_held ? kPartOfNewText : kNewImageInForceText;
+  // An unverified write is said in the failure's own words.
+  const bool put_back = failed.put_back || !earlier.empty();
+  return put_back && failed.status != kWrittenNotVerified ? kPreviousRestoredText : "";
+}
+
 }  // namespace kavu

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "adapter/verified_write.h"
 #include "frame/bytes.h"
@@ -33,6 +34,10 @@ inline constexpr char kNewSettingsInForceText[] =
 inline constexpr char kPartOfNewText[] =
     "The adapter holds only part of the new image: the previous contents could not be written back "
     "to every region.";
+
+// The same, where every region holds the new bytes: what runs after an update of the chips with
+// one image failed once every region was written.
+inline constexpr char kNewImageInForceText[] = "The new image is in force.";
 
 struct CheckedWrite {
   zdm::Status status;  // as VerifiedWrite answers
@@ -95,5 +100,14 @@ CheckedWrite PutRegionBack(const DeviceRecord& port, uint32_t region, ByteView o
 
 // What is in force after a write that failed but was taken, in part or whole; empty for any other.
 const char* InForceAfter(const CheckedWrite& write);
+
+// What is in force after a series of region writes stopped at `failed`, written by the put-back
+// rule, and the regions written before it were given their old bytes back with PutRegionBack,
+// which answered `earlier`; `failed` is among them when its put-back was refused and left it new.
+// A region left holding the new bytes whole makes the adapter hold part of the new image, or all
+// of it when every region does and `failed_last`, the failed write was the series' last. Empty
+// when nothing was put back, or when `failed` could not be read back and its own words say so.
+const char* InForceAfterSeries(const CheckedWrite& failed, std::span<const CheckedWrite> earlier,
+                               bool failed_last = false);
 
 }  // namespace kavu

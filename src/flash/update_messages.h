@@ -31,8 +31,6 @@ inline constexpr char kNewSetText[] =
 inline constexpr char kNewSetOldBoardConfigText[] =
     "The new image set is active, with the FC board configuration that ran before: reboot in "
     "order for it to become effective.";
-// What runs after an update of the chips with one image failed once every region was written.
-inline constexpr char kNewImageInForceText[] = "The new image is in force.";
 inline constexpr char kSetUnknownText[] =
     "The image set that is active could not be read: see it with -mbiv --info.";
 inline constexpr char kInvalidRegionText[] = "Specified flash update region is invalid!";

@@ -7,6 +7,14 @@
 
 namespace kavu {
 
+namespace {
+
+RegionWriter WriterOf(const DeviceRecord& port, uint32_t region) {
+  return [&port, region](ByteView bytes) { return AppUpdateOptionRomEx2(port, bytes, region, 0); };
+}
+
+}  // namespace
+
 Outcome UpdateRegion(const DeviceRecord& port, const RegionUpdate& update) {
   Buffer current;
   if (const int status = update.read(port, update.region, current)) {
@@ -22,11 +30,15 @@ Outcome UpdateRegion(const DeviceRecord& port, const RegionUpdate& update) {
 
 Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteView image,
                     ByteView old) {
+  CheckedWrite done;
+  return WriteRegion(port, update, image, old, done);
+}
+
+Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteView image,
+                    ByteView old, CheckedWrite& write) {
   if (update.progress != nullptr) PrintProgress(update.progress, port);
   // A region that the adapter holds otherwise than it was sent is a failed write.
-  const CheckedWrite write = WriteRegionRestoring(
-      port, update.region, image, old,
-      [&](ByteView bytes) { return AppUpdateOptionRomEx2(port, bytes, update.region, 0); });
+  write = WriteRegionRestoring(port, update.region, image, old, WriterOf(port, update.region));
   const zdm::Status status = write.status;
   if (!write.stored()) {
     return WithInForce(WriteFailed(port, update.label, status, update.write_failure),
@@ -34,6 +46,11 @@ Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteVi
   }
   if (status == zdm::kOk) return WithReboot(Success(0, "%s", update.success));
   return WithReboot(Success(update.without_reset.result, "%s", update.success));
+}
+
+CheckedWrite PutWrittenRegionBack(const DeviceRecord& port, uint32_t region, ByteView old,
+                                  ByteView now) {
+  return PutRegionBack(port, region, old, now, WriterOf(port, region));
 }
 
 std::optional<Outcome> MergeFailure(const DeviceRecord& port, const std::string& path, int status,

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "adapter/region_restore.h"
 #include "frame/status.h"
 #include "tables/messages.h"
 #include "tables/regions.h"
@@ -39,6 +40,15 @@ Outcome UpdateRegion(const DeviceRecord& port, const RegionUpdate& update);
 // region as this run read it, is written back, unless it is empty.
 Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteView image,
                     ByteView old = {});
+// The same, which also gives the write as the put-back rule left it, for a caller that writes a
+// series and puts the regions before it back.
+Outcome WriteRegion(const DeviceRecord& port, const RegionUpdate& update, ByteView image,
+                    ByteView old, CheckedWrite& done);
+
+// Gives a region that WriteRegion stored, `now`, the bytes `old` back, as PutRegionBack does: for
+// a series whose later write failed.
+CheckedWrite PutWrittenRegionBack(const DeviceRecord& port, uint32_t region, ByteView old,
+                                  ByteView now);
 
 // For `merge`: nothing for a builder's 0, else its FileFailure.
 std::optional<Outcome> MergeFailure(const DeviceRecord& port, const std::string& path, int status,

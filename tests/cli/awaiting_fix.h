@@ -18,18 +18,6 @@ inline constexpr Awaiting kAwaitingFix[] = {
      "previous contents have been written back and remain in force.\" while every copy, the NVMe "
      "parameters' included, then runs from the primary set and the NVMe block in use holds the "
      "drives neither as before nor as a clean run leaves them"},
-    // The iSCSI regions of an R7N port, which are written without first reading what they held.
-    {"tables", "--updateiscsipara parameters.dat", "ZDUpdateOptionRomEx2", "fails with neither",
-     "-cna --updateiscsipara writes the parameters region (0x65) without reading it first, so a "
-     "write that the adapter tore or refused after storing part of it cannot be put back: the run "
-     "ends 1901 \"Unable to update iSCSI Parameters of HBA 0. Error 0x2000006f ...\" while the "
-     "region holds part of the new bytes, and the words do not say so"},
-    {"tables", "--updateiscsifd defaults.dat", "ZDUpdateOptionRomEx2", "fails with neither",
-     "-cna --updateiscsifd writes the factory defaults (0x6f) and then the control block made "
-     "from them (0x69) without reading either first: a torn first write is not put back, and when "
-     "the control block write fails the new defaults stay beside the old or torn control block; "
-     "the run ends 1900 \"Unable to update iSCSI Facotry Defaults of HBA 0. Error ...\" and does "
-     "not say which of them holds"},
     // The factory's payload update of Fenno boards over all adapters.
     {"factory", "-vfaboem all --ufc new.bin -fnn", "", "nor the new in force, and does not say so",
      "the board's payload tables (PEP27BC.dat, X27FWA.dat, X27FBC.dat) are written in place, one "

@@ -143,24 +143,12 @@ CheckedWrite Perform(Update& update, const Write& write, ByteView current,
 // failed write was the last of the series, the whole new image is in force.
 const char* GiveBack(const Update& update, const std::vector<Replaced>& replaced,
                      const CheckedWrite& failed, bool last) {
-  bool put_back = failed.put_back;
-  bool damaged = failed.put_back && !failed.restored && !failed.new_held;
-  // A region of the series may hold other bytes than the new: one never written, or the failed one
-  // unless it kept the new bytes whole.
-  bool old_held = !last || !failed.new_held;
-  bool new_held = false;
+  std::vector<CheckedWrite> earlier;
   for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
-    const CheckedWrite done =
-        PutRegionBack(update.port, it->region, it->old, it->now, WriterOf(update, it->region));
-    put_back = true;
-    new_held |= done.new_held;
-    old_held |= done.restored;
-    damaged |= !done.restored && !done.new_held;
+    earlier.push_back(
+        PutRegionBack(update.port, it->region, it->old, it->now, WriterOf(update, it->region)));
   }
-  if (damaged) return kDamageLeftText;
-  if (new_held) return old_held ? kPartOfNewText : kNewImageInForceText;
-  // An unverified write is said in the failure's own words.
-  return put_back && failed.status != kWrittenNotVerified ? kPreviousRestoredText : "";
+  return InForceAfterSeries(failed, earlier, last);
 }
 
 Outcome MergeAndWrite(Update& update) {

@@ -1,7 +1,10 @@
 #include "tables/board/iscsi.h"
 
+#include <vector>
+
 #include "adapter/flash_regions.h"
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "frame/console.h"
 #include "inventory/board_type.h"
 #include "nvram/builder.h"
@@ -85,15 +88,31 @@ std::optional<Outcome> Read(const Job& job, const Source& source, Buffer& image)
   return std::nullopt;
 }
 
-// Makes `image` as many zeros as the region has bytes.
-std::optional<Outcome> Allocate(const Job& job, const Source& source, Buffer& image) {
+// Makes `image` as many zeros as the region has bytes, and `old` what the region holds, for a
+// write that fails to give back: what cannot be read is not written.
+std::optional<Outcome> Allocate(const Job& job, const Source& source, Buffer& image, Buffer& old) {
   uint32_t size = 0;
   if (auto failure = Measure(job, source, size)) return failure;
+  if (const int status = getHBAOptionROMInfos(job.port, source.region, old)) {
+    return UnreadableKeepingStatus(job, status);
+  }
+  if (old.size() < size) return Unreadable(job, kRegionUnreadable);
   auto zeros = Buffer::Allocate(size);
   if (!zeros) return source.unavailable(job, kNoMemory);
   image = std::move(*zeros);
   return std::nullopt;
 }
+
+// The regions of an update, as they are to be written and as this run read them.
+struct Change {
+  Buffer image;
+  Buffer old;
+
+  std::optional<Outcome> Allocate(const Job& job, const Source& source) {
+    return ::kavu::Allocate(job, source, image, old);
+  }
+  ByteView before() const { return old.view().Clip(0, image.size()); }
+};
 
 // What differs between the generations, in the order of the steps.
 struct Generation {
@@ -174,8 +193,11 @@ std::optional<Outcome> Prepare(const Job& job, const Generation& generation, Wor
   return std::nullopt;
 }
 
-Outcome Write(const Job& job, uint32_t region, ByteView image, const char* label, int failure,
-              WithoutReset without_reset) {
+// Writes a region by the put-back rule: one that the adapter tore or refused gets its old bytes
+// back. `done`, when given, is the write as that rule left it.
+Outcome Write(const Job& job, uint32_t region, const Change& change, const char* label, int failure,
+              WithoutReset without_reset, CheckedWrite* done = nullptr) {
+  CheckedWrite checked;
   return WriteRegion(job.port,
                      {.region = region,
                       .merge = {},
@@ -183,22 +205,23 @@ Outcome Write(const Job& job, uint32_t region, ByteView image, const char* label
                       .label = label,
                       .write_failure = failure,
                       .without_reset = without_reset},
-                     image);
+                     change.image, change.before(), done ? *done : checked);
 }
 
 Outcome WriteControlBlock(const Job& job, const Generation& generation, ByteView defaults,
-                          ByteWriter control_block) {
-  PopulateIFCBfromIscsiFactoryDefaults(defaults, control_block);
+                          Change& control_block, CheckedWrite* done = nullptr) {
+  PopulateIFCBfromIscsiFactoryDefaults(defaults, control_block.image.writer());
   if (generation.announces_control_block) {
     PrintProgress("Updating iSCSI Firmware Control Block of HBA", job.port, job.model);
   }
   return Write(job, kIscsiDefaultsCopy, control_block, kDefaultsLabel,
-               generation.control_block_failure, generation.defaults_without_reset);
+               generation.control_block_failure, generation.defaults_without_reset, done);
 }
 
 std::optional<Outcome> BuildDefaults(const Job& job, const Generation& generation,
-                                     const BoardImage& board, Buffer& defaults) {
-  if (auto failure = Allocate(job, generation.defaults, defaults)) return failure;
+                                     const BoardImage& board, Change& change) {
+  if (auto failure = change.Allocate(job, generation.defaults)) return failure;
+  Buffer& defaults = change.image;
   defaults.writer().Fill(UINT8_MAX);
   int status = updateBufferFromHex32File(job.port, job.path, defaults);
   if (!IsIscsiFactoryDefaultsValid(defaults, board, generation.trace_end)) status = kFileCorrupted;
@@ -208,11 +231,16 @@ std::optional<Outcome> BuildDefaults(const Job& job, const Generation& generatio
   return std::nullopt;
 }
 
+// The firmware takes the factory defaults in through the control block made from them, so the
+// control block write is the step that puts new defaults in force: when it fails, the defaults get
+// their old bytes back too, and the words say what both regions then hold. A control block that
+// was written but could not be read back is most likely in use, and the defaults stay with it.
 Outcome UpdateDefaults(const Job& job, const Generation& generation) {
-  Buffer board, defaults, control_block;
+  Buffer board;
+  Change defaults, control_block;
   auto failure = Prepare(job, generation, generation.board_unmeasured_for_defaults, board);
   if (!failure) failure = BuildDefaults(job, generation, {generation.form, board}, defaults);
-  if (!failure) failure = Allocate(job, generation.control_block, control_block);
+  if (!failure) failure = control_block.Allocate(job, generation.control_block);
   if (failure) return *failure;
 
   PrintProgress("Updating iSCSI Factory Defaults of HBA", job.port, job.model);
@@ -220,13 +248,29 @@ Outcome UpdateDefaults(const Job& job, const Generation& generation) {
                                 kIscsiDefaultsUpdateFailed, {.result = 0});
   if (written.failed) return written;
   if (generation.announces_control_block && !output.bXmlOutPut) Report(written);
-  return WriteControlBlock(job, generation, defaults, control_block);
+  CheckedWrite second;
+  const Outcome done = WriteControlBlock(job, generation, defaults.image, control_block, &second);
+  if (!done.failed || second.status == kWrittenNotVerified) return done;
+  // A control block whose put-back was refused and that kept the new bytes is given the old ones
+  // again, with the defaults, the last first.
+  std::vector<CheckedWrite> back;
+  if (second.new_held) {
+    back.push_back(PutWrittenRegionBack(job.port, kIscsiDefaultsCopy, control_block.before(),
+                                        control_block.image));
+  }
+  back.push_back(
+      PutWrittenRegionBack(job.port, kIscsiFactoryDefaults, defaults.before(), defaults.image));
+  return WithInForce(
+      WriteFailed(job.port, kDefaultsLabel, second.status, generation.control_block_failure),
+      InForceAfterSeries(second, back));
 }
 
 Outcome UpdateParameters(const Job& job, const Generation& generation) {
-  Buffer board, parameters;
+  Buffer board;
+  Change change;
+  Buffer& parameters = change.image;
   auto failure = Prepare(job, generation, generation.board_unmeasured_for_parameters, board);
-  if (!failure) failure = Allocate(job, generation.parameters, parameters);
+  if (!failure) failure = change.Allocate(job, generation.parameters);
   if (failure) return *failure;
   if (const int status = updateIscsiNvramBuffer(job.port, job.path, parameters)) {
     return generation.bad_parameters_file(job, status);
@@ -235,7 +279,7 @@ Outcome UpdateParameters(const Job& job, const Generation& generation) {
   ComputeIscsiParametersChecksum(parameters);
 
   PrintProgress("Updating iSCSI Parameters of HBA", job.port, job.model);
-  return Write(job, kIscsiParameters, parameters, "iSCSI Parameters", kIscsiParametersUpdateFailed,
+  return Write(job, kIscsiParameters, change, "iSCSI Parameters", kIscsiParametersUpdateFailed,
                generation.parameters_without_reset);
 }
 
@@ -244,7 +288,8 @@ Outcome RebuildControlBlock(const Job& job) {
                                 UnreadableOrNoMemory};
   constexpr Source kControlBlock = {kIscsiDefaultsCopy, kIscsiControlBlockSize,
                                     UnreadableOrNotWritten, NoMemory};
-  Buffer defaults, control_block;
+  Buffer defaults;
+  Change control_block;
   if (auto refusal = RefusePort(job.port, kKesraBoards)) return *refusal;
   if (auto failure = Read(job, kDefaults, defaults)) return *failure;
   if (!HasIscsiDefaultsSignature(defaults)) {
@@ -257,7 +302,7 @@ Outcome RebuildControlBlock(const Job& job) {
                    "Incorrect iSCSI factory default checksums of HBA %u (%s)!", job.port.instance,
                    job.model.c_str());
   }
-  if (auto failure = Allocate(job, kControlBlock, control_block)) return *failure;
+  if (auto failure = control_block.Allocate(job, kControlBlock)) return *failure;
   return WriteControlBlock(job, kKesra, defaults, control_block);
 }
 

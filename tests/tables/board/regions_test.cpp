@@ -50,10 +50,10 @@ class BoardRegions : public testing::Test {
     WriteText("in.dat", file);
   }
 
-  static void WriteParametersFile(size_t size) {
+  static void WriteParametersFile(size_t size, const std::string& path = "in.dat") {
     std::string file;
     for (size_t at = 0; at < size; ++at) file += "Byte [0-255] = 17\n";
-    WriteText("in.dat", file);
+    WriteText(path, file);
   }
 };
 
@@ -249,6 +249,135 @@ TEST_F(BoardRegions, TheControlBlockIsRebuiltOnlyFromIntactDefaults) {
   EXPECT_EQ(rebuild().result, 1904);
   WriteFlash(kKesra, kIscsiFactoryDefaults, Bytes{0});
   EXPECT_EQ(rebuild().result, 1903);
+}
+
+// A failed iSCSI write leaves the old bytes in force, or says what is in force: each region is
+// read before the first write, a torn or refused write is put back, and the factory defaults go
+// back when the control block made from them cannot be written.
+class IscsiPutBack : public BoardRegions {
+ protected:
+  void SetUp() override {
+    BoardRegions::SetUp();
+    Bytes file = ReadFlash(kR7N, kIscsiFactoryDefaults, kIscsiDefaultsSize);
+    std::fill(file.begin() + 32, file.begin() + 288, 'a');
+    WriteHexFile(file);
+    WriteParametersFile(4096, "parameters.dat");  // as many bytes as the region has
+  }
+
+  struct Regions {
+    Bytes parameters, defaults, control_block;
+    bool operator==(const Regions&) const = default;
+  };
+  static Regions Held() {
+    return {ReadFlash(kR7N, kIscsiParameters, kIscsiParametersSize),
+            ReadFlash(kR7N, kIscsiFactoryDefaults, kIscsiDefaultsSize),
+            ReadFlash(kR7N, kIscsiDefaultsCopy, kIscsiControlBlockSize)};
+  }
+};
+
+constexpr char kUpdatingDefaults[] = "Updating iSCSI Factory Defaults of HBA 1 - MXE8242...\n";
+constexpr char kDefaultsNotUpdated[] = "Unable to update iSCSI Facotry Defaults of HBA 1. Error ";
+constexpr char kPutBack[] = "The previous contents have been written back and remain in force.\n";
+
+TEST_F(IscsiPutBack, ATornWriteIsPutBack) {
+  const Regions before = Held();
+  const struct {
+    Command command;
+    const char* file;
+    const char* fault;
+    int result;
+    std::string out;
+  } cases[] = {
+      {UpdateAdapterIscsiParametersFromDatFile, "parameters.dat",
+       "ZDUpdateOptionRomEx2 region=0x65 nth=1 partial", 1901,
+       std::string("Updating iSCSI Parameters of HBA 1 - MXE8242...\n") +
+           "Unable to update iSCSI Parameters of HBA 1. Error 0x2000006f (Mailbox command "
+           "failed)! " +
+           kPutBack},
+      {UpdateAdapterIscsiFactoryDefaultsFromDatFile, "in.dat",
+       "ZDUpdateOptionRomEx2 region=0x6f nth=1 partial", 1900,
+       std::string(kUpdatingDefaults) + kDefaultsNotUpdated +
+           "0x2000006f (Mailbox command failed)! " + kPutBack},
+      // The control block torn: it gets its old bytes back, and so do the defaults before it.
+      {UpdateAdapterIscsiFactoryDefaultsFromDatFile, "in.dat",
+       "ZDUpdateOptionRomEx2 region=0x69 nth=1 partial", 1900,
+       std::string(kUpdatingDefaults) + kDefaultsNotUpdated +
+           "0x2000006f (Mailbox command failed)! " + kPutBack},
+  };
+  for (const auto& [command, file, fault, result, out] : cases) {
+    InjectFault(fault);
+    const Outcome run = Run(command, kR7N, file);
+    InjectFault("");
+    EXPECT_EQ(run.result, result) << fault;
+    EXPECT_EQ(run.out, out) << fault;
+    EXPECT_TRUE(Held() == before) << fault;
+  }
+}
+
+TEST_F(IscsiPutBack, TheDefaultsGoBackWhenTheControlBlockCannotBeWritten) {
+  const Regions before = Held();
+  constexpr char kRefused[] = "ZDUpdateOptionRomEx2 region=0x69 status=0x20000064";
+  const struct {
+    std::string faults;
+    std::string in_force;
+    bool defaults_new;
+  } cases[] = {
+      {kRefused, kPutBack, false},
+      // The control block stored all the same, and its put-back refused: it is given back again.
+      {"ZDUpdateOptionRomEx2 region=0x69 nth=1 after status=0x20000064; "
+       "ZDUpdateOptionRomEx2 region=0x69 nth=2 status=0x20000064",
+       kPutBack, false},
+      // The adapter refuses to take the old defaults back, and keeps the new ones whole.
+      {std::string(kRefused) + "; ZDUpdateOptionRomEx2 region=0x6f from=2 status=0x20000064",
+       "The adapter holds only part of the new image: the previous contents could not be written "
+       "back to every region.\n",
+       true},
+      {std::string(kRefused) + "; ZDUpdateOptionRomEx2 region=0x6f from=2 corrupt",
+       "The previous contents could not be written back: the adapter holds a damaged copy.\n",
+       false},
+  };
+  for (const auto& [faults, in_force, defaults_new] : cases) {
+    InjectFault(faults);
+    const Outcome run = Run(UpdateAdapterIscsiFactoryDefaultsFromDatFile, kR7N);
+    InjectFault("");
+    EXPECT_EQ(run.result, 1900) << faults;
+    EXPECT_EQ(run.out, std::string(kUpdatingDefaults) + kDefaultsNotUpdated +
+                           "0x20000064 (Invalid parameter)! " + in_force)
+        << faults;
+    const Regions held = Held();
+    EXPECT_TRUE(held.control_block == before.control_block) << faults;
+    if (defaults_new) {
+      EXPECT_EQ(ByteView(held.defaults).Clip(32, 256).Text(), std::string(256, 'a'));
+    } else if (in_force == kPutBack) {
+      EXPECT_TRUE(held.defaults == before.defaults);
+    } else {
+      EXPECT_NE(Sum32(held.defaults), 0) << "a damaged copy fails its checksum";
+    }
+    WriteFlash(kR7N, kIscsiFactoryDefaults, before.defaults);
+  }
+}
+
+TEST_F(IscsiPutBack, ARegionThatCannotBeReadStopsTheChangeBeforeItsFirstWrite) {
+  // The first read of each region measures it; the second is what a failed write would give back.
+  const struct {
+    Command command;
+    const char* file;
+    uint32_t region;
+  } cases[] = {
+      {UpdateAdapterIscsiParametersFromDatFile, "parameters.dat", kIscsiParameters},
+      {UpdateAdapterIscsiFactoryDefaultsFromDatFile, "in.dat", kIscsiFactoryDefaults},
+      {UpdateAdapterIscsiFactoryDefaultsFromDatFile, "in.dat", kIscsiDefaultsCopy},
+  };
+  for (const auto& [command, file, region] : cases) {
+    InjectFault(Format("ZDGetOptionRomEx region=0x%x nth=2 status=0x20000070", region));
+    ForgetDeviceCalls();
+    const Outcome run = Run(command, kR7N, file);
+    InjectFault("");
+    EXPECT_EQ(run.result, 37) << region;
+    EXPECT_EQ(run.out, "Unable to retrieve firmware area data of this HBA 1 (MXE8242)!\n")
+        << region;
+    EXPECT_EQ(FlashWrites(), 0) << region;
+  }
 }
 
 TEST(IscsiBoot, TheModeIsThatOfThePort) {
