@@ -287,16 +287,24 @@ int EraseiSCSIDriverUseRegion(const DeviceRecord& port) {
     Trace("EraseiSCSIDriverUseRegion: Unable to allocate memory for optionrom buffer!");
     return kNoMemory;
   }
+  // What the region holds goes first, so that a torn or damaged erasure can be put back: a region
+  // that cannot be read is not erased.
+  Buffer old;
+  int unread = getHBAOptionROMInfos(port, kRegion, old);
+  if (unread == 0 && old.size() < size) unread = kRegionUnreadable;
+  if (unread != 0) return Report(RegionReadFailure(port, kRegion, unread));
   contents->writer().Fill(kErased);
-  // The region was not read, so a damaged erasure cannot be put back.
-  const zdm::Status status = WriteAndCheckRegion(
-      port, *contents, kRegion, [&] { return AppUpdateOptionRomEx2(port, *contents, kRegion, 0); });
+  const CheckedWrite write = WriteRegionRestoring(
+      port, kRegion, *contents, old.view().Clip(0, size),
+      [&](ByteView bytes) { return AppUpdateOptionRomEx2(port, bytes, kRegion, 0); });
+  const zdm::Status status = write.status;
   const bool written = status == zdm::kCopyError || status == kWrittenNotVerified;
   const int result = status == zdm::kRebootNeeded ? kRebootRequired
                      : written                    ? kRegionEraseFailed
                                                   : status;
   if (!IsStored(status)) {
-    Report(WriteFailed(port, "iSCSI driver region", status, result));
+    Report(
+        WithInForce(WriteFailed(port, "iSCSI driver region", status, result), InForceAfter(write)));
   } else if (output.bXmlOutPut) {
     XML_EmitStatusMessage(xml::kStatusGood, kSuccessText, 1, true, true);
   } else {

@@ -56,6 +56,19 @@ void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
 void SavedR7NBoardConfig() { RunHost("-cna 1 --savebrdcfg brd.dat"); }
 void SavedFennoBoardConfig() { RunHost("-sp 2 save table"); }
 void SavedZoltBoardConfig() { RunHost("-sp 0 save table"); }
+// The R7N port's iSCSI parameters, and its factory defaults with other names in them.
+void IscsiFiles() {
+  std::string parameters;
+  for (size_t byte = 0; byte < 4096; ++byte) parameters += "Byte [0-255] = 17\n";
+  WriteText("parameters.dat", parameters);
+  Bytes image = ReadFlash(1, kIscsiFactoryDefaults, 6176);
+  std::fill_n(image.begin() + 32, 256, 'a');
+  std::string defaults;
+  for (size_t at = 0; at < image.size(); at += sizeof(uint32_t)) {
+    defaults += Format("Word [0-FFFFFFFFh] = %X\n", *ByteView(image).U32(at));
+  }
+  WriteText("defaults.dat", defaults);
+}
 
 const DamagedWrite kWrites[] = {
     {"converged", "-cna 0 --dcb --set SC 4", 0, kMpiConfig, 475,
@@ -64,6 +77,14 @@ const DamagedWrite kWrites[] = {
      "The previous contents have been written back and remain in force.", SavedMpiTable},
     {"converged", "-cna 1 --updatebrdcfg brd.dat", 1, kBoardConfig, 470, "(Copy error)!",
      "The previous contents have been written back and remain in force.", SavedR7NBoardConfig},
+    {"converged", "-cna 1 --updateiscsipara parameters.dat", 1, kIscsiParameters, 1901,
+     "Unable to update iSCSI Parameters of HBA 1. Error 0x2000006e (Copy error)!",
+     "The previous contents have been written back and remain in force.", IscsiFiles},
+    {"converged", "-cna 1 --updateiscsifd defaults.dat", 1, kIscsiFactoryDefaults, 1900,
+     "Unable to update iSCSI Facotry Defaults of HBA 1. Error 0x2000006e (Copy error)!",
+     "The previous contents have been written back and remain in force.", IscsiFiles},
+    {"converged", "-vfaboem 1 --dre -r7n", 1, kIscsiDriverUse, 220,
+     "Unable to update iSCSI driver region of HBA 1. Error 0x2000006e (Copy error)!"},
     {"converged", "-pc 2 --type fc", 2, kKesraBoardConfig, 800,
      "Failed to change adapter personality of HBA 2 (MXE8362)!"},
     {"converged", "-vfaboem 2 --rfl 0xBA board.bin", 2, kFcBoardConfig, 1202,

@@ -140,6 +140,26 @@ TEST(Erasures, OfTheIscsiDriverRegion) {
   EXPECT_THAT(Factory("all --dre -r7n"), EndsAs(144, "Unable to update iSCSI driver region"));
 }
 
+TEST(Erasures, OfTheIscsiDriverRegionPutBackWhatTheyTore) {
+  UseCard("0x8021", R"("flash": {"regions": {"0x6E": {"fill": 1}}})");
+  InjectFault("ZDUpdateOptionRomEx2 region=0x6e nth=1 partial");
+  const Outcome torn = Factory("0 --dre -r7n");
+  InjectFault("");
+  EXPECT_NE(torn.result, 0);
+  EXPECT_EQ(torn.out,
+            "Unable to update iSCSI driver region of HBA 0. Error 0x2000006f (Mailbox command "
+            "failed)! The previous contents have been written back and remain in force.\n");
+  EXPECT_TRUE(ByteView(ReadFlash(0, kIscsiDriverUse, 65536)).IsAll(1));
+  // The first read measures the region; the second is what a failed erasure would give back.
+  InjectFault("ZDGetOptionRomEx region=0x6e nth=2 status=0x20000070");
+  ForgetDeviceCalls();
+  const Outcome unread = Factory("0 --dre -r7n");
+  InjectFault("");
+  EXPECT_EQ(unread.result, 37);
+  EXPECT_EQ(unread.out, "Unable to read flash region 0x6e of HBA 0 (MXE8242)!\n");
+  EXPECT_EQ(FlashWrites(), 0);
+}
+
 TEST(BootCodeRepair, FitsTheBootCodeThatCardsLeaveTheFactoryWith) {
   UseMachine(kEveryFamily);
   for (const uint32_t instance : {kR7N, kKesraCna, kKesraFc, kL8, kFenno, kZolt}) {
