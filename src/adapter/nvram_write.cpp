@@ -116,7 +116,9 @@ zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image) {
 bool NvramStore::in_use() const { return IsHeld(written) && switched == 0; }
 
 bool NvramStore::unverified() const {
-  return written == kWrittenNotVerified || switched == kCoreReadFailed;
+  // An image that could not be read back, whose switch then failed outright, was put back.
+  const bool switch_failed = switched != 0 && switched != kCoreReadFailed;
+  return (written == kWrittenNotVerified && !switch_failed) || switched == kCoreReadFailed;
 }
 
 const char* NvramInForce(const DeviceRecord& port, ByteView image, ByteView old) {
@@ -215,7 +217,7 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
   if (!IsHeld(store.written)) {
     CoreTrace("CoreUpdateNVRam: ZDUpdateNVRam() return 0x%x (%s)", store.written,
               ZDGetErrorString(store.written));
-    if (store.written == kWrittenNotVerified) return kCoreReadFailed;
+    if (store.unverified()) return kCoreReadFailed;
     return store.written == zdm::kCopyError ? kCoreMiscompare : kCoreFailure;
   }
   if (store.switched != 0) {

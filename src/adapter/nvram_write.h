@@ -43,7 +43,8 @@ struct NvramStore {
 
   // The new image is the one in use.
   bool in_use() const;
-  // Written, or switched to, without the read-back that would prove it.
+  // Written, or switched to, without the read-back that would prove it; an image that could not
+  // be read back and whose switch failed outright is put back instead.
   bool unverified() const;
 };
 
@@ -51,10 +52,10 @@ struct NvramStore {
 // and on a chip with one copy the write, is what puts the image in force. An image that the adapter
 // took but that could not be read back is switched to as well, as a clean store leaves it. When the
 // image reads back damaged, the write is refused but changed what the adapter held, or the switch
-// fails, `old` (the image as this run read it; empty when it was not) is written back through the
-// one put-back rule (WriteRestoring); `in_force` then says whether it holds again, or what the
-// adapter holds instead, as a read of it shows, and names the copy in use when a failed switch
-// moved it.
+// fails (also after an image that could not be read back), `old` (the image as this run read it;
+// empty when it was not) is written back through the one put-back rule (WriteRestoring); `in_force`
+// then says whether it holds again, or what the adapter holds instead, as a read of it shows, and
+// names the copy in use when a failed switch moved it.
 NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old);
 
 // The sentence that says which image the adapter holds now: `image`, `old`, a damaged one, or

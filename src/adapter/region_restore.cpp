@@ -8,12 +8,13 @@ namespace kavu {
 CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& write,
                             const ReadBackStep& holds, const TakeEffectStep& take_effect) {
   CheckedWrite done = {write(image)};
-  // A write that went out but could not be read back is left as it is, and so as a clean write
-  // leaves it: made to take effect.
+  // A write that went out but could not be read back is made to take effect, as a clean write
+  // is, and left as it is unless that step fails outright: then it is put back as a stored one.
   const bool went_out = done.stored() || done.status == kWrittenNotVerified;
   if (went_out && take_effect) done.effect = take_effect();
+  const bool unverified_left = done.status == kWrittenNotVerified && !done.effect_failed();
   if (done.in_effect() || (done.stored() && !done.effect_failed()) || old.empty() ||
-      done.status == zdm::kNoMemory || done.status == kWrittenNotVerified) {
+      done.status == zdm::kNoMemory || unverified_left) {
     return done;
   }
   // A refused write may have stored part of its bytes before it failed.
@@ -73,8 +74,10 @@ CheckedWrite PutRegionBack(const DeviceRecord& port, uint32_t region, ByteView o
 }
 
 const char* InForceAfter(const CheckedWrite& write) {
-  if (write.status == kWrittenNotVerified) return kUnverifiedText;
-  if (!write.put_back) return write.damaged() ? kDamageLeftText : "";
+  if (!write.put_back) {
+    if (write.status == kWrittenNotVerified) return kUnverifiedText;
+    return write.damaged() ? kDamageLeftText : "";
+  }
   if (write.restored) return kPreviousRestoredText;
   if (write.new_held) return kNewSettingsInForceText;
   return write.put_back_unverified ? kPutBackUnverifiedText : kDamageLeftText;

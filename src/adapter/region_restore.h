@@ -58,9 +58,11 @@ struct CheckedWrite {
   bool stored() const { return IsHeld(status); }
   // Stored, and made to take effect.
   bool in_effect() const { return stored() && IsHeld(effect); }
-  // Stored, but the step that makes it take effect failed outright.
+  // Stored, or written without the read-back that proves it, but the step that makes it take
+  // effect failed outright.
   bool effect_failed() const {
-    return stored() && !IsHeld(effect) && effect != kWrittenNotVerified;
+    const bool went_out = stored() || status == kWrittenNotVerified;
+    return went_out && !IsHeld(effect) && effect != kWrittenNotVerified;
   }
   bool damaged() const { return status == zdm::kCopyError; }
   // Taken by the adapter, whatever the read-back found.
@@ -81,9 +83,10 @@ using TakeEffectStep = std::function<zdm::Status()>;
 // written all or part of it too, and `holds` decides whether the old bytes are back; when they are
 // not, and the first write was refused rather than damaged, whether the new bytes are. A write that
 // could not be read back is written, not verified, and is left as it is; so is everything when
-// `old` is empty. With `take_effect`, a stored write is then made to take effect; when that fails
-// outright, `old` is written back as after a damaged write, since what holds the new bytes may be
-// in use all the same. One that was made but could not be read back is left as it is.
+// `old` is empty. With `take_effect`, a stored write, or one that could not be read back, is then
+// made to take effect; when that fails outright, `old` is written back as after a damaged write,
+// since what holds the new bytes may be in use all the same. One that was made but could not be
+// read back is left as it is.
 CheckedWrite WriteRestoring(ByteView image, ByteView old, const VerifiedStep& write,
                             const ReadBackStep& holds, const TakeEffectStep& take_effect = {});
 

@@ -9,6 +9,7 @@
 
 #include "nvram_test.h"
 #include "support/boot.h"
+#include "support/sweep.h"
 #include "zdm/flash.h"
 #include "zdm/regions.h"
 #include "zdm/status.h"
@@ -595,6 +596,137 @@ TEST(UnverifiedNvramStore, LeavesTheCopiesAsACleanRunDoes) {
       EXPECT_EQ(ActiveCopies(), clean_copies) << fault;
       EXPECT_EQ(AuxRecords(), clean_records) << fault;
       EXPECT_EQ(StoredNvram(0), clean_nvram) << fault;
+    }
+  }
+}
+
+// The writers of a Zolt port's NVRAM, with the words of their failure.
+struct NvramWriter {
+  std::string line;
+  int result;
+  std::string failed;
+};
+
+const NvramWriter kNvramWriters[] = {
+    {"-n 0 FR 1024", 82, kNotUpdated0},
+    {"-n 0 default", 63, "Unable to restore defaults settings on this HBA 0 (MXE2872)!"},
+    {kFcpDrive, 82, kBootNotSaved0},
+    {"-r 0 port0.dat", 82, "Failed to update HBA parameters of selected HBA 0!"},
+    {"-pn 0 SN RFD2041K12345", 82, "Failed to program HBA parameters (HBA 0)!"},
+};
+
+// An image that could not be read back is switched to as a clean store is. When that switch
+// fails outright, the written copy is not the one in use, and nothing proves what it holds: the
+// image read before is put back, and the words say that it is in force, from either starting
+// state. Before, the words said only that the image could not be verified.
+TEST(UnverifiedNvramStore, AFailedSwitchPutsTheImageReadBeforeBack) {
+  const char* const switches[] = {
+      "ZDUpdateOptionRomEx2 port=0 nth=1 status=0x20000070",
+      "ZDGetFlashUpdateCapabilities port=0 nth=1 status=0x20000070",
+  };
+  ASSERT_EQ(RunHost("-r 0 save port0.dat").result, 0);
+  for (const char* machine : {"lab", kZoltSecondary}) {
+    for (const NvramWriter& writer : kNvramWriters) {
+      const std::string read_back = ReadBackOfFirstStore(machine, writer.line);
+      ASSERT_FALSE(read_back.empty()) << writer.line;
+      for (const char* then : switches) {
+        for (const std::string form : {"", " -x"}) {
+          const std::string fault = read_back + "; " + then;
+          SCOPED_TRACE(std::string(machine) + ": " + writer.line + form + " with " + fault);
+          std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+          UseMachine(machine);
+          // Each writer then changes the image: one that changes nothing leaves nothing to put
+          // back.
+          ASSERT_EQ(RunHost("-n 0 FR 512").result, 0);
+          const Bytes before = BothCopies();
+          const std::vector<uint8_t> copies = ActiveCopies();
+          const Outcome run = RunWithFault(fault, writer.line + form);
+          const std::string words = writer.failed + " " + kRestored;
+          if (form.empty()) {
+            EXPECT_EQ(run.result, writer.result) << run;
+            EXPECT_TRUE(run.HasLine(words)) << run;
+          } else {
+            ExpectXmlFailure(run, writer.result, words);
+          }
+          EXPECT_EQ(BothCopies(), before);
+          EXPECT_EQ(ActiveCopies(), copies);
+        }
+      }
+    }
+  }
+}
+
+// The same, with the put-back refused too: the copy in use holds the new image, and the words say
+// that it is in force.
+TEST(UnverifiedNvramStore, AFailedSwitchAndPutBackSayThatTheNewSettingsHold) {
+  const std::string read_back = ReadBackOfFirstStore("lab", "-n 0 FR 1024");
+  ASSERT_FALSE(read_back.empty());
+  std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+  UseMachine("lab");
+  const Outcome run = RunWithFault(read_back +
+                                       "; ZDUpdateOptionRomEx2 port=0 nth=1 status=0x20000070"
+                                       "; ZDUpdateNVRam port=0 from=2 status=0x20000070",
+                                   "-n 0 FR 1024");
+  EXPECT_EQ(run.result, 82) << run;
+  EXPECT_TRUE(run.HasLine(kNotUpdated0 + " " + kNewInForce)) << run;
+  EXPECT_EQ(StoredVariable(0, kFrameSize), 1024U);
+}
+
+// A Zolt card as it leaves the factory, alone, so that every combination below runs quickly.
+constexpr char kZolt[] = R"({"cards": [{"device": "0x2281", "ports": 2}]})";
+
+// Each NVRAM writer of a Zolt port under two faults: the store refused, refused after it stored,
+// damaged, or its read-back failing; then the switch to the written copy made, refused at either
+// record, torn, or its records unread, or the put-back of the image read before refused. Every
+// run ends in success with the new in force, in failure with the old in force, or in failure
+// whose words say what is in force, as the sweep's judge holds it, from either starting state.
+TEST(NvramDoubleFault, EveryStoreAndSwitchEndsInOneOfTheThreeStates) {
+  const std::string refused = "status=0x20000070";
+  const std::string then[] = {
+      "",
+      "; ZDUpdateOptionRomEx2 port=0 nth=1 " + refused,
+      "; ZDUpdateOptionRomEx2 port=0 nth=2 " + refused,
+      "; ZDUpdateOptionRomEx2 port=0 nth=2 partial",
+      "; ZDGetFlashUpdateCapabilities port=0 nth=1 " + refused,
+      "; ZDUpdateNVRam port=0 from=2 " + refused,
+  };
+  ASSERT_EQ(RunHost("-r 0 save port0.dat").result, 0);
+  for (const char* machine : {kZolt, kZoltSecondary}) {
+    for (const NvramWriter& writer : kNvramWriters) {
+      const std::vector<std::string> stores = {
+          "ZDUpdateNVRam port=0 nth=1 " + refused,
+          "ZDUpdateNVRam port=0 nth=1 after " + refused,
+          "ZDUpdateNVRam port=0 nth=1 corrupt",
+          ReadBackOfFirstStore(machine, writer.line),
+      };
+      std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+      UseMachine(machine);
+      ASSERT_EQ(RunHost("-n 0 FR 512").result, 0);
+      const InForce before = InForceNow();
+      InForce clean;
+      Outcome clean_run;
+      RunOnALayer(writer.line, clean_run, [&] { clean = InForceNow(); });
+      ASSERT_EQ(clean_run.result, 0) << writer.line << "\n" << clean_run;
+      // XML from the state in which most can go wrong.
+      const std::vector<std::string> forms =
+          machine == kZolt ? std::vector<std::string>{""} : std::vector<std::string>{"", " -x"};
+      for (const std::string& store : stores) {
+        for (const std::string& second : then) {
+          for (const std::string& form : forms) {
+            InjectFault(store + second);
+            Outcome run;
+            InForce after;
+            RunOnALayer(writer.line + form, run, [&] {
+              InjectFault("");
+              after = InForceNow();
+            });
+            EXPECT_EQ(
+                UntruthfulEnd(run) + UnsaidEnd(run) + UntrueInForce(run, before, clean, after), "")
+                << machine << ": " << writer.line << form << " with " << store << second << "\n"
+                << run;
+          }
+        }
+      }
     }
   }
 }
