@@ -1,5 +1,7 @@
 #include "adapter/region_restore.h"
 
+#include <vector>
+
 #include "adapter/flash_regions.h"
 #include "frame/log.h"
 
@@ -71,6 +73,16 @@ CheckedWrite PutRegionBack(const DeviceRecord& port, uint32_t region, ByteView o
     Trace("PutRegionBack: Region 0x%x still holds the new contents (0x%x)", region, done.status);
   }
   return done;
+}
+
+const char* PutSeriesBack(const DeviceRecord& port, std::span<const ReplacedRegion> replaced,
+                          const CheckedWrite& failed, bool failed_last) {
+  std::vector<CheckedWrite> earlier;
+  for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+    earlier.push_back(PutRegionBack(port, it->region, it->old, it->now, it->write));
+    Trace("PutSeriesBack: Region 0x%x put back (0x%x)", it->region, earlier.back().status);
+  }
+  return InForceAfterSeries(failed, earlier, failed_last);
 }
 
 const char* InForceAfter(const CheckedWrite& write) {

@@ -101,6 +101,21 @@ CheckedWrite WriteRegionRestoring(const DeviceRecord& port, uint32_t region, Byt
 CheckedWrite PutRegionBack(const DeviceRecord& port, uint32_t region, ByteView old, ByteView now,
                            const RegionWriter& write);
 
+// A region of a series that this run wrote whole, or whose put-back left the new bytes whole:
+// what it held, what it holds now, and how it is written.
+struct ReplacedRegion {
+  uint32_t region;
+  ByteView old;
+  ByteView now;
+  RegionWriter write;
+};
+
+// After `failed`, the write of a series that failed and went through WriteRestoring, gives each
+// region of `replaced` its old bytes back by PutRegionBack, the last first, and says what then
+// holds, as InForceAfterSeries words it.
+const char* PutSeriesBack(const DeviceRecord& port, std::span<const ReplacedRegion> replaced,
+                          const CheckedWrite& failed, bool failed_last = false);
+
 // What is in force after a write that failed but was taken, in part or whole; empty for any other.
 const char* InForceAfter(const CheckedWrite& write);
 

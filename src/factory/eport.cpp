@@ -56,14 +56,8 @@ int UpdateAdapterEPortRegions(const DeviceRecord& port, const std::string& path)
     }
     built.push_back(std::move(one));
   }
-  int result = kOk;
   const char* in_force = "";
-  for (const EPortRegionImage& one : built) {
-    const int status = WriteEPortRegion(port, one, in_force);
-    if (status != kOk && IsOkOrReboot(result)) result = status;
-    // Nothing is written after a region that the adapter did not take as sent.
-    if (*in_force != '\0') break;
-  }
+  const int result = WriteEPortRegions(port, built, in_force);
   return Report(WithInForce(EPortUpdateOutcome(port, path, result, "!"), in_force));
 }
 

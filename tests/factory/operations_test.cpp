@@ -444,10 +444,61 @@ TEST(FactoryEPorts, ReportTheFirstFailureAndKeepWhatLiesBeyondTheirSection) {
   const Bytes region = ReadFlash(0, kDcbx3, 8192);
   EXPECT_THAT((Bytes{region[1024], region.back()}), ElementsAre(0x66, 0x77));
 
+  // Nothing is written after a region that the adapter refused.
   InjectFault("ZDUpdateOptionRom* region=0x76 status=0x20000064");
   EXPECT_THAT(Factory("0 --ecl in.dat -ksr"),
               EndsAs(1700, "Unable to update EPort config data of HBA 0 (MXE8362)!\n"));
-  EXPECT_THAT(WrittenRegions(), ElementsAre(kDcbx0, kDcbx1, kDcbx2, kDcbx3));
+  EXPECT_THAT(WrittenRegions(), ElementsAre(kDcbx0));
+}
+
+// When a later region of an E-port update fails, each region written before it gets the bytes
+// that the run read back, and the words say so; when that put-back is refused, they say that only
+// part of the new image holds.
+TEST(FactoryEPorts, PutBackTheRegionsWrittenBeforeOneThatFailed) {
+  UseMachine(kEveryFamily);
+  const struct {
+    std::string words;
+    std::string file;
+    uint32_t instance;
+    std::string failed;
+  } updates[] = {
+      {Format("%u --dxl in.dat -r7n", kR7N), EPortFile("r7ncfg1.dat"), kR7N,
+       "Unable to update EPort config data of HBA 0 (MXE8242)"},
+      {Format("%u --ecl in.dat -pvn", kPavon), EPortFile(), kPavon,
+       "Unable to update EPort config data of HBA 3 (MXE8442)!"},
+  };
+  const struct {
+    std::string fault;
+    const char* in_force;
+    Regions written;
+  } faults[] = {
+      {"ZDUpdateOptionRom* region=0x85 status=0x20000070",
+       "The previous contents have been written back and remain in force.",
+       {kDcbx0, kDcbx1, kDcbx0}},
+      {"ZDUpdateOptionRom* region=0x85 nth=1 corrupt",
+       "The previous contents have been written back and remain in force.",
+       {kDcbx0, kDcbx1, kDcbx1, kDcbx0}},
+      {"ZDUpdateOptionRom* region=0x85 status=0x20000070; ZDUpdateOptionRom* region=0x76 from=2 "
+       "status=0x20000070",
+       "The adapter holds only part of the new image: the previous contents could not be written "
+       "back to every region.",
+       {kDcbx0, kDcbx1, kDcbx0, kDcbx0}},
+  };
+  for (const auto& update : updates) {
+    WriteText("in.dat", update.file);
+    for (const auto& fault : faults) {
+      SCOPED_TRACE(update.words + " with " + fault.fault);
+      const Bytes before = ReadFlash(update.instance, kDcbx0, 1024);
+      InjectFault(fault.fault);
+      const Outcome run = Factory(update.words);
+      InjectFault("");
+      EXPECT_EQ(run.result, 1700) << run;
+      EXPECT_TRUE(run.HasLine(update.failed + " " + fault.in_force)) << run;
+      EXPECT_EQ(WrittenRegions(), fault.written);
+      const bool restored = std::string_view(fault.in_force).starts_with("The previous");
+      EXPECT_EQ(ReadFlash(update.instance, kDcbx0, 1024) == before, restored);
+    }
+  }
 }
 
 TEST(FactorySaves, GiveEachPortAFileThatLoadsAgain) {

@@ -143,12 +143,11 @@ CheckedWrite Perform(Update& update, const Write& write, ByteView current,
 // failed write was the last of the series, the whole new image is in force.
 const char* GiveBack(const Update& update, const std::vector<Replaced>& replaced,
                      const CheckedWrite& failed, bool last) {
-  std::vector<CheckedWrite> earlier;
-  for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
-    earlier.push_back(
-        PutRegionBack(update.port, it->region, it->old, it->now, WriterOf(update, it->region)));
+  std::vector<ReplacedRegion> regions;
+  for (const Replaced& one : replaced) {
+    regions.push_back({one.region, one.old.view(), one.now, WriterOf(update, one.region)});
   }
-  return InForceAfterSeries(failed, earlier, last);
+  return PutSeriesBack(update.port, regions, failed, last);
 }
 
 Outcome MergeAndWrite(Update& update) {

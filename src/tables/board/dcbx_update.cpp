@@ -96,18 +96,57 @@ int PrepareR7NRegion(const DeviceRecord& port, const std::string& path, ByteWrit
 
 }  // namespace
 
-int WriteEPortRegion(const DeviceRecord& port, const EPortRegionImage& built,
-                     const char*& in_force) {
+namespace {
+
+RegionWriter EPortWriter(const DeviceRecord& port, uint32_t region) {
+  return [&port, region](ByteView bytes) {
+    return AppUpdateOptionRomEx2(port, bytes, region, zdm::kWriteWithoutReset);
+  };
+}
+
+CheckedWrite WriteBuilt(const DeviceRecord& port, const EPortRegionImage& built,
+                        const RegionWriter& write) {
   Trace("WriteEPortRegion: Updating DCBX config region 0x%x of HBA instance %d - %s...",
         built.region, static_cast<int>(port.instance), DisplayModel(port).c_str());
-  const CheckedWrite write =
-      WriteRegionRestoring(port, built.region, built.contents, built.old, [&](ByteView bytes) {
-        return AppUpdateOptionRomEx2(port, bytes, built.region, zdm::kWriteWithoutReset);
-      });
-  in_force = InForceAfter(write);
-  // A region that reads back otherwise is the update's failure, not a status of the device API.
+  return WriteRegionRestoring(port, built.region, built.contents, built.old, write);
+}
+
+// A region that reads back otherwise is the update's failure, not a status of the device API.
+int ResultOf(const CheckedWrite& write) {
   if (write.written() && !write.stored()) return kEPortRegionUpdateFailed;
   return write.status == zdm::kRebootNeeded ? kRebootRequired : write.status;
+}
+
+}  // namespace
+
+int WriteEPortRegion(const DeviceRecord& port, const EPortRegionImage& built,
+                     const char*& in_force) {
+  const CheckedWrite write = WriteBuilt(port, built, EPortWriter(port, built.region));
+  in_force = InForceAfter(write);
+  return ResultOf(write);
+}
+
+int WriteEPortRegions(const DeviceRecord& port, std::span<const EPortRegionImage> built,
+                      const char*& in_force) {
+  in_force = "";
+  int result = 0;
+  std::vector<ReplacedRegion> replaced;
+  for (const EPortRegionImage& one : built) {
+    const RegionWriter writer = EPortWriter(port, one.region);
+    const CheckedWrite write = WriteBuilt(port, one, writer);
+    if (write.stored() || write.new_held) {
+      replaced.push_back({one.region, one.old, one.contents, writer});
+    }
+    if (write.stored()) {
+      if (result == 0) result = ResultOf(write);
+      continue;
+    }
+    // One that could not be read back most likely holds the new bytes, as those before it do.
+    in_force = write.status == kWrittenNotVerified ? InForceAfter(write)
+                                                   : PutSeriesBack(port, replaced, write);
+    return ResultOf(write);
+  }
+  return result;
 }
 
 int UpdateR7NAdapterDCBXRegions(const DeviceRecord& port, const std::string& path) {
@@ -122,14 +161,8 @@ int UpdateR7NAdapterDCBXRegions(const DeviceRecord& port, const std::string& pat
     }
     built.push_back(std::move(one));
   }
-  int result = 0;
   const char* in_force = "";
-  for (const EPortRegionImage& one : built) {
-    const int status = WriteEPortRegion(port, one, in_force);
-    if (status != 0 && (result == 0 || result == kRebootRequired)) result = status;
-    // Nothing is written after a region that the adapter did not take as sent.
-    if (*in_force != '\0') break;
-  }
+  const int result = WriteEPortRegions(port, built, in_force);
   return Report(WithInForce(EPortUpdateOutcome(port, path, result, ""), in_force));
 }
 
