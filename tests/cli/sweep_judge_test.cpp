@@ -162,6 +162,10 @@ const InForceCase kInForce[] = {
      ""},
     {"FailureWithTheSetMovedMisnamed", 203, "The primary image set is active.", kNewSet,
      "image set secondary"},
+    // The new value holds and the set did not move: a set named is still held to the one that runs.
+    {"FailureWithTheNewAndTheSetMisnamed", 82,
+     "Failed to switch copies.\nThe new settings are in force. The secondary image set is active.",
+     kNewValue, "names the secondary as in force, but the facts show port 0 image set primary"},
     {"FailureWithTheNewSetAndOtherVersions", 526,
      "Failed\nThe new image set is active: reboot in order for it to become effective.",
      kNewSetOtherVersions, "port 0 versions"},
@@ -212,6 +216,20 @@ TEST(JudgedInForce, HoldsAMovedCopyToTheWordsThatNameIt) {
   EXPECT_THAT(judged(failed + " The secondary copies of FC Board Config and NVRAM/VPD are in "
                               "force."),
               IsEmpty());
+  EXPECT_THAT(judged(failed + " The primary copy of NVRAM/VPD is in force."),
+              HasSubstr("names the primary as in force"));
+  // Beside words that say the new settings hold, the copy named is held to the one in use too.
+  const std::string new_held =
+      "Unable to update HBA Parameters of this HBA 0! The adapter holds the new settings "
+      "nonetheless, and they are in force.";
+  const auto judged_new = [&](const std::string& words) {
+    return UntrueInForce({.result = 82, .out = words + "\n"}, before, clean, clean);
+  };
+  EXPECT_THAT(judged_new(new_held), IsEmpty());
+  EXPECT_THAT(judged_new(new_held + " The secondary copy of NVRAM/VPD is in force."), IsEmpty());
+  EXPECT_THAT(judged_new(new_held + " The primary copy of NVRAM/VPD is in force."),
+              HasSubstr("names the primary as in force, but the facts show port 0 VPD and NVRAM "
+                        "copy secondary"));
 }
 
 // An update written in place into the set that runs, which its clean run leaves running too: the
@@ -604,6 +622,24 @@ TEST_P(PlantedEnd, FailsTheSweep) {
       "-n 0 LR 16", {.calls = {"ZDUpdateNVRam"}, .tamper = GetParam().tamper, .in_force = true});
   ASSERT_FALSE(findings.empty());
   EXPECT_THAT(findings.front().rule, HasSubstr(GetParam().finding)) << findings.front();
+}
+
+// A failed reload after the new settings took effect, whose words name the NVRAM copy that is not
+// in use beside words that say the new settings hold: the sweep refuses the name. Untampered, the
+// same sweep finds nothing.
+TEST(PlantedEnd, ACopyNamedWronglyFailsTheSweep) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}]})");
+  const auto misnamed = [](Outcome& run) {
+    if (run.result != 0) run.out += "The primary copy of NVRAM/VPD is in force.\n";
+  };
+  const std::vector<Finding> planted =
+      SweepLine("-n 0 LR 16", {.calls = {"ZDReload"}, .tamper = misnamed});
+  ASSERT_FALSE(planted.empty());
+  EXPECT_THAT(planted.front().rule,
+              HasSubstr("names the primary as in force, but the facts show port 0 VPD and NVRAM "
+                        "copy secondary"))
+      << planted.front();
+  EXPECT_THAT(SweepLine("-n 0 LR 16", {.calls = {"ZDReload"}}), IsEmpty());
 }
 
 // The same sweep, untampered, finds nothing: the lies above are what made it fail.

@@ -325,42 +325,103 @@ bool NamesImageSet(const std::vector<std::string>& lines, const std::string& set
   });
 }
 
+// The sentences of a line: each ends at ".", "!" or "?" before a blank or the line's end.
+std::vector<std::string> Sentences(const std::string& line) {
+  std::vector<std::string> sentences;
+  size_t start = 0;
+  while (start < line.size()) {
+    size_t end = line.find_first_of(".!?", start);
+    while (end != std::string::npos && end + 1 < line.size() &&
+           !std::isspace(static_cast<unsigned char>(line[end + 1]))) {
+      end = line.find_first_of(".!?", end + 1);
+    }
+    end = end == std::string::npos ? line.size() : end + 1;
+    sentences.push_back(line.substr(start, end - start));
+    start = end;
+  }
+  return sentences;
+}
+
+// The copies that a sentence, in lower case, names as in force, by the key of their group's
+// facts: "The secondary copy of NVRAM/VPD is in force.", "The primary copies of NVRAM/VPD, NPIV
+// 0,1 and NVMe Parameters are in force."; and the image set that it names beside "active", "runs"
+// or "in force" ("The primary image set is active."), by kImageSet.
+std::vector<std::pair<std::string, std::string>> NamedInForce(const std::string& sentence) {
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const std::string copy : {"primary", "secondary"}) {
+    const size_t at = sentence.find("the " + copy + " cop");
+    const size_t end = sentence.find(" in force", at == std::string::npos ? 0 : at);
+    if (at != std::string::npos && end != std::string::npos) {
+      const std::string groups = sentence.substr(at, end - at);
+      for (const CopyGroup& group : kCopyGroups) {
+        if (groups.find(Lower(group.said_as)) != std::string::npos) {
+          named.emplace_back(group.key, copy);
+        }
+      }
+    }
+    const bool says_active = sentence.find("active") != std::string::npos ||
+                             sentence.find("runs") != std::string::npos ||
+                             sentence.find("in force") != std::string::npos;
+    if (says_active && sentence.find("the " + copy + " image set") != std::string::npos) {
+      named.emplace_back(kImageSet, copy);
+    }
+  }
+  return named;
+}
+
 // Whether a line of the run's words, in lower case, names the copy in use of the group whose key
-// `key` is, as `copy` ("primary"): "The secondary copy of NVRAM/VPD is in force.", "The primary
-// copies of NVRAM/VPD, NPIV 0,1 and NVMe Parameters are in force."
+// `key` is, as `copy` ("primary").
 bool NamesCopy(const std::vector<std::string>& lines, const std::string& key,
                const std::string& copy) {
-  const CopyGroup* group =
-      std::ranges::find_if(kCopyGroups, [&](const CopyGroup& g) { return key.ends_with(g.key); });
-  if (group == std::end(kCopyGroups)) return false;
-  const std::string opening = "the " + copy + " cop";
-  const std::string named = Lower(group->said_as);
   return std::ranges::any_of(lines, [&](const std::string& line) {
-    for (size_t at = line.find(opening); at != std::string::npos; at = line.find(opening, at + 1)) {
-      const size_t end = line.find(" in force.", at);
-      if (end == std::string::npos) return false;
-      if (line.substr(at, end - at).find(named) != std::string::npos) return true;
-    }
-    return false;
+    return std::ranges::any_of(Sentences(line), [&](const std::string& sentence) {
+      return std::ranges::any_of(NamedInForce(sentence), [&](const auto& named) {
+        return named.first != kImageSet && key.ends_with(named.first) && named.second == copy;
+      });
+    });
   });
 }
 
-// What a line says is in force.
+// What the run's words, in lower case, name as in force that the facts do not show: a copy or an
+// image set named where each port of the facts runs the other. A copy that the facts leave open
+// ("either copy") is not held to a name.
+std::string Misnamed(const std::vector<std::string>& lines, const InForce& after) {
+  for (const std::string& line : lines) {
+    for (const std::string& sentence : Sentences(line)) {
+      for (const auto& [group, copy] : NamedInForce(sentence)) {
+        std::string shown;
+        bool named_right = false;
+        for (const auto& [key, value] : after) {
+          if (!key.ends_with(group) || (value != "primary" && value != "secondary")) continue;
+          named_right |= value == copy;
+          shown = key + " " + value;
+        }
+        if (shown.empty() || named_right) continue;
+        return "names the " + copy + " as in force, but the facts show " + shown;
+      }
+    }
+  }
+  return "";
+}
+
+// What a sentence says is in force.
 // A write that could not be verified may hold either, and says so; it claims neither.
 // A damaged copy, or a part of the new, is another: one that is neither the old nor the new.
 enum class Claim { kNone, kPrevious, kOther, kDamaged, kUnverified };
 
-Claim ClaimOf(const std::string& line) {
+Claim ClaimOf(const std::string& sentence) {
   const bool previous =
-      line.find("previous") != std::string::npos || line.find(" old ") != std::string::npos;
-  if (line.find("in force") != std::string::npos)
+      sentence.find("previous") != std::string::npos || sentence.find(" old ") != std::string::npos;
+  // A copy or set named as in force is held to the facts by Misnamed: that claims no values.
+  const bool names_copy = !NamedInForce(sentence).empty();
+  if (!names_copy && sentence.find("in force") != std::string::npos)
     return previous ? Claim::kPrevious : Claim::kOther;
   // A set that holds part of the new image, as an update written in place says of it.
-  if (line.find("damaged copy") != std::string::npos ||
-      line.find("only part of the new") != std::string::npos)
+  if (sentence.find("damaged copy") != std::string::npos ||
+      sentence.find("only part of the new") != std::string::npos)
     return Claim::kDamaged;
-  if (line.find("could not be read back") != std::string::npos ||
-      line.find("could not be verified") != std::string::npos)
+  if (sentence.find("could not be read back") != std::string::npos ||
+      sentence.find("could not be verified") != std::string::npos)
     return Claim::kUnverified;
   return Claim::kNone;
 }
@@ -787,11 +848,13 @@ std::string Differences(const InForce& facts, const InForce& other) {
 
 namespace {
 
-// What a failure's words leave unsaid of what holds, judged over `lines` and the facts given.
-std::string UntrueFailure(const std::vector<std::string>& lines, const InForce& before,
-                          const InForce& clean, const InForce& after) {
+// What a failure's words leave unsaid of the values and sets that hold.
+std::string UnsaidValues(const std::vector<std::string>& lines, const InForce& before,
+                         const InForce& clean, const InForce& after) {
   std::vector<Claim> claims;
-  for (const std::string& line : lines) claims.push_back(ClaimOf(line));
+  for (const std::string& line : lines) {
+    for (const std::string& sentence : Sentences(line)) claims.push_back(ClaimOf(sentence));
+  }
   const bool says_damage = std::ranges::count(claims, Claim::kDamaged) > 0;
   const bool says_other = says_damage || std::ranges::count(claims, Claim::kOther) > 0;
   const bool says_change = says_other || std::ranges::count(claims, Claim::kUnverified) > 0;
@@ -834,6 +897,16 @@ std::string UntrueFailure(const std::vector<std::string>& lines, const InForce& 
   if (unsaid.empty()) return "";
   return "fails with " + std::string(after == clean ? "the new" : "neither the old nor the new") +
          " in force, and does not say so: " + Differences(after, before);
+}
+
+// What a failure's words leave unsaid of what holds, or name wrongly, judged over `lines` and the
+// facts given.
+std::string UntrueFailure(const std::vector<std::string>& lines, const InForce& before,
+                          const InForce& clean, const InForce& after) {
+  const std::string misnamed = Misnamed(lines, after);
+  const std::string unsaid = UnsaidValues(lines, before, clean, after);
+  if (misnamed.empty() || unsaid.empty()) return misnamed + unsaid;
+  return misnamed + "; and " + unsaid;
 }
 
 // The facts of one port ("port 2"), or with `keep` false those of every other port and of none.
@@ -881,18 +954,9 @@ std::map<std::string, std::vector<std::string>> WordsByPort(const std::vector<st
   std::map<std::string, std::vector<std::string>> words;
   std::string current;
   for (const std::string& line : lines) {
-    size_t start = 0;
-    while (start < line.size()) {
-      size_t end = line.find_first_of(".!?", start);
-      while (end != std::string::npos && end + 1 < line.size() &&
-             !std::isspace(static_cast<unsigned char>(line[end + 1]))) {
-        end = line.find_first_of(".!?", end + 1);
-      }
-      end = end == std::string::npos ? line.size() : end + 1;
-      const std::string sentence = line.substr(start, end - start);
+    for (const std::string& sentence : Sentences(line)) {
       if (const std::string named = PortNamed(sentence); !named.empty()) current = named;
       words[current].push_back(sentence);
-      start = end;
     }
   }
   return words;

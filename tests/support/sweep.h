@@ -100,7 +100,9 @@ std::string WithoutUpdateTime(const std::string& path, std::string contents);
 //     the new image", or says that what was written
 //     could not be verified ("could not be read back", "could not be verified").
 // A run that left what held before may not say that anything else is in force; that a write could
-// not be verified it may say.
+// not be verified it may say. Whatever else it says, a copy or an image set that a failed run's
+// words name as in force ("The primary copy of NVRAM/VPD is in force.", "The secondary image set is
+// active.") must be the one that the adapters then use.
 //
 // Words that name several ports ("HBA 1"), or those of a line that changes each port of an
 // adapter in turn (`Speaker::kEachPort`), speak for each port on its own: a sentence speaks for the
