@@ -661,19 +661,26 @@ TEST(InPlaceInForce, ConvergedPortsGiveBackWhatAFailedUpdateWrote) {
   InjectFault("");
   EXPECT_EQ(BootCodeOf(1, kKeptNew), updated);
   // The last region refused after it was taken whole, and every put-back refused: every region
-  // keeps the new bytes, and the new image is in force.
+  // keeps the new bytes, and the new image is in force. Its table carries the minute at which it
+  // was written, so what runs is compared by the versions that the adapter reports.
+  const auto versions = [] {
+    std::vector<std::string> lines = Lines(RunHost("-i 1").out);
+    std::erase_if(
+        lines, [](const std::string& line) { return line.find("Version") == std::string::npos; });
+    return lines;
+  };
   FreshMachine("converged");
-  const Bytes updated_boot_code = [] {
-    EXPECT_THAT(Flash("1 new.bin", BuildImage("r7n")), EndsAs(0, ""));
-    return BootCodeOf(1, zdm::region::kBootCode);
-  }();
+  const std::vector<std::string> old_versions = versions();
+  EXPECT_THAT(Flash("1 new.bin", BuildImage("r7n")), EndsAs(0, ""));
+  const std::vector<std::string> updated_versions = versions();
+  ASSERT_NE(updated_versions, old_versions);
   ExpectSaid(UpdateBoth("converged", 1, "r7n",
                         "ZDUpdateOptionRomEx2 region=0x97 nth=1 after status=0x20000070; "
                         "ZDUpdateOptionRomEx2 from=8 status=0x20000070"),
              34,
              "Unable to complete updating all flash regions (6 of 7) of HBA 1 (MXE8242)! The new "
              "image is in force.");
-  EXPECT_EQ(BootCodeOf(1, zdm::region::kBootCode), updated_boot_code);
+  EXPECT_EQ(versions(), updated_versions);
   // Glennor and Kesra, with the boot code given back, and with the put-back damaged too.
   constexpr char kGlennor[] =
       "Flash update failed on this HBA 0 with error (0x2000006e) (Copy error)!";
