@@ -11,20 +11,16 @@ std::string MovedCopiesText(const ActiveRegionsRecord& before, const ActiveRegio
                             uint8_t unnamed) {
   std::string text;
   for (const int set : {zdm::kPrimaryActive, zdm::kSecondaryActive}) {
-    std::vector<const char*> moved;
+    std::vector<std::string> moved;
     for (const AuxRow& row : kAuxRows) {
       if (row.component & unnamed || now.*row.flag == before.*row.flag) continue;
       if (now.*row.flag == set) moved.push_back(row.label);
     }
     if (moved.empty()) continue;
-    std::string names = moved.front();
-    for (size_t at = 1; at < moved.size(); ++at) {
-      names += (at + 1 == moved.size() ? " and " : ", ") + std::string(moved[at]);
-    }
     const bool one = moved.size() == 1;
     text += Format("%sThe %s cop%s of %s %s in force.", text.empty() ? "" : " ",
                    set == zdm::kPrimaryActive ? "primary" : "secondary", one ? "y" : "ies",
-                   names.c_str(), one ? "is" : "are");
+                   NamesText(moved).c_str(), one ? "is" : "are");
   }
   return text;
 }

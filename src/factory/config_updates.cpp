@@ -38,6 +38,8 @@ struct Run {
   // The image has been written, or has failed, through a port of the present card, or its areas
   // failed.
   bool card_done = false;
+  // The payload files whose tables were written to the present card.
+  std::vector<std::string> held = {};
   std::optional<xml::Document> document = {};
 
   // All the steps report into one XML document, which the first of them opens.
@@ -108,6 +110,7 @@ bool IsOfFamily(const DeviceRecord& port, AdapterFamily member) {
 // False at the first area that failed, where the board's update stops: what follows, the image
 // too, is not written on the strength of what could not be read or written.
 bool UpdateAreas(const DeviceRecord& port, Run& run) {
+  run.held.clear();
   for (const Area& area : AreasOf(run.family)) {
     const PayloadSearch found = FindPayload(port, area.file);
     if (found.failure) {
@@ -124,6 +127,7 @@ bool UpdateAreas(const DeviceRecord& port, Run& run) {
     const int result = area.update(port, *path, run);
     if (IsOkOrReboot(result)) {
       run.updated = run.reboot = true;
+      run.held.push_back(area.file);
     } else if (result == kAdapterVersionNewer) {
       Trace("%s: Skipped (Adapter is newer)", area.file);
     } else if (result == kAdapterVersionSame || result == kNoUpdateRequired) {
@@ -136,9 +140,31 @@ bool UpdateAreas(const DeviceRecord& port, Run& run) {
   return true;
 }
 
+bool Failed(int result) { return !IsOkOrReboot(result) && result != kNothingToUpdate; }
+
+// A failed image leaves the tables written before it in force, which its words then name: in XML
+// at the end of the update's one status.
 int FlashImage(const DeviceRecord& port, const std::string& image, Run& run) {
   run.BeginStep();
-  return RunOnPort(factory::kLoadImage, port, {image, run.family});
+  if (run.held.empty()) return RunOnPort(factory::kLoadImage, port, {image, run.family});
+  const std::string held = TablesInForceText(port, run.held);
+  std::optional<xml::Status> status;
+  int result = kOk;
+  {
+    const xml::StatusGathering gathered;
+    result = RunOnPort(factory::kLoadImage, port, {image, run.family});
+    status = gathered.last();
+  }
+  if (!Failed(result)) {
+    if (status) xml::WriteStatus(*status);
+    return result;
+  }
+  Say(held);
+  if (status) {
+    status->message = status->message.value_or("").empty() ? held : *status->message + " " + held;
+    xml::WriteStatus(*status);
+  }
+  return result;
 }
 
 // A family with areas offers the image to every port, the others to one port of each adapter.
@@ -159,7 +185,7 @@ void UpdateOneOfAll(const DeviceRecord& port, bool new_adapter, const std::strin
   run.card_done = !IsOtherPortRefusal(result);
   run.updated |= IsOkOrReboot(result);
   run.reboot |= result == kRebootRequired;
-  run.failed |= !IsOkOrReboot(result) && result != kNothingToUpdate;
+  run.failed |= Failed(result);
 }
 
 }  // namespace

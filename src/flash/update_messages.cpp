@@ -27,6 +27,12 @@ std::string HbaName(const DeviceRecord& port) {
   return Format("HBA %u (%s)", port.instance, DisplayModel(port).c_str());
 }
 
+std::string TablesInForceText(const DeviceRecord& port, const std::vector<std::string>& files) {
+  const bool one = files.size() == 1;
+  return Format("The new table%s of %s from %s %s in force.", one ? "" : "s", HbaName(port).c_str(),
+                NamesText(files).c_str(), one ? "is" : "are");
+}
+
 void SayUpdating(const DeviceRecord& port, bool several_ports) {
   const std::string model = DisplayModel(port);
   Say(several_ports

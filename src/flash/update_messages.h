@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "report/outcome.h"
 #include "report/region_read.h"
@@ -39,6 +40,10 @@ inline constexpr char kUnsupportedHostText[] = "Command aborted (Unsupported OS 
 
 // "HBA 0 (model)", as most messages name a port.
 std::string HbaName(const DeviceRecord& port);
+
+// After a failure that came once tables, which have no second copy, were written from these files:
+// "The new tables of HBA 0 (model) from A.dat and B.dat are in force."
+std::string TablesInForceText(const DeviceRecord& port, const std::vector<std::string>& files);
 
 // The line with which the writes begin.
 void SayUpdating(const DeviceRecord& port, bool several_ports);

@@ -27,4 +27,13 @@ std::string FormatV(const char* format, va_list arguments) {
   return text;
 }
 
+std::string NamesText(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t at = 0; at < names.size(); ++at) {
+    if (at > 0) text += at + 1 == names.size() ? " and " : ", ";
+    text += names[at];
+  }
+  return text;
+}
+
 }  // namespace kavu

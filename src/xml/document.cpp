@@ -55,6 +55,7 @@ StatusGathering::~StatusGathering() { gathering = outer_; }
 
 void StatusGathering::Take(const Status& status) {
   reboot_ = reboot_ || status.reboot == kRebootAsked;
+  last_ = status;
   if (status.status == kStatusGood) return;
   failed_ = true;
   if (!status.message || status.message->empty()) return;

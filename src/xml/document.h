@@ -66,11 +66,14 @@ class [[nodiscard]] StatusGathering {
   bool reboot() const { return reboot_; }
   // The messages of the failures, in order, one blank between two.
   const std::string& failures() const { return failures_; }
+  // The last status taken, good or not.
+  const std::optional<Status>& last() const { return last_; }
 
  private:
   bool failed_ = false;
   bool reboot_ = false;
   std::string failures_;
+  std::optional<Status> last_;
   StatusGathering* outer_;
 };
 

@@ -266,6 +266,57 @@ TEST_P(ConfigUpdatesWithAReadFailing, SaysSoAndWritesNothingOnIt) {
   EXPECT_EQ(WrittenRegions(), unread.written);
 }
 
+// A read that failed after some of a board's tables were written, and the words that then name
+// those tables, which have no second copy to go back to.
+struct HeldCase {
+  const char* words;
+  const char* fault;
+  const char* failure;
+  const char* held;
+};
+
+constexpr char kCapabilitiesUnread[] =
+    "Unable to read the flash update capabilities of HBA 0 (MXE2740)!";
+constexpr char kAllTablesHeld[] =
+    "The new tables of HBA 0 (MXE2740) from PEP27BC.dat, X27FWA.dat and X27FBC.dat are in force.";
+
+class ConfigUpdatesFailingAfterTables : public ConfigUpdates,
+                                        public testing::WithParamInterface<HeldCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ConfigUpdatesFailingAfterTables,
+    testing::Values(HeldCase{"all --ufc new.bin -fnn", "ZDGetFlashUpdateCapabilities port=0 nth=2",
+                             kCapabilitiesUnread, kAllTablesHeld},
+                    HeldCase{"0 --ufc new.bin -fnn", "ZDGetFlashUpdateCapabilities port=0 nth=2",
+                             kCapabilitiesUnread, kAllTablesHeld},
+                    HeldCase{"all --ufc new.bin -fnn", "ZDGetVariableValue port=0 nth=27",
+                             "Unable to read NVRAM of HBA 0 (MXE2740)!", kAllTablesHeld}));
+
+// The failure's line is followed by the sentence that names the tables that hold.
+TEST_P(ConfigUpdatesFailingAfterTables, NameTheTablesThatHold) {
+  const HeldCase& held = GetParam();
+  WriteBytes("new.bin", Multiboot(Generation::kFenno).Build());
+  InjectFault(std::string(held.fault) + " status=0x20000070");
+  const Outcome run = Factory(held.words);
+  InjectFault("");
+  EXPECT_EQ(run.result, 34) << run;
+  EXPECT_TRUE(run.HasLine(held.failure)) << run;
+  EXPECT_TRUE(run.HasLine(held.held)) << run;
+  EXPECT_LT(run.out.find(held.failure), run.out.find(held.held)) << run;
+}
+
+// Under -x the update's one ErrorMsg names them after the failure.
+TEST_P(ConfigUpdatesFailingAfterTables, NameTheTablesThatHoldInXml) {
+  const HeldCase& held = GetParam();
+  WriteBytes("new.bin", Multiboot(Generation::kFenno).Build());
+  InjectFault(std::string(held.fault) + " status=0x20000070");
+  const Outcome run = Factory(std::string(held.words) + " -x");
+  InjectFault("");
+  EXPECT_EQ(run.result, 34) << run;
+  EXPECT_TRUE(run.Says(std::string(held.failure) + " " + held.held)) << run;
+  EXPECT_FALSE(run.Says(std::string(held.held) + "\n")) << run;
+}
+
 TEST(KesraConfigUpdates, OnOnePortLeaveTheImageOut) {
   UseCard("0x2031");
   WriteText("x1077x0249/FWA83xxB.DAT", Template("fwarea83.dat"));
