@@ -276,7 +276,7 @@ struct HeldCase {
 };
 
 constexpr char kCapabilitiesUnread[] =
-    "Unable to read the flash update capabilities of HBA 0 (MXE2740)!";
+    "Unable to read flash update capabilities of HBA 0 (MXE2740)!";
 constexpr char kAllTablesHeld[] =
     "The new tables of HBA 0 (MXE2740) from PEP27BC.dat, X27FWA.dat and X27FBC.dat are in force.";
 
