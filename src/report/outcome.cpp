@@ -59,8 +59,9 @@ int Report(const Outcome& outcome) {
     xml::Document document;
     document.SetStatus(XmlStatusOf(outcome));
   } else {
-    // A message may name what a device or a user gave: a name, an alias, a model.
-    vumoPrint("%s", ShownLines(outcome.message).c_str());
+    // A message may name what a device or a user gave: a name, an alias, a model. It is printed
+    // whole, since the words that say what is in force after a failure come at its end.
+    PrintWholeLine(ShownLines(outcome.message));
   }
   return outcome.result;
 }
