@@ -202,6 +202,31 @@ TEST(NvmeBootChange, PutsBackTheDrivesWhenItsNvramFails) {
   EXPECT_EQ(ReadFlash(2, kOneCopyRegion, kSlotBytes), one_copy);
 }
 
+// Runs the change of port `instance` to the NVMe drive with `fault`, from a fresh `machine`, in
+// text and in XML: it fails with `said` as its words, the NVRAM as it was, and the drive booted
+// from or not as `new_drive` has it.
+void ExpectDrivesLeftAsSaid(const std::string& machine, uint32_t instance, const std::string& fault,
+                            const std::string& said, bool new_drive) {
+  const std::string port = "-e " + std::to_string(instance);
+  for (const std::string form : {"", " -x"}) {
+    SCOPED_TRACE(fault + form);
+    std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+    UseMachine(machine);
+    const Bytes nvram = StoredNvram(instance);
+    InjectFault(fault);
+    const Outcome run = RunHost(port + " " + kNvme + " 1 1 drive0 --nvme" + form);
+    InjectFault("");
+    EXPECT_EQ(run.result, 82) << run;
+    if (form.empty()) {
+      EXPECT_TRUE(run.HasLine(said)) << run;
+    } else {
+      EXPECT_EQ(XPath(run.out, "normalize-space(/Corvane/ErrorMsg)"), said) << run;
+    }
+    EXPECT_EQ(StoredNvram(instance), nvram);
+    EXPECT_EQ(RunHost(port + " view --nvme").Says(kNvmeName), new_drive);
+  }
+}
+
 // Drives that cannot be given back: the words say what the adapter then boots from, the new drives
 // only when they hold whole. Port 0 switches back to its old copy, port 2 writes its one copy back.
 TEST(NvmeBootChange, SaysWhatHoldsWhenTheDrivesCannotBePutBack) {
@@ -218,7 +243,8 @@ TEST(NvmeBootChange, SaysWhatHoldsWhenTheDrivesCannotBePutBack) {
        false},
       {0, "ZDUpdateOptionRomEx2 port=0 from=4 corrupt",
        "Boot device settings failed. HBA 0 (MXE2872) boots from the new NVMe drives, but its NVRAM "
-       "keeps the old switches!",
+       "keeps the old switches! The new NVMe boot drives are in force. The secondary copy of NVMe "
+       "Parameters is in force.",
        true},
       {2, "ZDUpdateOptionRomEx2 port=2 region=0x21 from=2 corrupt",
        "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)! The previous "
@@ -231,28 +257,63 @@ TEST(NvmeBootChange, SaysWhatHoldsWhenTheDrivesCannotBePutBack) {
        false},
       {2, "ZDUpdateOptionRomEx2 port=2 region=0x21 from=2 status=0x20000070",
        "Boot device settings failed. HBA 2 (MXE2740) boots from the new NVMe drives, but its NVRAM "
-       "keeps the old switches!",
+       "keeps the old switches! The new NVMe boot drives are in force.",
        true},
   };
   for (const auto& [instance, fault, said, new_drive] : cases) {
-    const std::string port = "-e " + std::to_string(instance);
-    for (const std::string form : {"", " -x"}) {
-      SCOPED_TRACE(fault + form);
-      std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
-      UseMachine("lab");
-      const Bytes nvram = StoredNvram(instance);
-      InjectFault("ZDUpdateNVRam status=0x20000070; " + std::string(fault));
-      const Outcome run = RunHost(port + " " + kNvme + " 1 1 drive0 --nvme" + form);
-      InjectFault("");
-      EXPECT_EQ(run.result, 82) << run;
-      if (form.empty()) {
-        EXPECT_TRUE(run.HasLine(said)) << run;
-      } else {
-        EXPECT_EQ(XPath(run.out, "normalize-space(/Corvane/ErrorMsg)"), said) << run;
-      }
-      EXPECT_EQ(StoredNvram(instance), nvram);
-      EXPECT_EQ(RunHost(port + " view --nvme").Says(kNvmeName), new_drive);
-    }
+    ExpectDrivesLeftAsSaid(
+        "lab", instance, "ZDUpdateNVRam status=0x20000070; " + std::string(fault), said, new_drive);
+  }
+}
+
+// An NVRAM that is written back, beside drives that cannot be: the failure's own line says that the
+// NVRAM keeps its old switches, and the words that follow name only the drives that hold and every
+// copy in use. On a card whose secondary copies run, the new drives are switched to, the NVRAM's
+// own switch of copies after them fails, and every later write is refused; on a Fenno the one
+// region of the block cannot be given its bytes back.
+TEST(NvmeBootChange, NamesTheDrivesAndCopiesLeftBesideTheOldNvram) {
+  constexpr char kSecondaryCopies[] = R"({"cards": [{"device": "0x2281", "ports": 2, "flash": {
+      "image_status": {"primary": {"active": false, "generation": 12},
+                       "secondary": {"active": true, "generation": 20}},
+      "aux_status": {"primary": {"active": false}, "secondary": {"active": true,
+                     "components": 255}}}}]})";
+  const std::string new_drives =
+      "Boot device settings failed. HBA 0 (MXE2872) boots from the new NVMe drives, but its NVRAM "
+      "keeps the old switches! The new NVMe boot drives are in force. ";
+  const struct {
+    const char* machine;
+    uint32_t instance;
+    const char* fault;
+    std::string said;
+    bool new_drive;
+  } cases[] = {
+      // The NVRAM's switch reads back damaged, and leaves its copies as they were.
+      {kSecondaryCopies, 0,
+       "ZDUpdateOptionRomEx2 port=0 nth=4 corrupt; ZDUpdateOptionRomEx2 port=0 from=5 "
+       "status=0x20000070",
+       new_drives + "The primary copy of NVMe Parameters is in force.", true},
+      // It marks the primary record before it is refused, and every copy moves there.
+      {kSecondaryCopies, 0,
+       "ZDUpdateOptionRomEx2 port=0 nth=4 after status=0x20000070; ZDUpdateOptionRomEx2 port=0 "
+       "from=5 status=0x20000070",
+       new_drives +
+           "The primary copies of FC Board Config, NVRAM/VPD, NPIV 0,1 and NPIV 2,3 are in force. "
+           "The primary copy of NVMe Parameters is in force.",
+       true},
+      {"lab", 2,
+       "ZDUpdateNVRam port=2 nth=1 corrupt; ZDUpdateOptionRomEx2 port=2 region=0x21 from=2 "
+       "status=0x20000070",
+       "Boot device settings failed. HBA 2 (MXE2740) boots from the new NVMe drives, but its NVRAM "
+       "keeps the old switches! The new NVMe boot drives are in force.",
+       true},
+      {"lab", 2,
+       "ZDUpdateNVRam port=2 nth=1 corrupt; ZDUpdateOptionRomEx2 port=2 region=0x21 from=2 corrupt",
+       "Boot device settings failed. Changes has not been saved toHBA 2 (MXE2740)! The previous "
+       "contents could not be written back: the adapter holds a damaged copy.",
+       false},
+  };
+  for (const auto& [machine, instance, fault, said, new_drive] : cases) {
+    ExpectDrivesLeftAsSaid(machine, instance, fault, said, new_drive);
   }
 }
 

@@ -163,6 +163,7 @@ int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, 
   const uint32_t target = CoreGetAlternateRegion(copy.region, copy.active);
   before.region = copy.region;
   before.target = target;
+  before.active = copy.active;
   if (target == copy.region) {
     const CheckedWrite write =
         WriteRegionRestoring(port, target, data, old_bytes, BlockWriter(port, target));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "adapter/active_regions.h"
 #include "adapter/image_status.h"
 #include "frame/buffer.h"
 #include "frame/bytes.h"
@@ -45,12 +46,13 @@ int GetNVMeBootDeviceEntries(const DeviceRecord& port, FcNVMeBootParams& block);
 
 // What a write of the block changed, so that a change that fails later can put it back.
 struct NvmeBlockBefore {
-  uint32_t region = 0;    // the region that the adapter boots from
-  uint32_t target = 0;    // the copy written: that region, or the other copy
-  Buffer bytes;           // its bytes as read, when the write went over it
-  Buffer written;         // and then the bytes that it was sent
-  bool switched = false;  // a copy written beside it was made the one in use
-  StatusPair aux;         // the aux records as read before that switch, for its undoing
+  uint32_t region = 0;           // the region that the adapter boots from
+  uint32_t target = 0;           // the copy written: that region, or the other copy
+  Buffer bytes;                  // its bytes as read, when the write went over it
+  Buffer written;                // and then the bytes that it was sent
+  bool switched = false;         // a copy written beside it was made the one in use
+  StatusPair aux;                // the aux records as read before that switch, for its undoing
+  ActiveRegionsRecord active{};  // the copies in use before the write
   // After a write or switch that failed, the sentence that says which drives hold; else empty.
   const char* in_force = "";
 };

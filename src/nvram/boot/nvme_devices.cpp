@@ -1,5 +1,7 @@
 #include "nvram/boot/nvme_devices.h"
 
+#include "adapter/aux_copies.h"
+#include "adapter/region_restore.h"
 #include "adapter/verified_write.h"
 #include "frame/log.h"
 #include "frame/status.h"
@@ -43,6 +45,30 @@ NvmeBootDrive DriveOf(const BootDeviceEntry& request) {
                       request.flags};
   ByteWriter(drive.nqn).PutText(0, kBootNqnSize, request.nqn);
   return drive;
+}
+
+constexpr char kNewDrivesInForceText[] = "The new NVMe boot drives are in force.";
+
+// The words after drives that could not be given back over switches that were not stored. The
+// failure's own line says that the NVRAM keeps its old switches, so the NVRAM's words that say so
+// are left out and any others kept. Then come the drives that hold: the new ones, and the copy of
+// the block in use when the write switched to it, or what `drives` names.
+std::string DrivesLeftText(const DeviceRecord& port, const NvmeBlockBefore& before,
+                           std::string nvram, const char* drives) {
+  // Each is dropped with the space that follows it.
+  for (const std::string_view old : {kPreviousRestoredText, kPreviousKeptText}) {
+    if (nvram.starts_with(old)) nvram.erase(0, old.size() + (nvram.size() > old.size()));
+  }
+  const auto joined = [](std::string text, std::string_view more) {
+    if (!text.empty() && !more.empty()) text += ' ';
+    return text += more;
+  };
+  if (*drives != '\0') return joined(std::move(nvram), drives);
+  std::string text = joined(kNewDrivesInForceText, nvram);
+  ActiveRegionsRecord now{};
+  if (!before.switched || CoreGetActiveRegions(port, now) != 0) return text;
+  return joined(std::move(text),
+                MovedCopiesText(before.active, now, static_cast<uint8_t>(~kAuxNvmeParameters)));
 }
 
 }  // namespace
@@ -101,10 +127,8 @@ int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& 
   const int put_back = PutBackNVMeBootDeviceEntries(port, before, drives);
   if (put_back == kOk) return switches.result;
   Trace("SetNVMeParametersAndDriveMapping: The old NVMe boot drives could not be put back!");
-  if (*drives == '\0') return kNvmeDrivesWithoutSwitches;
-  if (!in_force.empty()) in_force += ' ';
-  in_force += drives;
-  return switches.result;
+  in_force = DrivesLeftText(port, before, std::move(in_force), drives);
+  return *drives == '\0' ? kNvmeDrivesWithoutSwitches : switches.result;
 }
 
 int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,
