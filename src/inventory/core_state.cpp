@@ -28,6 +28,7 @@ constexpr size_t kMaxPasswordLength = 127;
 struct CoreState {
   std::string agent_file;
   std::string edif_directory;
+  std::string edif_refused;
   std::atomic<int> polling_interval = kDefaultPollingInterval;
   std::atomic<int> fabric_scanning = 0;
   bool fabric_scanning_forced = false;
@@ -194,14 +195,24 @@ void CoreSetEDiffConfigPath(std::string_view directory) {
   core.edif_directory = directory.substr(0, kMaxPathLength);
 }
 
+bool CoreIsEDiffConfigDirectory(const std::string& directory) {
+  const std::string path = directory + "/auth-els.conf";
+  if (IsFileExist(path)) return true;
+  if (IsAnythingAt(path) && core.edif_refused.empty()) core.edif_refused = path;
+  return false;
+}
+
+std::string CoreGetRefusedEDiffConfig() { return core.edif_refused; }
+
 int CoreFindEDiffConfigPath() {
   core.edif_directory.clear();
+  core.edif_refused.clear();
   const PropertyFile file = PrefOpenPreferenceFile(core.agent_file);
   if (!file) return -1;
   for (const char* key : {"node.agent.edif.config.path", "node.agent.edif.source.path"}) {
     const auto directory = PrefGetProperty(file, key);
     if (!directory || directory->size() > kMaxPathLength) continue;
-    if (!IsFileExist(*directory + "/auth-els.conf")) continue;
+    if (!CoreIsEDiffConfigDirectory(*directory)) continue;
     core.edif_directory = *directory;
     return 0;
   }

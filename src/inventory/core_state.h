@@ -60,6 +60,11 @@ std::string CoreGetEDiffConfigPath();
 void CoreSetEDiffConfigPath(std::string_view directory);
 // Looks for it where agent.properties says; -1 when it is not there.
 int CoreFindEDiffConfigPath();
+// Whether `directory` holds auth-els.conf as a regular file. Something else at that name is noted,
+// so that what works on the file can say what stands there.
+bool CoreIsEDiffConfigDirectory(const std::string& directory);
+// The first such name that was no regular file; empty when none was.
+std::string CoreGetRefusedEDiffConfig();
 
 // A target's stored beacon state, 1 for on. A missing key reads as 0.
 std::string CoreBuildTargetBeaconKey(uint32_t instance, const Wwn& target);

@@ -1,6 +1,7 @@
 #include "support/encryption.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -8,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "frame/format.h"
 #include "menus/encryption/editors.h"
+#include "support/ike_daemon.h"
 
 namespace kavu::test {
 namespace {
@@ -88,6 +91,60 @@ TEST(EncryptionMenu, WritesNothingWithoutAChange) {
               ElementsAre("aes128gmac  [ ]", "aes256gmac  [ ]", "aes128gcm16 [ ]",
                           "aes256gcm16 [x]", "Apply"));
   EXPECT_EQ(ReadText(kEDifFile), kEDifSample);
+  EXPECT_THAT(ProgramRuns(), testing::IsEmpty());
+}
+
+// The daemon reads a plain value to the end of its line, so an edit replaces all of its words.
+TEST(EncryptionMenu, ReplacesEveryWordOfAProposal) {
+  ASSERT_TRUE(HaveIkeDaemonParser());
+  UseEDifFile(Replaced(kEDifSample, "= aes256gcm16", "= aes128gcm16 aes256gcm16  # both"));
+  EXPECT_THAT(MenuItems(RunEncryption("6,1,1,0,1")),
+              ElementsAre("aes128gmac  [ ]", "aes256gmac  [ ]", "aes128gcm16 [x]",
+                          "aes256gcm16 [x]", "Apply"));
+  const Outcome run = RunEncryption("6,1,4,1,2,5");
+  EXPECT_TRUE(run.Says("Configuration updated. System reboot not required.\n")) << run;
+  EXPECT_EQ(DaemonValue(kEDifFile, "auth-els.algorithm_config.esp_proposal"),
+            "aes128gmac-aes256gmac-aes128gcm16");
+  EXPECT_EQ(ReadText(kEDifFile),
+            Replaced(kEDifSample, "= aes256gcm16", "= aes128gmac-aes256gmac-aes128gcm16  # both"));
+}
+
+// What the daemon cannot read whole, the editors leave as it is, and say why; so too what is no
+// regular file.
+TEST(EncryptionMenu, ChangesNoFileThatTheDaemonCannotRead) {
+  const std::string esp = "      esp_proposal = aes256gcm16\n";
+  const struct {
+    std::string text;
+    int line;
+  } kCases[] = {
+      {kEDifSample.substr(0, kEDifSample.size() / 2), 19},
+      {Replaced(kEDifSample, "rekey_time", std::string("rekey\0time", 10)), 24},
+      {Replaced(kEDifSample, esp, "      esp_proposal = \"aes256gcm16\n"), 37},
+      {kEDifSample + "}\n", 38},
+  };
+  for (const auto& [text, line] : kCases) {
+    UseEDifFile(text);
+    const std::string says =
+        Format("Config file %s does not parse at line %d. Command aborted!\n", kEDifFile, line);
+    for (const char* script : {"4,2,43200", "2,1,no", "1"}) {
+      const Outcome run = RunEncryption(script);
+      EXPECT_TRUE(run.Says(says)) << script << run;
+    }
+    EXPECT_EQ(ReadText(kEDifFile), text);
+  }
+  for (const auto plant :
+       {+[] { return mkfifo(kEDifFile, 0600); }, +[] { return mkdir(kEDifFile, 0700); }}) {
+    std::remove(kEDifFile);
+    UseEDifFile();
+    std::remove(kEDifFile);
+    ASSERT_EQ(plant(), 0);
+    StartMenus();
+    const std::string says =
+        Format("Config file %s is not a regular file. Command aborted!\n", kEDifFile);
+    for (const char* script : {"4,2,43200", "1"}) {
+      EXPECT_TRUE(RunEncryption(script).Says(says)) << RunEncryption(script);
+    }
+  }
   EXPECT_THAT(ProgramRuns(), testing::IsEmpty());
 }
 

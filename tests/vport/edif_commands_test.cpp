@@ -169,8 +169,9 @@ TEST(EDifDisplay, ReadsAPlainValueAsTheDaemonDoes) {
     const char* edited;
   } kCases[] = {
       {"rekey_time = 30000#glued", "rekey_time: 30000", "rekey_time = 43200#glued"},
-      {"rekey_time = 30000 left over", "rekey_time: 30000", "rekey_time = 43200 left over"},
-      {"rekey_time = 30000}", "rekey_time: 30000", "rekey_time = 43200}"},
+      {"rekey_time = 30000 left over", "rekey_time: 30000 left over", "rekey_time = 43200"},
+      {"rekey_time = 30000  \"left\"  over # r", "rekey_time: 30000 left over",
+       "rekey_time = 43200 # r"},
   };
   for (const auto& [line, shown, edited] : kCases) {
     const std::string file = Replaced(kEDifSample, "rekey_time = 28800", line);
@@ -359,9 +360,12 @@ TEST(EDifRemotePorts, AreDeletedUpToTheirOwnBrace) {
       Replaced(kEDifSample,
                "      remote_1\n      {\n" + kIndent + "wwpn = " + kWwpn + "\n      }\n", ""));
 
+  // The daemon reads no file whose braces do not pair, and the library changes none.
   const std::string open = Replaced(kEDifSample, "b2\n      }\n", "b2\n");
   UseEDifFile(open);
-  EXPECT_EQ(remove("remote_1"), "Unable to update config!\n");
+  EXPECT_EQ(remove("remote_1"),
+            "Config file /etc/swanctl/conf.d/auth-els.conf does not parse at line 36. Command "
+            "aborted!\n");
   EXPECT_EQ(ReadText(kEDifFile), open);
 }
 
@@ -370,7 +374,9 @@ TEST(EDifSecret, GetsItsSectionOnce) {
     return Serve(CmdLineAddEDifSharedSecretGroup, "--add shared_secret -ike");
   };
   UseEDifFile(Replaced(kEDifSample, "\n}\n", "\n"));
-  EXPECT_EQ(add().out, "Unable to update config!\n");
+  EXPECT_EQ(add().out,
+            "Config file /etc/swanctl/conf.d/auth-els.conf does not parse at line 36. Command "
+            "aborted!\n");
   UseEDifFile();
   EXPECT_EQ(add().out, kUpdated);
   EXPECT_EQ(ReadText(kEDifFile), SampleWithSecret("-ike"));

@@ -7,6 +7,7 @@
 
 #include "inventory/core_state.h"
 #include "support/encryption.h"
+#include "support/ike_daemon.h"
 #include "vport/edif/config_path.h"
 #include "vport/edif/host_config.h"
 #include "vport/edif/lookup.h"
@@ -103,7 +104,7 @@ TEST(EDifFile, KeepsAQuotedValueAsTheUserWroteIt) {
       {R"("two\" # not a remark  "  # a remark)", R"(two" # not a remark  )"},
       {"\"first line  \n\t  second } line\"", "first line  \n\t  second } line"},
       {"\"joined \\\n  here\"", "joined   here"},
-      {"a b#c # d!", "a b#c # d!"},
+      {"a b#c # d!", "a b"},
   };
   for (const auto& test : kCases) {
     const std::string text = SampleWithSecret(test.written);
@@ -121,6 +122,71 @@ TEST(EDifFile, KeepsAQuotedValueAsTheUserWroteIt) {
   ASSERT_TRUE(entry);
   EXPECT_EQ(list[*entry].text(), "aes #1");
   EXPECT_EQ(list[*entry].comment, "  # x");
+}
+
+// The daemon's own parser judges: a value means what it reads, and a file that it refuses is
+// marked so. A plain value runs to a "#", a "}" or the end of its line, its words joined by one
+// blank, and quoted strings are words of it too.
+TEST(EDifFile, ReadsEachValueAsTheDaemonDoes) {
+  ASSERT_TRUE(HaveIkeDaemonParser());
+  constexpr char kKey[] = "auth-els.algorithm_config.esp_proposal";
+  for (const char* line : {
+           "esp_proposal = aes128gcm16 aes256gcm16",
+           "esp_proposal = a   b\t\tc  # remark",
+           "esp_proposal = \"x  y\"z w",
+           "esp_proposal = a#b",
+           "esp_proposal = v = w { x",
+           "esp_proposal = \"a b\"  # remark",
+           "esp_proposal = v \"\" w",
+           "esp_proposal = \"two\n  lines\" and more",
+           "esp_proposal = a\r b",
+       }) {
+    const std::string text = Replaced(kEDifSample, "esp_proposal = aes256gcm16", line);
+    UseEDifFile(text);
+    const EDifConfig config = LoadEDifConfig();
+    EXPECT_FALSE(config.broken_line) << line;
+    const auto entry = configGetGroupIndex(config.list, "esp_proposal", kAlgorithm);
+    ASSERT_TRUE(entry) << line;
+    EXPECT_EQ(config.list[*entry].text(), DaemonValue(kEDifFile, kKey)) << line;
+    EXPECT_EQ(Rewritten(text), text) << line;
+  }
+}
+
+TEST(EDifFile, MarksTheFirstLineThatTheDaemonRefuses) {
+  ASSERT_TRUE(HaveIkeDaemonParser());
+  const std::string esp = "      esp_proposal = aes256gcm16\n";
+  const std::string half = kEDifSample.substr(0, kEDifSample.size() / 2);
+  const struct {
+    std::string text;
+    std::optional<size_t> broken;
+  } kCases[] = {
+      {kEDifSample, std::nullopt},
+      {Replaced(kEDifSample, esp, "      include remote_*.conf\n" + esp), std::nullopt},
+      {Replaced(kEDifSample, esp, esp + "      # a { brace\n"), std::nullopt},
+      {Replaced(kEDifSample, "{", "\n\n{"), std::nullopt},
+      {"a { k = v } b = c\n", std::nullopt},
+      {half, 19},
+      {kEDifSample + "}\n", 38},
+      {Replaced(kEDifSample, esp, "      ! esp_proposal = x\n"), 35},
+      {Replaced(kEDifSample, esp, "      esp_proposal = x }\n"), 37},
+      {Replaced(kEDifSample, esp, "      esp_proposal two\n"), 35},
+      {Replaced(kEDifSample, esp, "      = aes256gcm16\n"), 35},
+      {Replaced(kEDifSample, esp, "      esp_proposal = \"open\n"), 37},
+      {Replaced(kEDifSample, "   algorithm_config\n", "   algorithm_config\n   other\n"), 34},
+      {Replaced(kEDifSample, "   algorithm_config\n   {", "   algorithm_config {\n   {"), 34},
+      {"{\n}\n", 1},
+      {"a\n", 1},
+  };
+  for (const auto& [text, broken] : kCases) {
+    WriteText(kEDifFile, text);
+    EDifConfigList list;
+    EXPECT_EQ(ReadEDifConfigFile(list, kEDifFile).broken_line, broken) << text;
+    EXPECT_EQ(DaemonReadsWhole(kEDifFile), !broken) << text;
+  }
+  // The daemon's strings end at a zero byte, so that it reads a name the file does not hold.
+  WriteText(kEDifFile, Replaced(kEDifSample, "esp_proposal", std::string("esp\0proposal", 13)));
+  EDifConfigList list;
+  EXPECT_EQ(ReadEDifConfigFile(list, kEDifFile).broken_line, 35U);
 }
 
 TEST(EDifFile, LaysOutAHandWrittenFile) {

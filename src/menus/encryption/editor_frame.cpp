@@ -21,11 +21,16 @@ void SayResult(int result, const CommitTexts& texts) {
 }  // namespace
 
 EDifConfig LoadForMenu() {
-  return CoreGetEDiffConfigPath().empty() ? EDifConfig{} : LoadEDifConfig();
+  const bool unknown = CoreGetEDiffConfigPath().empty() && CoreGetRefusedEDiffConfig().empty();
+  return unknown ? EDifConfig{} : LoadEDifConfig();
 }
 
 int WithEDifConfig(const std::function<int(EDifConfigList&)>& edit, const char* unreadable) {
   EDifConfig config = LoadForMenu();
+  if (const auto refusal = EDifEditRefusal(config)) {
+    MenuPrint("%s\n", refusal->c_str());
+    return kEDifUnreadable;
+  }
   if (config) return edit(config.list);
   MenuPrint("%s\n", unreadable);
   return config.status;

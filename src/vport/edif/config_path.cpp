@@ -16,7 +16,7 @@ int DRELSetEDiffConfigPath() {
     const std::string path = EDifConfigFileIn(*directory);
     Trace("DRELSetEDiffConfigPath: %s", path.c_str());
     if (!CoreGetFullPathName(path)) continue;
-    if (IsFileExist(path)) CoreSetEDiffConfigPath(*directory);
+    if (CoreIsEDiffConfigDirectory(*directory)) CoreSetEDiffConfigPath(*directory);
     return 0;
   }
   return -1;

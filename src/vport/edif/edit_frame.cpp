@@ -10,6 +10,9 @@ Outcome NotApplied(const char* text) { return Failure(kEDifNotApplied, "%s", tex
 int EditEDifConfig(const std::function<EDifRefusal(EDifConfigList&)>& change,
                    const EDifFileFailures& failures) {
   EDifConfig config = LoadEDifConfig();
+  if (const auto refusal = EDifEditRefusal(config)) {
+    return Report(Failure(kEDifUnreadable, "%s", refusal->c_str()));
+  }
   if (!config) return Report(failures.unreadable);
   if (const EDifRefusal refusal = change(config.list)) {
     return refusal->message.empty() ? refusal->result : Report(*refusal);

@@ -1,6 +1,8 @@
 #include "vport/edif/host_config.h"
 
 #include "frame/console.h"
+#include "frame/files.h"
+#include "frame/format.h"
 #include "frame/process.h"
 #include "frame/status.h"
 #include "inventory/core_state.h"
@@ -15,9 +17,25 @@ std::string EDifConfigFile() { return EDifConfigFileIn(CoreGetEDiffConfigPath())
 
 EDifConfig LoadEDifConfig() {
   EDifConfig config;
-  config.status = CoreEDifConfigCreateListFromFile(config.list, EDifConfigFile());
+  const std::string refused = CoreGetRefusedEDiffConfig();
+  config.path = CoreGetEDiffConfigPath().empty() && !refused.empty() ? refused : EDifConfigFile();
+  config.not_regular = IsAnythingAt(config.path) && !IsFileExist(config.path);
+  const EDifReading reading = ReadEDifConfigFile(config.list, config.path);
+  config.status = config.not_regular ? kEDifFileMissing : reading.status;
+  config.broken_line = reading.broken_line;
   if (config) CoreEDifConfigDisplay(config.list);
   return config;
+}
+
+std::optional<std::string> EDifEditRefusal(const EDifConfig& config) {
+  if (config.not_regular) {
+    return Format("Config file %s is not a regular file. Command aborted!", config.path.c_str());
+  }
+  if (config && config.broken_line) {
+    return Format("Config file %s does not parse at line %zu. Command aborted!",
+                  config.path.c_str(), *config.broken_line);
+  }
+  return std::nullopt;
 }
 
 EDifConfig LoadEDifConfigOrSay() {

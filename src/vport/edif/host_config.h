@@ -1,6 +1,7 @@
 // The host's own auth-els.conf: loading it, putting a changed list in force, and small queries.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ std::string EDifConfigFile();
 struct EDifConfig {
   int status = kEDifFileDone;  // the reader's
   EDifConfigList list;
+  std::string path;
+  std::optional<size_t> broken_line;  // the first line that the daemon's parser refuses
+  bool not_regular = false;           // something else than a regular file stands at the name
 
   explicit operator bool() const { return status == kEDifFileDone; }
 };
@@ -22,6 +26,10 @@ struct EDifConfig {
 EDifConfig LoadEDifConfig();
 // The same for a report, which has said so when it fails.
 EDifConfig LoadEDifConfigOrSay();
+
+// Why the file is not to be changed, in words for the user: nothing when it may be. A file that the
+// daemon does not read whole would be written back with what the library made of it.
+std::optional<std::string> EDifEditRefusal(const EDifConfig& config);
 
 // Writes the file and has the daemon reload it. 0, kRebootRequired when only the writing worked,
 // or kEDifNotApplied.

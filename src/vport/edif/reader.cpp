@@ -17,6 +17,9 @@ constexpr size_t kMaxEDifFileSize = 1 << 20;
 
 using enum EDifKind;
 
+constexpr char kRemarkChar = '#';
+constexpr char kIncludeWord[] = "include";
+
 bool IsComment(std::string_view text) { return !text.empty() && CoreIsCommentChar(text.front()); }
 
 // Takes the remark, which is a "#" after a blank and all that follows, off the end of a text.
@@ -34,22 +37,33 @@ class LineParser {
  public:
   // `line` is the whole line, and `trailing` the count of blanks that trimming took off its end.
   LineParser(EDifConfigList& list, EDifParseState& state, std::string_view line, size_t trailing)
-      : list_(list),
-        state_(state),
-        depth_at_start_(state.open_blocks.size()),
-        line_(line),
-        trailing_(trailing) {}
+      : list_(list), state_(state), line_(line), trailing_(trailing) {}
 
   std::string Take(const std::string& text) {
-    if (IsComment(text)) return TakeComment(text);
-    if (CoreIsLeftBraceChar(text.front())) return TakeBrace(text, OpenBlock());
-    if (CoreIsRightBraceChar(text.front())) return TakeBrace(text, CloseBlock());
+    if (IsComment(text)) {
+      if (!text.starts_with(kRemarkChar)) Break();  // the daemon knows no other remark
+      return TakeComment(text);
+    }
+    if (CoreIsLeftBraceChar(text.front())) {
+      if (!std::exchange(state_.awaits_block, false)) Break();
+      return TakeBrace(text, OpenBlock());
+    }
+    if (CoreIsRightBraceChar(text.front())) {
+      if (state_.awaits_block || state_.open_blocks.empty()) Break();
+      return TakeBrace(text, CloseBlock());
+    }
+    if (state_.awaits_block) Break();
 
     const size_t end = std::min(text.find_first_of(" \t={}"), text.size());
     const std::string word = text.substr(0, end);
     const std::string rest = CoreLTrim(text.substr(end));
     if (!word.empty() && rest.starts_with('=')) return TakeMember(word, rest.substr(1), false);
-    if (!rest.empty() && !rest.starts_with('{') && !IsComment(rest)) return TakeUnknown(text);
+    if (word.empty() || (!rest.empty() && !rest.starts_with('{') && !IsComment(rest))) {
+      if (!SameWord(word, kIncludeWord)) Break();
+      return TakeUnknown(text);
+    }
+    // A name that is not a setting opens a block, whose brace may stand on a later line.
+    state_.awaits_block = true;
     const auto kind = KindOfHeader(word);
     if (!kind && !rest.starts_with('{')) return TakeUnknown(text);
     if (!kind) {
@@ -63,6 +77,11 @@ class LineParser {
   }
 
  private:
+  // The daemon's parser refuses the file from this line on.
+  void Break() {
+    if (!state_.broken_line) state_.broken_line = state_.line;
+  }
+
   void AddVerbatim(std::string_view text) {
     configAdd(list_, text, state_.kind, EDifType::kVerbatim);
   }
@@ -92,85 +111,47 @@ class LineParser {
     return "{" + remark;
   }
 
-  std::string TakeMember(const std::string& key, std::string value, bool commented) {
-    const bool secret = CoreIsSharedSecretGroupMemberStr(key);
+  // The value runs to a "#", a "}" or the end of the line, as the daemon reads it. A "}" after it
+  // closes a block, and what follows that is read on; anything else after it is the remark.
+  std::string TakeMember(const std::string& key, const std::string& after_equals, bool commented) {
+    const std::string text = CoreLTrim(after_equals);
+    const ScannedValue scanned = ScanValue(text);
+    std::string written;
     std::string remark;
-    std::string braces;
-    if (secret) {
-      // Files written before quoting hold a secret as the whole rest of its line.
-      if (!TakeQuoted(value, remark, braces, commented)) {
-        value = CoreTrim(value);
-        braces = commented ? "" : CutClosingBraces(value);
+    std::string rest;
+    if (scanned.open) {
+      // The line's end belongs to the quoted string, blanks and all.
+      written = line_.substr(line_.size() - text.size() - trailing_);
+    } else {
+      written = text.substr(0, scanned.length);
+      const std::string after = text.substr(scanned.length);
+      if (!commented && CoreLTrim(after).starts_with('}')) {
+        rest = CoreLTrim(after);
+      } else {
+        remark = after;
+        // Without a value, the blanks before the remark stay too, but the one that " = " writes.
+        const size_t blanks = after_equals.size() - text.size();
+        if (written.empty() && !remark.empty() && blanks > 0) {
+          remark = after_equals.substr(1, blanks - 1) + remark;
+        }
       }
-    } else if (!TakeQuoted(value, remark, braces, commented)) {
-      TakePlain(value, remark, braces, commented);
     }
 
     state_.kind = KindOfMember(key).value_or(state_.kind);
     state_.awaits_brace &= commented;
     EDifConfigEntry& entry = configAdd(list_, key, state_.kind, EDifType::kString);
-    entry.written = value;
-    entry.sval = ValueOfText(value);
+    entry.written = written;
+    entry.sval = scanned.open ? written : scanned.value;
     entry.comment = remark;
     if (commented) entry.mode = EDifMode::kCommented;
-    if (value.starts_with('"') && !ReadQuotedValue(value)) state_.open_value = list_.size() - 1;
-    if (const auto number = secret ? std::nullopt : ExactInteger(entry.sval)) {
+    if (scanned.open) state_.open_value = list_.size() - 1;
+    if (const auto number =
+            CoreIsSharedSecretGroupMemberStr(key) ? std::nullopt : ExactInteger(entry.sval)) {
       CoreConfigSetInteger(entry, *number, entry.mode);
     } else if (SameWord(key, kVmwareKey)) {
       entry.mode = EDifMode::kReadOnly;
     }
-    return braces;
-  }
-
-  // A value that opens with a quote ends at its closing quote, and only a remark or braces may
-  // follow it. One whose closing quote is on a later line takes the rest of this line as it
-  // stands. False for any other value, which is then read as one that is not quoted.
-  bool TakeQuoted(std::string& value, std::string& remark, std::string& braces,
-                  bool commented) const {
-    const std::string text = CoreLTrim(value);
-    if (!text.starts_with('"')) return false;
-    const auto quoted = ReadQuotedValue(text);
-    if (!quoted) {
-      value = line_.substr(line_.size() - text.size() - trailing_);
-      return true;
-    }
-    const std::string rest = text.substr(quoted->length);
-    const size_t mark = std::min(rest.find('#'), rest.size());
-    std::string between = CoreTrim(rest.substr(0, mark));
-    std::string closing = commented ? "" : CutClosingBraces(between);
-    if (!between.empty()) return false;
-    remark = rest.substr(CoreRTrim(rest.substr(0, mark)).size());
-    braces = closing;
-    value = text.substr(0, quoted->length);
-    return true;
-  }
-
-  // A plain value ends at a blank, a "#" or a "}", as the daemon reads it. Braces that close blocks
-  // opened on this line stay braces; all else that follows is kept, as it stands, as the remark.
-  void TakePlain(std::string& value, std::string& remark, std::string& braces,
-                 bool commented) const {
-    const std::string text = CoreTrim(value);
-    const size_t end = std::min(text.find_first_of(" \t#}"), text.size());
-    const std::string rest = text.substr(end);
-    const size_t mark = std::min(rest.find('#'), rest.size());
-    std::string between = CoreRTrim(rest.substr(0, mark));
-    const std::string after = rest.substr(between.size());
-    braces = commented ? "" : CutClosingBraces(between);
-    remark = (CoreIsEmptyStr(between) ? "" : between) + after;
-    // Without a value, the blanks before the remark stay too, but the one that " = " writes.
-    const size_t blanks = value.size() - CoreLTrim(value).size();
-    if (end == 0 && !remark.empty() && blanks > 0) remark = value.substr(1, blanks - 1) + remark;
-    value = text.substr(0, end);
-  }
-
-  // A block that was opened on this line may end after the value.
-  std::string CutClosingBraces(std::string& value) const {
-    std::string braces;
-    while (value.ends_with('}') && depth_at_start_ + braces.size() < state_.open_blocks.size()) {
-      value = CoreRTrim(value.substr(0, value.size() - 1));
-      braces += '}';
-    }
-    return braces;
+    return rest;
   }
 
   std::string TakeBrace(const std::string& text, EDifKind kind) {
@@ -198,57 +179,72 @@ class LineParser {
 
   EDifConfigList& list_;
   EDifParseState& state_;
-  const size_t depth_at_start_;
   const std::string_view line_;
   const size_t trailing_;
 };
 
-// The next line of a quoted value that a line before opened: it belongs to the value byte for
-// byte. What follows the closing quote is read as a line of its own.
+// The next line of a value whose quoted string a line before opened: it belongs to the value byte
+// for byte until the string closes. What follows the value is read as a line of its own.
 std::string_view ContinueQuoted(EDifConfigList& list, EDifParseState& state,
                                 std::string_view line) {
   EDifConfigEntry& entry = list[*state.open_value];
   const size_t start = entry.written.size() + 1;
   entry.written += '\n';
   entry.written += line;
-  const auto quoted = ReadQuotedValue(entry.written);
-  if (!quoted) {
+  const ScannedValue scanned = ScanValue(entry.written);
+  if (scanned.open) {
     entry.sval = entry.written;
     return {};
   }
   state.open_value.reset();
-  line = line.substr(quoted->length - start);
-  entry.written.resize(quoted->length);
-  entry.sval = quoted->value;
+  line = line.substr(std::max(scanned.length, start) - start);
+  entry.written.resize(scanned.length);
+  entry.sval = scanned.value;
   return line;
 }
 
 }  // namespace
 
+bool EDifParseState::ends_whole() const {
+  return !broken_line && !open_value && !awaits_block && open_blocks.empty();
+}
+
 void CoreConfigParseString(EDifConfigList& list, EDifParseState& state, std::string_view line) {
+  ++state.line;
   if (state.open_value) line = ContinueQuoted(list, state, line);
   const size_t trailing = line.size() - CoreRTrim(line).size();
   LineParser parser(list, state, line, trailing);
   for (std::string rest = CoreTrim(line); !CoreIsEmptyStr(rest);) rest = parser.Take(rest);
 }
 
-int CoreEDifConfigCreateListFromFile(EDifConfigList& list, const std::string& path) {
+EDifReading ReadEDifConfigFile(EDifConfigList& list, const std::string& path) {
   CoreTrace("CoreEDifConfigCreateListFromFile: Enter...");
   // Anything but a regular file of a configuration's size is not opened at all.
-  const ReadableFile readable = OpenToRead(path, "r", kMaxEDifFileSize);
-  if (readable.error != FileError::kNone) return kEDifFileMissing;
-  const File& file = readable.file;
-
+  const FileContent content = ReadWholeFile(path, kMaxEDifFileSize);
+  if (content.error == FileError::kOpen || content.error == FileError::kTooLarge) {
+    return {.status = kEDifFileMissing};
+  }
   CoreEDifConfigDestroyList(list);
   EDifParseState state;
-  while (auto line = ReadLine(file.get())) {
-    if (line->ends_with('\n')) line->pop_back();
-    if (line->ends_with('\r')) line->pop_back();
-    CoreConfigParseString(list, state, *line);
+  const std::string_view text = content.bytes.view().Chars();
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    CoreConfigParseString(list, state, line);
+    // The daemon's strings end at a zero byte: it would read another file than this one.
+    if (line.find('\0') != line.npos && !state.broken_line) state.broken_line = state.line;
+    start = end + 1;
   }
-  const int result = std::ferror(file.get()) ? kEDifFileError : kEDifFileDone;
-  CoreTrace("CoreEDifConfigCreateListFromFile: return %d", result);
-  return result;
+  EDifReading reading = {.status = content ? kEDifFileDone : kEDifFileError,
+                         .broken_line = state.broken_line};
+  if (!state.ends_whole() && !reading.broken_line) reading.broken_line = state.line;
+  CoreTrace("CoreEDifConfigCreateListFromFile: return %d", reading.status);
+  return reading;
+}
+
+int CoreEDifConfigCreateListFromFile(EDifConfigList& list, const std::string& path) {
+  return ReadEDifConfigFile(list, path).status;
 }
 
 }  // namespace kavu

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vport/edif/edif_status.h"
 #include "vport/edif/entries.h"
 
 namespace kavu {
@@ -21,6 +22,15 @@ struct EDifParseState {
   std::vector<Block> open_blocks;
   bool awaits_brace = false;         // after a header
   std::optional<size_t> open_value;  // the entry whose quoted value goes on in the next line
+
+  // Where the daemon's parser would stop: a name that awaits the brace of its block, the line
+  // being read (from 1), and the first line that the daemon refuses.
+  bool awaits_block = false;
+  size_t line = 0;
+  std::optional<size_t> broken_line;
+
+  // Whether the daemon reads the text so far whole once it ends here.
+  bool ends_whole() const;
 };
 
 // Appends the entries of one line, which comes without its line end.
@@ -29,5 +39,14 @@ void CoreConfigParseString(EDifConfigList& list, EDifParseState& state, std::str
 // kEDifFileDone; kEDifFileError when reading fails; kEDifFileMissing, with the list untouched, for
 // a directory or a file that cannot be opened.
 int CoreEDifConfigCreateListFromFile(EDifConfigList& list, const std::string& path);
+
+// The same, and the first line that the daemon's parser refuses, if one does: a zero byte, a
+// statement it does not know, a brace without its block, or a file that ends inside a block or a
+// quoted string. Such a file is not to be edited.
+struct EDifReading {
+  int status = kEDifFileDone;
+  std::optional<size_t> broken_line;
+};
+EDifReading ReadEDifConfigFile(EDifConfigList& list, const std::string& path);
 
 }  // namespace kavu

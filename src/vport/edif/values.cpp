@@ -9,8 +9,13 @@ namespace {
 
 constexpr char kQuote = '"';
 constexpr char kEscape = '\\';
+// Between the words of a value; the daemon takes a carriage return for nothing.
+constexpr std::string_view kValueBlanks = " \t\r";
+// What ends a value outside quotes: a remark, the end of a block, or the end of a line.
+constexpr std::string_view kValueEnds = "#}\n";
+constexpr std::string_view kWordEnds = " \t\r#}\n\"";
 
-// Characters that stand for themselves outside quotes: the daemon ends a plain value at a blank,
+// Characters that stand for themselves outside quotes: the daemon ends a plain word at a blank,
 // a "#" or a "}", and gives meaning to quotes and braces. An empty value needs no quotes either.
 bool IsPlainChar(char c) { return IsAlphanumeric(c) || Contains("-_.:,/+@%", {&c, 1}); }
 
@@ -57,9 +62,35 @@ std::optional<QuotedValue> ReadQuotedValue(std::string_view text) {
   return std::nullopt;
 }
 
+ScannedValue ScanValue(std::string_view text) {
+  ScannedValue scanned;
+  bool first = true;
+  for (size_t at = 0;; first = false) {
+    at = std::min(text.find_first_not_of(kValueBlanks, at), text.size());
+    if (at == text.size() || Contains(kValueEnds, text.substr(at, 1))) return scanned;
+    std::string part;
+    if (text[at] == kQuote) {
+      const auto quoted = ReadQuotedValue(text.substr(at));
+      if (!quoted) {
+        scanned.open = true;
+        return scanned;
+      }
+      part = quoted->value;
+      at += quoted->length;
+    } else {
+      const size_t end = std::min(text.find_first_of(kWordEnds, at), text.size());
+      part = text.substr(at, end - at);
+      at = end;
+    }
+    if (!first) scanned.value += ' ';
+    scanned.value += part;
+    scanned.length = at;
+  }
+}
+
 std::string ValueOfText(std::string_view text) {
-  const auto quoted = ReadQuotedValue(text);
-  return quoted && quoted->length == text.size() ? quoted->value : std::string(text);
+  const ScannedValue scanned = ScanValue(text);
+  return !scanned.open && scanned.length == text.size() ? scanned.value : std::string(text);
 }
 
 }  // namespace kavu

@@ -25,8 +25,16 @@ struct QuotedValue {
 };
 std::optional<QuotedValue> ReadQuotedValue(std::string_view text);
 
-// What a value written as `text` means: a whole quoted string read, anything else as it stands,
-// which is how files written before quoting read.
+// A value as the daemon reads it from the text that follows its "=", blanks taken off the start:
+// plain words and quoted strings up to a "#", a "}" or the end of the line, joined by one blank.
+struct ScannedValue {
+  std::string value;
+  size_t length = 0;  // of the text from the start to the end of the last word or string
+  bool open = false;  // a quoted string goes on in the next line
+};
+ScannedValue ScanValue(std::string_view text);
+
+// What a value written as `text` means when the value is all of it, else the text as it stands.
 std::string ValueOfText(std::string_view text);
 
 }  // namespace kavu
