@@ -134,10 +134,24 @@ void OptionText(ByteView text) {
   }
 }
 
+// What the daemon reads whole, the writer gives back so that it reads whole again, to the same
+// values: an edit of one member changes no other.
 void EncryptionConfiguration(ByteView text) {
+  constexpr char kWritten[] = "/etc/swanctl/written.conf";
   EDifConfigList list;
-  CoreEDifConfigCreateListFromFile(list, FileWith(text));
-  CoreEDifConfigWriteToFile(list, "/etc/swanctl/written.conf");
+  const EDifReading reading = ReadEDifConfigFile(list, FileWith(text));
+  CoreEDifConfigWriteToFile(list, kWritten);
+  if (reading.status != kEDifFileDone || reading.broken_line || list.empty()) return;
+  EDifConfigList again;
+  if (ReadEDifConfigFile(again, kWritten).broken_line) std::abort();
+  const auto values = [](const EDifConfigList& entries) {
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const EDifConfigEntry& entry : entries) {
+      if (entry.is_member() && entry.active()) members.emplace_back(entry.name, entry.text());
+    }
+    return members;
+  };
+  if (values(again) != values(list)) std::abort();
 }
 
 // Placed exactly or refused: an accepted file has each data byte in the one record of its block,
@@ -206,8 +220,7 @@ constexpr Target kTargets[] = {
      "validateUpdateMultibootOptionROM ValidateFlashLayout2 validateFirmware validateTolvaFirmware "
      "CheckImageAsRead"},
     {"encryption", EncryptionConfiguration, nullptr,
-     "CoreEDifConfigCreateListFromFile CoreConfigParseString ValueOfText "
-     "CoreEDifConfigWriteToFile"},
+     "ReadEDifConfigFile CoreConfigParseString ScanValue ValueOfText CoreEDifConfigWriteToFile"},
     {"intel_hex", IntelHex, nullptr, "checkVitessEdcHexFile ReadEdcFirmware ValidateSFPBuffer"},
     {"multiboot", MultibootImage, nullptr,
      "ValidateILTImageHeader ILT_KesraCardTypeList_GetMyCardTypeFromCardList EntriesForAdapter "
