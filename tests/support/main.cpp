@@ -1,7 +1,10 @@
 // Runs each test in a process and a sandbox of its own, several at a time. A repeated test starts
 // afresh each time, in a new sandbox, as a test that changes its machine must.
 //
-//   kavu_tests [--jobs=N] [--gtest_filter=PATTERN[:PATTERN...]] [--gtest_repeat=COUNT]
+//   kavu_tests [--jobs=N] [--times=FILE] [--gtest_filter=PATTERN[:PATTERN...]]
+//              [--gtest_repeat=COUNT]
+//
+// --times appends the seconds that each test took, and its name, to FILE.
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
@@ -10,9 +13,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <sstream>
 
 #include "sandbox/sandbox.h"
@@ -32,7 +37,11 @@ struct Job {
   std::string name;
   fs::path box;
   int log = -1;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
+
+// Where the times of the tests go, if anywhere.
+FILE* times = nullptr;
 
 // The signal that interrupted the run, if one did.
 volatile sig_atomic_t interruption = 0;
@@ -119,6 +128,12 @@ bool FinishOne(std::map<pid_t, Job>& running) {
   int status = 0;
   waitpid(process, &status, 0);
   const Job job = running.extract(process).mapped();
+  if (times != nullptr) {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - job.start;
+    // Flushed at once: a test's process would otherwise write what it inherited once more.
+    std::fprintf(times, "%.2f %s\n", took.count(), job.name.c_str());
+    std::fflush(times);
+  }
   if (status != 0) {
     std::printf("%s\nFAILED %s %s\n\n",
                 ReadText("/proc/self/fd/" + std::to_string(job.log)).c_str(), job.name.c_str(),
@@ -201,10 +216,21 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
   size_t jobs = sysconf(_SC_NPROCESSORS_ONLN);
-  if (argc > 2 || (argc == 2 && (std::sscanf(argv[1], "--jobs=%zu", &jobs) != 1 || jobs == 0))) {
-    std::fprintf(stderr, "usage: %s [--jobs=N] [--gtest_filter=PATTERN] [--gtest_repeat=COUNT]\n",
-                 argv[0]);
-    return EXIT_FAILURE;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    constexpr std::string_view kTimes = "--times=";
+    bool understood = std::sscanf(argv[i], "--jobs=%zu", &jobs) == 1 && jobs != 0;
+    if (argument.starts_with(kTimes)) {
+      kavu::test::times = std::fopen(argv[i] + kTimes.size(), "ae");
+      understood = kavu::test::times != nullptr;
+    }
+    if (!understood) {
+      std::fprintf(stderr,
+                   "usage: %s [--jobs=N] [--times=FILE] [--gtest_filter=PATTERN] "
+                   "[--gtest_repeat=COUNT]\n",
+                   argv[0]);
+      return EXIT_FAILURE;
+    }
   }
   return kavu::test::RunAll(jobs);
 }
