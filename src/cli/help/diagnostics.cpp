@@ -119,8 +119,8 @@ USAGE:
 OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port
     -wwn        (--PortName) Port name of the destination
-    -fcid       (--FCId) Port ID, 6 hex digits; the frames go by port name, so without -wwn
-                they go to the switch that the port is attached to
+    -fcid       (--FCId) Port ID, 6 hex digits, of a target of the port; without -wwn the
+                frames go to that target's port name, and a port ID that no target has gives 207
     -P          (--PayloadPattern) RPAT, CRPAT, CJTPAT, CSPAT, 00, 55, 5A, A5, AA, FF,
                 or 8 bytes in hex
     -L          (--PayloadSize) Bytes, a power of two, 8-2048
@@ -175,7 +175,8 @@ constexpr HelpTopic kTargetBeaconUsage = {
 USAGE:
     trevix -tb <hba> <wwpn>... <state>
 
-    Flashes the activity LED of targets until Enter is pressed.
+    Flashes the activity LED of targets: with on or preset 12 times, with 0 or 1 until Enter is
+    pressed.
 
 OPTIONS:
     <hba>       Instance number (0-128) or port name (WWPN) of an adapter port

@@ -25,7 +25,9 @@ OPTIONS:
     --activate  (-act) 1 activates the new firmware at once, 0 at the next start
     -op         Updates as the flash control file says, under update policy 0, 1 or 2
     -src        Names the flash control file
-    --force     Keeps the adapter from resetting after the writes, so that a reboot must follow
+    --force     Keeps the adapter from resetting after the writes, so that a reboot must follow:
+                on the converged adapters and on a 27xx updated offline; elsewhere it changes
+                nothing (the writes of a 28xx, or of a 27xx online, never reset it)
     --ports     Takes in every port of the adapter
     --24xx, --25xx, --26xx, --268x, --27xx, --28xx, --81xx, --82xx, --83xx
                 Limits the update to one adapter family

@@ -166,7 +166,8 @@ USAGE:
     trevix
 
     Encryption of Fibre Channel traffic is set up in the menus. They edit auth-els.conf in the
-    folder that node.agent.edif.config.path names in vospi.properties.
+    folder that node.agent.edif.config.path, or else node.agent.edif.source.path, names in
+    vospi.properties or in /etc/agent.properties.
 
 EXAMPLE:
     trevix)",
