@@ -13,6 +13,7 @@
 #include "command/test_state.h"
 #include "exports/runtime.h"
 #include "failover/file_changes.h"
+#include "frame/clock.h"
 #include "frame/console.h"
 #include "frame/files.h"
 #include "frame/log.h"
@@ -25,11 +26,15 @@ namespace {
 
 // After this long the interrupted thread goes on, since it may hold a lock that the steps need.
 constexpr int kStandstillMilliseconds = 500;
+// How often the handler looks whether the steps have stopped the writer.
+constexpr int kGlanceMilliseconds = 1;
 
 sem_t signal_arrived;
 std::atomic<bool> thread_waiting = false;
 std::atomic<int> g_signalHandlerInProgress = 0;  // the first signal
 std::atomic<int> repeated_signal = 0;
+// Set once the steps have stopped the writer, after which it may go on without harm.
+std::atomic<bool> writer_stopped = false;
 
 void StopRunningTest() {
   if (g_DiagState == DiagState::kRunning) {
@@ -49,6 +54,7 @@ void StopRunningTest() {
   EndTemporaries();
   // A store update that was under way is put back whole.
   UndoUnfinishedStoreUpdate();
+  writer_stopped = true;
   DRELLogMessage(kLogInfo, "Signal (%d) caught...", number);
   DRELLogMessage(kLogInfo, "g_signalHandlerInProgress=%d", 0);
   StopRunningTest();
@@ -87,7 +93,13 @@ void termination_handler(int number) {
   } else {
     repeated_signal = number;
   }
-  poll(nullptr, 0, kStandstillMilliseconds);
+  // Until the writer is stopped, the wait is measured in real time; the rest of the standstill
+  // goes through the clock, which a simulated machine runs fast.
+  int waited = 0;
+  for (; !writer_stopped && waited < kStandstillMilliseconds; waited += kGlanceMilliseconds) {
+    poll(nullptr, 0, kGlanceMilliseconds);
+  }
+  if (waited < kStandstillMilliseconds) PauseInHandler(kStandstillMilliseconds - waited);
   // The steps are stuck, on a full pipe for instance, and the user insists.
   if (!first || !thread_waiting) {
     RemoveHeldTemporaries();

@@ -63,6 +63,13 @@ void msleep(unsigned milliseconds) {
   while (nanosleep(&left, &left) != 0 && errno == EINTR) continue;
 }
 
+void PauseInHandler(unsigned milliseconds) {
+  const timespec duration = {
+      .tv_sec = milliseconds / kMillisecondsPerSecond,
+      .tv_nsec = milliseconds % kMillisecondsPerSecond * kNanosecondsPerMillisecond};
+  nanosleep(&duration, nullptr);
+}
+
 void OSSMSleep(unsigned milliseconds) {
   if (milliseconds != 0) msleep(milliseconds);
 }

@@ -32,5 +32,7 @@ void OSSSleep(unsigned seconds);
 // These sleep the whole time, signals or not.
 void msleep(unsigned milliseconds);
 void OSSMSleep(unsigned milliseconds);
+// The same without the flush, for a signal handler: a signal may end it early.
+void PauseInHandler(unsigned milliseconds);
 
 }  // namespace kavu
