@@ -17,8 +17,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 
 #include "sandbox/sandbox.h"
 #include "support/box.h"
