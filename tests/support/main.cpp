@@ -4,7 +4,9 @@
 //   kavu_tests [--jobs=N] [--times=FILE] [--gtest_filter=PATTERN[:PATTERN...]]
 //              [--gtest_repeat=COUNT]
 //
-// --times appends the seconds that each test took, and its name, to FILE.
+// --times appends the seconds that each test took, and its name, to FILE. The tests that
+// tests/durations.txt names as long start first, the longest first, so that the run does not end
+// with a few cores busy with them and the rest idle.
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -62,6 +65,41 @@ bool Selected(const std::string& name) {
     if (fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
   }
   return false;
+}
+
+// The seconds that the tests of a pattern take, as tests/durations.txt gives them.
+struct Duration {
+  double seconds;
+  std::string pattern;
+};
+
+std::vector<Duration> KnownDurations() {
+  std::vector<Duration> durations;
+  std::ifstream file(sandbox::SourceFolder() + "/tests/durations.txt");
+  for (std::string line; std::getline(file, line);) {
+    std::istringstream fields(line);
+    Duration duration;
+    if (line.starts_with("#") || !(fields >> duration.seconds >> duration.pattern)) continue;
+    durations.push_back(duration);
+  }
+  return durations;
+}
+
+double ExpectedSeconds(const std::vector<Duration>& durations, const std::string& name) {
+  for (const Duration& duration : durations) {
+    if (fnmatch(duration.pattern.c_str(), name.c_str(), 0) == 0) return duration.seconds;
+  }
+  return 0;
+}
+
+// The longest first; the others keep their order.
+void StartLongestFirst(std::vector<std::string>& names) {
+  const std::vector<Duration> durations = KnownDurations();
+  std::vector<std::pair<double, std::string>> timed;
+  for (std::string& name : names) timed.emplace_back(ExpectedSeconds(durations, name), name);
+  std::stable_sort(timed.begin(), timed.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = 0; i < names.size(); ++i) names[i] = std::move(timed[i].second);
 }
 
 std::vector<std::string> SelectedTests() {
@@ -170,9 +208,11 @@ int RunAll(size_t jobs) {
   // A rebuild during the run changes neither the host nor the simulator that the tests start.
   sandbox::PinRuntime(folder + "/runtime");
 
+  std::vector<std::string> selected = SelectedTests();
+  StartLongestFirst(selected);
   std::vector<std::string> names;
   for (int round = 0; round < std::max(GTEST_FLAG_GET(repeat), 1); ++round) {
-    for (const std::string& name : SelectedTests()) names.push_back(name);
+    names.insert(names.end(), selected.begin(), selected.end());
   }
   std::map<pid_t, Job> running;
   size_t passed = 0;
