@@ -680,7 +680,15 @@ constexpr char kZolt[] = R"({"cards": [{"device": "0x2281", "ports": 2}]})";
 // record, torn, or its records unread, or the put-back of the image read before refused. Every
 // run ends in success with the new in force, in failure with the old in force, or in failure
 // whose words say what is in force, as the sweep's judge holds it, from either starting state.
-TEST(NvramDoubleFault, EveryStoreAndSwitchEndsInOneOfTheThreeStates) {
+// A case for each machine and writer, so that the runner spreads them.
+class NvramDoubleFault : public testing::TestWithParam<std::tuple<const char*, NvramWriter>> {};
+
+INSTANTIATE_TEST_SUITE_P(Writers, NvramDoubleFault,
+                         testing::Combine(testing::Values(kZolt, kZoltSecondary),
+                                          testing::ValuesIn(kNvramWriters)));
+
+TEST_P(NvramDoubleFault, EveryStoreAndSwitchEndsInOneOfTheThreeStates) {
+  const auto& [machine, writer] = GetParam();
   const std::string refused = "status=0x20000070";
   const std::string then[] = {
       "",
@@ -691,41 +699,37 @@ TEST(NvramDoubleFault, EveryStoreAndSwitchEndsInOneOfTheThreeStates) {
       "; ZDUpdateNVRam port=0 from=2 " + refused,
   };
   ASSERT_EQ(RunHost("-r 0 save port0.dat").result, 0);
-  for (const char* machine : {kZolt, kZoltSecondary}) {
-    for (const NvramWriter& writer : kNvramWriters) {
-      const std::vector<std::string> stores = {
-          "ZDUpdateNVRam port=0 nth=1 " + refused,
-          "ZDUpdateNVRam port=0 nth=1 after " + refused,
-          "ZDUpdateNVRam port=0 nth=1 corrupt",
-          ReadBackOfFirstStore(machine, writer.line),
-      };
-      std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
-      UseMachine(machine);
-      ASSERT_EQ(RunHost("-n 0 FR 512").result, 0);
-      const InForce before = InForceNow();
-      InForce clean;
-      Outcome clean_run;
-      RunOnALayer(writer.line, clean_run, [&] { clean = InForceNow(); });
-      ASSERT_EQ(clean_run.result, 0) << writer.line << "\n" << clean_run;
-      // XML from the state in which most can go wrong.
-      const std::vector<std::string> forms =
-          machine == kZolt ? std::vector<std::string>{""} : std::vector<std::string>{"", " -x"};
-      for (const std::string& store : stores) {
-        for (const std::string& second : then) {
-          for (const std::string& form : forms) {
-            InjectFault(store + second);
-            Outcome run;
-            InForce after;
-            RunOnALayer(writer.line + form, run, [&] {
-              InjectFault("");
-              after = InForceNow();
-            });
-            EXPECT_EQ(
-                UntruthfulEnd(run) + UnsaidEnd(run) + UntrueInForce(run, before, clean, after), "")
-                << machine << ": " << writer.line << form << " with " << store << second << "\n"
-                << run;
-          }
-        }
+  const std::vector<std::string> stores = {
+      "ZDUpdateNVRam port=0 nth=1 " + refused,
+      "ZDUpdateNVRam port=0 nth=1 after " + refused,
+      "ZDUpdateNVRam port=0 nth=1 corrupt",
+      ReadBackOfFirstStore(machine, writer.line),
+  };
+  std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+  UseMachine(machine);
+  ASSERT_EQ(RunHost("-n 0 FR 512").result, 0);
+  const InForce before = InForceNow();
+  InForce clean;
+  Outcome clean_run;
+  RunOnALayer(writer.line, clean_run, [&] { clean = InForceNow(); });
+  ASSERT_EQ(clean_run.result, 0) << writer.line << "\n" << clean_run;
+  // XML from the state in which most can go wrong.
+  const std::vector<std::string> forms =
+      machine == kZolt ? std::vector<std::string>{""} : std::vector<std::string>{"", " -x"};
+  for (const std::string& store : stores) {
+    for (const std::string& second : then) {
+      for (const std::string& form : forms) {
+        InjectFault(store + second);
+        Outcome run;
+        InForce after;
+        RunOnALayer(writer.line + form, run, [&] {
+          InjectFault("");
+          after = InForceNow();
+        });
+        EXPECT_EQ(UntruthfulEnd(run) + UnsaidEnd(run) + UntrueInForce(run, before, clean, after),
+                  "")
+            << machine << ": " << writer.line << form << " with " << store << second << "\n"
+            << run;
       }
     }
   }
