@@ -4,13 +4,15 @@
 //   kavu_tests [--jobs=N] [--times=FILE] [--gtest_filter=PATTERN[:PATTERN...]]
 //              [--gtest_repeat=COUNT]
 //
-// --times appends the seconds that each test took, and its name, to FILE. The tests that
-// tests/durations.txt names as long start first, the longest first, so that the run does not end
-// with a few cores busy with them and the rest idle.
+// --times appends the seconds that each test took, its name, and the processor seconds of it and
+// of what it waited for, to FILE. The tests that tests/durations.txt names as long start first,
+// the longest first, so that the run does not end with a few cores busy with them and the rest
+// idle.
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,12 +166,15 @@ bool FinishOne(std::map<pid_t, Job>& running) {
   const pid_t process = ended.si_pid;
   kill(-process, SIGKILL);
   int status = 0;
-  waitpid(process, &status, 0);
+  rusage usage = {};
+  wait4(process, &status, 0, &usage);
   const Job job = running.extract(process).mapped();
   if (times != nullptr) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - job.start;
     // Flushed at once: a test's process would otherwise write what it inherited once more.
-    std::fprintf(times, "%.2f %s\n", took.count(), job.name.c_str());
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    std::fprintf(times, "%.2f %s %.2f\n", took.count(), job.name.c_str(),
+                 seconds(usage.ru_utime) + seconds(usage.ru_stime));
     std::fflush(times);
   }
   if (status != 0) {
