@@ -178,13 +178,22 @@ TEST(Help, SaysWhatTheWordsDo) {
     std::vector<std::string> says;
   } cases[] = {
       {"-tb -h",
-       {"    <state>     on or preset: blinks 12 times and ends;",
+       {"    Flashes the activity LED of targets: with on or preset 12 times, with 0 or 1 until "
+        "Enter is",
+        "    pressed.", "    <state>     on or preset: blinks 12 times and ends;",
         "                0 or 1: the same patterns, until Enter is pressed"}},
+      {"-fcep -h",
+       {"    -fcid       (--FCId) Port ID, 6 hex digits, of a target of the port; without -wwn the",
+        "                frames go to that target's port name, and a port ID that no target has "
+        "gives 207"}},
       {"-mpidump -h",
        {"    --trigger   Asks for a dump, which the adapter refuses: the result is always 367"}},
       {"-b -h",
        {"    --force     Keeps the adapter from resetting after the writes, so that a reboot must "
-        "follow"}},
+        "follow:",
+        "                on the converged adapters and on a 27xx updated offline; elsewhere it "
+        "changes",
+        "                nothing (the writes of a 28xx, or of a 27xx online, never reset it)"}},
       {"-e -h", {"    trevix -e <hba> | all  view | info [<mode>]"}},
       {"-r -h", {"    trevix -r <hba> | all  <file> [--force]"}},
       {"-v -h", {"Application Version Command", "    trevix -v"}},
