@@ -171,10 +171,10 @@ bool FinishOne(std::map<pid_t, Job>& running) {
   const Job job = running.extract(process).mapped();
   if (times != nullptr) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - job.start;
-    // Flushed at once: a test's process would otherwise write what it inherited once more.
     const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
     std::fprintf(times, "%.2f %s %.2f\n", took.count(), job.name.c_str(),
                  seconds(usage.ru_utime) + seconds(usage.ru_stime));
+    // Flushed at once: a test's process would otherwise write what it inherited once more.
     std::fflush(times);
   }
   if (status != 0) {
