@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,13 +44,53 @@ void WriteFile(const fs::path& path, std::string_view text, int flags = 0, mode_
   close(file);
 }
 
+// The real root keeps the ordinary users' ids, so that a file can belong to another user in the
+// box; anybody else has only his own, as root. Only a process outside the new namespace may map
+// more than one id, so a child that stays outside writes the maps.
+constexpr char kRootsMap[] = "0 0 65536";
+
+void MapIds(pid_t process, const std::string& uids, const std::string& gids) {
+  const std::string folder = "/proc/" + std::to_string(process);
+  WriteFile(folder + "/setgroups", "deny");
+  WriteFile(folder + "/uid_map", uids);
+  WriteFile(folder + "/gid_map", gids);
+}
+
 void BecomeRoot() {
-  const std::string user = std::to_string(geteuid());
-  const std::string group = std::to_string(getegid());
-  Require(unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0, "creating a user namespace");
-  WriteFile("/proc/self/setgroups", "deny");
-  WriteFile("/proc/self/uid_map", "0 " + user + " 1");
-  WriteFile("/proc/self/gid_map", "0 " + group + " 1");
+  if (geteuid() != 0 || getegid() != 0) {
+    const std::string user = std::to_string(geteuid());
+    const std::string group = std::to_string(getegid());
+    Require(unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0, "creating a user namespace");
+    MapIds(getpid(), "0 " + user + " 1", "0 " + group + " 1");
+  } else {
+    int ready[2];
+    Require(pipe2(ready, O_CLOEXEC) == 0, "making a pipe");
+    const pid_t parent = getpid();
+    const pid_t mapper = fork();
+    Require(mapper >= 0, "starting the mapper");
+    if (mapper == 0) {
+      close(ready[1]);
+      char byte;
+      const bool unshared = read(ready[0], &byte, 1) == 1;
+      try {
+        if (unshared) MapIds(parent, kRootsMap, kRootsMap);
+      } catch (const std::system_error&) {
+        _exit(EXIT_FAILURE);
+      }
+      _exit(unshared ? EXIT_SUCCESS : EXIT_FAILURE);
+    }
+    close(ready[0]);
+    const bool unshared = unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+    const int error = errno;
+    if (unshared) (void)!write(ready[1], "", 1);
+    close(ready[1]);
+    int status = 0;
+    waitpid(mapper, &status, 0);
+    errno = error;
+    Require(unshared, "creating a user namespace");
+    errno = EPERM;
+    Require(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS, "mapping the ids");
+  }
   Require(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "detaching the mounts");
 }
 

@@ -1,7 +1,5 @@
 #include "frame/paths.h"
 
-#include <sys/stat.h>
-
 #include "frame/console.h"
 #include "frame/files.h"
 #include "frame/log.h"
@@ -9,6 +7,7 @@
 #include "frame/properties.h"
 #include "frame/settings.h"
 #include "frame/text.h"
+#include "frame/trusted_path.h"
 
 namespace kavu {
 namespace {
@@ -58,13 +57,6 @@ void DerivePaths() {
 
 bool HasAdapterList(std::string_view directory) {
   return isFileExists(Join(directory, kAdapterListFileName));
-}
-
-// Root reads its settings and the adapter list there, so anybody who may change the folder could
-// choose them.
-bool OthersMayWrite(const std::string& directory) {
-  struct stat status = {};
-  return stat(directory.c_str(), &status) == 0 && (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 // Root reads its settings from the installation directory, so a folder that anybody may have
@@ -136,12 +128,17 @@ std::string SetApplicationPath() {
 
 int CheckApplicationPath() {
   const std::string given = paths.installation_dir;
-  if (given != kDefaultInstallationDir && OthersMayWrite(given)) {
-    DrelPrint(kLogError,
-              "The installation directory %s may be changed by others and is not used!\n",
-              given.c_str());
-    SetApplicationPath();
-    return kAdapterListNotFound;
+  // Root reads its settings, lists and definitions there, so anybody who could change the folder,
+  // a folder above it or a file in it could choose them.
+  if (given != kDefaultInstallationDir) {
+    if (const auto untrusted = FindUntrustedInFolder(given)) {
+      Trace("CheckApplicationPath: %s: %s", untrusted->path.c_str(), untrusted->reason.c_str());
+      DrelPrint(kLogError,
+                "The installation directory %s may be changed by others and is not used!\n",
+                untrusted->path.c_str());
+      SetApplicationPath();
+      return kAdapterListNotFound;
+    }
   }
   if (HasAdapterList(given)) return 0;
   // Anybody may put a list into /tmp: it proves nothing of the directory.
