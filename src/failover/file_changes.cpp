@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -42,7 +44,7 @@ constexpr char kLockFilePath[] = "/etc/.kavu.store.lock";
 constexpr std::string_view kUndoHeader = "kavu store undo 1\n";
 constexpr std::string_view kMissingFile = "-";
 constexpr size_t kMostSizeLine = 32;  // "<mode> <size>\n"
-constexpr mode_t kUndoFileMode = S_IRUSR | S_IWUSR;
+constexpr mode_t kPrivateFileMode = S_IRUSR | S_IWUSR;
 constexpr int kOctal = 8;
 constexpr int kDecimal = 10;
 // How long a store update waits for another process's to end, and how often it looks.
@@ -73,14 +75,6 @@ std::string UndoText(const FileChanges& changes) {
   return text;
 }
 
-std::optional<std::string_view> TakeLine(std::string_view& text) {
-  const size_t end = text.find('\n');
-  if (end == text.npos) return std::nullopt;
-  const std::string_view line = text.substr(0, end);
-  text.remove_prefix(end + 1);
-  return line;
-}
-
 template <typename Number>
 bool TakeNumber(std::string_view& text, int base, Number& number) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
@@ -103,6 +97,25 @@ std::optional<size_t> LimitOfStorePath(std::string_view path) {
   return StoreFileLimit(path);
 }
 
+// Why a file is not one of the store's own: a regular file of this user that nobody else may use
+// (mode 0600, or narrower, as the umask made it).
+std::optional<std::string> NotPrivate(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+  if (status.st_uid != geteuid()) return "it belongs to another user";
+  if ((status.st_mode & ALLPERMS & ~kPrivateFileMode) != 0) {
+    return Format("its mode is %04o, not 0600", static_cast<unsigned>(status.st_mode & ALLPERMS));
+  }
+  return std::nullopt;
+}
+
+// The same for what a name leads to, looked at before it is opened, for opening a device already
+// does something.
+std::optional<std::string> NotAPrivateFile(const struct stat& status) {
+  if (S_ISLNK(status.st_mode)) return "it is a symbolic link";
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+  return std::nullopt;
+}
+
 // What the undo file holds, or why it is not applied.
 struct UndoRead {
   bool present = false;
@@ -114,58 +127,76 @@ UndoRead Refused(std::string reason) {
   return {.present = true, .changes = std::nullopt, .refusal = std::move(reason)};
 }
 
-UndoRead ReadUndoText(std::string_view text) {
+// A line of at most `limit` characters, without its line feed; nothing when it has none.
+std::optional<std::string> TakeLine(std::FILE* file, size_t limit) {
+  std::optional<std::string> line = ReadLine(file, limit + 1);
+  if (!line || !line->ends_with('\n')) return std::nullopt;
+  line->pop_back();
+  return line;
+}
+
+// Each file's bytes go straight into its own buffer, so that no more is held than the file names.
+UndoRead ReadUndoEntries(std::FILE* file) {
   constexpr char kDamaged[] = "it is damaged";
-  if (!text.starts_with(kUndoHeader)) return Refused(kDamaged);
-  text.remove_prefix(kUndoHeader.size());
+  const auto header = ReadLine(file, kUndoHeader.size());
+  if (!header || *header != kUndoHeader) return Refused(kDamaged);
   FileChanges changes;
-  while (!text.empty()) {
-    const auto path = TakeLine(text);
+  for (int next = std::fgetc(file); next != EOF; next = std::fgetc(file)) {
+    std::ungetc(next, file);
+    const auto path = TakeLine(file, PATH_MAX);
     if (!path) return Refused(kDamaged);
     const std::optional<size_t> limit = LimitOfStorePath(*path);
     if (!limit) return Refused("it names a file that is not one of the store");
-    FormerFile former{.path = std::string(*path)};
-    if (text.starts_with(std::string(kMissingFile) + '\n')) {
-      text.remove_prefix(kMissingFile.size() + 1);
-      changes.push_back(std::move(former));
-      continue;
+    FormerFile former{.path = *path};
+    const auto sizes = TakeLine(file, kMostSizeLine);
+    if (!sizes) return Refused(kDamaged);
+    if (*sizes != kMissingFile) {
+      std::string_view text = *sizes;
+      unsigned mode = 0;
+      size_t size = 0;
+      if (!TakeNumber(text, kOctal, mode) || (mode & ~ALLPERMS) != 0 || !TakeChar(text, ' ') ||
+          !TakeNumber(text, kDecimal, size) || !text.empty() || size > *limit) {
+        return Refused(kDamaged);
+      }
+      std::optional<Buffer> bytes = Buffer::Allocate(size);
+      if (!bytes) return Refused("there is no memory to read it");
+      if (std::fread(bytes->data(), 1, size, file) != size) return Refused(kDamaged);
+      former.mode = mode;
+      former.content = std::move(bytes);
     }
-    unsigned mode = 0;
-    size_t size = 0;
-    if (!TakeNumber(text, kOctal, mode) || (mode & ~ALLPERMS) != 0 || !TakeChar(text, ' ') ||
-        !TakeNumber(text, kDecimal, size) || !TakeChar(text, '\n') || text.size() < size ||
-        size > *limit) {
-      return Refused(kDamaged);
-    }
-    former.mode = mode;
-    former.content = Buffer::CopyOf(ByteView::OfText(text.substr(0, size)));
-    if (!former.content) return Refused("there is no memory to read it");
-    text.remove_prefix(size);
     changes.push_back(std::move(former));
   }
+  if (std::ferror(file)) return Refused("it cannot be read");
   return {.present = true, .changes = std::move(changes), .refusal = {}};
+}
+
+// A file that is only ever replaced by an image of its own size was as large as what stands now.
+size_t MostFormerSize(const StoreFile& file) {
+  if (!file.same_size) return file.limit;
+  struct stat status;
+  if (stat(file.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return std::min(static_cast<size_t>(status.st_size), file.limit);
 }
 
 // The most that an undo file of the store's files, each once, can hold.
 size_t MostUndoSize() {
   size_t size = kUndoHeader.size();
   for (const StoreFile& file : StoreFiles()) {
-    size += file.path.size() + 1 + kMostSizeLine + file.limit;
+    size += file.path.size() + 1 + kMostSizeLine + MostFormerSize(file);
   }
   return size;
 }
 
 // Only a regular file of this user that nobody else may read or change (mode 0600), read without
-// following a link and within the size of the store, is taken.
+// following a link, is taken; one larger than an undo file of the store as it stands could be is
+// refused by its size alone.
 UndoRead ReadUndoFile() {
   struct stat status;
   if (lstat(kUndoFilePath, &status) != 0) {
     if (errno == ENOENT) return {};
     return Refused(Format("it cannot be looked at (%s)", std::strerror(errno)));
   }
-  // Looked at first, for opening a device already does something.
-  if (S_ISLNK(status.st_mode)) return Refused("it is a symbolic link");
-  if (!S_ISREG(status.st_mode)) return Refused("it is not a regular file");
+  if (const auto refusal = NotAPrivateFile(status)) return Refused(*refusal);
   const int descriptor =
       open(kUndoFilePath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
@@ -177,22 +208,12 @@ UndoRead ReadUndoFile() {
     close(descriptor);
     return Refused("it cannot be opened");
   }
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    return Refused("it is not a regular file");
-  }
-  if (status.st_uid != geteuid()) return Refused("it belongs to another user");
-  // The umask may have narrowed it; nobody but its owner may have any right to it.
-  if ((status.st_mode & ALLPERMS & ~kUndoFileMode) != 0) {
-    return Refused(
-        Format("its mode is %04o, not 0600", static_cast<unsigned>(status.st_mode & ALLPERMS)));
-  }
-  const size_t most = MostUndoSize();
-  if (static_cast<uintmax_t>(status.st_size) > most) {
+  if (fstat(descriptor, &status) != 0) return Refused("it is not a regular file");
+  if (const auto refusal = NotPrivate(status)) return Refused(*refusal);
+  if (static_cast<uintmax_t>(status.st_size) > MostUndoSize()) {
     return Refused("it is larger than the files of the store");
   }
-  const std::optional<std::string> text = ReadRest(file.get(), most);
-  if (!text) return Refused("it cannot be read");
-  return ReadUndoText(*text);
+  return ReadUndoEntries(file.get());
 }
 
 bool WriteUndoFile() {
@@ -243,25 +264,29 @@ struct Lock {
   bool busy = false;    // another process holds it
 };
 
-// The lock file, opened by the one file writer, which takes only a regular file; -1 after saying
-// why it is refused.
+// The lock file is the store's own like the undo file, for whoever may open it may hold it, and
+// every update would wait for him and give up. -1 after saying why it is refused.
 int OpenLockFile() {
-  const File file = OpenFileForWriting(kLockFilePath, "a", NewFileMode::kPrivate);
-  if (!file) {
-    TellNotWritten(kLockFilePath, errno);
-    return -1;
-  }
-  // The lock lives as long as the update, past this stream.
-  const int descriptor = fcntl(fileno(file.get()), F_DUPFD_CLOEXEC, 0);
-  if (descriptor < 0) {
-    TellNotWritten(kLockFilePath, errno);
-    return -1;
-  }
   struct stat status;
-  if (fstat(descriptor, &status) == 0 && status.st_uid == geteuid()) return descriptor;
-  close(descriptor);
-  std::fprintf(stderr, "Error: %s is no regular file of this user, and no store update is made.\n",
-               kLockFilePath);
+  std::optional<std::string> refusal;
+  if (lstat(kLockFilePath, &status) == 0) refusal = NotAPrivateFile(status);
+  int descriptor = -1;
+  if (!refusal) {
+    descriptor =
+        open(kLockFilePath, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+             kPrivateFileMode);
+    if (descriptor < 0) {
+      TellNotWritten(kLockFilePath, errno);
+      return -1;
+    }
+    refusal = fstat(descriptor, &status) == 0 ? NotPrivate(status) : "it cannot be looked at";
+  }
+  if (!refusal) return descriptor;
+  if (descriptor >= 0) close(descriptor);
+  std::fprintf(stderr,
+               "Error: %s is not used: %s. The persistent storage of the driver is not changed "
+               "until it is removed.\n",
+               kLockFilePath, refusal->c_str());
   return -1;
 }
 

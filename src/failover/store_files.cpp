@@ -18,7 +18,7 @@ std::vector<StoreFile> StoreFiles() {
     files.push_back({option_file + std::string(kOptionFileBackup), kMaxOptionText});
     if (release.empty()) continue;  // without it no module is read or written
     for (std::string& path : ConfigModulePaths(module, release)) {
-      files.push_back({std::move(path), kMaxConfigModuleSize});
+      files.push_back({std::move(path), kMaxConfigModuleSize, true});
     }
   }
   for (const auto& [path, is_modprobe] : kOptionsFiles) {

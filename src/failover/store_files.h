@@ -13,7 +13,8 @@ inline constexpr const char* kSupportedModules[] = {"mxa2200", "mxa2300", "mxa2x
 
 struct StoreFile {
   std::string path;
-  size_t limit = 0;  // the most bytes that its reader takes
+  size_t limit = 0;        // the most bytes that its reader takes
+  bool same_size = false;  // replaced only by an image of its own size
 };
 
 // Every file of the store on this system, backups included, each once.

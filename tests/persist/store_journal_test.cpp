@@ -113,6 +113,13 @@ TEST(StoreJournal, AnUndoFileThatIsNotTheStoresOwnIsNeverApplied) {
          truncate(kUndoFile, 100'000'000);
        },
        "it is larger than the files of the store"},
+      // Far below the most that the files' readers take, and above what these files could make.
+      {"larger than the store as it stands",
+       [&] {
+         PlantUndoFile(UndoText({{kConf, "old"}}));
+         truncate(kUndoFile, 24'000'000);
+       },
+       "it is larger than the files of the store"},
   };
   UseDisks();
   Do("-p 0" + Binding(3, 7));
