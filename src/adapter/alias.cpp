@@ -9,6 +9,7 @@
 #include "frame/paths.h"
 #include "frame/properties.h"
 #include "frame/text.h"
+#include "frame/threads.h"
 #include "inventory/adapter_list.h"
 #include "inventory/device_list.h"
 
@@ -16,18 +17,9 @@ namespace kavu {
 namespace {
 
 constexpr int kNoAliasFile = 1;
+constexpr int kNotWritten = 3;
 
-// The copy takes the mode and owner of the file of record, which may hold the agent's password.
-bool CopyWithAttributes(const std::string& source, const std::string& copy) {
-  const FileContent content = ReadWholeFile(source);
-  struct stat original {};
-  if (!content || stat(source.c_str(), &original) != 0) return false;
-  if (ReplaceFileLike(copy, content.bytes.view(), original) != FileError::kNone) return false;
-  const timespec times[] = {original.st_atim, original.st_mtim};
-  return utimensat(AT_FDCWD, copy.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-// The file of record as this run found it, to be put back.
+// A file of the pair as this run found it, to be put back.
 struct PreviousFile {
   bool existed = false;
   std::optional<Buffer> bytes;  // empty when it existed but could not be read
@@ -50,7 +42,46 @@ bool PutBack(const std::string& path, const PreviousFile& previous) {
   return ReplaceFileLike(path, previous.bytes->view(), previous.attributes) == FileError::kNone;
 }
 
+// What the file of record has, or will have when it is new, for its copy.
+struct stat RecordAttributes(const std::string& global) {
+  struct stat attributes {};
+  if (stat(global.c_str(), &attributes) == 0) return attributes;
+  attributes.st_mode = S_IFREG | static_cast<mode_t>(NewFileMode::kPrivate);
+  attributes.st_uid = geteuid();
+  attributes.st_gid = getegid();
+  return attributes;
+}
+
 }  // namespace
+
+int ReplaceAliasFiles(std::string_view global_text, std::string_view local_text, bool copy) {
+  const std::string& global = DRELGetGlobalAliasFileName();
+  const std::string& local = DRELGetAliasFileName();
+  // A termination signal waits for both; a kill between them leaves the file of record as it was.
+  const SignalsHeld held;
+  const PreviousFile previous = KeepPrevious(local);
+  const FileError copied =
+      copy ? ReplaceFileLike(local, ByteView::OfText(local_text), RecordAttributes(global))
+           : ReplaceFile(local, local_text, NewFileMode::kPrivate);
+  if (copied != FileError::kNone) {
+    Trace("ReplaceAliasFiles: Unable to write %s", local.c_str());
+    return kNotWritten;
+  }
+  const int result = WritePreferenceText(global, global_text);
+  if (result != 0) {
+    const bool put_back = PutBack(local, previous);
+    Trace("ReplaceAliasFiles: %s %s", put_back ? "Put back" : "Unable to put back", local.c_str());
+    return result;
+  }
+  // The copy is whole already; its times only follow.
+  struct stat written {};
+  if (!copy || stat(global.c_str(), &written) != 0) return 0;
+  const timespec times[] = {written.st_atim, written.st_mtim};
+  if (utimensat(AT_FDCWD, local.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    Trace("ReplaceAliasFiles: Unable to give %s the times of %s", local.c_str(), global.c_str());
+  }
+  return 0;
+}
 
 std::string AliasKey(const DeviceRecord& port, AliasKind kind) {
   if (kind == AliasKind::kPort) {
@@ -96,11 +127,17 @@ int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKin
         global.c_str(), key.c_str(), alias.c_str());
   // A line end would begin a setting of the user's choice.
   bool stored = alias.find_first_of("\r\n") == std::string::npos;
-  // The file of record is what the reports read: until its copy is made too, the change may go
-  // back.
-  const PreviousFile previous = KeepPrevious(global);
+  PreferenceChange change;
   if (stored) {
-    const int result = DRELPrefSetProperty(global, key, alias);
+    change = ChangedPreferenceText(global, key, alias);
+    stored = change.result == 0;
+  }
+  const std::string& local = DRELGetAliasFileName();
+  if (stored) {
+    Trace("SetAdapterAlias: Updating local alias file %s with prefKey=%s and value=%s",
+          local.c_str(), key.c_str(), alias.c_str());
+    // The installation's copy is what GetAdapterAlias reads where the global file is missing.
+    const int result = ReplaceAliasFiles(change.text, change.text, true);
     Trace("SetAdapterAlias: DRELPrefSetProperty() returned %d", result);
     stored = result == 0;
   }
@@ -109,19 +146,8 @@ int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKin
           port.instance, port.model().c_str());
     return of_port ? kPortAliasNotStored : kAdapterAliasNotStored;
   }
-
   Trace("HBA %s successfully updated (HBA ID %d-%s)", of_port ? "Port Alias" : "Alias",
         port.instance, port.model().c_str());
-  const std::string& local = DRELGetAliasFileName();
-  Trace("SetAdapterAlias: Updating local alias file %s with prefKey=%s and value=%s", local.c_str(),
-        key.c_str(), alias.c_str());
-  // The installation's copy is what GetAdapterAlias reads where the global file is missing.
-  if (!CopyWithAttributes(global, local)) {
-    Trace("SetAdapterAlias: Unable to copy %s to %s", global.c_str(), local.c_str());
-    const bool put_back = PutBack(global, previous);
-    Trace("SetAdapterAlias: %s", put_back ? "Previous alias put back" : "Unable to put back");
-    return of_port ? kPortAliasNotStored : kAdapterAliasNotStored;
-  }
   return 0;
 }
 

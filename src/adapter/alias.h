@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kavu {
 
@@ -32,9 +33,14 @@ inline constexpr char kNewAliasText[] =
     "The new alias is in force, but the installation's copy of agent.properties could not be "
     "updated.";
 
-// Stores the alias in /etc/agent.properties and copies that file into the installation. 0, or one
-// of the two above, also for a text with a line end. Only the trace is told. When the copy cannot
-// be made, the file of record is put back as this run found it, so that the previous alias holds.
+// Stores the alias in /etc/agent.properties and its copy in the installation. 0, or one of the two
+// above, also for a text with a line end. Only the trace is told. When a file cannot be written,
+// the two stay as this run found them, so that the previous alias holds.
 int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKind kind);
+
+// Writes both alias files as one change: the installation's copy first, as a copy of the file of
+// record (`copy`) or with its own mode, then /etc/agent.properties, which counts while it is
+// there. Termination signals wait for both. 0, or a writer's result with both files as they were.
+int ReplaceAliasFiles(std::string_view global_text, std::string_view local_text, bool copy);
 
 }  // namespace kavu

@@ -124,45 +124,6 @@ int SetAgentProperty(const std::string& path, std::string_view key, std::string_
   return 0;
 }
 
-SetResult SetPreference(const std::string& path, std::string_view key, std::string_view value,
-                        bool replace) {
-  // Asked first, so that a refused line does not even create the file.
-  if (!WithProperty("", key, value)) {
-    Trace("DRELPrefSetProperty: Failed to write to temp file!");
-    return kWriteFailed;
-  }
-  // The file is replaced, never written in place, so one with other names is only read; a missing
-  // file is created here, and whatever else stands there is refused by the writer.
-  struct stat status = {};
-  const bool plain = lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-  const File file =
-      plain ? OpenToRead(path).file : OpenFileForWriting(path, "a+", NewFileMode::kPrivate);
-  if (!file) {
-    TellNotWritten(path, errno);
-    Trace("DRELPrefSetProperty: Unable to open preference file (%s)!", path.c_str());
-    return kNotOpened;
-  }
-  CheckFile(file.get(), path);
-  const auto content = ReadPropertyText(file.get());
-  if (!content) {
-    TellUnreadable(path);
-    Trace("DRELPrefSetProperty: Failed to read preference file %s!", path.c_str());
-  }
-  Trace("DRELPrefSetProperty: Now open the pref file for writing - mode...");
-  if (!content) return kReadFailed;
-
-  switch (ReplaceFile(path, *WithProperty(*content, key, value, replace), NewFileMode::kPrivate)) {
-    case FileError::kNone:
-      return kDone;
-    case FileError::kOpen:
-      Trace("DRELPrefSetProperty: Unable to open preference file (%s).", path.c_str());
-      return kNotOpened;
-    default:
-      Trace("DRELPrefSetProperty: Failed to write to preference file!");
-      return kWriteFailed;
-  }
-}
-
 // The merge looks for a key anywhere in the old file, and without its last character.
 bool IsNewSetting(std::string_view line, std::string_view previous) {
   if (line.starts_with('=')) return false;
@@ -269,11 +230,58 @@ std::optional<std::string> DRELPrefGetProperty(const PropertyFile& file, std::st
   return FindProperty(file, key, DRELLogMessage);
 }
 
+PreferenceChange ChangedPreferenceText(const std::string& path, std::string_view key,
+                                       std::string_view value, bool replace) {
+  // Asked first, so that a refused line does not even read the file.
+  if (!WithProperty("", key, value)) {
+    Trace("DRELPrefSetProperty: Failed to write to temp file!");
+    return {.result = kWriteFailed, .text = {}};
+  }
+  // The file is replaced, never written in place, so one with other names is only read, and a
+  // missing one is only made whole by its replacement; whatever else stands there is refused.
+  struct stat status = {};
+  if (lstat(path.c_str(), &status) != 0 && errno == ENOENT) {
+    Trace("DRELPrefSetProperty: Now open the pref file for writing - mode...");
+    return {.result = kDone, .text = *WithProperty("", key, value, replace)};
+  }
+  const File file = S_ISREG(status.st_mode) ? OpenToRead(path).file : nullptr;
+  if (!file) {
+    const int error = errno;
+    if (!RefusedAsWritten(path)) TellNotWritten(path, error);
+    Trace("DRELPrefSetProperty: Unable to open preference file (%s)!", path.c_str());
+    return {.result = kNotOpened, .text = {}};
+  }
+  CheckFile(file.get(), path);
+  const auto content = ReadPropertyText(file.get());
+  if (!content) {
+    TellUnreadable(path);
+    Trace("DRELPrefSetProperty: Failed to read preference file %s!", path.c_str());
+  }
+  Trace("DRELPrefSetProperty: Now open the pref file for writing - mode...");
+  if (!content) return {.result = kReadFailed, .text = {}};
+  return {.result = kDone, .text = *WithProperty(*content, key, value, replace)};
+}
+
+int WritePreferenceText(const std::string& path, std::string_view text) {
+  switch (ReplaceFile(path, text, NewFileMode::kPrivate)) {
+    case FileError::kNone:
+      return kDone;
+    case FileError::kOpen:
+      Trace("DRELPrefSetProperty: Unable to open preference file (%s).", path.c_str());
+      return kNotOpened;
+    default:
+      Trace("DRELPrefSetProperty: Failed to write to preference file!");
+      return kWriteFailed;
+  }
+}
+
 int DRELPrefSetProperty(const std::string& path, std::string_view key, std::string_view value,
                         bool replace) {
   Trace("DRELPrefSetProperty: Open file %s with prefKey=%s and value=%s", path.c_str(),
         std::string(key).c_str(), std::string(value).c_str());
-  const int result = SetPreference(path, key, value, replace);
+  PreferenceChange change = ChangedPreferenceText(path, key, value, replace);
+  const int result =
+      change.result == kDone ? WritePreferenceText(path, change.text) : change.result;
   Trace("DRELPrefSetProperty: returns %d", result);
   return result;
 }

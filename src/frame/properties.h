@@ -49,6 +49,16 @@ std::optional<std::string> DRELPrefGetProperty(const PropertyFile& file, std::st
 // 0, or with the file unchanged: 1 it did not open, 2 read failure, 3 write failure.
 int DRELPrefSetProperty(const std::string& path, std::string_view key, std::string_view value,
                         bool replace = true);
+// Its two halves, for a writer that changes two files as one. The text that the file will hold, or
+// the result; a missing file reads as empty, and nothing is created.
+struct PreferenceChange {
+  int result = 0;
+  std::string text;
+};
+PreferenceChange ChangedPreferenceText(const std::string& path, std::string_view key,
+                                       std::string_view value, bool replace = true);
+// Replaces the file with the text, new files 0600: 0, 1 or 3.
+int WritePreferenceText(const std::string& path, std::string_view text);
 
 // Whether the rest of an open file ends in a line without a line feed.
 bool CheckFile(std::FILE* file, const std::string& name);

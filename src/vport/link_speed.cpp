@@ -1,5 +1,6 @@
 #include "vport/link_speed.h"
 
+#include "adapter/alias.h"
 #include "adapter/feature_support.h"
 #include "adapter/retry.h"
 #include "frame/console.h"
@@ -225,9 +226,13 @@ int SetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint3
   if (status != zdm::kOk) return kLinkSpeedFailed;
 
   const std::string key = CoreBuildptLVQKey(port.wwpn(), target.wwpn());
-  const int global = DRELPrefSetProperty(DRELGetGlobalAliasFileName(), key, std::to_string(code));
-  const int own = DRELPrefSetProperty(DRELGetAliasFileName(), key, std::to_string(code));
-  if (global == 0 && own == 0) return 0;
+  const std::string value = std::to_string(code);
+  const PreferenceChange global = ChangedPreferenceText(DRELGetGlobalAliasFileName(), key, value);
+  const PreferenceChange own = ChangedPreferenceText(DRELGetAliasFileName(), key, value);
+  if (global.result == 0 && own.result == 0 &&
+      ReplaceAliasFiles(global.text, own.text, false) == 0) {
+    return 0;
+  }
   DRELLogMessage(kLogError, "SetFCTargetPTLVQ: Unable to save ptLVQ value to config file!");
   return kLinkSpeedNotSaved;
 }
