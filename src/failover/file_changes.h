@@ -40,11 +40,12 @@ bool cvapi_restore_config_file(FileChanges& changes);
 // is kept they are all put back when it closes, so that a failure after the first write leaves the
 // store as it was. An update opened inside another one joins it, and the outer one decides. The
 // outermost one holds a lock for its whole length: another process's update waits for it, and
-// gives up with a message after a while. A process that ends while one is open leaves the undo
-// file, and the next update or start-up puts the old store back first; a signal does that before
-// the process ends. An undo file that is not a regular file of this user of mode 0600, is larger
-// than the store, is damaged or names another file than the store's, is applied never, and is
-// named with the reason on standard error at start-up and at each update, which then fails.
+// gives up with a message after a while. The lock file too must be a regular file of this user of
+// mode 0600, or no update is made. A process that ends while one is open leaves the undo file, and
+// the next update or start-up puts the old store back first; a signal does that before the process
+// ends. An undo file that is not a regular file of this user of mode 0600, is larger than the store
+// as it stands could make, is damaged or names another file than the store's, is applied never,
+// and is named with the reason on standard error at start-up and at each update, which then fails.
 // Puts back the store that an update left unfinished when its process ended, or this process's
 // own open one. Leaves it alone while its process lives. False when that cannot be done.
 bool UndoUnfinishedStoreUpdate();
