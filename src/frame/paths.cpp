@@ -131,7 +131,8 @@ int CheckApplicationPath() {
   // Root reads its settings, lists and definitions there, so anybody who could change the folder,
   // a folder above it or a file in it could choose them.
   if (given != kDefaultInstallationDir) {
-    if (const auto untrusted = FindUntrustedInFolder(given)) {
+    // An empty name puts the files at the top of the tree.
+    if (const auto untrusted = FindUntrustedInFolder(given.empty() ? "/" : given)) {
       Trace("CheckApplicationPath: %s: %s", untrusted->path.c_str(), untrusted->reason.c_str());
       DrelPrint(kLogError,
                 "The installation directory %s may be changed by others and is not used!\n",

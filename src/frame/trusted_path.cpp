@@ -19,6 +19,9 @@ namespace {
 constexpr int kMostLinks = 40;
 // Folders inside the folder that are looked into; a deeper one, or a loop of links, is refused.
 constexpr int kMostDepth = 16;
+// An installation holds some hundred files; one far larger is no installation, and is refused
+// before the whole of it is looked at.
+constexpr size_t kMostEntries = 10'000;
 constexpr char kOverflowUidFile[] = "/proc/sys/kernel/overflowuid";
 constexpr char kUidMapFile[] = "/proc/self/uid_map";
 constexpr uid_t kDefaultOverflowUid = 65534;
@@ -160,16 +163,22 @@ Walked Walk(const std::string& path, const Owners& owners) {
   return {.untrusted = {}, .resolved = at, .folder = folder};
 }
 
-std::optional<Untrusted> FindInFolder(const std::string& path, const Owners& owners, int depth) {
-  const Walked walked = Walk(path, owners);
+struct FolderWalk {
+  Owners owners = FindOwners();
+  size_t entries = 0;
+};
+
+std::optional<Untrusted> FindInFolder(const std::string& path, FolderWalk& walk, int depth) {
+  const Walked walked = Walk(path, walk.owners);
   if (walked.untrusted || !walked.resolved || !walked.folder) return walked.untrusted;
   if (depth > kMostDepth) return Untrusted{path, "it lies too deep"};
   const auto names = ListDirectory(*walked.resolved);
   if (!names) return Untrusted{path, "it cannot be read"};
   for (const std::string& name : *names) {
     if (name == "." || name == "..") continue;
+    if (++walk.entries > kMostEntries) return Untrusted{path, "it holds too many files"};
     // By the name it was reached through, so that what is said is what the user sees.
-    if (auto found = FindInFolder(Joined(path, name), owners, depth + 1)) return found;
+    if (auto found = FindInFolder(Joined(path, name), walk, depth + 1)) return found;
   }
   return std::nullopt;
 }
@@ -177,7 +186,8 @@ std::optional<Untrusted> FindInFolder(const std::string& path, const Owners& own
 }  // namespace
 
 std::optional<Untrusted> FindUntrustedInFolder(const std::string& folder) {
-  return FindInFolder(folder, FindOwners(), 0);
+  FolderWalk walk;
+  return FindInFolder(folder, walk, 0);
 }
 
 }  // namespace kavu

@@ -130,6 +130,19 @@ TEST_F(TrustedInstallation, EveryNameOfTheFolderIsChecked) {
                                                   " may be changed by others and is not used!\n"));
 }
 
+// Nobody walks a whole disk at each start: a folder far larger than an installation is refused.
+TEST_F(TrustedInstallation, AFolderFarLargerThanAnInstallationIsRefused) {
+  constexpr int kMoreThanAnInstallation = 10'001;
+  fs::create_directory(folder_ + "/many");
+  for (int i = 0; i < kMoreThanAnInstallation; ++i) {
+    test::WriteText(folder_ + "/many/" + std::to_string(i), "");
+  }
+  ExpectRefused(folder_, folder_ + "/many");
+  // An empty name puts the files at the top of the tree.
+  EXPECT_EQ(Capture([] { EXPECT_EQ(KAVU_SetApplicationPath(""), 270); }).out, "");
+  EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
+}
+
 TEST_F(TrustedInstallation, NothingBelongsToAnotherUser) {
   const std::string settings = folder_ + "/vospi.properties";
   const std::string list = folder_ + "/adapters.properties";
