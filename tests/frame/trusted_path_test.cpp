@@ -2,9 +2,12 @@
 // folder, a folder above it, a link on the way, nor a file in it.
 #include <gmock/gmock.h>
 #include <kavu/kavu.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -163,6 +166,32 @@ TEST_F(TrustedInstallation, NothingBelongsToAnotherUser) {
   EXPECT_EQ(KAVU_SetApplicationPath(folder_.c_str()), 0);
   ASSERT_TRUE(CanGiveAway(elsewhere_));
   ExpectRefused(folder_, elsewhere_);
+}
+
+// Where the box maps every user, nobody is one like others. In a namespace that maps only root, an
+// owner from outside shows the overflow id, and nobody inside may change his files but as their
+// mode allows, as with the system's folders.
+TEST_F(TrustedInstallation, AnOwnerFromOutsideTheNamespaceIsTheSystem) {
+  constexpr uid_t kNobody = 65534;
+  if (lchown(above_.c_str(), kNobody, kNobody) != 0) GTEST_SKIP() << "the box maps no other user";
+  ExpectRefused(folder_, above_);
+  ASSERT_TRUE(CanGiveAway(above_));
+  ExpectRefused(folder_, above_);
+  const pid_t child = fork();
+  if (child == 0) {
+    const auto write = [](const char* path, const char* text) {
+      std::FILE* file = std::fopen(path, "w");
+      const bool written = file != nullptr && std::fputs(text, file) >= 0;
+      return file != nullptr && std::fclose(file) == 0 && written;
+    };
+    const bool inside = unshare(CLONE_NEWUSER) == 0 && write("/proc/self/setgroups", "deny") &&
+                        write("/proc/self/uid_map", "0 0 1") &&
+                        write("/proc/self/gid_map", "0 0 1");
+    _exit(inside && KAVU_SetApplicationPath(folder_.c_str()) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
