@@ -16,6 +16,12 @@ const CommandWord* CommandFamily::FindWord(std::string_view word) {
   return nullptr;
 }
 
+void CommandFamily::ForEachWord(const std::function<void(const CommandWord&)>& visit) {
+  for (const CommandFamily* family = first_; family; family = family->next_) {
+    for (const CommandWord& row : family->words_) visit(row);
+  }
+}
+
 const Branch* CommandFamily::FindBranch(Flag flag) {
   for (const CommandFamily* family = first_; family; family = family->next_) {
     for (const Branch& row : family->branches_) {

@@ -1,6 +1,7 @@
 // How a family of commands joins the parser and the dispatcher. Its file includes just this.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -22,6 +23,8 @@ class CommandFamily {
   // Null when no family has the row.
   static const CommandWord* FindWord(std::string_view word);
   static const Branch* FindBranch(Flag flag);
+  // Every family's words, for the checks that must see a word added later.
+  static void ForEachWord(const std::function<void(const CommandWord&)>& visit);
 
  private:
   static inline const CommandFamily* first_ = nullptr;

@@ -129,15 +129,19 @@ TEST(EveryCommand, IsAcceptedAsItsHelpShowsIt) {
   }
 }
 
-class EveryCommand : public testing::TestWithParam<const char*> {};
+class EveryCommand : public testing::TestWithParam<std::tuple<const char*, const char*>> {};
 
+// Each machine in each form is a test of its own, which the runner spreads over its jobs.
 INSTANTIATE_TEST_SUITE_P(Machines, EveryCommand,
-                         testing::Values("lab", "legacy", "converged", "hostile", "empty"));
+                         testing::Combine(testing::Values("lab", "legacy", "converged", "hostile",
+                                                          "empty", "offline"),
+                                          testing::ValuesIn(kForms)));
 
 TEST_P(EveryCommand, RunsSoundlyInEveryForm) {
-  UseMachine(GetParam());
+  const auto [machine, form] = GetParam();
+  UseMachine(machine);
   std::vector<Finding> findings;
-  for (const char* form : kForms) RunEveryLine(form, findings);
+  RunEveryLine(form, findings);
   ReportFindings(findings, kAwaitingFix);
 }
 

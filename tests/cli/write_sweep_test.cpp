@@ -28,6 +28,7 @@ constexpr char kRebooting[] = "Successful, please reboot";
 constexpr char kFennoAt16G[] = R"({"base": "lab", "link": {"speed": 22}})";
 
 void SavedParameters() { RunHost("-r 0 save port0.dat"); }
+void TwoVirtualPorts() { RunHost("-vp 0 create auto 2"); }
 // Selective LUNs are stored for bound targets only.
 void BoundTargets() { RunHost("-p 0 bind all"); }
 void BootCode() { WriteBytes("new.bin", BuildImage("boot")); }
@@ -187,8 +188,8 @@ struct SweptLine {
   bool damage_only = false;
   // Each write fault with every later write of its kind refused; see SweepOptions.
   bool put_backs_refused = false;
-  // Each write also refused after it stored its bytes whole; see SweepOptions.
-  bool refused_after_writing = false;
+  // Each write also refused after it stored its bytes whole; see SweepOptions. Every writer.
+  bool refused_after_writing = true;
   // " -x" for the XML form.
   std::string form = {};
   // Only the calls whose names start so; all when empty.
@@ -199,11 +200,31 @@ struct SweptLine {
   bool file_writes = false;
   // What else the line keeps in force.
   void (*also_in_force)(InForce&) = nullptr;
+  // Which share of the line's faulty runs this case makes; see Shared.
+  int share = 0;
 };
 
+// A line's faulty runs are split into this many cases, which the runner spreads over its jobs.
+constexpr int kShares = 4;
+
+// Each line once for each share of its faulty runs.
+std::vector<SweptLine> Shared(std::span<const SweptLine> lines) {
+  std::vector<SweptLine> shared;
+  for (const SweptLine& swept : lines) {
+    for (int share = 0; share < kShares; ++share) {
+      shared.push_back(swept);
+      shared.back().share = share;
+    }
+  }
+  return shared;
+}
+
 std::ostream& operator<<(std::ostream& stream, const SweptLine& swept) {
-  if (!swept.keys.empty()) return stream << swept.machine << ": the menus typed " << swept.keys;
-  return stream << swept.machine << ": " << swept.line << swept.form;
+  const std::string share = ", share " + std::to_string(swept.share);
+  if (!swept.keys.empty()) {
+    return stream << swept.machine << ": the menus typed " << swept.keys << share;
+  }
+  return stream << swept.machine << ": " << swept.line << swept.form << share;
 }
 
 // The lines that once wrote what they had not read, and the other writers of each kind.
@@ -229,6 +250,12 @@ const SweptLine kLines[] = {
     {"lab", "-p 3 bind all", {"3"}, nullptr, {}, 10},
     {"lab", "-m 0 select all", {"0"}, BoundTargets, {}, 9},
     {"lab", "-fs 0 PN 1"},
+    // The writers beyond regions: virtual ports, persistent LUN names and the link speed per
+    // target.
+    {"lab", "-vp 0 create auto 2"},
+    {"lab", "-vp 0 delete all", {"0"}, TwoVirtualPorts},
+    {"lab", "-pl 0 --set 0 1 payroll_db"},
+    {"lab", "-q 0 -targets 8"},
     {kLumaspan, kFcpDrive},
     {kLumaspan, kNvmeDrive},
     {kLumaspan, "-r 0 port0.dat", {"0"}, SavedParameters},
@@ -606,9 +633,9 @@ bool OverPorts(const std::string& line) {
 
 class EachWriterWithEachCallFailing : public testing::TestWithParam<SweptLine> {};
 
-INSTANTIATE_TEST_SUITE_P(Lines, EachWriterWithEachCallFailing, testing::ValuesIn(kLines));
+INSTANTIATE_TEST_SUITE_P(Lines, EachWriterWithEachCallFailing, testing::ValuesIn(Shared(kLines)));
 INSTANTIATE_TEST_SUITE_P(DamagedWrites, EachWriterWithEachCallFailing,
-                         testing::ValuesIn(kDamagedLines));
+                         testing::ValuesIn(Shared(kDamagedLines)));
 // Each occurrence of each call fails.
 std::vector<SweptLine> EveryCall(std::span<const SweptLine> lines) {
   std::vector<SweptLine> every(lines.begin(), lines.end());
@@ -617,9 +644,9 @@ std::vector<SweptLine> EveryCall(std::span<const SweptLine> lines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, EachWriterWithEachCallFailing,
-                         testing::ValuesIn(EveryCall(kStateLines)));
+                         testing::ValuesIn(Shared(EveryCall(kStateLines))));
 INSTANTIATE_TEST_SUITE_P(UnreadPorts, EachWriterWithEachCallFailing,
-                         testing::ValuesIn(EveryCall(kUnreadPortLines)));
+                         testing::ValuesIn(Shared(EveryCall(kUnreadPortLines))));
 
 // In XML, with the writes and the reads of flash and NVRAM failing: the reads that decide a change
 // and the writes that make it.
@@ -642,7 +669,7 @@ std::vector<SweptLine> InXml(std::span<const SweptLine> lines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StatesInXml, EachWriterWithEachCallFailing,
-                         testing::ValuesIn(InXml(kStateLines)));
+                         testing::ValuesIn(Shared(InXml(kStateLines))));
 
 // A disk and NVMe storage to boot from, for the boot menus.
 constexpr char kToBootFrom[] = R"("targets": [
@@ -716,7 +743,8 @@ std::vector<SweptLine> MenuLines() {
   return lines;
 }
 
-INSTANTIATE_TEST_SUITE_P(Menus, EachWriterWithEachCallFailing, testing::ValuesIn(MenuLines()));
+INSTANTIATE_TEST_SUITE_P(Menus, EachWriterWithEachCallFailing,
+                         testing::ValuesIn(Shared(MenuLines())));
 
 // An alias that port 0 had before, in the file of record and its copy.
 void OldAlias() { RunHost("-pa 0 old"); }
@@ -755,7 +783,8 @@ const SweptLine kStoreLines[] = {
      .also_in_force = SavedLunQosTable},
 };
 
-INSTANTIATE_TEST_SUITE_P(Stores, EachWriterWithEachCallFailing, testing::ValuesIn(kStoreLines));
+INSTANTIATE_TEST_SUITE_P(Stores, EachWriterWithEachCallFailing,
+                         testing::ValuesIn(Shared(kStoreLines)));
 
 TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
   const SweptLine& swept = GetParam();
@@ -775,7 +804,9 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
                                           .keys = swept.keys,
                                           .file_writes = swept.file_writes,
                                           .also_in_force = swept.also_in_force,
-                                          .over_ports = OverPorts(swept.line)}),
+                                          .over_ports = OverPorts(swept.line),
+                                          .shard = swept.share,
+                                          .shards = kShares}),
       kAwaitingFix);
 }
 

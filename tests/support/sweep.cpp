@@ -29,6 +29,7 @@
 #include "zdm/smart_san.h"
 #include "zdm/status.h"
 #include "zdm/tolva.h"
+#include "zdm/vport_info.h"
 
 namespace kavu::test {
 namespace {
@@ -259,7 +260,23 @@ void AddSmartSan(zdm::Handle handle, InForce& facts) {
                                                                             : std::string(kUnread);
 }
 
+// The virtual ports that the port has, by their names; a walk that the adapter ends is unread.
+void AddVirtualPorts(zdm::Handle handle, const std::string& port, InForce& facts) {
+  std::string names;
+  for (uint32_t index = 0; index < zdm::kMaxVirtualPorts; ++index) {
+    zdm::VirtualPortInfo info = {};
+    const zdm::Status status = ZDVportGetinfo(handle, index, &info);
+    if (status == zdm::kFatal) {
+      names = kUnread;
+      break;
+    }
+    if (status == zdm::kOk) names += " " + Hex(info.port_name.data(), info.port_name.size());
+  }
+  if (!names.empty()) facts[port + " virtual ports"] = names;
+}
+
 void AddPort(zdm::Handle handle, const std::string& port, InForce& facts) {
+  AddVirtualPorts(handle, port, facts);
   AddActiveCopies(handle, port, facts);
   AddVersions(handle, port, facts);
   AddBoardConfig(handle, port, facts);
@@ -1064,8 +1081,8 @@ std::string UntrueInForce(const Outcome& run, const InForce& before, const InFor
 }
 
 std::string InjectedFault::Rule() const {
-  std::string rule =
-      call + (port.empty() ? "" : " port=" + port) + " nth=" + std::to_string(occurrence);
+  std::string rule = call + (port.empty() ? "" : " port=" + port) +
+                     (occurrence == 0 ? "" : " nth=" + std::to_string(occurrence));
   if (!words.empty()) rule += " " + words;
   return also.empty() ? rule : rule + "; " + also;
 }
@@ -1103,23 +1120,163 @@ std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls
   return faults;
 }
 
+namespace {
+
+// The call whose failure leaves a port unopened.
+constexpr char kOpenCall[] = "ZDOpenDevice";
+// A world wide name of zeros, as the lists and the reports print it.
+constexpr std::string_view kZeroNames[] = {"0000000000000000", "00:00:00:00:00:00:00:00",
+                                           "00-00-00-00-00-00-00-00"};
+
+// Whether words in lower case name port `port` as "hba 1", "hba instance 1" or "adapter 1".
+bool NamesPort(std::string words, const std::string& port) {
+  // Some lines set the number off by two blanks ("(HBA  0)").
+  for (size_t at = words.find("  "); at != std::string::npos; at = words.find("  ", at))
+    words.erase(at, 1);
+  for (const std::string word : {"hba ", "hba instance ", "adapter "}) {
+    const std::string name = word + port;
+    for (size_t at = words.find(name); at != std::string::npos; at = words.find(name, at + 1)) {
+      const size_t end = at + name.size();
+      if (end == words.size() || !std::isdigit(static_cast<unsigned char>(words[end]))) return true;
+    }
+  }
+  return false;
+}
+
+bool ShowsZeroName(const std::string& line) {
+  return std::ranges::any_of(
+      kZeroNames, [&](std::string_view zero) { return line.find(zero) != std::string::npos; });
+}
+
+}  // namespace
+
+std::string ListsUnopenedPort(const Outcome& run, const Outcome& clean_run) {
+  const std::vector<std::string> clean_lines = Lines(clean_run.out);
+  for (const std::string& line : Lines(run.out)) {
+    if (ShowsZeroName(line) && std::ranges::find(clean_lines, line) == clean_lines.end())
+      return "lists the port that it could not open as an adapter: " + line;
+  }
+  return "";
+}
+
+std::string UnnamedFailure(const Outcome& run, const Outcome& clean_run, const InjectedFault& fault,
+                           const InForce& before, const InForce& after) {
+  if (Killed(run) || fault.port.empty()) return "";
+  const bool writes = Writes(fault.call) || fault.words.starts_with("after");
+  const bool as_clean = run.result == clean_run.result && run.out == clean_run.out;
+  if (as_clean && !writes && fault.call != kOpenCall) return "";
+  std::vector<std::string> broken;
+  const std::string port = "port " + fault.port;
+  if (fault.call == kOpenCall) {
+    if (FactsOf(after, port) != FactsOf(before, port)) {
+      broken.push_back("changed " + port + ", which it could not open: " +
+                       Differences(FactsOf(after, port), FactsOf(before, port)));
+    }
+    if (const std::string listed = ListsUnopenedPort(run, clean_run); !listed.empty())
+      broken.push_back(listed);
+  }
+  if (run.result == 0 || run.result == kRebootNeededResult) {
+    broken.push_back("ends " + std::to_string(run.result) + " after a failure on " + port);
+  }
+  const size_t document = run.out.find("<?xml");
+  const std::string words = Lower(run.out.substr(0, document) + run.err);
+  if (document == std::string::npos) {
+    if (!NamesPort(words, fault.port)) broken.push_back("never names " + port);
+  } else {
+    const std::string xml = run.out.substr(document);
+    size_t documents = 0;
+    for (size_t at = document; at != std::string::npos; at = run.out.find("<?xml", at + 1)) {
+      ++documents;
+    }
+    if (documents != 1) broken.push_back("writes " + std::to_string(documents) + " documents");
+    // A result is a number; a report's field of that name holds a state ("Normal").
+    const std::string statuses = XPath(
+        xml,
+        "count(//Status[normalize-space(.) != '' and translate(normalize-space(.), '0123456789', "
+        "'') = ''])");
+    if (statuses != "1") broken.push_back("writes " + statuses + " statuses in its document");
+    const std::string errors = Lower(XPath(xml, "string(//ErrorMsg)"));
+    if (!NamesPort(errors + " " + words, fault.port))
+      broken.push_back("its ErrorMsg never names " + port);
+  }
+  std::string text;
+  for (const std::string& rule : broken) text += (text.empty() ? "" : "; and ") + rule;
+  return text;
+}
+
+std::vector<InjectedFault> SeveralItemFaults(const std::vector<std::string>& logged_calls) {
+  // Of each write on a port, the first and the last, after which the others have changed.
+  std::map<std::pair<std::string, std::string>, int> made;
+  for (const std::string& logged : logged_calls) ++made[{CallName(logged), CallPort(logged)}];
+  std::vector<InjectedFault> faults;
+  std::map<std::pair<std::string, std::string>, int> seen;
+  for (const std::string& logged : logged_calls) {
+    const std::string call = CallName(logged);
+    const std::string port = CallPort(logged);
+    const int occurrence = ++seen[{call, port}];
+    const bool writes = Writes(call) || WritesTheBridgeChip(logged);
+    const bool last = occurrence == made[{call, port}];
+    if (occurrence > 1 && !(writes && last)) continue;
+    if (call == kOpenCall) {
+      if (!port.empty()) faults.push_back({call, port, 0, kReadStatus});
+    } else if (!writes) {
+      faults.push_back({call, port, occurrence, kReadStatus});
+    } else {
+      for (const std::string& words :
+           {std::string(kReadStatus), std::string(kDamage), std::string("after ") + kReadStatus}) {
+        faults.push_back({call, port, occurrence, words});
+      }
+    }
+  }
+  return faults;
+}
+
 std::ostream& operator<<(std::ostream& stream, const Finding& finding) {
   return stream << finding.line << " with " << finding.fault << ": " << finding.rule << "\n"
                 << finding.run;
 }
 
+namespace {
+
+// The rules of a finding, which the judges join with "; and ".
+constexpr std::string_view kRuleJoint = "; and ";
+
+std::vector<std::string> BrokenRules(const std::string& rule) {
+  std::vector<std::string> rules;
+  size_t start = 0;
+  for (size_t at = rule.find(kRuleJoint); at != std::string::npos;
+       at = rule.find(kRuleJoint, start)) {
+    rules.push_back(rule.substr(start, at - start));
+    start = at + kRuleJoint.size();
+  }
+  rules.push_back(rule.substr(start));
+  return rules;
+}
+
+}  // namespace
+
 void ReportFindings(const std::vector<Finding>& findings, std::span<const Awaiting> awaiting) {
   std::set<std::string> reasons;
   for (const Finding& finding : findings) {
-    const auto awaited = std::ranges::find_if(awaiting, [&](const Awaiting& entry) {
-      return finding.line.find(entry.line) != std::string::npos &&
-             finding.fault.find(entry.fault) != std::string::npos &&
-             finding.rule.find(entry.rule) != std::string::npos;
-    });
-    if (awaited == awaiting.end()) {
+    // Each rule that the run broke awaits its own fix; one that awaits none fails the test.
+    std::set<std::string> found;
+    bool all_awaited = true;
+    for (const std::string& broken : BrokenRules(finding.rule)) {
+      const auto awaited = std::ranges::find_if(awaiting, [&](const Awaiting& entry) {
+        return finding.line.find(entry.line) != std::string::npos &&
+               finding.fault.find(entry.fault) != std::string::npos &&
+               broken.find(entry.rule) != std::string::npos;
+      });
+      if (awaited == awaiting.end()) {
+        all_awaited = false;
+      } else {
+        found.insert(std::string(awaited->area) + ": " + std::string(awaited->reason));
+      }
+    }
+    if (!all_awaited) {
       ADD_FAILURE() << finding;
     } else {
-      reasons.insert(std::string(awaited->area) + ": " + std::string(awaited->reason));
+      reasons.insert(found.begin(), found.end());
     }
   }
   if (reasons.empty()) return;
@@ -1245,6 +1402,12 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
   }
   clean_run = judged(clean_run);
   SettleRegions(clean);
+  std::vector<Finding> findings;
+  // A line over several items that fails on its own sweeps no failure of one of them.
+  if (options.several_items && clean_run.result != 0 && clean_run.result != kRebootNeededResult &&
+      options.shard == 0) {
+    findings.push_back({name, "no fault", "fails without a fault", clean_run});
+  }
 
   std::map<std::pair<std::string, std::string>, int> kept;
   std::erase_if(calls, [&](const std::string& logged) {
@@ -1263,7 +1426,9 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
 
   std::vector<FaultyRun> faulty;
   for (const InjectedFault& fault :
-       FaultsOf(calls, options.damage_only, options.deaths, options.refused_after_writing)) {
+       options.several_items
+           ? SeveralItemFaults(calls)
+           : FaultsOf(calls, options.damage_only, options.deaths, options.refused_after_writing)) {
     faulty.push_back({fault, ""});
   }
   if (options.put_backs_refused) faulty = WithPutBacksRefused(faulty);
@@ -1273,8 +1438,8 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     }
   }
 
-  std::vector<Finding> findings;
-  for (const FaultyRun& faulty_run : faulty) {
+  for (size_t index = options.shard; index < faulty.size(); index += options.shards) {
+    const FaultyRun& faulty_run = faulty[index];
     const InjectedFault& fault = faulty_run.fault;
     if (faulty_run.read_only.empty()) InjectFault(fault.Rule());
     Outcome run;
@@ -1301,6 +1466,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
       if (!broken.empty()) rule += (rule.empty() ? "" : "; and ") + broken;
     };
     if (left != names) add("changed a port's WWNN or WWPN");
+    if (options.several_items) add(UnnamedFailure(run, clean_run, fault, before, after));
     add(UntruthfulEnd(run));
     // A killed host could say nothing of what it left.
     if (options.in_force) {

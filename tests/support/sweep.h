@@ -125,7 +125,7 @@ std::string UntrueInForce(const Outcome& run, const InForce& before, const InFor
 struct InjectedFault {
   std::string call;  // the name, as the call log has it
   std::string port;  // the instance that it was made on, if any
-  int occurrence;    // 1 for the first call of that name on that port in the run
+  int occurrence;    // 1 for the first call of that name on that port in the run; 0 for each
   std::string words;
   // A second rule of the same run, for a double fault; empty for none.
   std::string also = {};
@@ -141,6 +141,25 @@ std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls
                                     bool damage_only = false, bool deaths = true,
                                     bool refused_after = false);
 
+// What a run over several ports, targets, LUNs or virtual ports leaves unsaid or does wrongly
+// after `fault` failed a call on one port, or nothing. Unless the run says and ends as the clean
+// run did after a read that it did not need, it must end with a failure (not 0 nor 201), name the
+// port ("HBA 1"), and under XML write one document with one status, whose ErrorMsg names the port.
+// A port that could not be opened is changed in nothing that the adapters hold in force, its
+// card's records and regions as that port sees them included, and is listed as no adapter: no
+// line shows a world wide name of zeros that the clean run did not.
+std::string UnnamedFailure(const Outcome& run, const Outcome& clean_run, const InjectedFault& fault,
+                           const InForce& before, const InForce& after);
+
+// What a run with a port unopened shows of it as an adapter, or nothing: a line with a world wide
+// name of zeros that the clean run did not show, as a list entry of a port that was never read.
+std::string ListsUnopenedPort(const Outcome& run, const Outcome& clean_run);
+
+// The faults of a line over several items, from the calls that its clean run made on the ports
+// swept: the port unopened at every open, each read failed once, and each write refused, damaged
+// and refused after it stored its bytes whole, once.
+std::vector<InjectedFault> SeveralItemFaults(const std::vector<std::string>& logged_calls);
+
 // A faulty run that broke one of the rules.
 struct Finding {
   std::string line;
@@ -150,9 +169,10 @@ struct Finding {
 };
 std::ostream& operator<<(std::ostream& stream, const Finding& finding);
 
-// A finding that awaits a fix in the library. A finding whose line holds `line`, whose fault holds
-// `fault` and whose broken rule holds `rule` does not fail its test: the test is skipped with the
-// reason once the rest passes. Remove the entry once the fix is in, and the sweep holds it again.
+// A finding that awaits a fix in the library. A broken rule of a finding whose line holds `line`
+// and whose fault holds `fault`, where the rule holds `rule`, awaits the entry; a finding each of
+// whose rules awaits an entry does not fail its test, which is skipped with the reasons once the
+// rest passes. Remove the entry once the fix is in, and the sweep holds it again.
 struct Awaiting {
   std::string_view area;    // the code that it concerns
   std::string_view line;    // a part of the line
@@ -217,6 +237,13 @@ struct SweepOptions {
   // it when a later port fails: the records that choose the copies, which a card's ports share
   // and each port's change moves, may then hold what neither the start nor the clean run left.
   bool over_ports = false;
+  // The line acts on several ports, targets, LUNs or virtual ports: it takes SeveralItemFaults
+  // in place of every call's faults, and each run is also held to UnnamedFailure.
+  bool several_items = false;
+  // Only every `shards`-th faulty run, from the `shard`-th on: a line's runs split over several
+  // tests, which the runner spreads over its jobs.
+  int shard = 0;
+  int shards = 1;
 };
 
 // Sweeps one line on the present machine and returns what broke the rules. The machine is started
