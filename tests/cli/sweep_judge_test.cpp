@@ -1,6 +1,7 @@
 // The sweep's judge, held to untruthful ends planted on purpose: each must be refused, and a sweep
 // whose runs are made untruthful must fail.
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -649,6 +650,114 @@ TEST(PlantedEnd, IsWhatFailedTheSweep) {
        SweepLine("-n 0 LR 16", {.calls = {"ZDUpdateNVRam"}, .in_force = true})) {
     ADD_FAILURE() << finding;
   }
+}
+
+// A run over several ports after a call on port 1 failed, held to what the one walk owes.
+struct ItemCase {
+  const char* name;
+  std::string call;
+  Outcome run;
+  const char* refusal;  // a part of the judge's reason, or "" for a run that owes nothing
+  InForce after = {{"port 1 NVRAM", "old"}};
+};
+
+const Outcome kCleanRun = {.result = 0, .out = "HBA 0: changed.\nHBA 1: changed.\n"};
+
+const ItemCase kItemCases[] = {
+    {"NamedFailure", "ZDGetNVRam", {.result = 81, .out = "Unable to read NVRAM of HBA 1!\n"}, ""},
+    {"NamedWithTwoBlanks", "ZDGetNVRam", {.result = 9, .out = "Unable to query (HBA  1)!\n"}, ""},
+    {"EndsZero",
+     "ZDGetNVRam",
+     {.result = 0, .out = "Unable to read NVRAM of HBA 1!\n"},
+     "ends 0 after a failure on port 1"},
+    {"RebootAfterAFailure",
+     "ZDUpdateNVRam",
+     {.result = 201, .out = "HBA 1 failed. Reboot.\n"},
+     "ends 201 after a failure on port 1"},
+    {"NeverNamed",
+     "ZDGetNVRam",
+     {.result = 81, .out = "Unable to read NVRAM of HBA 10!\n"},
+     "never names port 1"},
+    // A read that the run did not need leaves it as the clean run left it; a write does not.
+    {"UnneededRead", "ZDGetNVRam", kCleanRun, ""},
+    {"SwallowedWrite", "ZDUpdateNVRam", kCleanRun, "ends 0 after a failure on port 1"},
+    {"UnopenedPortChanged",
+     "ZDOpenDevice",
+     {.result = 9, .out = "Unable to open HBA 1!\n"},
+     "changed port 1, which it could not open",
+     {{"port 1 NVRAM", "new"}}},
+    {"UnopenedPortListed",
+     "ZDOpenDevice",
+     {.result = 9, .out = "HBA 1:  Port 0 WWPN 0000000000000000\nUnable to open HBA 1!\n"},
+     "lists the port that it could not open as an adapter"},
+    {"OneDocument",
+     "ZDGetNVRam",
+     {.result = 81, .out = Document("81", "Unable to read HBA 1!")},
+     ""},
+    {"TwoDocuments",
+     "ZDGetNVRam",
+     {.result = 81, .out = Document("81", "Unable to read HBA 1!") + Document("81", "HBA 1")},
+     "writes 2 documents"},
+    {"AStatusForEachAdapter",
+     "ZDGetNVRam",
+     {.result = 81,
+      .out = "<?xml version=\"1.0\"?>\n<Corvane>\n<HBA><Status> 0 </Status></HBA>\n"
+             "<HBA><Status> 81 </Status></HBA>\n<ErrorMsg>HBA 1</ErrorMsg>\n</Corvane>\n"},
+     "writes 2 statuses"},
+    {"AStateIsNoStatus",
+     "ZDGetNVRam",
+     {.result = 81,
+      .out = "<?xml version=\"1.0\"?>\n<Corvane>\n<HBA><Status>Normal</Status></HBA>\n"
+             "<Status> 81 </Status>\n<ErrorMsg>Unable to read HBA 1!</ErrorMsg>\n</Corvane>\n"},
+     ""},
+    {"ErrorMsgWithoutThePort",
+     "ZDGetNVRam",
+     {.result = 81, .out = Document("81", "Unable to read NVRAM!")},
+     "its ErrorMsg never names"},
+};
+
+class JudgedItems : public testing::TestWithParam<ItemCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Items, JudgedItems, testing::ValuesIn(kItemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(JudgedItems, NamesWhatFailedAndEndsWithIt) {
+  const ItemCase& item = GetParam();
+  const InjectedFault fault = {item.call, "1", 1, "status=0x20000070"};
+  const std::string broken =
+      UnnamedFailure(item.run, kCleanRun, fault, {{"port 1 NVRAM", "old"}}, item.after);
+  if (std::string(item.refusal).empty()) {
+    EXPECT_THAT(broken, IsEmpty());
+  } else {
+    EXPECT_THAT(broken, HasSubstr(item.refusal));
+  }
+}
+
+// A finding awaits a fix only when each rule that it broke awaits one: once one fixer removes its
+// entry, the rule that it left fails the test again.
+TEST(AwaitedFindings, EachRuleAwaitsItsOwnEntry) {
+  const std::vector<Finding> findings = {
+      {"-n all FR 1024", "ZDOpenDevice port=1", "ends 0 after a failure; and never names port 1"}};
+  const Awaiting both[] = {{"walks", "-n all", "", "ends 0", "ends 0"},
+                           {"walks", "-n all", "", "never names", "names none"}};
+  const Awaiting one[] = {both[0]};
+  // What ReportFindings reports with `awaiting`: its failures, or its skip.
+  const auto reported = [&](std::span<const Awaiting> awaiting) {
+    testing::TestPartResultArray results;
+    {
+      testing::ScopedFakeTestPartResultReporter reporter(
+          testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+      ReportFindings(findings, awaiting);
+    }
+    EXPECT_EQ(results.size(), 1);
+    return results.size() == 1
+               ? results.GetTestPartResult(0)
+               : testing::TestPartResult(testing::TestPartResult::kSuccess, "", 0, "");
+  };
+  EXPECT_TRUE(reported(both).skipped());
+  const testing::TestPartResult left = reported(one);
+  EXPECT_TRUE(left.nonfatally_failed());
+  EXPECT_THAT(left.message(), HasSubstr("never names port 1"));
 }
 
 }  // namespace
