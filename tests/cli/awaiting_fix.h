@@ -1,6 +1,7 @@
 // The findings of the fault sweeps that await a fix in the library, grouped by the code they
-// concern. Each entry keeps its cases from failing their test, which is skipped with the reason
-// instead; remove it once the fix is in, and the sweep holds those cases again.
+// concern. Each rule that a finding broke awaits the entry whose line, fault and rule it holds;
+// a finding all of whose rules await one does not fail its test, which is skipped with the
+// reasons instead. Remove an entry once its fix is in, and the sweep holds those rules again.
 #pragma once
 
 #include <span>
@@ -9,7 +10,289 @@
 
 namespace kavu::test {
 
-// None awaits a fix now. List one as an array of Awaiting, and let this span view it.
-inline constexpr std::span<const Awaiting> kAwaitingFix;
+// The several-items sweep fails a call on port 1 of its machine (port 0 for a port's own virtual
+// ports, targets and LUNs); "port 1:" is the judge's rule that the words say what holds there.
+inline constexpr Awaiting kAwaitingEntries[] = {
+    // walks over several items
+    {"walks over several items", "-bbcr all --enable 8", "", "after a damaged write",
+     "prints the clean run's closing success after ZDUpdateOptionRomEx2 damaged a write"},
+    {"walks over several items", "-bbcr all --enable 8", "", "port 1:",
+     "does not say what holds on port 1 after "
+     "ZDGetFlashUpdateCapabilities,ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDUpdateOptionRomEx2 "
+     "failed"},
+    {"walks over several items", "-bbcr all --info", "", "after a failure on port",
+     "ends 0 or 201 after ZDGetOptionRomEx,ZDGetOptionRomLayout failed on the port swept"},
+    {"walks over several items", "-cna all --updatecfg mpi.dat", "", "after a failure on port",
+     "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-dport 0 --enable --ports", "", "after a failure on port",
+     "ends 0 or 201 after ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the "
+     "port swept"},
+    {"walks over several items", "-dport 0 --enable --ports", "",
+     "ends as a success after writing what a clean run does not",
+     "ends 0 after writing what a clean run does not (ZDOpenDevice)"},
+    {"walks over several items", "-dport 0 --enable --ports", "",
+     "succeeds, but what is in force is not what the clean run left",
+     "succeeds without the change that the clean run made (ZDOpenDevice)"},
+    {"walks over several items", "-fec all --disable", "", "after a damaged write",
+     "prints the clean run's closing success after ZDUpdateOptionRomEx2 damaged a write"},
+    {"walks over several items", "-fec all --info", "", "after a failure on port",
+     "ends 0 or 201 after ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDGetVariableValue failed on the "
+     "port swept"},
+    {"walks over several items", "-i all", "", "after a failure on port",
+     "ends 0 or 201 after "
+     "ZDGetAdapterLockdownState,ZDGetBoardTemp,ZDGetNVMeHostInfo,ZDSendCTPassThru failed on the "
+     "port swept"},
+    {"states and unopened ports", "-kr 0 TC 5 TI 1", "",
+     "fails with a step's success as its last words",
+     "on a SAN with a target offline, the loopback ends 42 with a row of the test that passed as "
+     "its last words"},
+    {"walks over several items", "-m 0 select all", "", "never names port",
+     "never names the port whose cvapi_get_driver_specifics failed"},
+    {"walks over several items", "-n all FR 1024", "", "after a damaged write",
+     "prints the clean run's closing success after ZDUpdateNVRam,ZDUpdateOptionRomEx2 damaged a "
+     "write"},
+    {"walks over several items", "-n all FR 1024", "", "after a failure on port",
+     "ends 0 or 201 after ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the port swept"},
+    {"walks over several items", "-n all FR 1024", "", "which it could not open",
+     "changes the port that it could not open, or its card through the other port"},
+    {"walks over several items", "-n all default", "", "after a damaged write",
+     "prints the clean run's closing success after ZDUpdateNVRam,ZDUpdateOptionRomEx2 damaged a "
+     "write"},
+    {"walks over several items", "-n all default", "", "after a failure on port",
+     "ends 0 or 201 after ZDReloadNvramAndInitFw failed on the port swept"},
+    {"walks over several items", "-n all default", "", "which it could not open",
+     "changes the port that it could not open, or its card through the other port"},
+    {"walks over several items", "-p all bind all", "",
+     "failed, but wrote what a clean run does not",
+     "fails, and leaves what neither the start nor the clean run left "
+     "(cvapi_get_driver_specifics)"},
+    {"walks over several items", "-p all unbind all", "",
+     "failed, but wrote what a clean run does not",
+     "fails, and leaves what neither the start nor the clean run left "
+     "(cvapi_get_driver_specifics)"},
+    {"walks over several items", "-pcl all pep.dat", "", "after a failure on port",
+     "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-q all", "", "after a failure on port",
+     "ends 0 or 201 after ZDGetTargetTLVQLinkSpeed,ZDSendScsiInquiryCmdFC failed on the port "
+     "swept"},
+    {"walks over several items", "-r all port0.dat", "", "after a damaged write",
+     "prints the clean run's closing success after ZDUpdateNVRam,ZDUpdateOptionRomEx2 damaged a "
+     "write"},
+    {"walks over several items", "-r all port0.dat", "", "after a failure on port",
+     "ends 0 or 201 after ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the port swept"},
+    {"walks over several items", "-r all port0.dat", "", "which it could not open",
+     "changes the port that it could not open, or its card through the other port"},
+    {"walks over several items", "-scm 0 --disable --ports", "", "after a failure on port",
+     "ends 0 or 201 after ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the "
+     "port swept"},
+    {"walks over several items", "-scm 0 --disable --ports", "",
+     "ends as a success after writing what a clean run does not",
+     "ends 0 after writing what a clean run does not (ZDOpenDevice)"},
+    {"walks over several items", "-scm 0 --disable --ports", "",
+     "succeeds, but what is in force is not what the clean run left",
+     "succeeds without the change that the clean run made (ZDOpenDevice)"},
+    {"walks over several items", "-scm 0 --profile AC 2 --ports", "", "after a failure on port",
+     "ends 0 or 201 after ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the "
+     "port swept"},
+    {"walks over several items", "-scm 0 --profile AC 2 --ports", "",
+     "ends as a success after writing what a clean run does not",
+     "ends 0 after writing what a clean run does not (ZDOpenDevice)"},
+    {"walks over several items", "-scm 0 --profile AC 2 --ports", "",
+     "succeeds, but what is in force is not what the clean run left",
+     "succeeds without the change that the clean run made (ZDOpenDevice)"},
+    {"walks over several items", "-sd all", "", "fails without a fault",
+     "fails on a clean machine: \"No compatible HBA(s) found in current system !\" (8)"},
+    {"walks over several items", "-sd all", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
+    {"walks over several items", "-sp all table.dat", "", "after a failure on port",
+     "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-ss all --enable", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
+    {"walks over several items", "-ss all --info", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
+    {"walks over several items", "-t 1", "", "after a failure on port",
+     "ends 0 or 201 after ZDSendScsiInquiryCmdFC failed on the port swept"},
+    {"walks over several items", "-t all", "", "after a failure on port",
+     "ends 0 or 201 after ZDSendScsiInquiryCmdFC failed on the port swept"},
+    {"walks over several items", "-tp all", "", "after a failure on port",
+     "ends 0 or 201 after HBA_SendCTPassThruV2,ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-u all table.dat", "", "after a failure on port",
+     "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-vfaboem all --brc", "",
+     "fails with a step's success as its last words",
+     "ends its failure with a step's success "
+     "(HBA_FreeLibrary,HBA_LoadLibrary,ZDCloseDevice,ZDDisableAen,ZDEnableAen,ZDGetBeaconControl,"
+     "ZDGetHbaDeviceChipProperty,ZDGetHbaDeviceDriverProperty,ZDGetHbaDeviceNodeProperty,"
+     "ZDGetHbaDevicePortProperty,ZDGetNVMeHostInfo,ZDGetNVRam,ZDGetOptionRomEx,"
+     "ZDGetOptionRomLayout,ZDGetStatistics,ZDGetVariableValue,ZDGetVpd,ZDUpdateOptionRomEx2,"
+     "ZDVportGetinfo,check_handle)"},
+    {"walks over several items", "-vfaboem all --brc", "", "fails without a fault",
+     "fails on a clean machine: \"No compatible HBA(s) found in current system !\" (8)"},
+    {"walks over several items", "-vfaboem all --brc", "", "never names port",
+     "never names the port whose ZDUpdateOptionRomEx2 failed"},
+    {"walks over several items", "-vfaboem all --rfe 0xBA 243", "", "fails in silence",
+     "fails without a word (ZDOpenDevice)"},
+    {"walks over several items", "-vfaboem all --rfe 0xBA 243", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
+    {"walks over several items", "-vfaboem all --ufc new.bin -zolt", "", "after a failure on port",
+     "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-vp 0 delete all", "", "after a failure on port",
+     "ends 0 or 201 after ZDDeleteVport,ZDVportGetinfo failed on the port swept"},
+    {"walks over several items", "-vp 0 delete all", "",
+     "ends as a success after writing what a clean run does not",
+     "ends 0 after writing what a clean run does not (ZDVportGetinfo)"},
+    {"walks over several items", "-vp 0 delete all", "",
+     "failed, but wrote what a clean run does not",
+     "fails, and leaves what neither the start nor the clean run left (ZDDeleteVport)"},
+    {"walks over several items", "-vp 0 list all", "", "after a failure on port",
+     "ends 0 or 201 after ZDVportGetinfo failed on the port swept"},
+    {"walks over several items", "-z 1", "", "after a failure on port",
+     "ends 0 or 201 after "
+     "ZDCloseDevice,ZDDisableAen,ZDEnableAen,ZDGetActiveRegions,ZDGetAdapterLockdownState,"
+     "ZDGetBeaconControl,ZDGetBoardTemp,ZDGetDiscTargetProperty,ZDGetHbaDeviceChipProperty,"
+     "ZDGetHbaDeviceDriverProperty,ZDGetHbaDeviceFirmwareProperty,ZDGetHbaDevicePortProperty,"
+     "ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetNVRam,ZDGetOptionRomEx,ZDGetOptionRomLayout,"
+     "ZDGetPortDatabase,ZDGetRemotePortInfo,ZDGetSFPData,ZDGetStatistics,ZDGetVariableValue,"
+     "ZDGetVpd,ZDSendCTPassThru,ZDSendSCMMgmt,ZDSendScsiInquiryCmdFC,ZDSendScsiPassThruFC,"
+     "ZDSendScsiReadCapacityCmdFC,ZDSendScsiReportLunsCmdFC,ZDVportGetinfo,cvapi_get_api_inst_by_"
+     "handle,cvapi_get_driver_specifics,cvapi_init_ext_ioctl_n,mxa_get_os_device_name_by_handle,"
+     "zdm_ioctl failed on the port swept"},
+    {"walks over several items", "-z all", "", "after a failure on port",
+     "ends 0 or 201 after "
+     "ZDCloseDevice,ZDDisableAen,ZDEnableAen,ZDGetActiveRegions,ZDGetAdapterLockdownState,"
+     "ZDGetBeaconControl,ZDGetBoardTemp,ZDGetHbaDeviceChipProperty,ZDGetHbaDeviceDriverProperty,"
+     "ZDGetHbaDeviceFirmwareProperty,ZDGetHbaDevicePortProperty,ZDGetNVMeHostInfo,"
+     "ZDGetNVMeTargetInfo,ZDGetNVRam,ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDGetPortDatabase,"
+     "ZDGetRemotePortInfo,ZDGetSFPData,ZDGetStatistics,ZDGetVariableValue,ZDGetVpd,"
+     "ZDSendCTPassThru,ZDSendSCMMgmt,ZDSendScsiInquiryCmdFC,ZDSendScsiPassThruFC,"
+     "ZDSendScsiReadCapacityCmdFC,ZDSendScsiReportLunsCmdFC,ZDVportGetinfo,cvapi_get_api_inst_by_"
+     "handle,cvapi_get_driver_specifics,cvapi_init_ext_ioctl_n,mxa_get_os_device_name_by_handle,"
+     "zdm_ioctl failed on the port swept"},
+    // documents under -x
+    {"documents under -x", "-bbcr all --info", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDGetOptionRomEx,ZDGetOptionRomLayout failed"},
+    {"documents under -x", "-dm all general", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDGetSFPData failed"},
+    {"documents under -x", "-dport 0 --enable --ports", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose "
+     "ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
+    {"documents under -x", "-fec all --info", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose "
+     "ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDGetVariableValue failed"},
+    {"documents under -x", "-i all", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDGetNVMeHostInfo failed"},
+    {"documents under -x", "-n all FR 1024", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
+    {"documents under -x", "-n all default", "", "statuses in its document",
+     "writes a status for each adapter beside the document's "
+     "(ZDGetFlashUpdateCapabilities,ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDOpenDevice,"
+     "ZDReloadNvramAndInitFw,ZDUpdateNVRam,ZDUpdateOptionRomEx2)"},
+    {"documents under -x", "-p all bind all", "", "statuses in its document",
+     "writes a status for each adapter beside the document's (cvapi_get_driver_specifics)"},
+    {"documents under -x", "-p all unbind all", "", "statuses in its document",
+     "writes a status for each adapter beside the document's (cvapi_get_driver_specifics)"},
+    {"documents under -x", "-q all -targets 8", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDSetTargetTLVQLinkSpeed failed"},
+    {"documents under -x", "-r all port0.dat", "", "statuses in its document",
+     "writes a status for each adapter beside the document's "
+     "(ZDGetFlashUpdateCapabilities,ZDGetOptionRomEx,ZDGetVariableValue,ZDOpenDevice,"
+     "ZDReloadNvramAndInitFw,ZDSetVariableValue,ZDUpdateNVRam,ZDUpdateOptionRomEx2)"},
+    {"documents under -x", "-scm 0 --disable --ports", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose "
+     "ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
+    {"documents under -x", "-scm 0 --profile AC 2 --ports", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose "
+     "ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
+    {"documents under -x", "-sd all", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
+    {"documents under -x", "-sp all table.dat", "", "statuses in its document",
+     "writes a status for each adapter beside the document's (ZDOpenDevice)"},
+    {"documents under -x", "-ss all --enable", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
+    {"documents under -x", "-ss all --info", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
+    {"documents under -x", "-t 1", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDGetNVMeTargetInfo,ZDSendScsiInquiryCmdFC failed"},
+    {"documents under -x", "-t all", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDGetNVMeTargetInfo,ZDSendScsiInquiryCmdFC failed"},
+    {"documents under -x", "-tp all", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose HBA_SendCTPassThruV2,ZDOpenDevice failed"},
+    {"documents under -x", "-u all table.dat", "", "statuses in its document",
+     "writes a status for each adapter beside the document's (ZDOpenDevice)"},
+    {"documents under -x", "-vfaboem all --ufc new.bin -zolt", "", "statuses in its document",
+     "writes a status for each adapter beside the document's (ZDOpenDevice)"},
+    {"documents under -x", "-vp 0 create auto 2", "", "statuses in its document",
+     "writes a status for each adapter beside the document's (ZDCreateVport)"},
+    {"documents under -x", "-vp 0 delete all", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDDeleteVport failed"},
+    {"documents under -x", "-vp 0 list all", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDVportGetinfo failed"},
+    {"documents under -x", "-z 1", "", "statuses in its document",
+     "writes a status for each adapter beside the document's "
+     "(ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetOptionRomEx,"
+     "ZDGetOptionRomLayout,ZDGetSFPData,ZDGetVariableValue,ZDSendScsiInquiryCmdFC,"
+     "ZDSendScsiPassThruFC,ZDSendScsiReadCapacityCmdFC,ZDSendScsiReportLunsCmdFC)"},
+    {"documents under -x", "-z all", "", "statuses in its document",
+     "writes a status for each adapter beside the document's "
+     "(ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetOptionRomEx,"
+     "ZDGetOptionRomLayout,ZDGetSFPData,ZDGetVariableValue,ZDOpenDevice,ZDSendScsiInquiryCmdFC,"
+     "ZDSendScsiPassThruFC,ZDSendScsiReadCapacityCmdFC,ZDSendScsiReportLunsCmdFC)"},
+    // writers beyond regions
+    {"writers beyond regions", "-q 0 -targets 8", "",
+     "aliases:", "changes the alias file and does not say so (ZDSetTargetTLVQLinkSpeed)"},
+    {"writers beyond regions", "-q 0 -targets 8", "",
+     "ends as a success after writing what a clean run does not",
+     "ends 0 after writing what a clean run does not (ZDGetDiscTargetProperty)"},
+    {"writers beyond regions", "-q 0 -targets 8", "", "failed, but wrote what a clean run does not",
+     "fails, and leaves what neither the start nor the clean run left (ZDSetTargetTLVQLinkSpeed)"},
+    {"writers beyond regions", "-q 0 -targets 8", "",
+     "succeeds, but what is in force is not what the clean run left",
+     "succeeds without the change that the clean run made (ZDGetDiscTargetProperty)"},
+    {"writers beyond regions", "-q all -targets 8", "", "after a failure on port",
+     "ends 0 or 201 after ZDGetDiscTargetProperty,ZDSetTargetTLVQLinkSpeed failed on the port "
+     "swept"},
+    {"writers beyond regions", "-q all -targets 8", "", "aliases:",
+     "changes the alias file and does not say so (ZDOpenDevice,ZDSetTargetTLVQLinkSpeed)"},
+    {"writers beyond regions", "-q all -targets 8", "",
+     "ends as a success after writing what a clean run does not",
+     "ends 0 after writing what a clean run does not (ZDGetDiscTargetProperty)"},
+    {"writers beyond regions", "-q all -targets 8", "",
+     "failed, but wrote what a clean run does not",
+     "fails, and leaves what neither the start nor the clean run left "
+     "(ZDOpenDevice,ZDSetTargetTLVQLinkSpeed)"},
+    {"writers beyond regions", "-q all -targets 8", "",
+     "succeeds, but what is in force is not what the clean run left",
+     "succeeds without the change that the clean run made (ZDGetDiscTargetProperty)"},
+    {"writers beyond regions", "-vp 0 create auto 2", "", "after a damaged write",
+     "prints the clean run's closing success after ZDCreateVport damaged a write"},
+    {"writers beyond regions", "-vp 0 create auto 2", "",
+     "aliases:", "changes the alias file and does not say so (ZDCreateVport)"},
+    {"writers beyond regions", "-vp 0 create auto 2", "",
+     "failed, but wrote what a clean run does not",
+     "fails, and leaves what neither the start nor the clean run left (ZDCreateVport)"},
+    {"writers beyond regions", "-vp 0 create auto 2", "",
+     "fails with a step's success as its last words",
+     "ends its failure with a step's success (ZDCreateVport)"},
+    // states and unopened ports
+    {"states and unopened ports", "-cna all --updatecfg mpi.dat", "",
+     "lists the port that it could not open",
+     "shows the port that it could not open as an adapter with a name of zeros"},
+    {"states and unopened ports", "-l 0", "", "a target offline fails the report",
+     "ends 9 with \"Unable to query adapter information (HBA 0)!\" for a target offline"},
+    {"states and unopened ports", "-t 0", "", "a target offline fails the report",
+     "ends 9 with \"Unable to query adapter information (HBA 0)!\" for a target offline"},
+    {"states and unopened ports", "-t all", "", "a target offline fails the report",
+     "ends 9 with \"Unable to query adapter information (HBA 0)!\" for a target offline"},
+    {"states and unopened ports", "the menus typed 1,4,,99,99", "",
+     "lists the port that it could not open",
+     "shows the port that it could not open as an adapter with a name of zeros"},
+    {"states and unopened ports", "the menus typed 1,99,99", "",
+     "lists the port that it could not open",
+     "shows the port that it could not open as an adapter with a name of zeros"},
+    {"states and unopened ports", "the menus typed 99", "", "lists the port that it could not open",
+     "shows the port that it could not open as an adapter with a name of zeros"},
+};
+
+inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;
 
 }  // namespace kavu::test

@@ -219,7 +219,7 @@ TEST(EveryCommandWord, ThatRefusesAllSaysSo) {
 }
 
 // Each line, in text and in XML, its faulty runs split into shares.
-constexpr int kShares = 3;
+constexpr int kShares = 2;
 constexpr const char* kForms[] = {"", " -x"};
 
 struct SweptCase {

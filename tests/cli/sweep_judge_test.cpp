@@ -681,6 +681,10 @@ const ItemCase kItemCases[] = {
     // A read that the run did not need leaves it as the clean run left it; a write does not.
     {"UnneededRead", "ZDGetNVRam", kCleanRun, ""},
     {"SwallowedWrite", "ZDUpdateNVRam", kCleanRun, "ends 0 after a failure on port 1"},
+    {"UnneededReadAtAnotherTime",
+     "ZDGetNVRam",
+     {.result = 0, .out = kCleanRun.out + "Time and date: Wed Dec 30 02:03:50 2026\n"},
+     ""},
     {"UnopenedPortChanged",
      "ZDOpenDevice",
      {.result = 9, .out = "Unable to open HBA 1!\n"},
@@ -713,7 +717,7 @@ const ItemCase kItemCases[] = {
     {"ErrorMsgWithoutThePort",
      "ZDGetNVRam",
      {.result = 81, .out = Document("81", "Unable to read NVRAM!")},
-     "its ErrorMsg never names"},
+     "its ErrorMsg leaves port 1 unnamed"},
 };
 
 class JudgedItems : public testing::TestWithParam<ItemCase> {};

@@ -200,27 +200,33 @@ struct SweptLine {
   bool file_writes = false;
   // What else the line keeps in force.
   void (*also_in_force)(InForce&) = nullptr;
-  // Which share of the line's faulty runs this case makes; see Shared.
+  // Which share of the line's faulty runs this case makes, of how many; see Shared.
   int share = 0;
+  int shares = 1;
 };
 
-// A line's faulty runs are split into this many cases, which the runner spreads over its jobs.
+// A line's faulty runs are split into cases, which the runner spreads over its jobs: as many as
+// `shares` for the lines that fail every call, fewer for those that fail a sample or a few calls,
+// where each case's own clean run would cost more than the split saves.
 constexpr int kShares = 4;
+constexpr int kFewShares = 2;
 
 // Each line once for each share of its faulty runs.
-std::vector<SweptLine> Shared(std::span<const SweptLine> lines) {
+std::vector<SweptLine> Shared(std::span<const SweptLine> lines, int shares) {
   std::vector<SweptLine> shared;
   for (const SweptLine& swept : lines) {
-    for (int share = 0; share < kShares; ++share) {
+    for (int share = 0; share < shares; ++share) {
       shared.push_back(swept);
       shared.back().share = share;
+      shared.back().shares = shares;
     }
   }
   return shared;
 }
 
 std::ostream& operator<<(std::ostream& stream, const SweptLine& swept) {
-  const std::string share = ", share " + std::to_string(swept.share);
+  const std::string share =
+      ", share " + std::to_string(swept.share + 1) + " of " + std::to_string(swept.shares);
   if (!swept.keys.empty()) {
     return stream << swept.machine << ": the menus typed " << swept.keys << share;
   }
@@ -633,9 +639,10 @@ bool OverPorts(const std::string& line) {
 
 class EachWriterWithEachCallFailing : public testing::TestWithParam<SweptLine> {};
 
-INSTANTIATE_TEST_SUITE_P(Lines, EachWriterWithEachCallFailing, testing::ValuesIn(Shared(kLines)));
+INSTANTIATE_TEST_SUITE_P(Lines, EachWriterWithEachCallFailing,
+                         testing::ValuesIn(Shared(kLines, kFewShares)));
 INSTANTIATE_TEST_SUITE_P(DamagedWrites, EachWriterWithEachCallFailing,
-                         testing::ValuesIn(Shared(kDamagedLines)));
+                         testing::ValuesIn(Shared(kDamagedLines, 1)));
 // Each occurrence of each call fails.
 std::vector<SweptLine> EveryCall(std::span<const SweptLine> lines) {
   std::vector<SweptLine> every(lines.begin(), lines.end());
@@ -644,9 +651,9 @@ std::vector<SweptLine> EveryCall(std::span<const SweptLine> lines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, EachWriterWithEachCallFailing,
-                         testing::ValuesIn(Shared(EveryCall(kStateLines))));
+                         testing::ValuesIn(Shared(EveryCall(kStateLines), kShares)));
 INSTANTIATE_TEST_SUITE_P(UnreadPorts, EachWriterWithEachCallFailing,
-                         testing::ValuesIn(Shared(EveryCall(kUnreadPortLines))));
+                         testing::ValuesIn(Shared(EveryCall(kUnreadPortLines), 1)));
 
 // In XML, with the writes and the reads of flash and NVRAM failing: the reads that decide a change
 // and the writes that make it.
@@ -669,7 +676,7 @@ std::vector<SweptLine> InXml(std::span<const SweptLine> lines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StatesInXml, EachWriterWithEachCallFailing,
-                         testing::ValuesIn(Shared(InXml(kStateLines))));
+                         testing::ValuesIn(Shared(InXml(kStateLines), kFewShares)));
 
 // A disk and NVMe storage to boot from, for the boot menus.
 constexpr char kToBootFrom[] = R"("targets": [
@@ -744,7 +751,7 @@ std::vector<SweptLine> MenuLines() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, EachWriterWithEachCallFailing,
-                         testing::ValuesIn(Shared(MenuLines())));
+                         testing::ValuesIn(Shared(MenuLines(), kShares)));
 
 // An alias that port 0 had before, in the file of record and its copy.
 void OldAlias() { RunHost("-pa 0 old"); }
@@ -784,7 +791,7 @@ const SweptLine kStoreLines[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, EachWriterWithEachCallFailing,
-                         testing::ValuesIn(Shared(kStoreLines)));
+                         testing::ValuesIn(Shared(kStoreLines, 1)));
 
 TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
   const SweptLine& swept = GetParam();
@@ -806,7 +813,7 @@ TEST_P(EachWriterWithEachCallFailing, WritesOnlyWhatItReadAndClaimsNoMore) {
                                           .also_in_force = swept.also_in_force,
                                           .over_ports = OverPorts(swept.line),
                                           .shard = swept.share,
-                                          .shards = kShares}),
+                                          .shards = swept.shares}),
       kAwaitingFix);
 }
 

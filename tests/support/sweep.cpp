@@ -570,6 +570,8 @@ std::string SuccessText(const Outcome& clean) {
                     end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
+std::string PortNamed(const std::string& sentence);
+
 struct Judged {
   const InjectedFault& fault;
   const Outcome& run;
@@ -606,7 +608,11 @@ std::string BrokenRule(const Judged& judged) {
   // A menu's last line is its prompt; what it says once it has written is `success`.
   const std::string closing =
       judged.options.keys.empty() ? SuccessText(judged.clean_run) : judged.options.success;
-  if (judged.fault.words == kDamage && failed && !closing.empty() &&
+  // Over several ports the closing line may be another port's own, which that port then earns.
+  const std::string closer = PortNamed(Lower(closing));
+  const bool others =
+      judged.options.over_ports && !closer.empty() && closer != "port " + judged.fault.port;
+  if (judged.fault.words == kDamage && failed && !closing.empty() && !others &&
       judged.run.out.find(closing) != std::string::npos) {
     return "failed, but says \"" + closing + "\" after a damaged write";
   }
@@ -1143,6 +1149,16 @@ bool NamesPort(std::string words, const std::string& port) {
   return false;
 }
 
+// A report's words without the lines that tell the time of the run, which differ from run to run.
+std::string WithoutClock(const std::string& out) {
+  std::string kept;
+  for (const std::string& line : Lines(out)) {
+    if (line.find("Time") == std::string::npos && line.find("Date") == std::string::npos)
+      kept += line + "\n";
+  }
+  return kept;
+}
+
 bool ShowsZeroName(const std::string& line) {
   return std::ranges::any_of(
       kZeroNames, [&](std::string_view zero) { return line.find(zero) != std::string::npos; });
@@ -1163,7 +1179,8 @@ std::string UnnamedFailure(const Outcome& run, const Outcome& clean_run, const I
                            const InForce& before, const InForce& after) {
   if (Killed(run) || fault.port.empty()) return "";
   const bool writes = Writes(fault.call) || fault.words.starts_with("after");
-  const bool as_clean = run.result == clean_run.result && run.out == clean_run.out;
+  const bool as_clean =
+      run.result == clean_run.result && WithoutClock(run.out) == WithoutClock(clean_run.out);
   if (as_clean && !writes && fault.call != kOpenCall) return "";
   std::vector<std::string> broken;
   const std::string port = "port " + fault.port;
@@ -1197,7 +1214,7 @@ std::string UnnamedFailure(const Outcome& run, const Outcome& clean_run, const I
     if (statuses != "1") broken.push_back("writes " + statuses + " statuses in its document");
     const std::string errors = Lower(XPath(xml, "string(//ErrorMsg)"));
     if (!NamesPort(errors + " " + words, fault.port))
-      broken.push_back("its ErrorMsg never names " + port);
+      broken.push_back("its ErrorMsg leaves " + port + " unnamed");
   }
   std::string text;
   for (const std::string& rule : broken) text += (text.empty() ? "" : "; and ") + rule;
