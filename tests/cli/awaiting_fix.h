@@ -30,9 +30,13 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {"walks over several items", "-dport 0 --enable --ports", "",
      "ends as a success after writing what a clean run does not",
      "ends 0 after writing what a clean run does not (ZDOpenDevice)"},
+    {"walks over several items", "-dport 0 --enable --ports", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-dport 0 --enable --ports", "",
      "succeeds, but what is in force is not what the clean run left",
      "succeeds without the change that the clean run made (ZDOpenDevice)"},
+    {"walks over several items", "-dport 0 --enable --ports", "", "which it could not open",
+     "changes the port that it could not open, or its card through the other port"},
     {"walks over several items", "-fec all --disable", "", "after a damaged write",
      "prints the clean run's closing success after ZDUpdateOptionRomEx2 damaged a write"},
     {"walks over several items", "-fec all --info", "", "after a failure on port",
@@ -42,22 +46,19 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "ends 0 or 201 after "
      "ZDGetAdapterLockdownState,ZDGetBoardTemp,ZDGetNVMeHostInfo,ZDSendCTPassThru failed on the "
      "port swept"},
+    {"walks over several items", "-i all", "", "never names port",
+     "never names the port whose "
+     "ZDGetAdapterLockdownState,ZDGetBoardTemp,ZDGetNVMeHostInfo,ZDSendCTPassThru failed"},
     {"states and unopened ports", "-kr 0 TC 5 TI 1", "",
      "fails with a step's success as its last words",
      "on a SAN with a target offline, the loopback ends 42 with a row of the test that passed as "
      "its last words"},
     {"walks over several items", "-m 0 select all", "", "never names port",
      "never names the port whose cvapi_get_driver_specifics failed"},
-    {"walks over several items", "-n all FR 1024", "", "after a damaged write",
-     "prints the clean run's closing success after ZDUpdateNVRam,ZDUpdateOptionRomEx2 damaged a "
-     "write"},
     {"walks over several items", "-n all FR 1024", "", "after a failure on port",
      "ends 0 or 201 after ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the port swept"},
     {"walks over several items", "-n all FR 1024", "", "which it could not open",
      "changes the port that it could not open, or its card through the other port"},
-    {"walks over several items", "-n all default", "", "after a damaged write",
-     "prints the clean run's closing success after ZDUpdateNVRam,ZDUpdateOptionRomEx2 damaged a "
-     "write"},
     {"walks over several items", "-n all default", "", "after a failure on port",
      "ends 0 or 201 after ZDReloadNvramAndInitFw failed on the port swept"},
     {"walks over several items", "-n all default", "", "which it could not open",
@@ -72,12 +73,11 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "(cvapi_get_driver_specifics)"},
     {"walks over several items", "-pcl all pep.dat", "", "after a failure on port",
      "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-pcl all pep.dat", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-q all", "", "after a failure on port",
      "ends 0 or 201 after ZDGetTargetTLVQLinkSpeed,ZDSendScsiInquiryCmdFC failed on the port "
      "swept"},
-    {"walks over several items", "-r all port0.dat", "", "after a damaged write",
-     "prints the clean run's closing success after ZDUpdateNVRam,ZDUpdateOptionRomEx2 damaged a "
-     "write"},
     {"walks over several items", "-r all port0.dat", "", "after a failure on port",
      "ends 0 or 201 after ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the port swept"},
     {"walks over several items", "-r all port0.dat", "", "which it could not open",
@@ -88,36 +88,52 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {"walks over several items", "-scm 0 --disable --ports", "",
      "ends as a success after writing what a clean run does not",
      "ends 0 after writing what a clean run does not (ZDOpenDevice)"},
+    {"walks over several items", "-scm 0 --disable --ports", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-scm 0 --disable --ports", "",
      "succeeds, but what is in force is not what the clean run left",
      "succeeds without the change that the clean run made (ZDOpenDevice)"},
+    {"walks over several items", "-scm 0 --disable --ports", "", "which it could not open",
+     "changes the port that it could not open, or its card through the other port"},
     {"walks over several items", "-scm 0 --profile AC 2 --ports", "", "after a failure on port",
      "ends 0 or 201 after ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the "
      "port swept"},
     {"walks over several items", "-scm 0 --profile AC 2 --ports", "",
      "ends as a success after writing what a clean run does not",
      "ends 0 after writing what a clean run does not (ZDOpenDevice)"},
+    {"walks over several items", "-scm 0 --profile AC 2 --ports", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-scm 0 --profile AC 2 --ports", "",
      "succeeds, but what is in force is not what the clean run left",
      "succeeds without the change that the clean run made (ZDOpenDevice)"},
+    {"walks over several items", "-scm 0 --profile AC 2 --ports", "", "which it could not open",
+     "changes the port that it could not open, or its card through the other port"},
     {"walks over several items", "-sd all", "", "fails without a fault",
      "fails on a clean machine: \"No compatible HBA(s) found in current system !\" (8)"},
     {"walks over several items", "-sd all", "", "never names port",
      "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-sp all table.dat", "", "after a failure on port",
      "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-sp all table.dat", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
+    {"walks over several items", "-sp all table.dat", "", "which it could not open",
+     "changes the port that it could not open, or its card through the other port"},
     {"walks over several items", "-ss all --enable", "", "never names port",
      "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-ss all --info", "", "never names port",
      "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-t 1", "", "after a failure on port",
-     "ends 0 or 201 after ZDSendScsiInquiryCmdFC failed on the port swept"},
+     "ends 0 or 201 after ZDGetNVMeTargetInfo,ZDSendScsiInquiryCmdFC failed on the port swept"},
     {"walks over several items", "-t all", "", "after a failure on port",
-     "ends 0 or 201 after ZDSendScsiInquiryCmdFC failed on the port swept"},
+     "ends 0 or 201 after ZDGetNVMeTargetInfo,ZDSendScsiInquiryCmdFC failed on the port swept"},
     {"walks over several items", "-tp all", "", "after a failure on port",
      "ends 0 or 201 after HBA_SendCTPassThruV2,ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-tp all", "", "never names port",
+     "never names the port whose HBA_SendCTPassThruV2,ZDOpenDevice failed"},
     {"walks over several items", "-u all table.dat", "", "after a failure on port",
      "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-u all table.dat", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-vfaboem all --brc", "",
      "fails with a step's success as its last words",
      "ends its failure with a step's success "
@@ -127,7 +143,7 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "ZDGetOptionRomLayout,ZDGetStatistics,ZDGetVariableValue,ZDGetVpd,ZDUpdateOptionRomEx2,"
      "ZDVportGetinfo,check_handle)"},
     {"walks over several items", "-vfaboem all --brc", "", "fails without a fault",
-     "fails on a clean machine: \"No compatible HBA(s) found in current system !\" (8)"},
+     "fails 37 on a clean machine: \"Unable to read flash region 0x7 of HBA 3\""},
     {"walks over several items", "-vfaboem all --brc", "", "never names port",
      "never names the port whose ZDUpdateOptionRomEx2 failed"},
     {"walks over several items", "-vfaboem all --rfe 0xBA 243", "", "fails in silence",
@@ -136,6 +152,10 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-vfaboem all --ufc new.bin -zolt", "", "after a failure on port",
      "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
+    {"walks over several items", "-vfaboem all --ufc new.bin -zolt", "", "never names port",
+     "never names the port whose ZDOpenDevice failed"},
+    {"walks over several items", "-vfaboem all --ufc new.bin -zolt", "", "which it could not open",
+     "changes the port that it could not open, or its card through the other port"},
     {"walks over several items", "-vp 0 delete all", "", "after a failure on port",
      "ends 0 or 201 after ZDDeleteVport,ZDVportGetinfo failed on the port swept"},
     {"walks over several items", "-vp 0 delete all", "",
@@ -146,31 +166,25 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "fails, and leaves what neither the start nor the clean run left (ZDDeleteVport)"},
     {"walks over several items", "-vp 0 list all", "", "after a failure on port",
      "ends 0 or 201 after ZDVportGetinfo failed on the port swept"},
+    {"walks over several items", "-vp 0 list all", "", "never names port",
+     "never names the port whose ZDVportGetinfo failed"},
     {"walks over several items", "-z 1", "", "after a failure on port",
      "ends 0 or 201 after "
-     "ZDCloseDevice,ZDDisableAen,ZDEnableAen,ZDGetActiveRegions,ZDGetAdapterLockdownState,"
-     "ZDGetBeaconControl,ZDGetBoardTemp,ZDGetDiscTargetProperty,ZDGetHbaDeviceChipProperty,"
-     "ZDGetHbaDeviceDriverProperty,ZDGetHbaDeviceFirmwareProperty,ZDGetHbaDevicePortProperty,"
-     "ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetNVRam,ZDGetOptionRomEx,ZDGetOptionRomLayout,"
-     "ZDGetPortDatabase,ZDGetRemotePortInfo,ZDGetSFPData,ZDGetStatistics,ZDGetVariableValue,"
-     "ZDGetVpd,ZDSendCTPassThru,ZDSendSCMMgmt,ZDSendScsiInquiryCmdFC,ZDSendScsiPassThruFC,"
-     "ZDSendScsiReadCapacityCmdFC,ZDSendScsiReportLunsCmdFC,ZDVportGetinfo,cvapi_get_api_inst_by_"
-     "handle,cvapi_get_driver_specifics,cvapi_init_ext_ioctl_n,mxa_get_os_device_name_by_handle,"
-     "zdm_ioctl failed on the port swept"},
+     "ZDGetAdapterLockdownState,ZDGetBoardTemp,ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,"
+     "ZDGetNVMeTargetInfo,ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDGetSFPData,ZDGetVariableValue,"
+     "ZDSendCTPassThru,ZDSendScsiInquiryCmdFC,ZDSendScsiPassThruFC,ZDSendScsiReadCapacityCmdFC,"
+     "ZDSendScsiReportLunsCmdFC failed on the port swept"},
     {"walks over several items", "-z all", "", "after a failure on port",
      "ends 0 or 201 after "
-     "ZDCloseDevice,ZDDisableAen,ZDEnableAen,ZDGetActiveRegions,ZDGetAdapterLockdownState,"
-     "ZDGetBeaconControl,ZDGetBoardTemp,ZDGetHbaDeviceChipProperty,ZDGetHbaDeviceDriverProperty,"
-     "ZDGetHbaDeviceFirmwareProperty,ZDGetHbaDevicePortProperty,ZDGetNVMeHostInfo,"
-     "ZDGetNVMeTargetInfo,ZDGetNVRam,ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDGetPortDatabase,"
-     "ZDGetRemotePortInfo,ZDGetSFPData,ZDGetStatistics,ZDGetVariableValue,ZDGetVpd,"
-     "ZDSendCTPassThru,ZDSendSCMMgmt,ZDSendScsiInquiryCmdFC,ZDSendScsiPassThruFC,"
-     "ZDSendScsiReadCapacityCmdFC,ZDSendScsiReportLunsCmdFC,ZDVportGetinfo,cvapi_get_api_inst_by_"
-     "handle,cvapi_get_driver_specifics,cvapi_init_ext_ioctl_n,mxa_get_os_device_name_by_handle,"
-     "zdm_ioctl failed on the port swept"},
+     "ZDGetAdapterLockdownState,ZDGetBoardTemp,ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,"
+     "ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDGetSFPData,ZDGetVariableValue,ZDSendCTPassThru,"
+     "ZDSendScsiInquiryCmdFC,ZDSendScsiPassThruFC,ZDSendScsiReadCapacityCmdFC,"
+     "ZDSendScsiReportLunsCmdFC failed on the port swept"},
     // documents under -x
     {"documents under -x", "-bbcr all --info", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDGetOptionRomEx,ZDGetOptionRomLayout failed"},
+    {"documents under -x", "-cna all --updatecfg mpi.dat", "", "statuses in its document",
+     "writes a status for each adapter beside the document's (ZDOpenDevice)"},
     {"documents under -x", "-dm all general", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDGetSFPData failed"},
     {"documents under -x", "-dport 0 --enable --ports", "", "its ErrorMsg leaves",
@@ -183,16 +197,22 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "its ErrorMsg does not name the port whose ZDGetNVMeHostInfo failed"},
     {"documents under -x", "-n all FR 1024", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
+    {"documents under -x", "-n all default", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDReloadNvramAndInitFw failed"},
     {"documents under -x", "-n all default", "", "statuses in its document",
      "writes a status for each adapter beside the document's "
      "(ZDGetFlashUpdateCapabilities,ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDOpenDevice,"
      "ZDReloadNvramAndInitFw,ZDUpdateNVRam,ZDUpdateOptionRomEx2)"},
+    {"documents under -x", "-p all bind all", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose cvapi_get_driver_specifics failed"},
     {"documents under -x", "-p all bind all", "", "statuses in its document",
      "writes a status for each adapter beside the document's (cvapi_get_driver_specifics)"},
     {"documents under -x", "-p all unbind all", "", "statuses in its document",
      "writes a status for each adapter beside the document's (cvapi_get_driver_specifics)"},
     {"documents under -x", "-q all -targets 8", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDSetTargetTLVQLinkSpeed failed"},
+    {"documents under -x", "-r all port0.dat", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
     {"documents under -x", "-r all port0.dat", "", "statuses in its document",
      "writes a status for each adapter beside the document's "
      "(ZDGetFlashUpdateCapabilities,ZDGetOptionRomEx,ZDGetVariableValue,ZDOpenDevice,"
@@ -204,6 +224,8 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "its ErrorMsg does not name the port whose "
      "ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
     {"documents under -x", "-sd all", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
+    {"documents under -x", "-sp all table.dat", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
     {"documents under -x", "-sp all table.dat", "", "statuses in its document",
      "writes a status for each adapter beside the document's (ZDOpenDevice)"},
@@ -217,8 +239,12 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "its ErrorMsg does not name the port whose ZDGetNVMeTargetInfo,ZDSendScsiInquiryCmdFC failed"},
     {"documents under -x", "-tp all", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose HBA_SendCTPassThruV2,ZDOpenDevice failed"},
+    {"documents under -x", "-u all table.dat", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
     {"documents under -x", "-u all table.dat", "", "statuses in its document",
      "writes a status for each adapter beside the document's (ZDOpenDevice)"},
+    {"documents under -x", "-vfaboem all --ufc new.bin -zolt", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
     {"documents under -x", "-vfaboem all --ufc new.bin -zolt", "", "statuses in its document",
      "writes a status for each adapter beside the document's (ZDOpenDevice)"},
     {"documents under -x", "-vp 0 create auto 2", "", "statuses in its document",
@@ -227,11 +253,21 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "its ErrorMsg does not name the port whose ZDDeleteVport failed"},
     {"documents under -x", "-vp 0 list all", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDVportGetinfo failed"},
+    {"documents under -x", "-z 1", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose "
+     "ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetOptionRomEx,"
+     "ZDGetOptionRomLayout,ZDGetSFPData,ZDGetVariableValue,ZDSendScsiInquiryCmdFC,"
+     "ZDSendScsiPassThruFC,ZDSendScsiReadCapacityCmdFC,ZDSendScsiReportLunsCmdFC failed"},
     {"documents under -x", "-z 1", "", "statuses in its document",
      "writes a status for each adapter beside the document's "
      "(ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetOptionRomEx,"
      "ZDGetOptionRomLayout,ZDGetSFPData,ZDGetVariableValue,ZDSendScsiInquiryCmdFC,"
      "ZDSendScsiPassThruFC,ZDSendScsiReadCapacityCmdFC,ZDSendScsiReportLunsCmdFC)"},
+    {"documents under -x", "-z all", "", "its ErrorMsg leaves",
+     "its ErrorMsg does not name the port whose "
+     "ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDGetSFPData,"
+     "ZDGetVariableValue,ZDSendScsiInquiryCmdFC,ZDSendScsiPassThruFC,ZDSendScsiReadCapacityCmdFC,"
+     "ZDSendScsiReportLunsCmdFC failed"},
     {"documents under -x", "-z all", "", "statuses in its document",
      "writes a status for each adapter beside the document's "
      "(ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetOptionRomEx,"

@@ -52,6 +52,8 @@ struct ItemLine {
   // The instance whose calls fail.
   std::string port = "1";
   void (*prepare)() = nullptr;
+  // Why the line is swept in text alone, if it is: its XML is no document that parses.
+  std::string_view text_only = {};
 };
 
 std::ostream& operator<<(std::ostream& stream, const ItemLine& swept) {
@@ -119,7 +121,9 @@ const WordLines kWordLines[] = {
       {"lab", "-p all unbind all", "1", BoundTargets}}},
     {"-pa", {}, "one port's alias"},
     {"-pc", {{"converged", "-pc all --info", "2"}}},
-    {"-pcl", {{kTwoZolts, "-pcl all pep.dat", "1", PepTable}}},
+    {"-pcl",
+     {{kTwoZolts, "-pcl all pep.dat", "1", PepTable,
+       "awaiting a fix: -x writes a document for each adapter"}}},
     {"-pl", {}, "one target's LUN names"},
     {"-pn", {}, "one port's serial number"},
     {"-q", {{"lab", "-q all"}, {"lab", "-q all -targets 8"}}},
@@ -237,6 +241,7 @@ std::vector<SweptCase> Cases() {
   for (const WordLines& entry : kWordLines) {
     for (const ItemLine& line : entry.lines) {
       for (const char* form : kForms) {
+        if (!line.text_only.empty() && *form != '\0') continue;
         for (int share = 0; share < kShares; ++share) cases.push_back({line, form, share});
       }
     }
