@@ -1,5 +1,6 @@
 // Merges the files of the feature, user info, active and default config areas. The results are
-// those of tables/fw_builders.h.
+// those of tables/fw_builders.h. Each file defines its area: it begins with the area's signature,
+// gives no other, and puts its checksum line where the area keeps it.
 #pragma once
 
 #include <string>
@@ -11,10 +12,10 @@ namespace kavu {
 int updateFeatureCfgBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image);
 
 int updateUserInfoBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image);
-// Checks nothing, ignores character fields, and leaves the last word out of the checksum.
+// Checks no ids, ignores character fields, and leaves the last word out of the checksum.
 int updateUserInfoBufferForR7N(const DeviceRecord& port, const std::string& path, ByteWriter image);
 
-// The active and the default area: records from a signature to a 16-bit checksum.
+// The active and the default area: a record from its signature to its 16-bit checksum.
 int updateActiveCfgBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image);
 int updateActiveCfgBufferForR7N(const DeviceRecord& port, const std::string& path,
                                 ByteWriter image);

@@ -14,6 +14,7 @@ constexpr char kSerdesFile[] = "serdes input file";
 constexpr size_t kFennoMpiBlockOffset = 256;
 constexpr size_t kSerdesHeaderSize = 16;
 constexpr size_t kSerdesEntrySize = 8;
+constexpr size_t kJumpTableChecksumOffset = 4;
 
 // The bytes of a firmware preload table that belong to the individual board.
 struct BoardData {
@@ -74,7 +75,8 @@ std::optional<TableLayout> FwAreaTable(ChipType chip, uint32_t region) {
                                     {.start = serdes,
                                      .headed = true,
                                      .checksum = board->serdes_checksum_offset - serdes,
-                                     .length = serdes_length}},
+                                     .length = serdes_length,
+                                     .names = board->serdes_fields}},
                          .spelled_signatures = true,
                          .signatures = {board->header_signature, board->serdes_signature}};
     if (chip == kChipFenno) table.other_signatures.push_back(kFennoMpiBlockOffset);
@@ -84,7 +86,7 @@ std::optional<TableLayout> FwAreaTable(ChipType chip, uint32_t region) {
     return table;
   }
   if (region == zdm::region::kSerdes) {
-    return TableLayout{.blocks = {{.start = 0, .headed = true}},
+    return TableLayout{.blocks = {{.start = 0, .headed = true, .names = &kSerdesTableFields}},
                        .spelled_signatures = true,
                        .signatures = {signature::kSerdes}};
   }
@@ -278,12 +280,19 @@ int updateFlashJumpTableBuffer(const DeviceRecord& port, const std::string& path
   SignatureRule expected;  // on other chips, no signature is right
   if (IsKesraChip(chip)) expected.accepted = {signature::kKesraJumpTable};
   if (chip == kChipFenno || chip == kChipZolt) expected.accepted = {signature::kFennoJumpTable};
+  // The file defines the table, which begins with its signature and keeps its checksum next.
+  const TableLayout table = {
+      .blocks = {{.start = 0, .headed = true, .checksum = kJumpTableChecksumOffset}},
+      .signatures = {signature::kKesraJumpTable, signature::kFennoJumpTable}};
   const BuildRules rules = {.name = "updateFlashJumpTableBuffer",
                             .dialect = datfile::kJumpTableDialect,
                             .vendor = IdRule{.wildcards = Wildcards::kZero},
                             .device = IdRule{.wildcards = Wildcards::kBoth, .file = kSerdesFile},
-                            .signatures = {expected}};
-  return SealLastChecksum(image, MergeFile(port, path, image, rules));
+                            .signatures = {expected},
+                            .layout = table};
+  const Build build = MergeFile(port, path, image, rules);
+  if (const int status = SignatureStatus(build, rules)) return status;
+  return SealLastChecksum(image, build);
 }
 
 int ValidateFirmwareDataFile(const DeviceRecord& port, uint32_t region, const std::string& path,

@@ -23,6 +23,44 @@ constexpr PreloadLayout kPreloadLayouts[] = {
     {kChipZolt, signature::kZoltPreload, 0x20000, 5, 16, "fwa28xx.dat", kBlockPreload},
 };
 
+// The entries of every serdes table, and how many a template gives room for.
+constexpr size_t kSerdesEntrySize = 8;
+constexpr NamedField kSerdesEntry[] = {
+    {0, 16, "Link Rate"}, {2, 16, "Swing"}, {4, 16, "Emphasis"}, {6, 16, "Sensitivity"}};
+constexpr size_t kSerdesTableRooms[] = {16, 32};
+constexpr size_t kBoardConfigSerdesRooms[] = {8};
+
+constexpr NamedField kSerdesTableHeader[] = {
+    {0, 32, "Serdes Signature"},     {4, 8, "File Version Minor"},    {5, 8, "File Version Major"},
+    {6, 16, "Reserved 6"},           {8, 16, "No of Serdes Entries"}, {10, 16, "Reserved 10"},
+    {12, 16, "Subsystem Vendor ID"}, {14, 16, "Subsystem Device ID"}};
+
+constexpr NamedField kKesraSerdesHeader[] = {{0, 32, "Serdes Signature"},
+                                             {4, 32, "Reserved 2052"},
+                                             {8, 16, "Reserved 2056"},
+                                             {10, 16, "No of Serdes Entries"},
+                                             {12, 32, "Serdes Checksum"}};
+constexpr FieldNames kKesraSerdesFields = {.header = kKesraSerdesHeader,
+                                           .entries_start = 16,
+                                           .entry_size = kSerdesEntrySize,
+                                           .entry = kSerdesEntry,
+                                           .count_offset = 10,
+                                           .rooms = kBoardConfigSerdesRooms};
+
+// The serdes part of the 32 Gb and later chips, which begins with the header of their blocks.
+constexpr NamedField kBlockSerdesHeader[] = {
+    {0, 32, "Serdes Signature"},  {4, 8, "Reserved 4612"},          {5, 8, "File Version Subminor"},
+    {6, 8, "File Version Minor"}, {7, 8, "File Version Major"},     {8, 32, "Serdes Checksum"},
+    {12, 32, "Length (dwords)"},  {16, 16, "Subsystem Vendor ID"},  {18, 16, "Subsystem Device ID"},
+    {20, 16, "Reserved 4628"},    {22, 16, "No of Serdes Entries"}, {24, 32, "Reserved 4632"},
+    {28, 32, "Reserved 4636"}};
+constexpr FieldNames kBlockSerdesFields = {.header = kBlockSerdesHeader,
+                                           .entries_start = 32,
+                                           .entry_size = kSerdesEntrySize,
+                                           .entry = kSerdesEntry,
+                                           .count_offset = 22,
+                                           .rooms = kBoardConfigSerdesRooms};
+
 constexpr BoardConfigLayout KesraBoardConfig(ChipType chip) {
   return {.chip = chip,
           .header_signature = signature::kKesraBoardConfig,
@@ -34,7 +72,8 @@ constexpr BoardConfigLayout KesraBoardConfig(ChipType chip) {
           .template_name = "serdes_table_kesra.dat",
           .flash_offset = 0x9E0000,
           .serdes_dwords_offset = std::nullopt,
-          .serdes_checksum_offset = 2060};
+          .serdes_checksum_offset = 2060,
+          .serdes_fields = &kKesraSerdesFields};
 }
 
 constexpr BoardConfigLayout kBoardConfigLayouts[] = {
@@ -50,7 +89,8 @@ constexpr BoardConfigLayout kBoardConfigLayouts[] = {
      .template_name = "fbc27xx.dat",
      .flash_offset = 0x9D0000,
      .serdes_dwords_offset = 4620,
-     .serdes_checksum_offset = 4616},
+     .serdes_checksum_offset = 4616,
+     .serdes_fields = &kBlockSerdesFields},
     {.chip = kChipZolt,
      .header_signature = signature::kZoltBoardConfig,
      .nominal_size = 0x20000,
@@ -61,10 +101,18 @@ constexpr BoardConfigLayout kBoardConfigLayouts[] = {
      .template_name = "fbc28xx.dat",
      .flash_offset = std::nullopt,
      .serdes_dwords_offset = 4620,
-     .serdes_checksum_offset = 4616},
+     .serdes_checksum_offset = 4616,
+     .serdes_fields = &kBlockSerdesFields},
 };
 
 }  // namespace
+
+constexpr FieldNames kSerdesTableFields = {.header = kSerdesTableHeader,
+                                           .entries_start = 16,
+                                           .entry_size = kSerdesEntrySize,
+                                           .entry = kSerdesEntry,
+                                           .count_offset = 8,
+                                           .rooms = kSerdesTableRooms};
 
 const PreloadLayout* FindPreloadLayout(ChipType chip) {
   return FindFirst(std::span(kPreloadLayouts),

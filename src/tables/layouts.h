@@ -7,6 +7,7 @@
 
 #include "adapter/mpi_config_header.h"
 #include "inventory/chip_type.h"
+#include "tables/table_layout.h"
 
 namespace kavu {
 
@@ -78,6 +79,7 @@ struct BoardConfigLayout {
   // The serdes part's own length; without it, the part is a header and its entries.
   std::optional<size_t> serdes_dwords_offset;
   size_t serdes_checksum_offset;
+  const FieldNames* serdes_fields;  // each field of the serdes part, by its name
 };
 // Where each FC board config keeps the checksum and the length of its board part.
 inline constexpr size_t kBoardPartChecksumOffset = 8;
@@ -89,6 +91,12 @@ inline constexpr uint8_t kBbcrEnabledBit = 0x08;
 inline constexpr int kBbScnShift = 4;
 
 inline constexpr size_t kSerdesTableSize = 0x8000;
+// Each field of the serdes table of the older chips, by its name.
+extern const FieldNames kSerdesTableFields;
+
+// The feature configuration area is sealed over its first 256 bytes at byte 252.
+inline constexpr size_t kFeatureConfigSealedSize = 256;
+inline constexpr size_t kFeatureConfigChecksumOffset = 252;
 
 // Whether a region is either copy of that table.
 bool IsPreloadRegion(uint32_t region);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "frame/format.h"
 #include "frame/log.h"
 #include "frame/status.h"
+#include "frame/text.h"
 
 namespace kavu {
 namespace {
@@ -14,6 +16,23 @@ using datfile::Key;
 int Misplaced(const char* walk, const Field& field, const char* why) {
   Trace("%s: The line at 0x%zx %s!", walk, field.offset, why);
   return kInvalidData;
+}
+
+// Whether the words of a line's label, the text before its type, are those of `name` in any case.
+bool Names(std::string_view line, std::string_view name) {
+  const auto words = [](std::string_view text) {
+    std::string folded;
+    for (const char c : text) {
+      if (c != ' ' && c != '\t') {
+        folded += ToLower(c);
+      } else if (!folded.empty() && folded.back() != ' ') {
+        folded += ' ';
+      }
+    }
+    if (!folded.empty() && folded.back() == ' ') folded.pop_back();
+    return folded;
+  };
+  return words(line.substr(0, line.find('['))) == words(name);
 }
 
 }  // namespace
@@ -40,7 +59,56 @@ int BlockCheck::Check(const char* walk, const Field& field) {
   if (!begun_ || block != current_) {
     if (const int status = Enter(walk, field, block)) return status;
   }
-  return CheckKeyed(walk, field);
+  if (const int status = CheckKeyed(walk, field)) return status;
+  return CheckName(walk, field);
+}
+
+std::optional<NamedField> BlockCheck::FieldAt(const FieldNames& names, size_t offset,
+                                              std::string& name) const {
+  const auto find = [](std::span<const NamedField> fields, size_t at) -> const NamedField* {
+    for (const NamedField& field : fields) {
+      if (field.offset == at) return &field;
+    }
+    return nullptr;
+  };
+  if (offset < names.entries_start) {
+    const NamedField* field = find(names.header, offset);
+    if (field == nullptr) return std::nullopt;
+    name = field->name;
+    return *field;
+  }
+  const size_t entry = (offset - names.entries_start) / names.entry_size;
+  const NamedField* field = find(names.entry, (offset - names.entries_start) % names.entry_size);
+  if (field == nullptr || !entries_) return std::nullopt;
+  size_t room = *entries_;
+  for (const size_t given : names.rooms) {
+    if (given >= room) {
+      room = given;
+      break;
+    }
+  }
+  if (entry >= room) return std::nullopt;
+  name = Format("Entry %zu %.*s", entry, static_cast<int>(field->name.size()), field->name.data());
+  return *field;
+}
+
+int BlockCheck::CheckName(const char* walk, const Field& field) {
+  const TableBlock& block = layout_.blocks[current_];
+  if (block.names == nullptr) return 0;
+  const FieldNames& names = *block.names;
+  const size_t offset = field.offset - block.start;
+  std::string name;
+  const std::optional<NamedField> expected =
+      field.position % 8 == 0 ? FieldAt(names, offset, name) : std::nullopt;
+  if (!expected || field.kind != datfile::Kind::kNumber || field.width != expected->bits) {
+    return Misplaced(walk, field, "names no field of the table at its place");
+  }
+  if (!Names(field.source, name)) {
+    Trace("%s: The line at 0x%zx is not the field there, %s!", walk, field.offset, name.c_str());
+    return kInvalidData;
+  }
+  if (offset == names.count_offset) entries_ = field.U16();
+  return 0;
 }
 
 int BlockCheck::Enter(const char* walk, const Field& field, size_t block) {

@@ -6,11 +6,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "datfile/walk.h"
 
 namespace kavu {
+
+// A field that a layout names, from the start of its block or of its entry.
+struct NamedField {
+  size_t offset;
+  size_t bits;
+  std::string_view name;
+};
+
+// The fields of a block whose layout fixes each of them: a header, then entries that repeat, each
+// named "Entry N" before its field's name. The block's count field says how many entries it has.
+struct FieldNames {
+  std::span<const NamedField> header;
+  size_t entries_start;
+  size_t entry_size;
+  std::span<const NamedField> entry;
+  size_t count_offset;
+  // The rooms that a table's templates give its entries, the smallest first: a count of entries
+  // takes the first that holds it, so a file saved through a template loads back.
+  std::span<const size_t> rooms;
+};
 
 // A block of a table. It reaches to the start of the next block, the last to the end of the image.
 struct TableBlock {
@@ -18,6 +41,7 @@ struct TableBlock {
   bool headed = false;                  // it begins with its signature
   std::optional<size_t> checksum = {};  // where its checksum lies, from its start
   std::optional<size_t> length = {};    // where it gives its own length in dwords, from its start
+  const FieldNames* names = nullptr;    // each line then names the field at its place
 };
 
 struct TableLayout {
@@ -34,6 +58,8 @@ struct TableLayout {
 // Follows a walk over a table. Each line must lie in the block that the file is in: the next block
 // is entered at its first byte, and a headed one with its signature. A signature, checksum or
 // length line stands where the layout puts it, and a length is neither 0 nor longer than its block.
+// In a block whose fields are named, each line carries the name and the width of the field at its
+// place, so a line left out or given twice is refused at the next.
 class BlockCheck {
  public:
   BlockCheck(const TableLayout& layout, size_t image_size) : layout_(layout), size_(image_size) {}
@@ -48,12 +74,17 @@ class BlockCheck {
   size_t EndOf(size_t block) const;
   int Enter(const char* walk, const datfile::Field& field, size_t block);
   int CheckKeyed(const char* walk, const datfile::Field& field) const;
+  int CheckName(const char* walk, const datfile::Field& field);
+  // The name and width of the field at `offset` of a named block; empty where it has none.
+  std::optional<NamedField> FieldAt(const FieldNames& names, size_t offset,
+                                    std::string& name) const;
 
   const TableLayout& layout_;
   size_t size_;
   size_t current_ = 0;
   bool begun_ = false;
   bool named_ = false;
+  std::optional<size_t> entries_ = {};  // as the block's count field gave it
 };
 
 }  // namespace kavu

@@ -48,6 +48,14 @@ inline std::string TableFile(uint32_t signature, const std::string& label = "Sig
   return WordLine(label, signature) + WordLine("Checksum", 0);
 }
 
+// A feature config file: its signature, `fields` of whole words, and words up to the checksum that
+// seals the area's first 256 bytes at byte 252.
+inline std::string FeatureFile(const std::string& fields = "", size_t field_words = 0) {
+  std::string file = WordLine("FCFG Signature", 0x47434647) + fields;
+  for (size_t at = 4 + 4 * field_words; at < 252; at += 4) file += WordLine("Word", 0);
+  return file + WordLine("Checksum", 0);
+}
+
 // The simulator's boards leave the factory with the version 0x01020300.
 inline std::string PepFile(uint32_t version, uint32_t signature = 0x5F4C545F) {
   return WordLine("Signature", signature) + WordLine("Version", version) + WordLine("Checksum", 0) +

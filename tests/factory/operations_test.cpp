@@ -128,7 +128,7 @@ TEST(FactoryLoads, OfTablesReachTheirFamilyAndRegion) {
 
 TEST(FactoryLoads, OfConvergedAreasReachTheirFamilyAndRegion) {
   UseMachine(kEveryFamily);
-  const std::string feature = TableFile(0x47434647, "FCFG Signature");
+  const std::string feature = FeatureFile();
   const std::string board = HexFile(ReadFlash(kPavon, kBoardConfig, 20480));
   const std::string defaults = HexFile(ReadFlash(kR7N, kIscsiFactoryDefaults, kIscsiDefaultsSize));
   const std::string pavon_defaults =
@@ -408,8 +408,7 @@ TEST(FactoryLoads, NeedAnAdapter) {
 
 TEST(FactoryLoads, OnlyTheVtkProgramToleratesAnotherBoardsFeatureFile) {
   UseCard("0x8031");
-  WriteText("in.dat",
-            TableFile(0x47434647, "FCFG Signature") + "Subsystem Vendor ID [0-FFFFh] = 1\n");
+  WriteText("in.dat", FeatureFile("Subsystem Vendor ID [0-FFFFh] = 1\nWord [0-FFFFh] = 0\n", 1));
   EXPECT_EQ(Factory("all --fcl in.dat -ksr").result, 1802);
   EXPECT_EQ(Factory("all --fcl in.dat -ksr -vtk").result, 11);
 }

@@ -55,43 +55,88 @@ class Builders : public testing::Test {
   Bytes image_;
 };
 
+// A feature config file: its signature, `fields`, and words up to its checksum at byte 252.
+std::string FeatureFile(const std::string& fields, size_t field_bytes) {
+  std::string file = Word("FCFG Signature", "47434647") + fields;
+  for (size_t at = 4 + field_bytes; at < 252; at += 4) file += Word("Reserved", "0");
+  return file + kChecksum;
+}
+
 TEST_F(Builders, JudgeIdsAndSignaturesByTheirOwnRules) {
   const std::string jump = Word("FJT Signature", "504B474E");
   const std::string pep = Word("Signature", "5F4C545F");
-  const std::string feature = Word("FCFG Signature", "47434647");
   const std::string user = Word("Signature", "5A5A5A5A");
   const struct {
     Builder build;
     uint32_t instance;
     std::string file;
     int status;
-    uint32_t ids = 0;  // the word that a good file's ids become
+    uint32_t ids = 0;    // the word that a good file's ids become
+    size_t ids_at = 8;   // where they lie
+    size_t sealed = 12;  // the bytes that the checksum covers
   } cases[] = {
-      {updateFlashJumpTableBuffer, kFenno, Ids("0", "FFFF") + jump + kChecksum, 0, 0x02991077},
-      {updateFlashJumpTableBuffer, kFenno, Ids("FFFF", "0") + jump + kChecksum, 11},
+      {updateFlashJumpTableBuffer, kFenno, jump + kChecksum + Ids("0", "FFFF"), 0, 0x02991077},
+      {updateFlashJumpTableBuffer, kFenno, jump + kChecksum + Ids("FFFF", "0"), 11},
       {updateFlashJumpTableBuffer, kKesra, jump + kChecksum, 35},
       {updateFlashJumpTableBuffer, kFenno, jump, 15},
-      {updatePEPBoardConfigBuffer, kFenno, Ids("0", "0") + pep + kChecksum, 0, 0x02991077},
+      {updatePEPBoardConfigBuffer, kFenno, Ids("0", "0") + pep + kChecksum, 0, 0x02991077, 0},
       {updatePEPBoardConfigBuffer, kZolt, pep + kChecksum, 22},
       {GetPEPBoardConfigBufferFromFile, kFenno, user + kChecksum, 35},
       {GetPEPBoardConfigBufferFromFile, kFenno, pep, 15},
       {updateFlashLayoutTableBuffer, kKesra, Word("Start", "1"), 15},
-      {updateFeatureCfgBuffer, kKesra, Ids("1077", "0") + feature + kChecksum, 0, 0x02491077},
-      {updateFeatureCfgBuffer, kKesra, feature + kChecksum + Half("Subsystem Vendor ID", "1"), 11},
+      {updateFeatureCfgBuffer, kKesra, FeatureFile(Ids("1077", "0"), 4), 0, 0x02491077, 4, 256},
+      {updateFeatureCfgBuffer, kKesra, FeatureFile(Ids("1", "0"), 4), 11},
       {updateFeatureCfgBuffer, kKesra, kChecksum, 35},
-      {updateFeatureCfgBuffer, kKesra, feature, 15},
-      {updateUserInfoBuffer, kKesra, Ids("0", "249") + user + kChecksum, 0, 0x02490000},
-      {updateUserInfoBuffer, kKesra, Ids("1077", "FFFF") + user + kChecksum, 11},
+      {updateFeatureCfgBuffer, kKesra, Word("FCFG Signature", "47434647"), 15},
+      {updateUserInfoBuffer, kKesra, user + kChecksum + Ids("0", "249"), 0, 0x02490000},
+      {updateUserInfoBuffer, kKesra, user + kChecksum + Ids("1077", "FFFF"), 11},
       {updateActiveCfgBuffer, kKesra, Word("Signature", "FADEFADE"), 15},
       {updateActiveCfgBufferForR7N, kKesra, Word("Signature", "FADEFADE") + kChecksum, 35},
       {updateMpiBuffer, kKesra, Word("Signature", "5555AAAA"), 15},  // no room for its sections
   };
-  for (const auto& [build, instance, file, status, ids] : cases) {
+  for (const auto& [build, instance, file, status, ids, ids_at, sealed] : cases) {
     EXPECT_EQ(Run(build, instance, file), status) << file;
     if (status != 0) continue;
-    EXPECT_EQ(Image().U32(0), ids) << file;
-    EXPECT_EQ(Sum32(Image(12)), 0) << file;
-    EXPECT_EQ(image_[12], 0xEE) << file;
+    EXPECT_EQ(Image().U32(ids_at), ids) << file;
+    EXPECT_EQ(Sum32(Image(sealed)), 0) << file;
+    EXPECT_EQ(image_[sealed], 0xEE) << file;
+  }
+}
+
+// A file that defines its area begins with the area's signature, gives it once, and puts the
+// checksum line where the area keeps it; anything else is refused before it is laid.
+TEST_F(Builders, RefuseAnAreaFileThatDoesNotBeginWithItsOneSignature) {
+  const std::string jump = Word("FJT Signature", "504B474E");
+  const std::string user = Word("Signature", "5A5A5A5A");
+  const std::string active = Word("Signature", "FADEFADE");
+  const std::string feature = FeatureFile("", 0);
+  const std::string unsealed = feature.substr(0, feature.size() - kChecksum.size());
+  const std::string more = Word("Reserved", "0") + Word("Reserved", "0");
+  const struct {
+    Builder build;
+    uint32_t instance;
+    std::string file;
+    int status;
+  } cases[] = {
+      {updateFlashJumpTableBuffer, kFenno, more + jump + kChecksum, 35},
+      {updateFlashJumpTableBuffer, kFenno, jump + kChecksum + jump + kChecksum, 15},
+      {updateFlashJumpTableBuffer, kFenno, jump + more + kChecksum, 15},
+      {updateFeatureCfgBuffer, kKesra, more + feature, 35},
+      {updateFeatureCfgBuffer, kKesra, feature + feature, 15},
+      {updateFeatureCfgBuffer, kKesra, unsealed + more + Word("Reserved", "0") + kChecksum, 15},
+      {updateUserInfoBuffer, kKesra, more + user + kChecksum, 35},
+      {updateUserInfoBuffer, kKesra, user + kChecksum + user + kChecksum, 15},
+      {updateUserInfoBuffer, kKesra, user + more + kChecksum, 15},
+      {updateUserInfoBufferForR7N, kR7N, more + user + kChecksum, 35},
+      {updateUserInfoBufferForR7N, kR7N, Word("Signature", "1") + kChecksum, 35},
+      {updateUserInfoBufferForR7N, kR7N, user + kChecksum + user + kChecksum, 15},
+      {updateUserInfoBufferForR7N, kR7N, user + more + kChecksum, 15},
+      {updateActiveCfgBuffer, kKesra, more + active + Half("Checksum", "0"), 35},
+      {updateActiveCfgBuffer, kKesra, active + Half("Checksum", "0") + active, 15},
+      {updateActiveCfgBufferForR7N, kR7N, active + Half("Checksum", "0") + more, 15},
+  };
+  for (const auto& [build, instance, file, status] : cases) {
+    EXPECT_EQ(Run(build, instance, file), status) << file;
   }
 }
 
@@ -102,15 +147,16 @@ TEST_F(Builders, SealEachInItsOwnWay) {
 
   const std::string record =
       Word("Signature", "FADEFADE") + Half("Port", "1") + Half("Checksum", "7");
-  ASSERT_EQ(Run(updateActiveCfgBuffer, kKesra, record + record), 0);
+  ASSERT_EQ(Run(updateActiveCfgBuffer, kKesra, record), 0);
   EXPECT_EQ(Sum16(Image(8)), 0);
-  EXPECT_EQ(Sum16(Image(16)), 0);
+  EXPECT_EQ(image_[8], 0xEE);
 
   const std::string name = "Name of user [\"2\"] = \"me\"\n";
-  ASSERT_EQ(
-      Run(updateUserInfoBufferForR7N, kR7N, name + kChecksum + Word("A", "2") + Word("B", "5")), 0);
-  EXPECT_EQ(Image().U32(0), 0xFFFFFFFE);
-  EXPECT_EQ(Image().U32(8), 5);
+  ASSERT_EQ(Run(updateUserInfoBufferForR7N, kR7N,
+                Word("Signature", "5A5A5A5A") + kChecksum + name + Word("A", "2") + Word("B", "5")),
+            0);
+  EXPECT_EQ(Image().U32(4), 0xA5A5A5A4);
+  EXPECT_EQ(Image().U32(12), 5);
 }
 
 TEST_F(Builders, FitABlockToTheAdapter) {

@@ -298,16 +298,10 @@ TEST(Tables, SavedThroughAnyTemplateLoadBackToTheSameBytes) {
        kFirmwarePreload, kFirmwarePreload, 256},
       {1, "-sp", "fbc27xx.dat", FirstLines(Template("fbc27xx.dat"), 1210), kFcBoardConfig,
        kFcBoardConfig, 4704},
-      {1, "-sp", "fbc27xx.dat",
-       Replaced(Template("fbc27xx.dat"), "Serdes Checksum", "Serdes Spare"), kFcBoardConfig,
-       kFcBoardConfig, 4704},
       {0, "-sp", "fbc28xx.dat", FirstLines(Template("fbc28xx.dat"), 1240), kFcBoardConfig,
        kFcBoardConfigSecondary, 4704},
       {4, "-sp", "serdes_table_kesra.dat", FirstLines(Template("serdes_table_kesra.dat"), 560),
        kFcBoardConfig, kFcBoardConfig, 2128},
-      {4, "-sp", "serdes_table_kesra.dat",
-       FirstLines(Template("serdes_table_kesra.dat"), 541) + flag_and_word, kFcBoardConfig,
-       kFcBoardConfig, 2128},
   };
   UseMachine(kEveryGeneration);
   for (const SavedTable& table : tables) {

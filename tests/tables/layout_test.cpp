@@ -119,6 +119,91 @@ TEST(Layout, ASaveThroughAShiftedTemplateWritesNoFile) {
   EXPECT_FALSE(Exists("T.dat"));
 }
 
+// `file` with the `count` lines from the first that starts with `label` left out, or given twice.
+std::string WithoutLines(const std::string& file, const std::string& label, int count) {
+  const size_t start = file.find('\n' + label) + 1;
+  size_t end = start;
+  for (int line = 0; line < count; ++line) end = file.find('\n', end) + 1;
+  return file.substr(0, start) + file.substr(end);
+}
+std::string WithLinesTwice(const std::string& file, const std::string& label, int count) {
+  const size_t start = file.find('\n' + label) + 1;
+  size_t end = start;
+  for (int line = 0; line < count; ++line) end = file.find('\n', end) + 1;
+  return file.substr(0, end) + file.substr(start);
+}
+
+// `file` with `line` in place of the first line that starts with `label`.
+std::string WithLine(const std::string& file, const std::string& label, const std::string& line) {
+  const size_t start = file.find('\n' + label) + 1;
+  return file.substr(0, start) + line + file.substr(file.find('\n', start) + 1);
+}
+
+// Each line of a serdes table names its field, and must stand in that field's place: a file
+// that leaves lines out or gives them twice is refused before anything is written, while one that
+// ends early takes the rest from the region.
+TEST(Layout, EachLineOfASerdesTableIsTheFieldItNames) {
+  UseMachine(R"({"cards": [{"device": "0x2532", "ports": 1}, {"device": "0x8001"},
+                           {"device": "0x2031", "ports": 1}, {"device": "0x2261", "ports": 1},
+                           {"device": "0x2281", "ports": 1}]})");
+  const char* invalid = "Selected file has invalid data (cut.dat)!";
+  for (const uint32_t instance : {0U, 1U, 2U, 3U, 4U}) {
+    SCOPED_TRACE(instance);
+    ASSERT_EQ(RunHost(Format("-sp %u save S", instance)).result, 0);
+    const std::string saved = ReadText("S.dat");
+    const uint32_t region = instance < 2 ? kSerdes : kFcBoardConfig;
+    const std::vector<Refusal> cases = {
+        {"entry 4 emphasis to entry 6 sensitivity left out",
+         WithoutLines(saved, "Entry 4 Emphasis", 10), 15, invalid},
+        {"five entry lines twice", WithLinesTwice(saved, "Entry 2 Link Rate", 5), 15, invalid},
+        {"a line named for another field",
+         WithLine(saved, "Entry 1 Swing", "Entry 1 Emphasis [0-FFFFh] = 18\n"), 15, invalid},
+        {"a line as wide as another field",
+         WithLine(saved, "Entry 0 Swing", "Entry 0 Swing [0-FFh] = 18\n"), 15, invalid},
+        {"an entry past the room for them",
+         saved + Half(Format("Entry %u Link Rate", instance < 2 ? 16 : 8), "0"), 15, invalid},
+    };
+    ExpectRefused(Format("-sp %u cut.dat", instance),
+                  {instance, {region}, instance < 2 ? 0x200U : 0x1300U}, cases);
+    // A file that ends early loads, with the rest of the table from the region.
+    WriteText("short.dat", EndedAt(saved, "Serdes Signature", "Entry 3 Emphasis"));
+    const Outcome short_file = RunHost(Format("-sp %u short.dat", instance));
+    EXPECT_EQ(short_file.result, 0) << short_file;
+    ASSERT_EQ(RunHost(Format("-sp %u save T", instance)).result, 0);
+    EXPECT_EQ(ReadText("T.dat"), saved);
+  }
+}
+
+// A file that defines its area begins with the area's signature, which the region then holds at
+// byte 0; a signature elsewhere, a second one or a checksum line out of its place is refused.
+TEST(Layout, AnAreaFileBeginsWithItsOneSignature) {
+  UseMachine("converged");
+  const std::string user = Word("Signature", "5A5A5A5A");
+  const std::string checksum = Word("Checksum", "0");
+  const std::string more = Word("Reserved", "1") + Word("Reserved", "2");
+  const char* invalid = "Selected file has invalid data (cut.dat)!";
+  const char* other = "Incorrect input data file for HBA 2";
+  ExpectRefused("-vfaboem 2 --uil cut.dat -ksr", {2, {kUserInfo}, 64},
+                {{"signature third", more + user + checksum, 35, other},
+                 {"given twice", user + checksum + more + user + checksum, 15, invalid},
+                 {"checksum moved down", user + more + checksum, 15, invalid}});
+  WriteText("good.dat", user + checksum + more);
+  EXPECT_EQ(RunHost("-vfaboem 2 --uil good.dat -ksr").result, 0);
+  EXPECT_EQ(ReadFlash(2, kUserInfo, 4), Bytes(4, 0x5A));
+
+  // The R7N board config names itself by its magic, which the file must give in its place.
+  ASSERT_EQ(RunHost("-cna 1 --savebrdcfg B.dat").result, 0);
+  const std::string board = ReadText("B.dat");
+  const size_t magic = board.find("Magic");
+  const std::string magic_line = board.substr(magic, board.find('\n', magic) + 1 - magic);
+  const size_t first = board.find("Reserved 0");
+  const std::string head = board.substr(0, first) + magic_line + board.substr(first, 400);
+  ExpectRefused("-vfaboem 1 --cfl cut.dat -r7n", {1, {kBoardConfig}, 4096},
+                {{"magic first, in a short file", head.substr(0, head.rfind('\n') + 1), 13,
+                  "Selected file (cut.dat) appears to be corrupted!"}});
+  EXPECT_EQ(RunHost("-vfaboem 1 --cfl B.dat -r7n").result, 0);
+}
+
 TEST(Layout, AnMpiTableWhoseSectionShiftsIsRefused) {
   UseCard("0x8001");
   ASSERT_EQ(RunHost("-cna 0 --savecfg M.dat").result, 0);

@@ -11,6 +11,7 @@
 #include "tables/board/board_status.h"
 #include "tables/board/file_update.h"
 #include "tables/board_builders.h"
+#include "tables/builder.h"
 #include "tables/templates.h"
 #include "zdm/regions.h"
 #include "zdm/status.h"
@@ -79,13 +80,29 @@ bool FitsBoard(const Variant& variant, ByteView image, ByteView current) {
   return fits;
 }
 
+// The board config of the R7N chips names itself by its magic, which the file must give in its
+// place: a magic that a short or shifted file left to the region's bytes is none of the file's.
+int MergeR7NBoardConfig(const DeviceRecord& port, const std::string& path, ByteWriter image) {
+  bool magic = false;
+  const Build build =
+      MergeFile(port, path, image, {"updateBufferFromHex32File", datfile::kHex32Dialect},
+                [&](const datfile::Field& field) {
+                  if (field.offset == kMagicOffset) {
+                    magic = field.size == sizeof(kMagic) && field.U32() == kMagic;
+                  }
+                  return 0;
+                });
+  if (build.status != 0) return build.status;
+  if (!magic) Trace("updateBufferFromHex32File: The file gives no magic at 0x%zx!", kMagicOffset);
+  return magic ? 0 : kFileCorrupted;
+}
+
 std::optional<Outcome> Merge(const Variant& variant, const DeviceRecord& port,
                              const std::string& path, ByteWriter image) {
   const BoardForm& form = variant.generation.form;
   const Bytes current = image.Clip(0, form.size).Copy();
-  if (auto failure = BuilderFailure(port, path, variant.generation.build(port, path, image))) {
-    return failure;
-  }
+  const auto build = variant.needs_magic ? MergeR7NBoardConfig : variant.generation.build;
+  if (auto failure = BuilderFailure(port, path, build(port, path, image))) return failure;
   if (!FitsBoard(variant, image, current)) {
     return Failure(kWrongBoard, "Incorrect Board Config file for HBA %u (%s)!", port.instance,
                    DisplayModel(port).c_str());

@@ -16,6 +16,7 @@
 #include "tables/board/board_status.h"
 #include "tables/board/file_update.h"
 #include "tables/feature_mask.h"
+#include "tables/layouts.h"
 #include "xml/adapter_element.h"
 #include "zdm/regions.h"
 #include "zdm/status.h"
@@ -29,8 +30,8 @@ constexpr size_t kLeastAreaSize = 24;
 constexpr size_t kControlOffset = 4;
 constexpr uint8_t kCnaBit = 0x01;
 constexpr uint8_t kSenseKeyBit = 0x10;
-constexpr size_t kSealedSize = 256;
-constexpr size_t kChecksumOffset = 252;
+constexpr size_t kSealedSize = kFeatureConfigSealedSize;
+constexpr size_t kChecksumOffset = kFeatureConfigChecksumOffset;
 
 // In the board configuration.
 constexpr size_t kLeastBoardConfigSize = 8192;
