@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "frame/format.h"
+#include "frame/status.h"
 #include "tables/table_files.h"
+#include "tables/table_layout.h"
 #include "zdm/regions.h"
 
 namespace kavu::test {
@@ -73,6 +75,54 @@ void ExpectRefused(const std::string& line, const Regions& regions,
     EXPECT_TRUE(run.Says(text)) << what << run;
     EXPECT_EQ(FlashWrites(), 0U) << what;
     EXPECT_TRUE(regions.Read() == before) << what;
+  }
+}
+
+// Each refusal of the check, fed the fields of a walk over a table of two headed blocks and one
+// that is not.
+TEST(Layout, TheCheckRefusesEachStrayLine) {
+  using datfile::Key;
+  const TableLayout layout = {.blocks = {{.start = 0, .headed = true, .checksum = 8, .length = 12},
+                                         {.start = 64, .headed = true, .checksum = 8, .length = 12},
+                                         {.start = 96}},
+                              .signatures = {0x53434658}};
+  const auto field = [](size_t offset, size_t size, Key key = Key::kNone, uint32_t value = 0) {
+    datfile::Field line;
+    line.kind = datfile::Kind::kNumber;
+    line.key = key;
+    line.width = size * 8;
+    line.offset = offset;
+    line.position = offset * 8;
+    line.size = size;
+    for (size_t byte = 0; byte < size; ++byte) line.bytes.push_back(value >> (8 * byte) & 0xFF);
+    return line;
+  };
+  const datfile::Field signature = field(0, 4, Key::kSignature, 0x53434658);
+  const struct {
+    const char* what;
+    std::vector<datfile::Field> fields;
+    int last;  // the status of the last field
+  } cases[] = {
+      {"a whole table",
+       {signature, field(4, 4), field(8, 4, Key::kChecksum), field(12, 4, Key::kLength, 16),
+        field(64, 4, Key::kSignature, 1)},
+       0},
+      {"a line that runs into the next block", {signature, field(60, 8)}, kInvalidData},
+      {"a line in a block not begun", {signature, field(100, 4)}, kInvalidData},
+      {"a block begun without its signature", {signature, field(64, 4)}, kInvalidData},
+      {"a signature out of its place", {signature, field(4, 4, Key::kSignature, 1)}, kInvalidData},
+      {"a checksum out of its place", {signature, field(4, 4, Key::kChecksum)}, kInvalidData},
+      {"a length out of its place", {signature, field(16, 4, Key::kLength, 4)}, kInvalidData},
+      {"a length of 0", {signature, field(12, 4, Key::kLength, 0)}, kInvalidData},
+      {"a length past its block", {signature, field(12, 4, Key::kLength, 17)}, kInvalidData},
+  };
+  for (const auto& [what, fields, last] : cases) {
+    BlockCheck check(layout, 128);
+    for (size_t at = 0; at + 1 < fields.size(); ++at) {
+      EXPECT_EQ(check.Check("test", fields[at]), 0) << what << " " << at;
+    }
+    EXPECT_EQ(check.Check("test", fields.back()), last) << what;
+    EXPECT_TRUE(check.named()) << what;
   }
 }
 
