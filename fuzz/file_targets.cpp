@@ -40,7 +40,7 @@ void RomTools(ByteView chain) {
   scanOptionROMFile(FileWith(chain));
 }
 const Registration kRomTools({"rom_tools", RomTools, nullptr,
-                              "ReadImagePciHeader scanOptionROMFile GetFileImageHeader"});
+                              "ReadImagePciHeader scanOptionROMFile ReadFileImageHeader"});
 
 // The module is found where the driver's is, by the kernel release. Its table takes the options
 // exactly, or it is refused and the module is left as it was.

@@ -22,6 +22,12 @@ std::vector<Target>& Registered() {
 
 Registration::Registration(Target target) { Registered().push_back(target); }
 
+std::vector<const Target*> RegisteredTargets() {
+  std::vector<const Target*> targets;
+  for (const Target& target : Registered()) targets.push_back(&target);
+  return targets;
+}
+
 const Target* RegisteredTarget(std::string_view name) {
   for (const Target& target : Registered()) {
     if (target.name == name) return &target;

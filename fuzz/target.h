@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/bytes.h"
 
@@ -22,6 +23,9 @@ const Target& ChosenTarget();
 
 // The registered target of that name, or null.
 const Target* RegisteredTarget(std::string_view name);
+std::vector<const Target*> RegisteredTargets();
+// Every target, those of this file's list and those registered.
+std::vector<const Target*> AllTargets();
 
 // A static one of these registers a target before main.
 struct Registration {

@@ -235,6 +235,12 @@ constexpr Target kTargets[] = {
 
 }  // namespace
 
+std::vector<const Target*> AllTargets() {
+  std::vector<const Target*> targets = RegisteredTargets();
+  for (const Target& listed : kTargets) targets.push_back(&listed);
+  return targets;
+}
+
 const Target& ChosenTarget() {
   const char* name = std::getenv("KAVU_FUZZ_TARGET");
   const char* machines = std::getenv("KAVU_MACHINES");

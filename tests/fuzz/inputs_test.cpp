@@ -23,17 +23,23 @@ TEST(FuzzInputs, DoNoHarm) {
   }
 }
 
+// What a shell command says, and whether it ended in success.
+std::pair<std::string, bool> Said(const char* command) {
+  FILE* pipe = popen(command, "r");
+  std::string said;
+  char chunk[4096];
+  while (const size_t read = std::fread(chunk, 1, sizeof chunk, pipe)) said.append(chunk, read);
+  return {said, pclose(pipe) == 0};
+}
+
 // The library's trace while the target replays its kept inputs.
 std::string TraceOf(const std::string& target) {
   setenv("FUZZER", (sandbox::RuntimeFolder() + "/bin/fuzzer").c_str(), 1);
   setenv("KAVU_FUZZ_TARGET", target.c_str(), 1);
   setenv("INPUTS", (sandbox::SourceFolder() + "/fuzz/inputs/" + target).c_str(), 1);
-  FILE* pipe = popen(
-      R"(rm -rf "$KAVU_BOX/sim" && KAVU_FUZZ_TRACE=1 "$FUZZER" "$INPUTS"/* 2>&1 >/dev/null)", "r");
-  std::string trace;
-  char chunk[4096];
-  while (const size_t read = std::fread(chunk, 1, sizeof chunk, pipe)) trace.append(chunk, read);
-  EXPECT_EQ(pclose(pipe), 0);
+  const auto [trace, ended] =
+      Said(R"(rm -rf "$KAVU_BOX/sim" && KAVU_FUZZ_TRACE=1 "$FUZZER" "$INPUTS"/* 2>&1 >/dev/null)");
+  EXPECT_TRUE(ended);
   return trace;
 }
 
@@ -69,6 +75,20 @@ TEST(FuzzInputs, TableTargetsGoThroughTheLoaders) {
       EXPECT_NE(trace.find(loader + ": chip revision"), std::string::npos) << loader;
     }
   }
+}
+
+// The road check of ./check: a name that the program no longer defines, or that nothing on its
+// target's road refers to, fails it, and every registered name passes. The rom tools once named a
+// scan that the command had left.
+TEST(FuzzInputs, EveryNamedFunctionIsOnItsTargetsRoad) {
+  setenv("FUZZER", (sandbox::RuntimeFolder() + "/bin/fuzzer").c_str(), 1);
+  setenv("ROADS", (sandbox::SourceFolder() + "/tools/check_fuzz_roads").c_str(), 1);
+  const auto [said, ended] =
+      Said(R"("$ROADS" "$FUZZER" rom_tools:GetFileImageHeader rom_tools:NoSuchFunction 2>&1)");
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(said,
+            "rom_tools: GetFileImageHeader is not on its road\n"
+            "rom_tools: NoSuchFunction is not defined\n");
 }
 
 }  // namespace
