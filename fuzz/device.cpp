@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,7 @@ namespace {
 bool answering = false;
 ByteView replies;
 Bytes flash;
+std::map<uint32_t, Bytes> answered;  // the last read of each region that answers from the input
 
 // The stand-in flash's region, or nothing for any other or for more than it holds.
 std::optional<ByteWriter> Region(uint32_t region, size_t size) {
@@ -117,9 +119,16 @@ Answering::Answering(ByteView input) {
   answering = true;
   replies = input;
   flash.assign(kStandInRegionSize, 0xFF);
+  answered.clear();
 }
 
 ByteView StandInFlash() { return flash; }
+
+std::optional<ByteView> LastAnswer(uint32_t region) {
+  const auto found = answered.find(region);
+  if (found == answered.end()) return std::nullopt;
+  return ByteView(found->second);
+}
 
 Answering::~Answering() {
   answering = false;
@@ -128,6 +137,7 @@ Answering::~Answering() {
 
 }  // namespace kavu::fuzz
 
+using kavu::fuzz::answered;
 using kavu::fuzz::answering;
 using kavu::fuzz::CopyInto;
 using kavu::fuzz::DumpReply;
@@ -391,7 +401,11 @@ zdm::Status ZDGetOptionRomEx(zdm::Handle handle, uint32_t options, void* buffer,
   // the library retries that for a minute, which the fast clock makes free for the library but
   // not for libFuzzer, which reads the same clock and takes it for a timeout.
   if (region != kStandInRegion) {
-    return Reply(buffer, size) ? zdm::kOk : zdm::kInvalidParameter;
+    answered.erase(region);
+    if (!Reply(buffer, size)) return zdm::kInvalidParameter;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    answered[region] = kavu::Bytes(bytes, bytes + size);
+    return zdm::kOk;
   }
   const auto contents = Region(region, size);
   if (!contents) return zdm::kInvalidParameter;

@@ -2,6 +2,8 @@
 // reader of device replies is fed bytes directly, with no simulated machine behind it.
 #pragma once
 
+#include <optional>
+
 #include "frame/bytes.h"
 #include "zdm/regions.h"
 
@@ -14,6 +16,8 @@ inline constexpr uint32_t kStandInHandle = 0x5EED;
 inline constexpr uint32_t kStandInRegion = 0x70;
 inline constexpr size_t kStandInRegionSize = 8192;  // room for an MPI configuration table
 ByteView StandInFlash();
+// The bytes that the last read of one of the regions below was given, as its reader received them.
+std::optional<ByteView> LastAnswer(uint32_t region);
 // The layout lists these too, of the same size, and their reads answer from the input.
 inline constexpr uint32_t kAnsweredRegions[] = {
     zdm::region::kImageStatus, zdm::region::kImageStatusSecondary, zdm::region::kAuxImageStatus,

@@ -6,6 +6,7 @@
 #include "adapter/dumps.h"
 #include "adapter/events/passes.h"
 #include "adapter/fabric/els.h"
+#include "adapter/image_status.h"
 #include "adapter/lun_qos.h"
 #include "device.h"
 #include "diag/tests/cable_beacon.h"
@@ -188,9 +189,25 @@ void ImageStatusRecords(ByteView input) {
         Broken("an active set that is neither of the two");
     }
   }
-  bool marked = false;
-  GetAdapterImageStatusMask(port, zdm::kPrimaryActive, marked);
-  GetAdapterImageStatusMask(port, zdm::kSecondaryActive, marked);
+  // Each read takes the mask of a record that it read and found valid, or leaves the flag alone.
+  const uint32_t signature =
+      CoreGetKTRType(port) == kChipFenno ? kFennoImageStatusSignature : kZoltImageStatusSignature;
+  for (const auto& [set, region] :
+       {std::pair{zdm::kPrimaryActive, zdm::region::kImageStatus},
+        std::pair{zdm::kSecondaryActive, zdm::region::kImageStatusSecondary}}) {
+    const bool preset = set == zdm::kPrimaryActive;
+    bool marked = preset;
+    const int status = GetAdapterImageStatusMask(port, set, marked);
+    const std::optional<ByteView> record = LastAnswer(region);
+    if (status != 0) {
+      if (marked != preset) Broken("a failed read of an image status record set its mask");
+      continue;
+    }
+    if (!record || !CoreIsImageStatusRegionValid(*record, signature))
+      Broken("a mask was taken from a record that is not valid");
+    if (marked != ((record->U8(0).value_or(0) & 1) != 0))
+      Broken("the mask is not that of the record read");
+  }
 }
 const Registration kImageStatus(
     {"image_status", ImageStatusRecords, "empty",
