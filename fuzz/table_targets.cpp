@@ -2,19 +2,28 @@
 // merges the file over the stand-in's region as the region read gives it, and the update writes
 // the table back, as every table command does once its port has passed the command's checks.
 #include <iterator>
+#include <map>
 #include <span>
 #include <string_view>
 #include <utility>
 
+#include "datfile/bits.h"
+#include "datfile/walk.h"
 #include "device.h"
+#include "frame/files.h"
+#include "frame/paths.h"
+#include "frame/text.h"
 #include "inventory/records.h"
 #include "nvram/builder.h"
 #include "tables/area_builders.h"
+#include "tables/board/board_config.h"
 #include "tables/board_builders.h"
 #include "tables/dcbx_fields.h"
 #include "tables/fw_builders.h"
+#include "tables/layouts.h"
 #include "tables/mpi_builders.h"
 #include "tables/region_update.h"
+#include "tables/templates.h"
 #include "tables/update_steps.h"
 #include "target.h"
 #include "zdm/pci_ids.h"
@@ -39,14 +48,120 @@ DeviceRecord TablePort(uint16_t device_id) {
 
 using Merge = int (*)(const DeviceRecord& port, const std::string& path, ByteWriter image);
 
+// What a region that took a file must then hold.
+struct Loaded {
+  const datfile::Dialect* dialect = nullptr;  // to read the file's lines with, when it is checked
+  // The file defines its part, which begins with this signature and holds it nowhere else.
+  std::optional<uint32_t> signature = {};
+  size_t signature_at = 0;  // where a table that names itself by a magic keeps it
+  // The one place of the checksum line that is sealed; empty where it closes the file's record.
+  std::optional<size_t> checksum = {};
+  // The file is one record, which its checksum line ends.
+  bool record = false;
+  // The template through which a save reads the table back, which must then show each value of
+  // the file in the field that its line names, from this offset on, where the table's fields are
+  // named. Without one, each value is where the file laid it.
+  const char* saved_through = nullptr;
+  size_t named_from = 0;
+};
+
 // A loader and a chip of those that it serves.
 struct Loader {
   Merge merge;
   uint16_t device_id;
+  Loaded loaded = {};
 };
 
+// The words of a line's label in one case, to find it by name in a saved table.
+std::string LabelOf(std::string_view line) {
+  std::string label;
+  for (const char c : line.substr(0, line.find('['))) {
+    if (c != ' ' && c != '\t') {
+      label += ToLower(c);
+    } else if (!label.empty() && label.back() != ' ') {
+      label += ' ';
+    }
+  }
+  if (!label.empty() && label.back() == ' ') label.pop_back();
+  return label;
+}
+
+// Whether the loader rewrites the field, so that it holds other than the file's value.
+bool Rewritten(datfile::Key key) {
+  return key == datfile::Key::kChecksum || key == datfile::Key::kVendorId ||
+         key == datfile::Key::kDeviceId;
+}
+
+// The numbers of `text` by their labels, as a save wrote them.
+std::map<std::string, uint32_t> SavedValues(std::string_view text,
+                                            const datfile::Dialect& dialect) {
+  std::map<std::string, uint32_t> values;
+  while (!text.empty()) {
+    const datfile::Line line = datfile::ParseLine(datfile::TakeLine(text), dialect);
+    if (line.kind == datfile::Kind::kNumber && line.value)
+      values[LabelOf(line.source)] = *line.value;
+  }
+  return values;
+}
+
+// Holds a region that took `file` to what the loader promises of it.
+void CheckLoaded(ByteView file, const Loaded& loaded, ByteView region) {
+  if (loaded.dialect == nullptr) return;
+  if (loaded.signature && region.U32(loaded.signature_at) != loaded.signature) {
+    Broken("a region that took a file does not begin with its signature");
+  }
+  std::map<std::string, uint32_t> saved;
+  if (loaded.saved_through != nullptr) {
+    // The templates are the installation's, as a save of a command finds them.
+    static const bool installed = (SetDRELPath(), true);
+    (void)installed;
+    const std::string out = ScratchFolder() + "/saved.dat";
+    const auto through = FindFWAreaTemplateDir({kStandInSubsystemVendor, kStandInSubsystemDevice},
+                                               loaded.saved_through);
+    if (!through || WriteFwAreaBufferToFile(region, *through, out, {}) != 0) {
+      Broken("a region that took a file cannot be saved");
+    }
+    saved = SavedValues(ReadWholeFile(out).bytes.view().Chars(), *loaded.dialect);
+  }
+  std::vector<datfile::Field> fields;
+  std::optional<size_t> checksum_end;
+  const size_t end =
+      datfile::Walk(file.Chars(), *loaded.dialect, region.size(), [&](datfile::Field& field) {
+        if (field.kind != datfile::Kind::kNumber || field.bytes.empty()) return 0;
+        if (loaded.signature && field.Is(datfile::Key::kSignature) &&
+            field.offset != loaded.signature_at) {
+          Broken("a file that defines its part gave a second signature");
+        }
+        if (loaded.record && checksum_end) Broken("a line follows the checksum of its record");
+        if (field.Is(datfile::Key::kChecksum)) {
+          if (loaded.checksum && field.offset != *loaded.checksum) {
+            Broken("a checksum line out of its place was sealed");
+          }
+          checksum_end = field.End();
+        }
+        fields.push_back(field);
+        return 0;
+      }).end;
+  for (const datfile::Field& field : fields) {
+    // Bits that wait for a next field at the end of the file are not laid.
+    if (Rewritten(field.key) || field.position + field.width > end * datfile::kBitsInByte) continue;
+    const uint32_t value =
+        field.width == 32 ? *field.value : *field.value & ((1U << field.width) - 1);
+    if (loaded.saved_through == nullptr) {
+      if (datfile::GetBits(region, field.position, field.width) != value) {
+        Broken("a line's value is not where the file laid it");
+      }
+      continue;
+    }
+    const auto found = saved.find(LabelOf(field.source));
+    if (field.offset >= loaded.named_from && found != saved.end() && found->second != value) {
+      Broken("a line's value is not in the field that it names");
+    }
+  }
+}
+
 // The file through each loader, into the stand-in's region: a file that a loader refuses leaves the
-// region as it was.
+// region as it was, and one that it takes is found in the region as the loader promises.
 void LoadTable(ByteView file, std::span<const Loader> loaders) {
   const std::string path = FileWith(file);
   for (const Loader& loader : loaders) {
@@ -60,40 +175,74 @@ void LoadTable(ByteView file, std::span<const Loader> loaders) {
     const Outcome outcome =
         UpdateRegion(port, {kStandInRegion, merge, nullptr, "Fuzzed Table", kInvalidData});
     if (outcome.failed && StandInFlash() != ByteView(before)) Broken("a refused table was written");
+    if (!outcome.failed) CheckLoaded(file, loader.loaded, StandInFlash());
   }
 }
 
 // The FC board config builders: of the Kesra chips, of manufacturing, and of the PEP boards.
+// Each value of the board config is where the file laid it, except on Zolt's PEP table, which
+// the loader finishes with the board's own ids.
+constexpr Loaded kLaid = {.dialect = &datfile::kBoardConfigDialect};
 constexpr Loader kBoardConfigLoaders[] = {
-    {updateKesraBoardConfigBuffer, pci::kKtr8031},    {updateFlashLayoutTableBuffer, pci::kKtr8031},
-    {updatePEPBoardConfigBuffer, pci::kKtr2071},      {updatePEPBoardConfigBuffer, pci::kKtr2281},
-    {GetPEPBoardConfigBufferFromFile, pci::kKtr2281},
+    {updateKesraBoardConfigBuffer, pci::kKtr8031, kLaid},
+    {updateFlashLayoutTableBuffer, pci::kKtr8031, kLaid},
+    {updatePEPBoardConfigBuffer, pci::kKtr2071, kLaid},
+    {updatePEPBoardConfigBuffer, pci::kKtr2281},
+    {GetPEPBoardConfigBufferFromFile, pci::kKtr2281, kLaid},
 };
 
+// The areas that their files define, each with its signature and the place of its checksum.
+constexpr size_t kAreaChecksum = 4;
 constexpr Loader kJumpTableLoaders[] = {
-    {updateFlashJumpTableBuffer, pci::kKtr8031},
-    {updateFlashJumpTableBuffer, pci::kKtr2281},
+    {updateFlashJumpTableBuffer,
+     pci::kKtr8031,
+     {.dialect = &datfile::kJumpTableDialect,
+      .signature = signature::kKesraJumpTable,
+      .checksum = kAreaChecksum}},
+    {updateFlashJumpTableBuffer,
+     pci::kKtr2281,
+     {.dialect = &datfile::kJumpTableDialect,
+      .signature = signature::kFennoJumpTable,
+      .checksum = kAreaChecksum}},
 };
 
-constexpr Loader kHex32Loaders[] = {{updateBufferFromHex32File, pci::kKtr8021}};
+constexpr Loader kHex32Loaders[] = {
+    {updateBufferFromHex32File, pci::kKtr8021, {.dialect = &datfile::kHex32Dialect}},
+    {updateR7NBoardConfigBuffer,
+     pci::kKtr8021,
+     {.dialect = &datfile::kHex32Dialect,
+      .signature = kR7NBoardConfigMagic,
+      .signature_at = kR7NBoardConfigMagicOffset}}};
 
+constexpr Loaded kFeatureConfig = {.dialect = &datfile::kFeatureCfgDialect,
+                                   .signature = signature::kFeatureConfig,
+                                   .checksum = kFeatureConfigChecksumOffset};
 constexpr Loader kFeatureConfigLoaders[] = {
-    {updateFeatureCfgBuffer, pci::kKtr8031},
-    {updateFeatureCfgBuffer, pci::kKtr8044},
-    {updateFeatureCfgBuffer, pci::kKtr2281},
+    {updateFeatureCfgBuffer, pci::kKtr8031, kFeatureConfig},
+    {updateFeatureCfgBuffer, pci::kKtr8044, kFeatureConfig},
+    {updateFeatureCfgBuffer, pci::kKtr2281, kFeatureConfig},
 };
 
+constexpr Loaded kUserInfo = {.dialect = &datfile::kUserInfoDialect,
+                              .signature = signature::kUserInfo,
+                              .checksum = kAreaChecksum};
 constexpr Loader kUserInfoLoaders[] = {
-    {updateUserInfoBuffer, pci::kKtr8031},
-    {updateUserInfoBuffer, pci::kKtr8044},
+    {updateUserInfoBuffer, pci::kKtr8031, kUserInfo},
+    {updateUserInfoBuffer, pci::kKtr8044, kUserInfo},
 };
 
-constexpr Loader kR7NUserInfoLoaders[] = {{updateUserInfoBufferForR7N, pci::kKtr8021}};
+constexpr Loader kR7NUserInfoLoaders[] = {{updateUserInfoBufferForR7N,
+                                           pci::kKtr8021,
+                                           {.dialect = &datfile::kR7NUserInfoDialect,
+                                            .signature = signature::kUserInfo,
+                                            .checksum = kAreaChecksum}}};
 
+constexpr Loaded kActiveConfig = {
+    .dialect = &datfile::kActiveCfgDialect, .signature = signature::kActiveConfig, .record = true};
 constexpr Loader kActiveConfigLoaders[] = {
-    {updateActiveCfgBuffer, pci::kKtr8031},
-    {updateActiveCfgBuffer, pci::kKtr8044},
-    {updateActiveCfgBufferForR7N, pci::kKtr8021},
+    {updateActiveCfgBuffer, pci::kKtr8031, kActiveConfig},
+    {updateActiveCfgBuffer, pci::kKtr8044, kActiveConfig},
+    {updateActiveCfgBufferForR7N, pci::kKtr8021, kActiveConfig},
 };
 
 // Each dialect of a single table, by its target's name, with its loaders and what they must reach.
@@ -106,8 +255,9 @@ constexpr Dialect kDialects[] = {
     {"board_config_file", kBoardConfigLoaders,
      "MergeFile updateKesraBoardConfigBuffer updateFlashLayoutTableBuffer "
      "updatePEPBoardConfigBuffer GetPEPBoardConfigBufferFromFile SealLastChecksum"},
-    {"jump_table_file", kJumpTableLoaders, "MergeFile updateFlashJumpTableBuffer SealLastChecksum"},
-    {"hex32_file", kHex32Loaders, "MergeFile updateBufferFromHex32File"},
+    {"jump_table_file", kJumpTableLoaders,
+     "MergeFile SignatureStatus updateFlashJumpTableBuffer SealLastChecksum"},
+    {"hex32_file", kHex32Loaders, "MergeFile updateBufferFromHex32File updateR7NBoardConfigBuffer"},
     {"feature_config_file", kFeatureConfigLoaders,
      "MergeFile SignatureStatus updateFeatureCfgBuffer SealLastChecksum"},
     {"user_info_file", kUserInfoLoaders, "MergeFile SignatureStatus updateUserInfoBuffer Seal32"},
@@ -154,12 +304,32 @@ int MergeNvram(const DeviceRecord& port, const std::string& path, ByteWriter ima
   return updateNvramBuffer(port, path, image.Clip(0, zdm::kNvramSize));
 }
 
+// The serdes tables name each of their fields, which a save through their template shows. The
+// serdes table of the older chips begins with its signature; the FC board configs are named from
+// their serdes part on.
+constexpr Loaded kSerdesTable = {.dialect = &datfile::kFwAreaDialect,
+                                 .signature = signature::kSerdes,
+                                 .saved_through = "serdes_table.dat"};
+constexpr size_t kKesraSerdesPart = 2048;
+constexpr size_t kFennoSerdesPart = 4608;
+constexpr Loaded kKesraBoardConfig = {.dialect = &datfile::kFwAreaDialect,
+                                      .saved_through = "serdes_table_kesra.dat",
+                                      .named_from = kKesraSerdesPart};
+constexpr Loaded kFennoBoardConfig = {.dialect = &datfile::kFwAreaDialect,
+                                      .saved_through = "fbc27xx.dat",
+                                      .named_from = kFennoSerdesPart};
+
 constexpr Loader kTypedLineLoaders[] = {
-    {MergePreload, pci::kKtr2532},       {MergeSerdes, pci::kKtr2532},
-    {MergePreload, pci::kKtr2281},       {MergeFcBoardConfig, pci::kKtr8031},
-    {MergeFcBoardConfig, pci::kKtr2071}, {updateKesraFCBoardCfgBuffer, pci::kKtr8031},
-    {updateMpiBuffer, pci::kKtr8001},    {MergeKesraEPort, pci::kKtr8031},
-    {MergeR7NEPort, pci::kKtr8021},      {MergeNvram, pci::kKtr2532},
+    {MergePreload, pci::kKtr2532},
+    {MergeSerdes, pci::kKtr2532, kSerdesTable},
+    {MergePreload, pci::kKtr2281},
+    {MergeFcBoardConfig, pci::kKtr8031, kKesraBoardConfig},
+    {MergeFcBoardConfig, pci::kKtr2071, kFennoBoardConfig},
+    {updateKesraFCBoardCfgBuffer, pci::kKtr8031, kKesraBoardConfig},
+    {updateMpiBuffer, pci::kKtr8001},
+    {MergeKesraEPort, pci::kKtr8031},
+    {MergeR7NEPort, pci::kKtr8021},
+    {MergeNvram, pci::kKtr2532},
 };
 
 void LoadTypedLines(ByteView file) { LoadTable(file, kTypedLineLoaders); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datfile/bits.h"
 #include "frame/log.h"
 #include "frame/status.h"
 #include "tables/layouts.h"
@@ -12,6 +13,7 @@ namespace {
 using datfile::Key;
 
 constexpr size_t kUserInfoChecksumOffset = 4;
+constexpr size_t kRecordChecksumBits = 16;
 
 // An area that its file defines: one part that begins with its signature, with the checksum that
 // is sealed at `checksum`, or at the end of its one record where that is empty.
@@ -42,7 +44,14 @@ int MergeRecords(const char* name, bool family, bool trusts_first_word, const De
       Trace("%s: The line at 0x%zx follows the record's checksum!", name, field.offset);
       return kInvalidData;
     }
-    if (field.key == Key::kChecksum) checksum_end = field.End();
+    if (field.key == Key::kChecksum) {
+      // The seal is the record's last two bytes, which the line must be exactly.
+      if (field.position % datfile::kBitsInByte != 0 || field.width != kRecordChecksumBits) {
+        Trace("%s: The checksum at 0x%zx is no whole 16-bit field!", name, field.offset);
+        return kInvalidData;
+      }
+      checksum_end = field.End();
+    }
     return 0;
   });
   build.signature_accepted |=

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datfile/bits.h"
 #include "frame/format.h"
 #include "frame/log.h"
 #include "frame/status.h"
@@ -12,6 +13,8 @@ namespace {
 
 using datfile::Field;
 using datfile::Key;
+
+constexpr size_t kChecksumBits = 32;
 
 int Misplaced(const char* walk, const Field& field, const char* why) {
   Trace("%s: The line at 0x%zx %s!", walk, field.offset, why);
@@ -140,8 +143,13 @@ int BlockCheck::CheckKeyed(const char* walk, const Field& field) const {
       return Misplaced(walk, field, "is a signature out of its place");
     }
     case Key::kChecksum:
-      if (!block.checksum || at(block.checksum)) return 0;
-      return Misplaced(walk, field, "is a checksum out of its place");
+      if (!block.checksum) return 0;
+      if (!at(block.checksum)) return Misplaced(walk, field, "is a checksum out of its place");
+      // The seal is a whole word, which a narrower line would share with the next fields.
+      if (field.position % datfile::kBitsInByte != 0 || field.width != kChecksumBits) {
+        return Misplaced(walk, field, "is a checksum of another width than its seal");
+      }
+      return 0;
     case Key::kLength: {
       if (!block.length) return 0;
       if (!at(block.length)) return Misplaced(walk, field, "is a length out of its place");

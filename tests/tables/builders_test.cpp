@@ -91,7 +91,8 @@ TEST_F(Builders, JudgeIdsAndSignaturesByTheirOwnRules) {
       {updateUserInfoBuffer, kKesra, user + kChecksum + Ids("0", "249"), 0, 0x02490000},
       {updateUserInfoBuffer, kKesra, user + kChecksum + Ids("1077", "FFFF"), 11},
       {updateActiveCfgBuffer, kKesra, Word("Signature", "FADEFADE"), 15},
-      {updateActiveCfgBufferForR7N, kKesra, Word("Signature", "FADEFADE") + kChecksum, 35},
+      {updateActiveCfgBufferForR7N, kKesra, Word("Signature", "FADEFADE") + Half("Checksum", "0"),
+       35},
       {updateMpiBuffer, kKesra, Word("Signature", "5555AAAA"), 15},  // no room for its sections
   };
   for (const auto& [build, instance, file, status, ids, ids_at, sealed] : cases) {
@@ -134,6 +135,7 @@ TEST_F(Builders, RefuseAnAreaFileThatDoesNotBeginWithItsOneSignature) {
       {updateActiveCfgBuffer, kKesra, more + active + Half("Checksum", "0"), 35},
       {updateActiveCfgBuffer, kKesra, active + Half("Checksum", "0") + active, 15},
       {updateActiveCfgBufferForR7N, kR7N, active + Half("Checksum", "0") + more, 15},
+      {updateActiveCfgBuffer, kKesra, active + "Tag [0-FFFh] = 0\n" + Half("Checksum", "0"), 15},
   };
   for (const auto& [build, instance, file, status] : cases) {
     EXPECT_EQ(Run(build, instance, file), status) << file;

@@ -21,8 +21,8 @@ namespace {
 
 using namespace zdm::region;
 
-constexpr size_t kMagicOffset = 0x128;
-constexpr uint32_t kMagic = 0x12345678;
+constexpr size_t kMagicOffset = kR7NBoardConfigMagicOffset;
+constexpr uint32_t kMagic = kR7NBoardConfigMagic;
 constexpr size_t kDdrTypeOffset = 0x1F0;
 // Each holds an SSVID and an SSDID.
 constexpr size_t kR7NIds[] = {0x17C, 0x194, 0x198, 0x19C, 0x1A0, 0x1A4, 0x1A8, 0x1AC};
@@ -80,9 +80,10 @@ bool FitsBoard(const Variant& variant, ByteView image, ByteView current) {
   return fits;
 }
 
-// The board config of the R7N chips names itself by its magic, which the file must give in its
-// place: a magic that a short or shifted file left to the region's bytes is none of the file's.
-int MergeR7NBoardConfig(const DeviceRecord& port, const std::string& path, ByteWriter image) {
+}  // namespace
+
+int updateR7NBoardConfigBuffer(const DeviceRecord& port, const std::string& path,
+                               ByteWriter image) {
   bool magic = false;
   const Build build =
       MergeFile(port, path, image, {"updateBufferFromHex32File", datfile::kHex32Dialect},
@@ -97,11 +98,13 @@ int MergeR7NBoardConfig(const DeviceRecord& port, const std::string& path, ByteW
   return magic ? 0 : kFileCorrupted;
 }
 
+namespace {
+
 std::optional<Outcome> Merge(const Variant& variant, const DeviceRecord& port,
                              const std::string& path, ByteWriter image) {
   const BoardForm& form = variant.generation.form;
   const Bytes current = image.Clip(0, form.size).Copy();
-  const auto build = variant.needs_magic ? MergeR7NBoardConfig : variant.generation.build;
+  const auto build = variant.needs_magic ? updateR7NBoardConfigBuffer : variant.generation.build;
   if (auto failure = BuilderFailure(port, path, build(port, path, image))) return failure;
   if (!FitsBoard(variant, image, current)) {
     return Failure(kWrongBoard, "Incorrect Board Config file for HBA %u (%s)!", port.instance,
