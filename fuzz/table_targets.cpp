@@ -12,7 +12,6 @@
 #include "device.h"
 #include "frame/files.h"
 #include "frame/paths.h"
-#include "frame/text.h"
 #include "inventory/records.h"
 #include "nvram/builder.h"
 #include "tables/area_builders.h"
@@ -72,20 +71,6 @@ struct Loader {
   Loaded loaded = {};
 };
 
-// The words of a line's label in one case, to find it by name in a saved table.
-std::string LabelOf(std::string_view line) {
-  std::string label;
-  for (const char c : line.substr(0, line.find('['))) {
-    if (c != ' ' && c != '\t') {
-      label += ToLower(c);
-    } else if (!label.empty() && label.back() != ' ') {
-      label += ' ';
-    }
-  }
-  if (!label.empty() && label.back() == ' ') label.pop_back();
-  return label;
-}
-
 // Whether the loader rewrites the field, so that it holds other than the file's value.
 bool Rewritten(datfile::Key key) {
   return key == datfile::Key::kChecksum || key == datfile::Key::kVendorId ||
@@ -99,7 +84,7 @@ std::map<std::string, uint32_t> SavedValues(std::string_view text,
   while (!text.empty()) {
     const datfile::Line line = datfile::ParseLine(datfile::TakeLine(text), dialect);
     if (line.kind == datfile::Kind::kNumber && line.value)
-      values[LabelOf(line.source)] = *line.value;
+      values[datfile::LabelOf(line.source)] = *line.value;
   }
   return values;
 }
@@ -153,7 +138,7 @@ void CheckLoaded(ByteView file, const Loaded& loaded, ByteView region) {
       }
       continue;
     }
-    const auto found = saved.find(LabelOf(field.source));
+    const auto found = saved.find(datfile::LabelOf(field.source));
     if (field.offset >= loaded.named_from && found != saved.end() && found->second != value) {
       Broken("a line's value is not in the field that it names");
     }

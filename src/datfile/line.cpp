@@ -195,4 +195,17 @@ std::optional<DataRange> FindDataRange(std::string_view line, Notation notation)
   return notation == Notation::kNvram ? FindNvramRange(line) : FindTableRange(line);
 }
 
+std::string LabelOf(std::string_view line) {
+  std::string label;
+  for (const char c : line.substr(0, line.find('['))) {
+    if (c != ' ' && c != '\t') {
+      label += ToLower(c);
+    } else if (!label.empty() && label.back() != ' ') {
+      label += ' ';
+    }
+  }
+  if (!label.empty() && label.back() == ' ') label.pop_back();
+  return label;
+}
+
 }  // namespace kavu::datfile

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "datfile/dialects.h"
@@ -40,6 +41,10 @@ std::string_view TakeLine(std::string_view& file);
 
 // Classifies a line and reads its type and value.
 Line ParseLine(std::string_view source, const Dialect& dialect);
+
+// The words of a line's label, the text before its type, in lower case and one blank apart: what
+// names its field, however it is spaced.
+std::string LabelOf(std::string_view line);
 
 // Whether `word` occurs in `line`, by the notation's rule for key words.
 bool HasKeyWord(std::string_view line, std::string_view word, Notation notation);

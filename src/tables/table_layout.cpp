@@ -6,7 +6,6 @@
 #include "frame/format.h"
 #include "frame/log.h"
 #include "frame/status.h"
-#include "frame/text.h"
 
 namespace kavu {
 namespace {
@@ -19,23 +18,6 @@ constexpr size_t kChecksumBits = 32;
 int Misplaced(const char* walk, const Field& field, const char* why) {
   Trace("%s: The line at 0x%zx %s!", walk, field.offset, why);
   return kInvalidData;
-}
-
-// Whether the words of a line's label, the text before its type, are those of `name` in any case.
-bool Names(std::string_view line, std::string_view name) {
-  const auto words = [](std::string_view text) {
-    std::string folded;
-    for (const char c : text) {
-      if (c != ' ' && c != '\t') {
-        folded += ToLower(c);
-      } else if (!folded.empty() && folded.back() != ' ') {
-        folded += ' ';
-      }
-    }
-    if (!folded.empty() && folded.back() == ' ') folded.pop_back();
-    return folded;
-  };
-  return words(line.substr(0, line.find('['))) == words(name);
 }
 
 }  // namespace
@@ -106,7 +88,7 @@ int BlockCheck::CheckName(const char* walk, const Field& field) {
   if (!expected || field.kind != datfile::Kind::kNumber || field.width != expected->bits) {
     return Misplaced(walk, field, "names no field of the table at its place");
   }
-  if (!Names(field.source, name)) {
+  if (datfile::LabelOf(field.source) != datfile::LabelOf(name)) {
     Trace("%s: The line at 0x%zx is not the field there, %s!", walk, field.offset, name.c_str());
     return kInvalidData;
   }
