@@ -30,6 +30,17 @@ constexpr NamedField kSerdesEntry[] = {
 constexpr size_t kSerdesTableRooms[] = {16, 32};
 constexpr size_t kBoardConfigSerdesRooms[] = {8};
 
+// A serdes table or part: its header, then its entries, which the field at `count` counts.
+constexpr FieldNames SerdesFields(std::span<const NamedField> header, size_t entries, size_t count,
+                                  std::span<const size_t> rooms) {
+  return {.header = header,
+          .entries_start = entries,
+          .entry_size = kSerdesEntrySize,
+          .entry = kSerdesEntry,
+          .count_offset = count,
+          .rooms = rooms};
+}
+
 constexpr NamedField kSerdesTableHeader[] = {
     {0, 32, "Serdes Signature"},     {4, 8, "File Version Minor"},    {5, 8, "File Version Major"},
     {6, 16, "Reserved 6"},           {8, 16, "No of Serdes Entries"}, {10, 16, "Reserved 10"},
@@ -40,12 +51,8 @@ constexpr NamedField kKesraSerdesHeader[] = {{0, 32, "Serdes Signature"},
                                              {8, 16, "Reserved 2056"},
                                              {10, 16, "No of Serdes Entries"},
                                              {12, 32, "Serdes Checksum"}};
-constexpr FieldNames kKesraSerdesFields = {.header = kKesraSerdesHeader,
-                                           .entries_start = 16,
-                                           .entry_size = kSerdesEntrySize,
-                                           .entry = kSerdesEntry,
-                                           .count_offset = 10,
-                                           .rooms = kBoardConfigSerdesRooms};
+constexpr FieldNames kKesraSerdesFields =
+    SerdesFields(kKesraSerdesHeader, 16, 10, kBoardConfigSerdesRooms);
 
 // The serdes part of the 32 Gb and later chips, which begins with the header of their blocks.
 constexpr NamedField kBlockSerdesHeader[] = {
@@ -54,12 +61,8 @@ constexpr NamedField kBlockSerdesHeader[] = {
     {12, 32, "Length (dwords)"},  {16, 16, "Subsystem Vendor ID"},  {18, 16, "Subsystem Device ID"},
     {20, 16, "Reserved 4628"},    {22, 16, "No of Serdes Entries"}, {24, 32, "Reserved 4632"},
     {28, 32, "Reserved 4636"}};
-constexpr FieldNames kBlockSerdesFields = {.header = kBlockSerdesHeader,
-                                           .entries_start = 32,
-                                           .entry_size = kSerdesEntrySize,
-                                           .entry = kSerdesEntry,
-                                           .count_offset = 22,
-                                           .rooms = kBoardConfigSerdesRooms};
+constexpr FieldNames kBlockSerdesFields =
+    SerdesFields(kBlockSerdesHeader, 32, 22, kBoardConfigSerdesRooms);
 
 constexpr BoardConfigLayout KesraBoardConfig(ChipType chip) {
   return {.chip = chip,
@@ -107,12 +110,8 @@ constexpr BoardConfigLayout kBoardConfigLayouts[] = {
 
 }  // namespace
 
-constexpr FieldNames kSerdesTableFields = {.header = kSerdesTableHeader,
-                                           .entries_start = 16,
-                                           .entry_size = kSerdesEntrySize,
-                                           .entry = kSerdesEntry,
-                                           .count_offset = 8,
-                                           .rooms = kSerdesTableRooms};
+constexpr FieldNames kSerdesTableFields =
+    SerdesFields(kSerdesTableHeader, 16, 8, kSerdesTableRooms);
 
 const PreloadLayout* FindPreloadLayout(ChipType chip) {
   return FindFirst(std::span(kPreloadLayouts),
