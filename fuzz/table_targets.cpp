@@ -1,6 +1,7 @@
 // Targets for table files, each fed to the loaders that a command of its dialect calls. A loader
 // merges the file over the stand-in's region as the region read gives it, and the update writes
 // the table back, as every table command does once its port has passed the command's checks.
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <span>
@@ -50,8 +51,8 @@ using Merge = int (*)(const DeviceRecord& port, const std::string& path, ByteWri
 // What a region that took a file must then hold.
 struct Loaded {
   const datfile::Dialect* dialect = nullptr;  // to read the file's lines with, when it is checked
-  // The file defines its part, which begins with this signature and holds it nowhere else.
-  std::optional<uint32_t> signature = {};
+  // The file defines its part, which begins with one of these signatures and holds none elsewhere.
+  std::span<const uint32_t> signatures = {};
   size_t signature_at = 0;  // where a table that names itself by a magic keeps it
   // The one place of the checksum line that is sealed; empty where it closes the file's record.
   std::optional<size_t> checksum = {};
@@ -92,7 +93,9 @@ std::map<std::string, uint32_t> SavedValues(std::string_view text,
 // Holds a region that took `file` to what the loader promises of it.
 void CheckLoaded(ByteView file, const Loaded& loaded, ByteView region) {
   if (loaded.dialect == nullptr) return;
-  if (loaded.signature && region.U32(loaded.signature_at) != loaded.signature) {
+  const auto signature = region.U32(loaded.signature_at);
+  if (!loaded.signatures.empty() && std::find(loaded.signatures.begin(), loaded.signatures.end(),
+                                              signature) == loaded.signatures.end()) {
     Broken("a region that took a file does not begin with its signature");
   }
   std::map<std::string, uint32_t> saved;
@@ -113,7 +116,7 @@ void CheckLoaded(ByteView file, const Loaded& loaded, ByteView region) {
   const size_t end =
       datfile::Walk(file.Chars(), *loaded.dialect, region.size(), [&](datfile::Field& field) {
         if (field.kind != datfile::Kind::kNumber || field.bytes.empty()) return 0;
-        if (loaded.signature && field.Is(datfile::Key::kSignature) &&
+        if (!loaded.signatures.empty() && field.Is(datfile::Key::kSignature) &&
             field.offset != loaded.signature_at) {
           Broken("a file that defines its part gave a second signature");
         }
@@ -165,15 +168,30 @@ void LoadTable(ByteView file, std::span<const Loader> loaders) {
 }
 
 // The FC board config builders: of the Kesra chips, of manufacturing, and of the PEP boards.
+// The signatures with which a part that its file defines begins.
+constexpr uint32_t kPepSignatures[] = {signature::kFennoPepConfig, signature::kZoltPepConfig};
+constexpr uint32_t kKesraJumpTableSignature[] = {signature::kKesraJumpTable};
+constexpr uint32_t kFennoJumpTableSignature[] = {signature::kFennoJumpTable};
+constexpr uint32_t kR7NMagic[] = {kR7NBoardConfigMagic};
+constexpr uint32_t kFeatureConfigSignature[] = {signature::kFeatureConfig};
+constexpr uint32_t kUserInfoSignature[] = {signature::kUserInfo};
+constexpr uint32_t kActiveConfigSignature[] = {signature::kActiveConfig};
+constexpr uint32_t kSerdesSignature[] = {signature::kSerdes};
+
 // Each value of the board config is where the file laid it, except on Zolt's PEP table, which
-// the loader finishes with the board's own ids.
+// the loader finishes with the board's own ids. A PEP table begins with its signature and has
+// its checksum where the blocks of its generation have it.
+constexpr size_t kBlockChecksum = 8;
 constexpr Loaded kLaid = {.dialect = &datfile::kBoardConfigDialect};
+constexpr Loaded kPepTable = {.dialect = &datfile::kBoardConfigDialect,
+                              .signatures = kPepSignatures,
+                              .checksum = kBlockChecksum};
 constexpr Loader kBoardConfigLoaders[] = {
     {updateKesraBoardConfigBuffer, pci::kKtr8031, kLaid},
     {updateFlashLayoutTableBuffer, pci::kKtr8031, kLaid},
-    {updatePEPBoardConfigBuffer, pci::kKtr2071, kLaid},
+    {updatePEPBoardConfigBuffer, pci::kKtr2071, kPepTable},
     {updatePEPBoardConfigBuffer, pci::kKtr2281},
-    {GetPEPBoardConfigBufferFromFile, pci::kKtr2281, kLaid},
+    {GetPEPBoardConfigBufferFromFile, pci::kKtr2281, kPepTable},
 };
 
 // The areas that their files define, each with its signature and the place of its checksum.
@@ -182,12 +200,12 @@ constexpr Loader kJumpTableLoaders[] = {
     {updateFlashJumpTableBuffer,
      pci::kKtr8031,
      {.dialect = &datfile::kJumpTableDialect,
-      .signature = signature::kKesraJumpTable,
+      .signatures = kKesraJumpTableSignature,
       .checksum = kAreaChecksum}},
     {updateFlashJumpTableBuffer,
      pci::kKtr2281,
      {.dialect = &datfile::kJumpTableDialect,
-      .signature = signature::kFennoJumpTable,
+      .signatures = kFennoJumpTableSignature,
       .checksum = kAreaChecksum}},
 };
 
@@ -196,11 +214,11 @@ constexpr Loader kHex32Loaders[] = {
     {updateR7NBoardConfigBuffer,
      pci::kKtr8021,
      {.dialect = &datfile::kHex32Dialect,
-      .signature = kR7NBoardConfigMagic,
+      .signatures = kR7NMagic,
       .signature_at = kR7NBoardConfigMagicOffset}}};
 
 constexpr Loaded kFeatureConfig = {.dialect = &datfile::kFeatureCfgDialect,
-                                   .signature = signature::kFeatureConfig,
+                                   .signatures = kFeatureConfigSignature,
                                    .checksum = kFeatureConfigChecksumOffset};
 constexpr Loader kFeatureConfigLoaders[] = {
     {updateFeatureCfgBuffer, pci::kKtr8031, kFeatureConfig},
@@ -209,7 +227,7 @@ constexpr Loader kFeatureConfigLoaders[] = {
 };
 
 constexpr Loaded kUserInfo = {.dialect = &datfile::kUserInfoDialect,
-                              .signature = signature::kUserInfo,
+                              .signatures = kUserInfoSignature,
                               .checksum = kAreaChecksum};
 constexpr Loader kUserInfoLoaders[] = {
     {updateUserInfoBuffer, pci::kKtr8031, kUserInfo},
@@ -219,11 +237,11 @@ constexpr Loader kUserInfoLoaders[] = {
 constexpr Loader kR7NUserInfoLoaders[] = {{updateUserInfoBufferForR7N,
                                            pci::kKtr8021,
                                            {.dialect = &datfile::kR7NUserInfoDialect,
-                                            .signature = signature::kUserInfo,
+                                            .signatures = kUserInfoSignature,
                                             .checksum = kAreaChecksum}}};
 
 constexpr Loaded kActiveConfig = {
-    .dialect = &datfile::kActiveCfgDialect, .signature = signature::kActiveConfig, .record = true};
+    .dialect = &datfile::kActiveCfgDialect, .signatures = kActiveConfigSignature, .record = true};
 constexpr Loader kActiveConfigLoaders[] = {
     {updateActiveCfgBuffer, pci::kKtr8031, kActiveConfig},
     {updateActiveCfgBuffer, pci::kKtr8044, kActiveConfig},
@@ -239,7 +257,7 @@ struct Dialect {
 constexpr Dialect kDialects[] = {
     {"board_config_file", kBoardConfigLoaders,
      "MergeFile updateKesraBoardConfigBuffer updateFlashLayoutTableBuffer "
-     "updatePEPBoardConfigBuffer GetPEPBoardConfigBufferFromFile SealLastChecksum"},
+     "updatePEPBoardConfigBuffer GetPEPBoardConfigBufferFromFile SignatureStatus SealLastChecksum"},
     {"jump_table_file", kJumpTableLoaders,
      "MergeFile SignatureStatus updateFlashJumpTableBuffer SealLastChecksum"},
     {"hex32_file", kHex32Loaders, "MergeFile updateBufferFromHex32File updateR7NBoardConfigBuffer"},
@@ -293,7 +311,7 @@ int MergeNvram(const DeviceRecord& port, const std::string& path, ByteWriter ima
 // serdes table of the older chips begins with its signature; the FC board configs are named from
 // their serdes part on.
 constexpr Loaded kSerdesTable = {.dialect = &datfile::kFwAreaDialect,
-                                 .signature = signature::kSerdes,
+                                 .signatures = kSerdesSignature,
                                  .saved_through = "serdes_table.dat"};
 constexpr size_t kKesraSerdesPart = 2048;
 constexpr size_t kFennoSerdesPart = 4608;

@@ -8,6 +8,8 @@
 namespace kavu {
 namespace {
 
+constexpr size_t kBlockChecksumOffset = 8;
+
 Build MergePepConfig(const char* name, const char* file, const DeviceRecord& port,
                      const std::string& path, ByteWriter image) {
   const BuildRules rules = {
@@ -16,9 +18,15 @@ Build MergePepConfig(const char* name, const char* file, const DeviceRecord& por
       .not_found = "Input dat file not found!",
       .vendor = IdRule{.wildcards = Wildcards::kZero},
       .device = IdRule{.wildcards = Wildcards::kBoth, .file = file},
-      .signatures = {{{}, {signature::kZoltPepConfig, signature::kFennoPepConfig}}}};
+      .signatures = {{{}, {signature::kZoltPepConfig, signature::kFennoPepConfig}}},
+      // The file defines the table, which begins with its signature and keeps its checksum in
+      // the place of the blocks of its generation.
+      .layout =
+          TableLayout{.blocks = {{.start = 0, .headed = true, .checksum = kBlockChecksumOffset}},
+                      .signatures = {signature::kZoltPepConfig, signature::kFennoPepConfig}}};
   Build build = MergeFile(port, path, image, rules);
-  build.status = SealLastChecksum(image, build);
+  build.status = SignatureStatus(build, rules);
+  if (build.status == 0) build.status = SealLastChecksum(image, build);
   return build;
 }
 

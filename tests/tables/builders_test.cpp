@@ -65,6 +65,7 @@ std::string FeatureFile(const std::string& fields, size_t field_bytes) {
 TEST_F(Builders, JudgeIdsAndSignaturesByTheirOwnRules) {
   const std::string jump = Word("FJT Signature", "504B474E");
   const std::string pep = Word("Signature", "5F4C545F");
+  const std::string version = Word("Version", "1");
   const std::string user = Word("Signature", "5A5A5A5A");
   const struct {
     Builder build;
@@ -79,8 +80,9 @@ TEST_F(Builders, JudgeIdsAndSignaturesByTheirOwnRules) {
       {updateFlashJumpTableBuffer, kFenno, jump + kChecksum + Ids("FFFF", "0"), 11},
       {updateFlashJumpTableBuffer, kKesra, jump + kChecksum, 35},
       {updateFlashJumpTableBuffer, kFenno, jump, 15},
-      {updatePEPBoardConfigBuffer, kFenno, Ids("0", "0") + pep + kChecksum, 0, 0x02991077, 0},
-      {updatePEPBoardConfigBuffer, kZolt, pep + kChecksum, 22},
+      {updatePEPBoardConfigBuffer, kFenno, pep + version + kChecksum + Ids("0", "0"), 0, 0x02991077,
+       12, 16},
+      {updatePEPBoardConfigBuffer, kZolt, pep + version + kChecksum, 22},
       {GetPEPBoardConfigBufferFromFile, kFenno, user + kChecksum, 35},
       {GetPEPBoardConfigBufferFromFile, kFenno, pep, 15},
       {updateFlashLayoutTableBuffer, kKesra, Word("Start", "1"), 15},
@@ -108,6 +110,7 @@ TEST_F(Builders, JudgeIdsAndSignaturesByTheirOwnRules) {
 // checksum line where the area keeps it; anything else is refused before it is laid.
 TEST_F(Builders, RefuseAnAreaFileThatDoesNotBeginWithItsOneSignature) {
   const std::string jump = Word("FJT Signature", "504B474E");
+  const std::string pep = Word("Signature", "5F4C545F");
   const std::string user = Word("Signature", "5A5A5A5A");
   const std::string active = Word("Signature", "FADEFADE");
   const std::string feature = FeatureFile("", 0);
@@ -122,6 +125,9 @@ TEST_F(Builders, RefuseAnAreaFileThatDoesNotBeginWithItsOneSignature) {
       {updateFlashJumpTableBuffer, kFenno, more + jump + kChecksum, 35},
       {updateFlashJumpTableBuffer, kFenno, jump + kChecksum + jump + kChecksum, 15},
       {updateFlashJumpTableBuffer, kFenno, jump + more + kChecksum, 15},
+      {updatePEPBoardConfigBuffer, kFenno, more + pep + kChecksum, 35},
+      {updatePEPBoardConfigBuffer, kFenno, pep + more + kChecksum + pep, 15},
+      {GetPEPBoardConfigBufferFromFile, kFenno, pep + kChecksum, 15},
       {updateFeatureCfgBuffer, kKesra, more + feature, 35},
       {updateFeatureCfgBuffer, kKesra, feature + feature, 15},
       {updateFeatureCfgBuffer, kKesra, unsealed + more + Word("Reserved", "0") + kChecksum, 15},
