@@ -13,7 +13,6 @@ constexpr char kPreloadFile[] = "fw preload input file";
 constexpr char kSerdesFile[] = "serdes input file";
 constexpr size_t kFennoMpiBlockOffset = 256;
 constexpr size_t kSerdesHeaderSize = 16;
-constexpr size_t kSerdesEntrySize = 8;
 constexpr size_t kJumpTableChecksumOffset = 4;
 
 // The bytes of a firmware preload table that belong to the individual board.

@@ -24,7 +24,6 @@ constexpr PreloadLayout kPreloadLayouts[] = {
 };
 
 // The entries of every serdes table, and how many a template gives room for.
-constexpr size_t kSerdesEntrySize = 8;
 constexpr NamedField kSerdesEntry[] = {
     {0, 16, "Link Rate"}, {2, 16, "Swing"}, {4, 16, "Emphasis"}, {6, 16, "Sensitivity"}};
 constexpr size_t kSerdesTableRooms[] = {16, 32};

@@ -91,6 +91,7 @@ inline constexpr uint8_t kBbcrEnabledBit = 0x08;
 inline constexpr int kBbScnShift = 4;
 
 inline constexpr size_t kSerdesTableSize = 0x8000;
+inline constexpr size_t kSerdesEntrySize = 8;
 // Each field of the serdes table of the older chips, by its name.
 extern const FieldNames kSerdesTableFields;
 

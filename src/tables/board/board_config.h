@@ -19,8 +19,8 @@ int UpdatePavonAdapterBrdCfgFromDatFile(const DeviceRecord* port, const std::str
 // The R7N board config names itself by this magic, which its file must give in its place.
 inline constexpr size_t kR7NBoardConfigMagicOffset = 0x128;
 inline constexpr uint32_t kR7NBoardConfigMagic = 0x12345678;
-// Merges an R7N board config file, which gives the magic itself, a short or shifted file that
-// leaves it to the region's bytes being none of the table's: 0, a walk's status, or 13.
+// Merges an R7N board config file, which must give the magic in its place: a short or shifted file
+// that leaves it to the region's bytes is refused. 0, a walk's status, or 13.
 int updateR7NBoardConfigBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image);
 // The second of them, applied to the feature configuration area of a Kesra adapter.
 int UpdateAdapterFeatureConfigFromDatFile(const DeviceRecord* port, const std::string& path);
