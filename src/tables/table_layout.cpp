@@ -48,8 +48,8 @@ int BlockCheck::Check(const char* walk, const Field& field) {
   return CheckName(walk, field);
 }
 
-std::optional<NamedField> BlockCheck::FieldAt(const FieldNames& names, size_t offset,
-                                              std::string& name) const {
+std::optional<BlockCheck::Expected> BlockCheck::FieldAt(const FieldNames& names,
+                                                        size_t offset) const {
   const auto find = [](std::span<const NamedField> fields, size_t at) -> const NamedField* {
     for (const NamedField& field : fields) {
       if (field.offset == at) return &field;
@@ -59,8 +59,7 @@ std::optional<NamedField> BlockCheck::FieldAt(const FieldNames& names, size_t of
   if (offset < names.entries_start) {
     const NamedField* field = find(names.header, offset);
     if (field == nullptr) return std::nullopt;
-    name = field->name;
-    return *field;
+    return Expected{field->bits, std::string(field->name)};
   }
   const size_t entry = (offset - names.entries_start) / names.entry_size;
   const NamedField* field = find(names.entry, (offset - names.entries_start) % names.entry_size);
@@ -73,8 +72,8 @@ std::optional<NamedField> BlockCheck::FieldAt(const FieldNames& names, size_t of
     }
   }
   if (entry >= room) return std::nullopt;
-  name = Format("Entry %zu %.*s", entry, static_cast<int>(field->name.size()), field->name.data());
-  return *field;
+  return Expected{field->bits, Format("Entry %zu %.*s", entry, static_cast<int>(field->name.size()),
+                                      field->name.data())};
 }
 
 int BlockCheck::CheckName(const char* walk, const Field& field) {
@@ -82,14 +81,14 @@ int BlockCheck::CheckName(const char* walk, const Field& field) {
   if (block.names == nullptr) return 0;
   const FieldNames& names = *block.names;
   const size_t offset = field.offset - block.start;
-  std::string name;
-  const std::optional<NamedField> expected =
-      field.position % 8 == 0 ? FieldAt(names, offset, name) : std::nullopt;
+  const std::optional<Expected> expected =
+      field.position % datfile::kBitsInByte == 0 ? FieldAt(names, offset) : std::nullopt;
   if (!expected || field.kind != datfile::Kind::kNumber || field.width != expected->bits) {
     return Misplaced(walk, field, "names no field of the table at its place");
   }
-  if (datfile::LabelOf(field.source) != datfile::LabelOf(name)) {
-    Trace("%s: The line at 0x%zx is not the field there, %s!", walk, field.offset, name.c_str());
+  if (datfile::LabelOf(field.source) != datfile::LabelOf(expected->name)) {
+    Trace("%s: The line at 0x%zx is not the field there, %s!", walk, field.offset,
+          expected->name.c_str());
     return kInvalidData;
   }
   if (offset == names.count_offset) entries_ = field.U16();

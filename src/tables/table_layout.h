@@ -75,9 +75,12 @@ class BlockCheck {
   int Enter(const char* walk, const datfile::Field& field, size_t block);
   int CheckKeyed(const char* walk, const datfile::Field& field) const;
   int CheckName(const char* walk, const datfile::Field& field);
-  // The name and width of the field at `offset` of a named block; empty where it has none.
-  std::optional<NamedField> FieldAt(const FieldNames& names, size_t offset,
-                                    std::string& name) const;
+  // The width and the name of the field at `offset` of a named block; empty where it has none.
+  struct Expected {
+    size_t bits;
+    std::string name;
+  };
+  std::optional<Expected> FieldAt(const FieldNames& names, size_t offset) const;
 
   const TableLayout& layout_;
   size_t size_;
