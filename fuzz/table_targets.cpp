@@ -131,8 +131,12 @@ void CheckLoaded(ByteView file, const Loaded& loaded, ByteView region) {
         return 0;
       }).end;
   for (const datfile::Field& field : fields) {
-    // Bits that wait for a next field at the end of the file are not laid.
-    if (Rewritten(field.key) || field.position + field.width > end * datfile::kBitsInByte) continue;
+    // Fields that share a byte wait for the next number to be laid, and a text in between or the
+    // end of the file moves or drops their bits; the whole bytes are where the file laid them.
+    const bool whole = field.position % datfile::kBitsInByte == 0 &&
+                       field.width % datfile::kBitsInByte == 0 &&
+                       field.position + field.width <= end * datfile::kBitsInByte;
+    if (Rewritten(field.key) || !whole) continue;
     const uint32_t value =
         field.width == 32 ? *field.value : *field.value & ((1U << field.width) - 1);
     if (loaded.saved_through == nullptr) {

@@ -18,7 +18,9 @@ constexpr size_t kRecordChecksumBits = 16;
 // An area that its file defines: one part that begins with its signature, with the checksum that
 // is sealed at `checksum`, or at the end of its one record where that is empty.
 TableLayout AreaLayout(uint32_t expected, std::optional<size_t> checksum) {
-  return {.blocks = {{.start = 0, .headed = true, .checksum = checksum}}, .signatures = {expected}};
+  return {
+      .blocks = {{.start = 0, .headed = true, .checksum = checksum, .owns_checksum_place = true}},
+      .signatures = {expected}};
 }
 
 // A good signature line will do on a chip of the `family`, and none on other chips.

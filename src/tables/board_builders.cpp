@@ -21,9 +21,11 @@ Build MergePepConfig(const char* name, const char* file, const DeviceRecord& por
       .signatures = {{{}, {signature::kZoltPepConfig, signature::kFennoPepConfig}}},
       // The file defines the table, which begins with its signature and keeps its checksum in
       // the place of the blocks of its generation.
-      .layout =
-          TableLayout{.blocks = {{.start = 0, .headed = true, .checksum = kBlockChecksumOffset}},
-                      .signatures = {signature::kZoltPepConfig, signature::kFennoPepConfig}}};
+      .layout = TableLayout{.blocks = {{.start = 0,
+                                        .headed = true,
+                                        .checksum = kBlockChecksumOffset,
+                                        .owns_checksum_place = true}},
+                            .signatures = {signature::kZoltPepConfig, signature::kFennoPepConfig}}};
   Build build = MergeFile(port, path, image, rules);
   build.status = SignatureStatus(build, rules);
   if (build.status == 0) build.status = SealLastChecksum(image, build);

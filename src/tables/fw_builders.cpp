@@ -281,7 +281,10 @@ int updateFlashJumpTableBuffer(const DeviceRecord& port, const std::string& path
   if (chip == kChipFenno || chip == kChipZolt) expected.accepted = {signature::kFennoJumpTable};
   // The file defines the table, which begins with its signature and keeps its checksum next.
   const TableLayout table = {
-      .blocks = {{.start = 0, .headed = true, .checksum = kJumpTableChecksumOffset}},
+      .blocks = {{.start = 0,
+                  .headed = true,
+                  .checksum = kJumpTableChecksumOffset,
+                  .owns_checksum_place = true}},
       .signatures = {signature::kKesraJumpTable, signature::kFennoJumpTable}};
   const BuildRules rules = {.name = "updateFlashJumpTableBuffer",
                             .dialect = datfile::kJumpTableDialect,

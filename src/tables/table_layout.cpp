@@ -111,8 +111,15 @@ int BlockCheck::Enter(const char* walk, const Field& field, size_t block) {
 }
 
 int BlockCheck::CheckKeyed(const char* walk, const Field& field) const {
-  if (field.kind != datfile::Kind::kNumber) return 0;
   const TableBlock& block = layout_.blocks[current_];
+  if (block.owns_checksum_place && block.checksum && !field.Is(Key::kChecksum)) {
+    const size_t place = block.start + *block.checksum;
+    if (field.offset < place + kChecksumBits / datfile::kBitsInByte &&
+        place < field.offset + field.bytes.size()) {
+      return Misplaced(walk, field, "lies on the place of the checksum");
+    }
+  }
+  if (field.kind != datfile::Kind::kNumber) return 0;
   const auto at = [&](std::optional<size_t> place) {
     return place && field.offset == block.start + *place;
   };

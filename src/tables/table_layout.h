@@ -42,6 +42,9 @@ struct TableBlock {
   std::optional<size_t> checksum = {};  // where its checksum lies, from its start
   std::optional<size_t> length = {};    // where it gives its own length in dwords, from its start
   const FieldNames* names = nullptr;    // each line then names the field at its place
+  // No line but its checksum may cover the checksum's place, which a file that defines its part
+  // would otherwise see sealed over a field that it gave.
+  bool owns_checksum_place = false;
 };
 
 struct TableLayout {

@@ -107,7 +107,8 @@ TEST_F(Builders, JudgeIdsAndSignaturesByTheirOwnRules) {
 }
 
 // A file that defines its area begins with the area's signature, gives it once, and puts the
-// checksum line where the area keeps it; anything else is refused before it is laid.
+// checksum line where the area keeps it, and no other line there; anything else is refused before
+// it is laid.
 TEST_F(Builders, RefuseAnAreaFileThatDoesNotBeginWithItsOneSignature) {
   const std::string jump = Word("FJT Signature", "504B474E");
   const std::string pep = Word("Signature", "5F4C545F");
@@ -134,10 +135,13 @@ TEST_F(Builders, RefuseAnAreaFileThatDoesNotBeginWithItsOneSignature) {
       {updateUserInfoBuffer, kKesra, more + user + kChecksum, 35},
       {updateUserInfoBuffer, kKesra, user + kChecksum + user + kChecksum, 15},
       {updateUserInfoBuffer, kKesra, user + more + kChecksum, 15},
+      {updateUserInfoBuffer, kKesra, user + Half("Version", "1") + Half("More", "2"), 15},
       {updateUserInfoBufferForR7N, kR7N, more + user + kChecksum, 35},
       {updateUserInfoBufferForR7N, kR7N, Word("Signature", "1") + kChecksum, 35},
       {updateUserInfoBufferForR7N, kR7N, user + kChecksum + user + kChecksum, 15},
       {updateUserInfoBufferForR7N, kR7N, user + more + kChecksum, 15},
+      {updateUserInfoBufferForR7N, kR7N, user + Word("Reserved", "0"), 15},
+      {updateFlashJumpTableBuffer, kFenno, jump + "Version [0-FFh] = 1\n" + kChecksum, 15},
       {updateActiveCfgBuffer, kKesra, more + active + Half("Checksum", "0"), 35},
       {updateActiveCfgBuffer, kKesra, active + Half("Checksum", "0") + active, 15},
       {updateActiveCfgBufferForR7N, kR7N, active + Half("Checksum", "0") + more, 15},
