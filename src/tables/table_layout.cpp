@@ -13,7 +13,12 @@ namespace {
 using datfile::Field;
 using datfile::Key;
 
-constexpr size_t kChecksumBits = 32;
+constexpr size_t kWordBits = 32;
+
+// Whether a line is a field of `bits` that begins at a byte.
+bool Whole(const Field& field, size_t bits) {
+  return field.position % datfile::kBitsInByte == 0 && field.width == bits;
+}
 
 int Misplaced(const char* walk, const Field& field, const char* why) {
   Trace("%s: The line at 0x%zx %s!", walk, field.offset, why);
@@ -114,7 +119,7 @@ int BlockCheck::CheckKeyed(const char* walk, const Field& field) const {
   const TableBlock& block = layout_.blocks[current_];
   if (block.owns_checksum_place && block.checksum && !field.Is(Key::kChecksum)) {
     const size_t place = block.start + *block.checksum;
-    if (field.offset < place + kChecksumBits / datfile::kBitsInByte &&
+    if (field.offset < place + kWordBits / datfile::kBitsInByte &&
         place < field.offset + field.bytes.size()) {
       return Misplaced(walk, field, "lies on the place of the checksum");
     }
@@ -127,17 +132,19 @@ int BlockCheck::CheckKeyed(const char* walk, const Field& field) const {
     case Key::kSignature: {
       const bool own = block.headed && field.offset == block.start;
       const auto& others = layout_.other_signatures;
-      if (own || std::find(others.begin(), others.end(), field.offset) != others.end()) return 0;
-      return Misplaced(walk, field, "is a signature out of its place");
+      if (!own && std::find(others.begin(), others.end(), field.offset) == others.end()) {
+        return Misplaced(walk, field, "is a signature out of its place");
+      }
+      // A narrower line would leave bytes of the signature to the next fields.
+      return Whole(field, kWordBits) ? 0 : Misplaced(walk, field, "is a signature that is no word");
     }
     case Key::kChecksum:
       if (!block.checksum) return 0;
       if (!at(block.checksum)) return Misplaced(walk, field, "is a checksum out of its place");
       // The seal is a whole word, which a narrower line would share with the next fields.
-      if (field.position % datfile::kBitsInByte != 0 || field.width != kChecksumBits) {
-        return Misplaced(walk, field, "is a checksum of another width than its seal");
-      }
-      return 0;
+      return Whole(field, kWordBits)
+                 ? 0
+                 : Misplaced(walk, field, "is a checksum of another width than its seal");
     case Key::kLength: {
       if (!block.length) return 0;
       if (!at(block.length)) return Misplaced(walk, field, "is a length out of its place");
