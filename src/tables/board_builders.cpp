@@ -47,7 +47,7 @@ int updateKesraBoardConfigBuffer(const DeviceRecord& port, const std::string& pa
 int updateFlashLayoutTableBuffer(const DeviceRecord& port, const std::string& path,
                                  ByteWriter image) {
   const BuildRules rules = {"updateFlashLayoutTableBuffer", datfile::kBoardConfigDialect};
-  return SealLastChecksum(image, MergeFile(port, path, image, rules), Seal16);
+  return SealLastChecksum(image, MergeFile(port, path, image, rules), ChecksumWord::k16);
 }
 
 int updatePEPBoardConfigBuffer(const DeviceRecord& port, const std::string& path,

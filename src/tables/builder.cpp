@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datfile/bits.h"
 #include "datfile/source.h"
 #include "frame/checksum.h"
 #include "frame/log.h"
@@ -47,6 +48,8 @@ class Checker {
       case Key::kChecksum:
         build_.checksums.push_back(field.offset);
         build_.last_checksum_value = field.U32();
+        build_.last_checksum_aligned = field.position % datfile::kBitsInByte == 0;
+        build_.last_checksum_bits = field.width;
         return 0;
       default:
         return 0;
@@ -231,10 +234,15 @@ int Seal16(ByteWriter image, size_t field, size_t start, size_t end) {
   return Seal(image, field, start, end, Sum16);
 }
 
-int SealLastChecksum(ByteWriter image, const Build& build,
-                     int (&seal)(ByteWriter, size_t, size_t, size_t)) {
+int SealLastChecksum(ByteWriter image, const Build& build, ChecksumWord word) {
   if (build.status != 0) return build.status;
-  return build.checksums.empty() ? kInvalidData : seal(image, build.checksums.back(), 0, build.end);
+  const bool narrow = word == ChecksumWord::k16;
+  const size_t bits = (narrow ? sizeof(uint16_t) : sizeof(uint32_t)) * datfile::kBitsInByte;
+  if (build.checksums.empty() || !build.last_checksum_aligned || build.last_checksum_bits != bits) {
+    return kInvalidData;
+  }
+  const size_t field = build.checksums.back();
+  return narrow ? Seal16(image, field, 0, build.end) : Seal32(image, field, 0, build.end);
 }
 
 uint32_t Compute32BitsChecksum(ByteView table, size_t length) {

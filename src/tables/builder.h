@@ -79,6 +79,9 @@ struct Build {
   bool names_table = false;
   std::vector<size_t> checksums = {};  // the offsets of the checksum fields
   uint32_t last_checksum_value = 0;
+  // Whether the last checksum line begins at a byte, and how wide it is.
+  bool last_checksum_aligned = false;
+  size_t last_checksum_bits = 0;
 };
 
 // Lays a data file over `image`. `visit` sees each field that has passed the rules.
@@ -127,9 +130,11 @@ size_t LastChecksumOr(const Build& build, size_t fallback);
 // partial word counts whole. Invalid data when any of that lies outside the image.
 int Seal32(ByteWriter image, size_t field, size_t start, size_t end);
 int Seal16(ByteWriter image, size_t field, size_t start, size_t end);
-// Seals all that a file described at its last checksum field. Invalid data when it has none.
-int SealLastChecksum(ByteWriter image, const Build& build,
-                     int (&seal)(ByteWriter, size_t, size_t, size_t) = Seal32);
+// The width of a table's checksum.
+enum class ChecksumWord { k16, k32 };
+// Seals all that a file described at its last checksum field. Invalid data when it has none, or
+// when that line is not a whole word of the seal, which would then land on the next fields.
+int SealLastChecksum(ByteWriter image, const Build& build, ChecksumWord word = ChecksumWord::k32);
 
 // The negated sum of the words that begin below `length`, traced by the core logger.
 uint32_t Compute32BitsChecksum(ByteView table, size_t length);

@@ -86,6 +86,9 @@ TEST_F(Builders, JudgeIdsAndSignaturesByTheirOwnRules) {
       {GetPEPBoardConfigBufferFromFile, kFenno, user + kChecksum, 35},
       {GetPEPBoardConfigBufferFromFile, kFenno, pep, 15},
       {updateFlashLayoutTableBuffer, kKesra, Word("Start", "1"), 15},
+      {updateFlashLayoutTableBuffer, kKesra,
+       Word("Start", "1") + "Checksum [0-FFh] = 0\n" + Word("Next", "1"),
+       15},  // the seal would take the next field's byte
       {updateFeatureCfgBuffer, kKesra, FeatureFile(Ids("1077", "0"), 4), 0, 0x02491077, 4, 256},
       {updateFeatureCfgBuffer, kKesra, FeatureFile(Ids("1", "0"), 4), 11},
       {updateFeatureCfgBuffer, kKesra, kChecksum, 35},
