@@ -62,12 +62,12 @@ std::optional<LunQosData> ReadRecord(const char* caller, const DeviceRecord& por
 }
 
 // 0; kCoreWriteFailed when the targets do not fit; kCoreReadFailed when the record of a target
-// with LUNs cannot be read, since its slot would otherwise be saved as zeros, and when a target or
-// its LUNs could not be discovered, since the slots would then be saved without it or shifted.
+// that has LUNs, or may have, cannot be read, since its slot would otherwise be saved as zeros,
+// and when a target could not be discovered, since the slots would then be saved without it or
+// shifted. A target whose LUNs are not known, such as an offline one, keeps its record as read.
 int FillRegion(const char* caller, const DeviceRecord& port, ByteWriter region) {
   const TargetList& targets = port.targets();
-  const auto unread = [](const TargetRecord& target) { return target.luns_unread(); };
-  if (targets.incomplete() || std::ranges::any_of(targets, unread)) {
+  if (targets.incomplete()) {
     CoreTrace("%s: The targets of HBA %u were not all read", caller, port.instance);
     return kCoreReadFailed;
   }
@@ -78,7 +78,7 @@ int FillRegion(const char* caller, const DeviceRecord& port, ByteWriter region) 
   used->PutU32(kLengthOffset, used->size());
   used->PutU16(kCountOffset, targets.size());
   for (size_t slot = 0; slot < targets.size(); ++slot) {
-    if (targets[slot].luns.empty()) continue;
+    if (targets[slot].luns.empty() && !targets[slot].luns_unread()) continue;
     const auto record = ReadRecord(caller, port, targets[slot].wwpn());
     if (!record) return kCoreReadFailed;
     used->Put(kHeaderSize + slot * sizeof(LunQosData), ByteView::OfRecord(*record));

@@ -158,6 +158,9 @@ struct TargetRecord {
   // Its LUN list may lack a LUN that could not be read, or tell its namespaces without what the
   // NVMe information would: a change of them, or a pick among them, could go wrong.
   bool luns_unread() const { return luns.incomplete() || nvme_info_unread(); }
+  // Its LUNs could not all be read though it answered: a report of them fails. Those of a target
+  // that did not answer are not known either, but that is its state, Offline, and no failure.
+  bool luns_read_failed() const { return online() && luns_unread(); }
 };
 using TargetList = RecordList<TargetRecord>;
 

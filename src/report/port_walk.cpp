@@ -11,6 +11,7 @@
 #include "inventory/device_list.h"
 #include "report/adapter_header.h"
 #include "report/lines.h"
+#include "report/target_text.h"
 
 namespace kavu {
 
@@ -117,16 +118,17 @@ const DeviceRecord* UnreadCardPort(const DeviceRecord& port) {
 }
 
 std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing) {
-  const auto lacks_luns = [](const TargetRecord& target) { return target.luns_unread(); };
-  const bool whole = !port.targets().incomplete() &&
-                     (listing == Listing::kTargets || !AnyOf(port.targets(), lacks_luns));
-  if (whole) return std::nullopt;
-  return PortUnread(port);
+  if (port.targets().incomplete()) return PortUnread(port);
+  if (listing == Listing::kTargets) return std::nullopt;
+  for (const TargetRecord& target : port.targets()) {
+    if (auto unread = UnreadLuns(port, target)) return unread;
+  }
+  return std::nullopt;
 }
 
 std::optional<Outcome> UnreadLuns(const DeviceRecord& port, const TargetRecord& target) {
-  if (!target.luns_unread()) return std::nullopt;
-  return PortUnread(port);
+  if (!target.luns_read_failed()) return std::nullopt;
+  return UnreadLunsOf(port, target);
 }
 
 int EndListing(const std::optional<Outcome>& unread, int result) {
@@ -139,9 +141,8 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   std::string unread_failures;
   std::optional<int> unread;
   std::set<const DeviceRecord*> named;
-  const auto name_unread = [&](const DeviceRecord& port) {
+  const auto name_unread = [&](const DeviceRecord& port, const Outcome& outcome) {
     if (!named.insert(&port).second) return *unread;  // once, though several cards may need it
-    const Outcome outcome = PortUnread(port);
     if (gathered || !output.bXmlOutPut) return *(unread = Report(outcome));
     if (!unread_failures.empty()) unread_failures += ' ';
     unread_failures += outcome.message;
@@ -153,14 +154,17 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   WalkResult total = Walk(
       walk,
       [&](DeviceRecord& port) {
-        if (port.identity_unread) return name_unread(port);
+        if (port.identity_unread) return name_unread(port, PortUnread(port));
         if (stopped) return kDeviceCallFailed;
         if (const DeviceRecord* other = walk.card_wide ? UnreadCardPort(port) : nullptr) {
-          return name_unread(*other);
+          return name_unread(*other, PortUnread(*other));
         }
         const int result = visit(port);
         if (!walk.shows_targets) return result;
-        if (UnreadListing(port, walk.listing)) return name_unread(port);
+        // What could not be read is named: the adapter's list, or one target's LUNs.
+        if (const auto listing = UnreadListing(port, walk.listing)) {
+          return name_unread(port, *listing);
+        }
         return result;
       },
       true);

@@ -41,11 +41,11 @@ const DeviceRecord* UnreadCardPort(const DeviceRecord& port);
 
 // What a report shows of a port's targets: the list alone, or each target's LUNs too.
 enum class Listing { kTargets, kTargetsAndLuns };
-// PortUnread when a target, or with kTargetsAndLuns a LUN, of that listing could not be read, so
-// that the port's list may lack it. A report of such a list fails after showing what was read,
-// over one port as over all.
+// PortUnread when the port's target list could not be read whole; with kTargetsAndLuns also
+// UnreadLuns of the first target whose LUNs could not be. A report of such a list fails after
+// showing what was read, over one port as over all. An offline target is a state and fails none.
 std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing);
-// The same of the LUNs of one target of the port.
+// UnreadLunsOf the target when it answered but its LUNs could not all be read.
 std::optional<Outcome> UnreadLuns(const DeviceRecord& port, const TargetRecord& target);
 // The end of such a report on one port in text, after what was read: `unread` if there is one,
 // else `result`.

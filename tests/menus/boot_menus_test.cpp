@@ -170,13 +170,24 @@ void ExpectBothPicksRefused(const std::string& words) {
   EXPECT_EQ(StoredBootSlot(0, 5), kNoName + "/0");
 }
 
-TEST_F(BootMenus, ATargetThatTheAdapterCouldNotAskIsNotLeftOut) {
-  ASSERT_EQ(RunHost("-e 0 " + kDisk + " 5 prim").result, 0);
-  // The disk's own TEST UNIT READY: it is kept offline, with no LUN read.
-  InjectFault("ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070");
+// An offline target is a state of the SAN: it is not offered, and refuses no pick of another.
+TEST(BootDriveMenus, AnOfflineTargetRefusesNoPickOfAnother) {
+  UseMachine(R"({
+    "targets": [
+      {"wwnn": "50000000000000c1", "wwpn": "50000000000000c2",
+       "luns": [{"id": 0, "ready_status": "0x20000075"}]},
+      {"wwnn": "50000000000000d1", "wwpn": "50000000000000d2", "luns": [{"id": 0}, {"id": 5}]}],
+    "cards": [{"device": "0x2281", "ports": 2}]})");
   StartMenus();
-  ASSERT_TRUE(MenuPort(0).targets().front().luns.incomplete());
-  ExpectBothPicksRefused("Unable to read every LUN of Target 50:00:00:00:00:00:00:d2 (HBA 0)!");
+  ASSERT_FALSE(MenuPort(0).targets().front().online());
+  for (const char* script : kDiskPicked) {
+    const Outcome run = RunBoot(script);
+    EXPECT_FALSE(run.Says("Unable to")) << script << run;
+    EXPECT_FALSE(run.Says("WWPN: 50:00:00:00:00:00:00:c2")) << script << run;
+    EXPECT_TRUE(run.Says("Changes have been saved to HBA")) << script << run;
+  }
+  EXPECT_EQ(StoredBootSlot(0, 1), kDiskName + "/5");
+  EXPECT_EQ(StoredBootSlot(0, 5), kDiskName + "/5");
 }
 
 TEST_F(BootMenus, ATargetListThatWentUnreadIsNotOffered) {
@@ -295,20 +306,24 @@ TEST_F(BootMenus, AFailedNvmeSaveLeavesTheDrivesInForceAsTheyWere) {
   }
 }
 
-// Storage whose NVMe information could not be read is offered neither as NVMe storage, which would
-// show no NQN or controller id of its own, nor as an FCP target.
-TEST_F(BootMenus, StorageWhoseNvmeInformationWentUnreadIsNotOffered) {
+// Storage whose NVMe information could not be read is offered as NVMe storage with what only that
+// information tells unknown, and a pick of it is refused; it is no FCP target.
+TEST_F(BootMenus, StorageWhoseNvmeInformationWentUnreadIsNotPicked) {
   InjectFault(
       "ZDGetNVMeTargetInfo port=0 status=0x20000070; ZDGetPortDatabase port=0 status=0x20000070");
   StartMenus();
   ForgetDeviceCalls();
-  const Outcome nvme = RunBoot("2,3,2,5,,10,,99");
+  const Outcome nvme = RunBoot("2,3,2,5,,1,,10,,99");
   const Outcome fcp = RunBoot("2,2,2,6,,9,,99");
   InjectFault("");
+  EXPECT_THAT(nvme.out, HasSubstr("Storage 3 WWPN         : " + kNvmeName +
+                                  "\n\t  Storage 3 NQN          : Unknown"
+                                  "\n\t  Storage 3 Controller ID: Unknown"))
+      << nvme;
   EXPECT_TRUE(nvme.Says("Unable to read every LUN of Target " + kNvmeName +
                         " (HBA 0)!\n\tPress <Enter> to continue: "))
       << nvme;
-  EXPECT_FALSE(nvme.Says("Storage 3 WWPN         : " + kNvmeName)) << nvme;  // the list
+  EXPECT_FALSE(nvme.Says("Namespace ID: 1")) << nvme;
   EXPECT_TRUE(fcp.Says("Drive 5 WWPN: " + kDiskName)) << fcp;
   EXPECT_FALSE(fcp.Says("Drive 5 WWPN: " + kNvmeName)) << fcp;
   EXPECT_THAT(DeviceCalls("ZDUpdate"), IsEmpty());

@@ -125,11 +125,29 @@ TEST(LunMenus, SayWhyThereAreNoNames) {
 }
 
 // A target whose LUNs the adapter could not test was said to be offline, as one that has none.
-TEST(LunMenus, ATargetWhoseLunsCouldNotBeListedIsNotCalledOffline) {
-  UseTargets(R"({}, {"ready_status": "0x20000075"})");
+// The persistent names menu with the second of two targets picked, which has no LUN listed: it is
+// told by `words`, and the adapter is not blamed.
+void ExpectSecondTargetToldAs(const std::string& second, const char* fault,
+                              const std::string& words) {
+  UseTargets("{}, " + second);
+  InjectFault(fault);
+  StartMenus();
+  InjectFault("");
   const Outcome run = RunOnPort(KAVU_HBAPersistenNamesMenu, "2,0,0");
-  EXPECT_TRUE(run.Says("Unable to query adapter information (HBA 0)!")) << run;
-  EXPECT_FALSE(run.Says("offline")) << run;
+  EXPECT_TRUE(run.Says(words)) << run;
+  EXPECT_FALSE(run.Says("Unable to query adapter information")) << run;
+}
+
+// A target that did not answer is offline, and said to be; one that answered but whose LUNs the
+// adapter could not list is named as not read.
+TEST(LunMenus, AnOfflineTargetIsCalledOffline) {
+  ExpectSecondTargetToldAs(R"({"ready_status": "0x20000075"})", "",
+                           "Selected device is offline or unconfigured!");
+}
+
+TEST(LunMenus, ATargetWhoseLunsCouldNotBeListedIsNamed) {
+  ExpectSecondTargetToldAs("{}", "ZDSendScsiReportLunsCmdFC nth=2 status=0x20000070",
+                           "Unable to read every LUN of Target " + kSecondArray + " (HBA 0)!");
 }
 
 TEST(LunMenus, TheListOfAllPortsComesBackFromEachItem) {

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "vport/lun_qos_items.h"
+#include "zdm/flash.h"
 #include "zdm/status.h"
 
 namespace kavu::test {
@@ -185,25 +186,45 @@ TEST(LunQoS, Failures) {
   EXPECT_THAT(Levels(), IsEmpty());
 }
 
-// A target, or the LUNs of one, that discovery could not read would leave its slot zeroed or
-// shift the others: nothing is saved then.
+// The port's LUN QoS region as the adapter keeps it.
+Bytes LunQosRegion() {
+  constexpr uint32_t kFirstPortRegion = 0xD00000;
+  constexpr uint32_t kRegionSize = 0x20000;
+  Bytes region(kRegionSize);
+  EXPECT_EQ(ZDGetOptionRomOffset(OpenPort(0), 0, region.data(), kRegionSize, kFirstPortRegion),
+            zdm::kOk);
+  return region;
+}
+
+// A target that discovery could not read would shift the others: nothing is saved then.
 TEST(LunQoS, IsNotSavedFromTargetsThatWereNotRead) {
-  for (const char* fault : {"ZDSendScsiReportLunsCmdFC nth=1 status=0x20000070",
-                            "ZDGetDiscTargetProperty nth=1 status=0x20000070",
-                            "ZDSendScsiPassThruFC nth=1 status=0x20000070"}) {
-    for (const char* form : {"", " -x"}) {
-      ForgetDeviceCalls();
-      InjectFault(fault);
-      const Outcome run = RunHost(std::string("-lunqos 0 --save") + form);
-      InjectFault("");
-      EXPECT_EQ(run.result, 108) << fault << run;
-      EXPECT_TRUE(run.Says("Unable to save new LUN QoS configuration of HBA 0 (MXE2872)!"))
-          << fault << run;
-      EXPECT_FALSE(run.Says("saved successfully")) << fault;
-      EXPECT_THAT(DeviceCalls("ZDUpdateOptionRomOffset"), IsEmpty()) << fault;
-    }
+  for (const char* form : {"", " -x"}) {
+    ForgetDeviceCalls();
+    InjectFault("ZDGetDiscTargetProperty nth=1 status=0x20000070");
+    const Outcome run = RunHost(std::string("-lunqos 0 --save") + form);
+    InjectFault("");
+    EXPECT_EQ(run.result, 108) << run;
+    EXPECT_TRUE(run.Says("Unable to save new LUN QoS configuration of HBA 0 (MXE2872)!")) << run;
+    EXPECT_FALSE(run.Says("saved successfully"));
+    EXPECT_THAT(DeviceCalls("ZDUpdateOptionRomOffset"), IsEmpty());
   }
   EXPECT_EQ(RunHost("-lunqos 0 --save").result, 0);
+}
+
+// A target that is offline, or whose LUNs discovery could not list, keeps its slot as the adapter
+// has its record: its state blocks no save of the port.
+TEST(LunQoS, ATargetWhoseLunsAreNotKnownKeepsItsSlot) {
+  ASSERT_EQ(RunHost("-lunqos 0 --save").result, 0);
+  const Bytes clean = LunQosRegion();
+  for (const char* fault : {"ZDSendScsiReportLunsCmdFC nth=1 status=0x20000070",
+                            "ZDSendScsiPassThruFC nth=1 status=0x20000070"}) {
+    InjectFault(fault);
+    const Outcome run = RunHost("-lunqos 0 --save");
+    InjectFault("");
+    EXPECT_EQ(run.result, 0) << fault << run;
+    EXPECT_TRUE(run.Says("has been saved successfully")) << fault << run;
+    EXPECT_EQ(LunQosRegion(), clean) << fault;
+  }
 }
 
 }  // namespace

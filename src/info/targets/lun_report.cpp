@@ -70,7 +70,7 @@ int ReportOneLun(const DeviceRecord* port, const Name& name, uint16_t lun_id) {
   if (target == nullptr) return kTargetNotFound;
   const LunRecord* const lun = FindLunInLunList(*target, lun_id);
   // One that could not be read may be the one meant.
-  if (lun == nullptr && target->luns_unread()) return Report(*UnreadLuns(*port, *target));
+  if (lun == nullptr && target->luns_unread()) return Report(*UnreadLunsOf(*port, *target));
   if (lun == nullptr) {
     return ReportFailure(kLunNotFound, "Unable to find the specified LUN (ID=%d)!",
                          static_cast<int16_t>(lun_id));

@@ -16,6 +16,7 @@
 #include "report/lun_block.h"
 #include "report/pager.h"
 #include "report/port_walk.h"
+#include "report/target_text.h"
 #include "xml/adapter_element.h"
 #include "zdm/status.h"
 #include "zdm/udev.h"
@@ -40,13 +41,6 @@ FoundLun FindLun(const DeviceRecord& port, const UdevTargetLunItem& request, Amo
            (among == Among::kAllTargets || !IsNvmeTarget(each));
   });
   return {target, target != nullptr ? FindLunInLunList(*target, request.lun_id) : nullptr};
-}
-
-// A LUN that was not found may be one that could not be read: the port's target list, or that
-// target's LUN list, lacks what the adapter failed to tell.
-std::optional<Outcome> UnreadWhereMissing(const DeviceRecord& port, const FoundLun& found) {
-  if (found.target == nullptr) return UnreadListing(port, Listing::kTargets);
-  return UnreadLuns(port, *found.target);
 }
 
 // What the name table could not list: a target, or the LUNs of a target that it shows.
@@ -120,7 +114,7 @@ struct Addition {
 Addition AddUnlessDuplicate(const DeviceRecord& port, const UdevTargetLunItem& request) {
   const FoundLun found = FindLun(port, request, Among::kAllTargets);
   const auto [target, lun] = found;
-  if (lun == nullptr) return {UnreadWhereMissing(port, found).value_or(RequestNotFound())};
+  if (lun == nullptr) return {MissingButUnread(port, found.target).value_or(RequestNotFound())};
   if (!CanBeNamed(*target, *lun)) {
     return {UnsupportedUdevLun(request.target_id, request.lun_id), true};
   }
@@ -167,7 +161,7 @@ int PrintRequestedNames(const DeviceRecord& port) {
     const FoundLun found = FindLun(port, request, Among::kFcpTargets);
     const auto [target, lun] = found;
     if (lun == nullptr) {
-      result = Report(UnreadWhereMissing(port, found).value_or(NoSuchLun(request)));
+      result = Report(MissingButUnread(port, found.target).value_or(NoSuchLun(request)));
       continue;
     }
     if (DisplayPersistentNamesForSpecificLun(port, target, lun) != kOk) result = kUdevQueryFailed;
@@ -184,7 +178,7 @@ int EmitRequestedNames(const DeviceRecord& port) {
     const FoundLun found = FindLun(port, request, Among::kFcpTargets);
     const auto [target, lun] = found;
     if (lun == nullptr) {
-      const Outcome missing = UnreadWhereMissing(port, found).value_or(NoSuchLun(request));
+      const Outcome missing = MissingButUnread(port, found.target).value_or(NoSuchLun(request));
       document.Fail(missing.message);
       result = missing.result;
       continue;
@@ -287,7 +281,7 @@ int DeleteUDevPersistentLunName(const DeviceRecord& port, const std::string& nam
     const FoundLun found = FindLun(port, request, Among::kFcpTargets);
     if (request.name != name) continue;
     if (found.lun == nullptr) {
-      if (!unread) unread = UnreadWhereMissing(port, found);
+      if (!unread) unread = MissingButUnread(port, found.target);
       continue;
     }
     if (IsSupportedUDevLunType(*found.lun)) return Report(DeleteName(port, request));
@@ -305,7 +299,8 @@ int SetLinuxLunUDevNamePerHBA(const DeviceRecord& port, uint16_t target_id, uint
   const UdevTargetLunItem request{target_id, lun_id, name};
   const FoundLun found = FindLun(port, request, Among::kAllTargets);
   const LunRecord* const lun = found.lun;
-  if (lun == nullptr) return Report(UnreadWhereMissing(port, found).value_or(NoSuchLun(request)));
+  if (lun == nullptr)
+    return Report(MissingButUnread(port, found.target).value_or(NoSuchLun(request)));
   if (!IsSupportedUDevLunType(*lun)) return Report(UnsupportedUdevLun(target_id, lun_id));
   return Report(AddName(port, request));
 }

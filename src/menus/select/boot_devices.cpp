@@ -8,6 +8,7 @@
 #include "menus/engine/prompts.h"
 #include "menus/engine/target_text.h"
 #include "nvram/boot/boot_mode.h"
+#include "report/lines.h"
 #include "report/port_walk.h"
 
 namespace kavu {
@@ -24,14 +25,6 @@ bool RefusesUnreadTargets(const DeviceRecord& port) {
   const std::optional<Outcome> unread = UnreadListing(port, Listing::kTargets);
   if (unread) SayAndPause("%s", unread->message.c_str());
   return unread.has_value();
-}
-
-// The same of the first target that `listed` takes whose LUNs were not read whole.
-bool RefusesUnreadAmong(const DeviceRecord& port,
-                        const std::function<bool(const TargetRecord&)>& listed) {
-  return AnyOf(port.targets(), [&](const TargetRecord& target) {
-    return listed(target) && RefusesUnreadLuns(port, target);
-  });
 }
 
 // The targets and, after them, the item that clears the slot.
@@ -55,11 +48,14 @@ std::string DriveLines(uint32_t slot, const Wwn& name, uint16_t lun) {
                 ColonHex(name).c_str(), lun);
 }
 
-std::string StorageLines(uint32_t storage, const Wwn& name, const zdm::NvmeTargetInfo& info) {
+// Without `info` its values are Unknown.
+std::string StorageLines(uint32_t storage, const Wwn& name,
+                         const std::optional<zdm::NvmeTargetInfo>& info) {
+  const std::string nqn = info ? ShownText(DeviceText(info->nqn)) : kUnknownText;
+  const std::string controller = info ? Format("%x", info->controller_id) : kUnknownText;
   return Format("\n\t  Storage %d WWPN         : %s", storage, ColonHex(name).c_str()) +
-         Format("\n\t  Storage %d NQN          : %s", storage,
-                ShownText(DeviceText(info.nqn)).c_str()) +
-         Format("\n\t  Storage %d Controller ID: %x", storage, info.controller_id);
+         Format("\n\t  Storage %d NQN          : %s", storage, nqn.c_str()) +
+         Format("\n\t  Storage %d Controller ID: %s", storage, controller.c_str());
 }
 
 bool SuitsBootMode(const TargetRecord& target) {
@@ -88,12 +84,6 @@ Pick MENU_Display_Select_Targets_For_Boot_Device_On_HBA(DeviceRecord& port, uint
   const auto online_fcp = [](const TargetRecord& target) {
     return target.online() && !target.is_nvme();
   };
-  // A target that the adapter could not ask counts as offline, though it may be one to boot from.
-  if (RefusesUnreadAmong(port, [&](const TargetRecord& target) {
-        return !online_fcp(target) && !target.is_nvme();
-      })) {
-    return {VUMO_RETURN_TO_CURR_MENU};
-  }
   const char* title = GetBfsConfigMode() == kBootModeBios ? "Boot from SAN BIOS Drive Mapping"
                                                           : "Boot from SAN UEFI FCP Drive Mapping";
   return PickTargetOrNone(port, title, TargetEntries(port, describe, online_fcp),
@@ -116,15 +106,17 @@ Pick MENU_Display_SelectBootDeviceToConfigure(DeviceRecord& port, uint32_t slot,
 }
 
 Pick MENU_Display_Select_NVMeTargets(DeviceRecord& port, uint32_t storage) {
-  // Storage whose namespaces or NVMe information could not be read is not described as if it were.
-  if (RefusesUnreadTargets(port) || RefusesUnreadAmong(port, SuitsBootMode)) {
-    return {VUMO_RETURN_TO_CURR_MENU};
-  }
+  if (RefusesUnreadTargets(port)) return {VUMO_RETURN_TO_CURR_MENU};
+  // Storage whose NVMe information could not be read is not described as if it were; a pick of it
+  // is refused, and of it alone.
   const auto describe = [&](const TargetRecord& target) {
-    return TargetTypeWord(target) + StorageLines(storage, target.wwpn(), target.NvmeTargetInfo);
+    return TargetTypeWord(target) + StorageLines(storage, target.wwpn(),
+                                                 target.nvme_info_unread()
+                                                     ? std::nullopt
+                                                     : std::optional(target.NvmeTargetInfo));
   };
   return PickTargetOrNone(port, kConfigureBootDevices, TargetEntries(port, describe, SuitsBootMode),
-                          "Delete Boot Device" + StorageLines(storage, {}, {}));
+                          "Delete Boot Device" + StorageLines(storage, {}, zdm::NvmeTargetInfo{}));
 }
 
 NamespacePick MENU_Display_SelectNVMeBootDeviceToConfigure(DeviceRecord& port, uint32_t storage,

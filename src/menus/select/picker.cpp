@@ -55,7 +55,7 @@ std::string UnreadNote(const std::vector<const DeviceRecord*>& ports) {
   };
   for (const DeviceRecord* port : ports) {
     if (port->identity_unread || port->targets().incomplete()) add(PortUnread(*port));
-    for (const TargetRecord& target : port->targets()) add(UnreadLunsOf(*port, target));
+    for (const TargetRecord& target : port->targets()) add(UnreadLuns(*port, target));
   }
   return note;
 }

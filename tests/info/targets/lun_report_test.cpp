@@ -75,18 +75,18 @@ TEST(LunReport, SaysWhatIsMissing) {
   const Outcome last_is_empty = RunHost("-l 0");
   EXPECT_EQ(last_is_empty.result, 118);
   EXPECT_TRUE(last_is_empty.HasLine("Current target (" + kSecondArray + ") has no LUN(s)!"));
-  // The LUNs of a target that the adapter could not ask are not known to be none.
+  // The LUNs of a target that the adapter could not ask, which is offline, are not known to be
+  // none; that is its state, and the report of the port does not fail for it.
   InjectFault("ZDSendScsiPassThruFC nth=1 status=0x20000070");
   const Outcome unasked = RunHost("-l 0");
-  EXPECT_EQ(unasked.result, 9);
+  EXPECT_EQ(unasked.result, 118);
   EXPECT_TRUE(unasked.out.find("Target WWPN " + kFirstArray + " PortID 02:00:00\n") !=
               std::string::npos)
       << unasked;
   EXPECT_FALSE(unasked.Says("Current target (" + kFirstArray + ") has no LUN(s)!")) << unasked;
-  EXPECT_TRUE(
-      unasked.out.ends_with("has no LUN(s)!\nUnable to query adapter information (HBA 0)!\n"))
-      << unasked;
-  ExpectFailure("-l 0 " + kFirstArray + " 0", 9, "Unable to query adapter information (HBA 0)!");
+  EXPECT_TRUE(unasked.out.ends_with("has no LUN(s)!\n")) << unasked;
+  ExpectFailure("-l 0 " + kFirstArray + " 0", 9,
+                "Unable to read every LUN of Target " + kFirstArray + " (HBA 0)!");
   InjectFault("");
   UseTargets("");
   EXPECT_EQ(RunHost("-l 0").out, "No fabric attached devices on selected HBA 0!\n");
@@ -142,7 +142,7 @@ TEST(UdevNames, ALunThatCouldNotBeListedIsNotCalledMissing) {
   InjectFault("ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070");
   ForgetDeviceCalls();
   for (const char* line : {"-pl 0 --set 0 1 one", "-pl 0 --del 0 1 one"}) {
-    ExpectFailure(line, 9, "Unable to query adapter information (HBA 0)!");
+    ExpectFailure(line, 9, "Unable to read every LUN of Target " + kFirstArray + " (HBA 0)!");
   }
   EXPECT_TRUE(DeviceCalls("ZDSetLunUdevName").empty());
   EXPECT_TRUE(DeviceCalls("ZDDeleteLunUdevName").empty());

@@ -81,12 +81,42 @@ TEST(TargetReport, AnOfflineTargetHasFewerFacts) {
   EXPECT_EQ(Attribute(RunHost("-t 0 -x2"), "SessionState"), "Auth unknown");
 }
 
-// A target that the adapter could not ask, or whose LUNs it could not list or probe, has a count
-// of LUNs that is not known; the report shows the rest and fails.
+// An offline target is a state: the reports show it so, with a count of LUNs that is not known,
+// and succeed. The machine of a SAN with a target offline beside one online.
+constexpr char kOfflineBesideOnline[] =
+    R"({"cards":[{"device":"0x2031","ports":1}],"targets":[{"name":"off","wwnn":"50:00:00:00:00:00:00:d0",
+    "wwpn":"50:00:00:00:00:00:00:d1","port_id":"020100","luns":[{"id":0,"ready_status":"0x20000075"}]},
+    {"name":"on","wwnn":"50:00:00:00:00:00:00:e0","wwpn":"50:00:00:00:00:00:00:d2",
+    "port_id":"020200","luns":[{"id":0},{"id":5}]}]})";
+
+TEST(TargetReport, AnOfflineTargetIsShownOfflineAndFailsNothing) {
+  UseMachine(kOfflineBesideOnline);
+  const Outcome text = RunHost("-t 0");
+  EXPECT_EQ(text.result, 0) << text;
+  EXPECT_THAT(Fields(text, "Status"), ElementsAre("Offline", "Online"));
+  EXPECT_THAT(Fields(text, "LUN Count(s)"), ElementsAre("Unknown", "2"));
+  EXPECT_FALSE(text.Says("Unable to")) << text;
+  const Outcome luns = RunHost("-l 0");
+  EXPECT_EQ(luns.result, 0) << luns;
+  EXPECT_THAT(Fields(luns, "LUN ID"), ElementsAre("0", "5"));
+  EXPECT_FALSE(luns.Says("Unable to")) << luns;
+  for (const char* line : {"-t 0 -x", "-l 0 -x", "-t all", "-t all -x"}) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, 0) << line << run;
+    EXPECT_FALSE(run.Says("Unable to")) << line << run;
+  }
+  const Outcome one = RunHost("-l 0 50:00:00:00:00:00:00:d1 0");
+  EXPECT_EQ(one.result, 9) << one;  // a LUN of its own that is not known
+  EXPECT_TRUE(one.Says("Unable to read every LUN of Target 50:00:00:00:00:00:00:d1 (HBA 0)!"))
+      << one;
+}
+
+// A target that answered but whose LUNs the adapter could not list or probe has a count of LUNs
+// that is not known; the report shows the rest and fails, naming that target.
 TEST(TargetReport, ALunCountThatWasNotReadIsUnknown) {
   UseTargets(R"({"luns": 3}, {"luns": 2})");
-  for (const char* fault : {"ZDSendScsiPassThruFC nth=1 status=0x20000070",
-                            "ZDSendScsiReportLunsCmdFC nth=1 status=0x20000070",
+  const std::string kUnread = "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 0)!";
+  for (const char* fault : {"ZDSendScsiReportLunsCmdFC nth=1 status=0x20000070",
                             "ZDSendScsiReadCapacityCmdFC nth=1 status=0x20000075"}) {
     SCOPED_TRACE(fault);
     InjectFault(fault);
@@ -95,15 +125,13 @@ TEST(TargetReport, ALunCountThatWasNotReadIsUnknown) {
     InjectFault("");
     EXPECT_EQ(text.result, 9);
     EXPECT_THAT(Fields(text, "LUN Count(s)"), ElementsAre("Unknown", "2"));
-    EXPECT_TRUE(text.out.ends_with(kBlockRule + "\nUnable to query adapter information (HBA 0)!\n"))
-        << text;
+    EXPECT_TRUE(text.out.ends_with(kBlockRule + "\n" + kUnread + "\n")) << text;
     EXPECT_EQ(xml.result, 9);
     EXPECT_EQ(XPath(xml.out, "//Target[1]//@LunCount"), "Unknown");
     EXPECT_EQ(XPath(xml.out, "//Target[2]//@LunCount"), "2");
     EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1");
     EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ");
-    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
-              " Unable to query adapter information (HBA 0)! ");
+    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + kUnread + " ");
   }
   const Outcome clean = RunHost("-t 0");
   EXPECT_EQ(clean.result, 0);
@@ -123,8 +151,9 @@ TEST(TargetReport, AnNvmeTargetShowsItsLongNqnWhole) {
 
 // NVMe storage whose NVMe information the adapter could not give stays NVMe storage, its
 // namespaces stay namespaces with the revision they gave themselves, and what only that information
-// tells is unknown; the reports name the port as not read and fail.
+// tells is unknown; the reports name the target as not read and fail.
 TEST(TargetReport, NvmeStorageWhoseInformationWentUnreadIsNotShownAsFcp) {
+  const std::string kUnread = "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 0)!";
   UseTargets(R"({"protocol": "nvme", "revision": "12345678", "luns": 2, "nqn": "nqn.storage",
                  "controller_id": 26})");
   // Discovery's read, and the port database's, which would read it again.
@@ -139,18 +168,16 @@ TEST(TargetReport, NvmeStorageWhoseInformationWentUnreadIsNotShownAsFcp) {
   EXPECT_EQ(Field(targets, "Storage NQN"), "Unknown");
   EXPECT_EQ(Field(targets, "Storage Controller ID"), "Unknown");
   EXPECT_EQ(Field(targets, "Namespace Count(s)"), "Unknown");
-  EXPECT_TRUE(
-      targets.out.ends_with(kBlockRule + "\nUnable to query adapter information (HBA 0)!\n"))
-      << targets;
+  EXPECT_TRUE(targets.out.ends_with(kBlockRule + "\n" + kUnread + "\n")) << targets;
   EXPECT_EQ(luns.result, 9) << luns;
   EXPECT_TRUE(luns.HasLine("Storage Type NVME")) << luns;
   EXPECT_THAT(Fields(luns, "Namespace ID"), ElementsAre("1", "2"));
   EXPECT_EQ(Field(luns, "LUN ID"), kLeftOut);
   EXPECT_EQ(Field(luns, "Product Revision"), "1234");
-  EXPECT_TRUE(luns.HasLine("Unable to query adapter information (HBA 0)!")) << luns;
+  EXPECT_TRUE(luns.HasLine(kUnread)) << luns;
   EXPECT_EQ(xml.result, 9);
   EXPECT_EQ(Attribute(xml, "StorageCtlrId"), "Unknown");
-  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " Unable to query adapter information (HBA 0)! ");
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + kUnread + " ");
 }
 
 TEST(TargetReport, AnOlderDriverTellsOfSessionsThroughSecurePorts) {
