@@ -263,8 +263,9 @@ DeviceRecord* FindPhysicalPortByVirtualPortInAdapterList(const AdapterEntry& vpo
 
 DeviceRecord* FindDeviceInDeviceListByAdapterEntry(const AdapterEntry* entry) {
   if (!entry) return nullptr;
+  // A port that could not be read has no entry, whatever its names may seem to be.
   return FindFirst(GetMyDeviceList(), [&](const DeviceRecord& port) {
-    return port.wwpn() == WwpnOf(*entry) && port.wwnn() == WwnnOf(*entry);
+    return !port.identity_unread && port.wwpn() == WwpnOf(*entry) && port.wwnn() == WwnnOf(*entry);
   });
 }
 

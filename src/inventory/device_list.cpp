@@ -19,8 +19,10 @@ DeviceList g_DeviceList;
 DeviceList g_MyDeviceList;
 
 // A port whose names are unknown is known by its instance alone, and is the same as none.
+bool NamesUnknown(const DeviceRecord& port) { return port.wwnn() == Wwn{} && port.wwpn() == Wwn{}; }
+
 DeviceRecord* FindSame(DeviceList& list, const DeviceRecord& like) {
-  if (like.wwnn() == Wwn{} && like.wwpn() == Wwn{}) return nullptr;
+  if (NamesUnknown(like)) return nullptr;
   return FindFirst(list, [&](const DeviceRecord& port) { return HaveSameIdentity(port, like); });
 }
 
@@ -50,7 +52,9 @@ DeviceRecord* FindDeviceInDeviceList(const DeviceRecord& like) {
 }
 
 DeviceRecord* FindZDMAPIAdapterByWWPN(const Wwn& wwpn) {
-  return FindFirst(g_DeviceList, [&](const DeviceRecord& port) { return port.wwpn() == wwpn; });
+  return FindFirst(g_DeviceList, [&](const DeviceRecord& port) {
+    return !NamesUnknown(port) && port.wwpn() == wwpn;
+  });
 }
 
 DeviceRecord* FindZDMDeviceInZDMDeviceList(uint32_t instance) {
@@ -91,7 +95,8 @@ DeviceRecord* FindDeviceInDeviceListByDeviceNumber(uint32_t instance) {
 }
 
 DeviceRecord* FindDeviceInDeviceListByDeviceWWPN(const Wwn& wwpn) {
-  return FindNamedPort([&](const DeviceRecord& port) { return port.wwpn() == wwpn; });
+  return FindNamedPort(
+      [&](const DeviceRecord& port) { return !NamesUnknown(port) && port.wwpn() == wwpn; });
 }
 
 DeviceRecord* FindDeviceInDRELDeviceList(const DeviceRecord& like) {

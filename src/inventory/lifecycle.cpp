@@ -130,10 +130,12 @@ DeviceList BuildDRELDeviceList(const DeviceList& ports) {
   return ordered;
 }
 
-// An FCoE twin has its port's names, and so gets no entry of its own.
+// An FCoE twin has its port's names, and so gets no entry of its own. A port that could not be
+// opened or read gets none either: its names and model are not its own.
 void BuildAdapterEntryList(DeviceList& ports) {
   const SubSystemList supported = LoadSupportedAdapters();
   for (DeviceRecord& port : ports) {
+    if (port.identity_unread) continue;
     AdapterEntry& entry = CreateNewAdapter();
     CreateAdapterEntryFromZDMDevice(port, entry);
     if (const auto* row = FindSubSystemInSubSystemList(supported, port.ssdid(), port.ssvid())) {

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "exports/header.h"
+#include "inventory/adapter_list.h"
 #include "support/device.h"
 #include "support/menu.h"
 
@@ -187,9 +188,11 @@ const Answer kAnswers[] = {
     {VUMO_RETURN_TO_MAIN_MENU, kSilence, {EXPORT(HBAParamsMenu)}},
 };
 
-void ExpectAnswers(const AdapterEntry* entry) {
+// `over_all_ports` are those that, without a port, report on every port.
+void ExpectAnswers(const AdapterEntry* entry, const Names& over_all_ports = {}) {
   for (const Answer& answer : kAnswers) {
     for (const auto& [name, call] : answer.exports) {
+      if (over_all_ports.contains(name)) continue;
       SCOPED_TRACE(name);
       ForgetDeviceCalls();
       const Outcome outcome = Capture([&] { return call(entry); }, "0\n0\n");
@@ -214,6 +217,24 @@ TEST(MissingPort, AnEntryWhoseCardIsGone) {
   ASSERT_EQ(KAVU_GetAdapterList()->Count, 3U);
   ExpectAnswers(entry);
   EXPECT_EQ(KAVU_SANCongMgmtResetStatistics(entry), 263);
+}
+
+// A port that could not be opened has no entry, and an entry with the names it would seem to have
+// is refused by every export as one for which there is no port.
+TEST(MissingPort, APortThatCouldNotBeOpened) {
+  InjectFault("ZDOpenDevice port=1 status=0x20000070");
+  StartMenus();
+  const AdapterList* list = KAVU_GetAdapterList();
+  ASSERT_NE(list->First, nullptr);
+  for (const AdapterEntry* entry = list->First; entry != nullptr; entry = entry->Next) {
+    EXPECT_NE(WwpnOf(*entry), Wwn{});
+    EXPECT_NE(WwnnOf(*entry), Wwn{});
+  }
+  const AdapterEntry unread{};
+  // These name the port among the failures, as a walk over all ports does.
+  ExpectAnswers(&unread, {"KAVU_DisplayTargetPersistBinding"});
+  EXPECT_EQ(KAVU_SetAdapterAlias(&unread, "rack-7", 0), 8);
+  EXPECT_FALSE(Exists("/etc/agent.properties"));
 }
 
 TEST(MissingPort, NoExportIsLeftOut) {

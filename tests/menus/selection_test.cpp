@@ -69,6 +69,25 @@ TEST(PortLists, LeaveOutVirtualPorts) {
   EXPECT_TRUE(full.Says("\n      2: vPort  1: WWPN: ")) << full;
 }
 
+// A port that could not be opened is no item of any list of ports; each names it above the ports.
+TEST(PortLists, NameAPortThatCouldNotBeOpened) {
+  InjectFault("ZDOpenDevice port=1 status=0x20000070");
+  const std::function<PortPick()> kLists[] = {
+      [] { return MENU_Display_Select_HBA_Port("Ports"); },
+      [] { return MENU_Display_HBA_Optional("Ports", {.mode = 14, .offer_all = true}); },
+      [] {
+        return MENU_Display_Select_MULTIPLE_HBAs_For_OptionROMCmd("", FlashTask::kUpdatePreload, 0);
+      },
+      [] { return MENU_Display_Select_HBA_Level("Cards", FlashTask::kUpdateSerdes); },
+  };
+  for (const auto& list : kLists) {
+    const auto [pick, run] = Picked(list, "0");
+    EXPECT_TRUE(run.Says("Unable to query adapter information (HBA 1)!\n")) << run;
+    EXPECT_FALSE(run.Says("00:00:00:00:00:00:00:00")) << run;
+    EXPECT_EQ(Occurrences(run.out, "WWPN: 21:00:00:24:ff:00:01:00"), 1u) << run;
+  }
+}
+
 TEST(PortLists, ShowNothingWithoutPorts) {
   UseMachine("empty");
   const auto [pick, run] = Picked([] { return MENU_Display_Select_HBA_Port("Ports"); }, "1");

@@ -13,6 +13,7 @@
 #include "inventory/flash_position.h"
 #include "menus/engine/context.h"
 #include "menus/select/port_rules.h"
+#include "report/port_walk.h"
 #include "tables/versions.h"
 
 namespace kavu {
@@ -35,6 +36,13 @@ class PortMenu {
     if (selectable) ++numbered_;
   }
   void ExtendLast(const std::string& text) { menu_.items.back().text += text; }
+  // A port that could not be opened or read is no item: the list names it above the ports.
+  bool SkipsUnread(const DeviceRecord& port) {
+    if (!port.identity_unread) return false;
+    unread_ += PortUnread(port).message + '\n';
+    menu_.context = [note = unread_] { return note; };
+    return true;
+  }
 
   void AddTrailer(bool offer_all) {
     if (offer_all)
@@ -54,6 +62,7 @@ class PortMenu {
   Menu menu_;
   std::vector<DeviceRecord*> ports_;
   int numbered_ = 0;
+  std::string unread_;
 };
 
 // Tells, port after port, whether the serial number has changed.
@@ -119,6 +128,7 @@ PortPick MENU_Display_Select_HBA_Port(const std::string& title, uint8_t type_opt
   PortMenu menu(title, ItemStyle::kSelfNumbered, VUMO_RETURN_TO_PREV_MENU);
   CardBoundary cards;
   for (DeviceRecord& port : GetMyDeviceList()) {
+    if (menu.SkipsUnread(port)) continue;
     const bool starts_card = cards.StartsCard(port);
     if (!PassesTypeOption(port, type_option, include_virtual_ports)) continue;
     menu.Add(port, true, PortItem(port, starts_card, true, menu.next_number()));
@@ -131,6 +141,7 @@ PortPick MENU_Display_HBA_Optional(const std::string& title, const PortListOptio
   CardBoundary cards;
   int port_number = 1;
   for (DeviceRecord& port : GetMyDeviceList()) {
+    if (menu.SkipsUnread(port)) continue;
     const bool starts_card = cards.StartsCard(port);
     if (options.skip_virtual_ports && isVirtualPortHBA(port)) continue;
     if (FindAdapterInAdapterListByWWN(port.wwpn())) port_number = GetPortIndex(port);
@@ -152,6 +163,7 @@ PortPick MENU_Display_Select_MULTIPLE_HBAs_For_OptionROMCmd(const std::string& t
   PortMenu menu(title, ItemStyle::kLastNumbered, VUMO_RETURN_TO_MAIN_MENU);
   CardBoundary cards;
   for (DeviceRecord& port : ports) {
+    if (menu.SkipsUnread(port)) continue;
     const bool starts_card = cards.StartsCard(port);
     if (isVirtualPortHBA(port)) continue;
     if (isFCOeHBA(port)) {
@@ -178,7 +190,7 @@ PortPick MENU_Display_Select_HBA_Level(const std::string& title, FlashTask task)
   CardBoundary cards;
   size_t listed_ports = 0;
   for (DeviceRecord& port : GetMyDeviceList()) {
-    if (isVirtualPortHBA(port)) continue;
+    if (menu.SkipsUnread(port) || isVirtualPortHBA(port)) continue;
     ++listed_ports;
     if (!cards.StartsCard(port)) {
       menu.ExtendLast(' ' + CardPortLine(port, false));
