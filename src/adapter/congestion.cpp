@@ -1,5 +1,6 @@
 #include "adapter/congestion.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -22,8 +23,11 @@ bool Refresh(const char* caller, DeviceRecord& port) {
   return RefreshNvram(caller, port) == zdm::kOk;
 }
 
-uint8_t Variable(const DeviceRecord& port, uint32_t variable) {
-  return ZDGetVariableValue(port.handle, port.CurrentNvram.data(), variable);
+// A variable of the copy just read; nothing when it could not be read.
+std::optional<uint8_t> Variable(const DeviceRecord& port, uint32_t variable) {
+  const std::optional<uint32_t> value = ReadNvramVariable(port, port.CurrentNvram, variable);
+  if (!value) return std::nullopt;
+  return static_cast<uint8_t>(*value);
 }
 
 bool SendToDriver(const char* caller, const DeviceRecord& port, zdm::ScmRequest& request) {
@@ -67,15 +71,17 @@ uint8_t CoreGetSanCongMgmtFabricConnectionMode(DeviceRecord& port) {
   return port.DevicePortProperty.fabric_connection_flags;
 }
 
-bool CoreIsZEFNFeatureEnabled(DeviceRecord& port) {
+std::optional<bool> CoreIsZEFNFeatureEnabled(DeviceRecord& port) {
   if (port.chip_type() < kChipFenno) {
     CoreTrace("CoreIsZEFNFeatureEnabled: Feature not supported with HBA!");
     return false;
   }
-  const bool enabled =
-      Refresh(__func__, port) && Variable(port, zdm::variable::kDisableCongestionManagement) == 0;
-  CoreTrace("CoreIsZEFNFeatureEnabled: ZEFN Enabled=%d", enabled);
-  return enabled;
+  if (!Refresh(__func__, port)) return std::nullopt;
+  const std::optional<uint8_t> disabled =
+      Variable(port, zdm::variable::kDisableCongestionManagement);
+  if (!disabled) return std::nullopt;
+  CoreTrace("CoreIsZEFNFeatureEnabled: ZEFN Enabled=%d", *disabled == 0);
+  return *disabled == 0;
 }
 
 uint8_t CoreIsAdapterVirtualLaneEnabled(DeviceRecord& port) {
@@ -83,26 +89,34 @@ uint8_t CoreIsAdapterVirtualLaneEnabled(DeviceRecord& port) {
       !CoreIsValidNvram(port.CurrentNvram)) {
     return 0;
   }
-  return Variable(port, zdm::variable::kEnableVirtualLane);
+  return Variable(port, zdm::variable::kEnableVirtualLane).value_or(0);
 }
 
 int CoreGetSCMRProfile(DeviceRecord& port, ScmrProfileSetting& setting) {
   if (port.chip_type() < kChipFenno) return kCoreAdapterLacksFeature;
   if (!Refresh(__func__, port)) return kCoreFailure;
-  setting.disabled = Variable(port, zdm::variable::kDisableCongestionManagement);
+  const std::optional<uint8_t> disabled =
+      Variable(port, zdm::variable::kDisableCongestionManagement);
+  if (!disabled) return kCoreFailure;
+  setting.disabled = *disabled;
   if (!CoreIsDriverWithSanCongMgmtProfileSupport(port)) {
     const bool manages_congestion =
         CoreIsDriverWithSanCongMgmtSupport(port) || CoreIsDriverWithSanCongMgmtV2Support(port);
     return manages_congestion ? kCoreDriverLacksFeature : kCoreFailure;
   }
 
-  setting.control = Variable(port, zdm::variable::kCongestionProfileControl);
-  setting.policy = Variable(port, zdm::variable::kCongestionProfilePolicy);
+  // The driver's answer holds over what NVRAM keeps; without it, NVRAM's must have been read.
+  const std::optional<uint8_t> control = Variable(port, zdm::variable::kCongestionProfileControl);
+  const std::optional<uint8_t> policy = Variable(port, zdm::variable::kCongestionProfilePolicy);
   zdm::ScmRequest request = {.command = zdm::kScmGetProfile};
   if (SendToDriver(__func__, port, request)) {
     setting.control = request.profile_control;
     setting.policy = request.profile_policy;
+    return 0;
   }
+  if (!control || !policy) return kCoreFailure;
+  setting.control = *control;
+  setting.policy = *policy;
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kavu {
@@ -23,9 +24,11 @@ inline constexpr uint8_t kLanesNotOperational = 2;
 
 // Reads the port property afresh and returns its fabric connection flags; 0 when that fails.
 uint8_t CoreGetSanCongMgmtFabricConnectionMode(DeviceRecord& port);
-// Whether NVRAM, which is read afresh, enables congestion management.
-bool CoreIsZEFNFeatureEnabled(DeviceRecord& port);
-// The virtual lane setting of a valid NVRAM, which is read afresh; 0 before the Zolt chips.
+// Whether NVRAM, which is read afresh, enables congestion management; nothing when it could not
+// be read.
+std::optional<bool> CoreIsZEFNFeatureEnabled(DeviceRecord& port);
+// The virtual lane setting of a valid NVRAM, which is read afresh; 0 before the Zolt chips and
+// when it could not be read.
 uint8_t CoreIsAdapterVirtualLaneEnabled(DeviceRecord& port);
 
 // Values of ScmrProfileSetting::control.

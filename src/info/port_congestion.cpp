@@ -11,6 +11,7 @@
 #include "report/adapter_header.h"
 #include "report/congestion_text.h"
 #include "report/outcome.h"
+#include "report/port_walk.h"
 #include "report/value_text.h"
 
 namespace kavu {
@@ -215,7 +216,9 @@ int DisplayAdapterSanCongMgmtStatus(DeviceRecord& port) {
     return Report(NotSupportedOn(port, kAdapterUnsupported));
   }
   RefreshPortProperty(port);
-  if (!CoreIsZEFNFeatureEnabled(port)) return Report(CongestionManagementOff(port));
+  const std::optional<bool> enabled = CoreIsZEFNFeatureEnabled(port);
+  if (!enabled) return Report(PortUnread(port));
+  if (!*enabled) return Report(CongestionManagementOff(port));
   if (output.bXmlOutPut) return XML_EmitSANCongestionHbaPortInfo(port);
   PrintStatus(port);
   Trace("DisplayAdapterSanCongMgmtStatus: Returns retVal=%d", kOk);

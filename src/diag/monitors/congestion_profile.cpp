@@ -59,8 +59,10 @@ bool ReadCurrentNvram(const char* caller, DeviceRecord& port) {
   return RefreshNvram(caller, port) == zdm::kOk;
 }
 
-int NvramVariable(DeviceRecord& port, uint32_t variable) {
-  return static_cast<int>(ZDGetVariableValue(port.handle, port.CurrentNvram.data(), variable));
+// A variable of the copy just read, for the trace: "unread" when it could not be read.
+std::string NvramVariable(const DeviceRecord& port, uint32_t variable) {
+  const std::optional<uint32_t> value = ReadNvramVariable(port, port.CurrentNvram, variable);
+  return value ? std::to_string(*value) : "unread";
 }
 
 int RefuseOldChip(const DeviceRecord& port) {
@@ -118,9 +120,9 @@ int UpdateSCMRProfileUserSettings(DeviceRecord& port, ScmrProfileSetting& settin
     return kProfileNotChanged;
   }
   if (ReadCurrentNvram(__func__, port)) {
-    Trace("UpdateSCMRProfileUserSettings: NVRAM control=%d profile=%d",
-          NvramVariable(port, zdm::variable::kCongestionProfileControl),
-          NvramVariable(port, zdm::variable::kCongestionProfilePolicy));
+    Trace("UpdateSCMRProfileUserSettings: NVRAM control=%s profile=%s",
+          NvramVariable(port, zdm::variable::kCongestionProfileControl).c_str(),
+          NvramVariable(port, zdm::variable::kCongestionProfilePolicy).c_str());
   }
 
   if (const int policy = GetScmrProfileParamValue(kActivation); policy != kNotGiven) {
@@ -223,7 +225,10 @@ int DisplayAdapterSANCongMgmtOption(DeviceRecord& port, bool all_ports) {
 int GetAdapterNvramScmDisableOpt(DeviceRecord& port) {
   const bool readable = port.chip_type() >= kChipFenno && ReadCurrentNvram(__func__, port) &&
                         CoreIsValidNvram(port.CurrentNvram);
-  return readable ? NvramVariable(port, zdm::variable::kDisableCongestionManagement) : 1;
+  if (!readable) return 1;
+  return static_cast<int>(
+      ReadNvramVariable(port, port.CurrentNvram, zdm::variable::kDisableCongestionManagement)
+          .value_or(1));
 }
 
 }  // namespace kavu

@@ -16,6 +16,7 @@
 #include "frame/os.h"
 #include "inventory/capabilities.h"
 #include "inventory/port_status.h"
+#include "report/port_walk.h"
 #include "xml/writer.h"
 #include "zdm/congestion_control.h"
 
@@ -91,7 +92,12 @@ void MarkIf(const Unread& why, int status, ScmrStatisticsEntry& entry) {
 
 ScmrStatisticsList Collect(DeviceRecord& port, const Generation& calls, const std::string& time) {
   ScmrStatisticsList list = {EntryOf(port, kOwnPortId, kOwnPortType, time)};
-  if (!CoreIsZEFNFeatureEnabled(port)) {
+  const std::optional<bool> enabled = CoreIsZEFNFeatureEnabled(port);
+  if (!enabled) {
+    MarkIf(PortUnread(port).message, kCongestionReadFailed, list.front());
+    return list;
+  }
+  if (!*enabled) {
     MarkIf(CongestionDisabledOn(port).message, kCongestionDisabled, list.front());
     return list;
   }
@@ -125,7 +131,9 @@ int CheckChipAndDriver(DeviceRecord& port) {
 }
 
 int CheckEnabled(DeviceRecord& port) {
-  return CoreIsZEFNFeatureEnabled(port) ? kOk : Report(CongestionDisabledOn(port));
+  const std::optional<bool> enabled = CoreIsZEFNFeatureEnabled(port);
+  if (!enabled) return Report(PortUnread(port));
+  return *enabled ? kOk : Report(CongestionDisabledOn(port));
 }
 
 int CheckTargets(DeviceRecord& port) {

@@ -10,6 +10,7 @@
 #include "inventory/targets.h"
 #include "report/congestion_text.h"
 #include "report/pager.h"
+#include "report/port_walk.h"
 #include "report/target_text.h"
 #include "xml/adapter_element.h"
 
@@ -26,7 +27,9 @@ Outcome CheckPort(DeviceRecord& port) {
     return Failure(kModelUnsupported, "Operation is not supported with current HBA %u (%s)!",
                    port.instance, port.model().c_str());
   }
-  if (!CoreIsZEFNFeatureEnabled(port)) return CongestionManagementOff(port);
+  const std::optional<bool> enabled = CoreIsZEFNFeatureEnabled(port);
+  if (!enabled) return PortUnread(port);
+  if (!*enabled) return CongestionManagementOff(port);
   if (CoreGetSanCongMgmtFabricConnectionMode(port) == 0) {
     return Failure(kFabricWithoutCongestionManagement,
                    "Congestion Management not available on connected fabric");
@@ -122,7 +125,9 @@ int XML_EmitSANCongestionTargetInfo(const DeviceRecord& port, const TargetRecord
 void EmitCongestedTargets(DeviceRecord& port) {
   const xml::Tag element("CongestionInfo", xml::kTab);
   if (port.chip_type() < kChipFenno) return xml::Line("Feature not supported");
-  if (!CoreIsZEFNFeatureEnabled(port)) return xml::Line("ZEFN Feature is currently disabled");
+  const std::optional<bool> enabled = CoreIsZEFNFeatureEnabled(port);
+  if (!enabled) return xml::Line("%s", PortUnread(port).message.c_str());
+  if (!*enabled) return xml::Line("ZEFN Feature is currently disabled");
   Trace("XML_2_EmitAllInfoForThisOneDevice: ScmRdfFabricConnection=0x%x",
         CoreGetSanCongMgmtFabricConnectionMode(port));
   if (!DriverReportsCongestion(port)) return;

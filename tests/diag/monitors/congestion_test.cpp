@@ -120,6 +120,28 @@ TEST(CongestionStatistics, Gates) {
   EXPECT_EQ(XPath(RunHost("-scm 4 --config -x").out, "normalize-space(//ZEFN)"), "Enabled");
 }
 
+// An NVRAM variable that could not be read is no value: the switch is not shown, nor taken as
+// off, and the command fails with a read failure.
+TEST(CongestionProfile, AVariableThatCouldNotBeReadIsNotShown) {
+  ASSERT_EQ(RunHost("-scm 0 --disable").result, 0);
+  InjectFault("ZDGetVariableValue status=0x20000075");
+  const Outcome config = RunHost("-scm 0 --config");
+  const Outcome xml = RunHost("-scm 0 --config -x");
+  const Outcome stats = RunHost("-scm 0 --stats");
+  InjectFault("");
+  EXPECT_EQ(config.result, 264) << config;
+  EXPECT_TRUE(config.HasLine(
+      "Unable to retrieve congestion management profile settings of HBA 0 (MXE2872)!"))
+      << config;
+  EXPECT_FALSE(config.Says("ZEFN Configuration Status")) << config;
+  EXPECT_NE(xml.result, 0) << xml;
+  EXPECT_FALSE(xml.Says("Enable")) << xml;
+  EXPECT_EQ(stats.result, 9) << stats;
+  EXPECT_TRUE(stats.HasLine("Unable to query adapter information (HBA 0)!")) << stats;
+  EXPECT_FALSE(stats.Says("disabled")) << stats;
+  EXPECT_EQ(Field(RunHost("-scm 0 --config"), "ZEFN Configuration Status"), "Disable");
+}
+
 TEST(CongestionStatistics, FirstGeneration) {
   UsePortWithDisk(R"("device": "0x2281", "statistics": {"congestion_alarms": 5000000000})",
                   Counted(200));
