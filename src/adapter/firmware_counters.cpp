@@ -8,8 +8,12 @@
 
 namespace kavu {
 
+bool HasFirmwareCounters(const DeviceRecord& port) {
+  return port.chip_type() == kChipFenno || port.chip_type() == kChipZolt;
+}
+
 int GetAdapterFwPrivateStatsData(DeviceRecord& port, FwPrivateStats& statistics, unsigned spacing) {
-  if (port.chip_type() != kChipFenno && port.chip_type() != kChipZolt) return kAdapterUnsupported;
+  if (!HasFirmwareCounters(port)) return kAdapterUnsupported;
   const auto now = static_cast<uint32_t>(CurrentTime());
   if (port.LastPollTime == now) OSSSleep(spacing);
   if (CoreGetAdapterFwPrivateStatsData(port, statistics) != 0) return kFirmwareCountersReadFailed;

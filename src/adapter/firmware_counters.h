@@ -22,8 +22,10 @@ inline constexpr int kFirmwareCountersReadFailed = 246;
 // The seconds between two readings of a monitor, unless the user has set others.
 inline constexpr unsigned kInitialPollSeconds = 10;
 
+// Whether the port's firmware keeps these counters: only the Fenno and Zolt chips do.
+bool HasFirmwareCounters(const DeviceRecord& port);
 // Waits `spacing` seconds first when the port was already polled in this second.
-// 0; 7 for any chip but Fenno and Zolt; 246. A failure leaves `statistics` as it was.
+// 0; 7 without HasFirmwareCounters; 246. A failure leaves `statistics` as it was.
 int GetAdapterFwPrivateStatsData(DeviceRecord& port, FwPrivateStats& statistics,
                                  unsigned spacing = kInitialPollSeconds);
 

@@ -75,6 +75,16 @@ TEST(FecMenu, OffersAChangeOnlyAtTheRightSpeed) {
                   .Says("FEC setting is not applicable with current HBA 3 (MXE2560)"));
 }
 
+// The counters that a chip's firmware does not keep are a feature it lacks, not a failed query.
+TEST(FecMenu, InfoOnAChipWithoutCountersSaysItLacksThem) {
+  UseMachine(R"({"cards": [{"device": "0x2031", "ports": 1}]})");
+  ForgetDeviceCalls();
+  const Outcome run = RunMenuScript(KAVU_AdapterFECConfigurationMenu, 0, "4,,0");
+  EXPECT_TRUE(run.Says("Operation not supported or disabled with current HBA 0 (")) << run;
+  EXPECT_FALSE(run.Says("Unable to query adapter FEC status info!")) << run;
+  EXPECT_THAT(DeviceCalls("ZDGetPrivStats"), testing::IsEmpty());
+}
+
 TEST(BbCreditMenu, AsksForTheCount) {
   const auto menu = KAVU_AdapterBBCreditConfigurationMenu;
   EXPECT_EQ(RunMenuScript(menu, 2, "2,16,,2").result, VUMO_QUIT);

@@ -77,6 +77,11 @@ int ResetFECCounters(const DeviceRecord& port, bool in_element) {
 int DisplayAdapterFECErrorCounters(DeviceRecord& port, bool all_ports, xml::Framing framing) {
   if (auto refusal = RefuseOldFirmware(port)) return Report(*refusal);
   if (!all_ports && !kFecChips.Has(port)) return Report(NotSupportedOn(port, kAdapterUnsupported));
+  // An FEC chip whose firmware keeps no counters lacks the feature, which no failed read tells.
+  // The ports of an adapter share their chip.
+  if (kFecChips.Has(port) && !HasFirmwareCounters(port)) {
+    return Report(NotSupportedOn(port, kAdapterUnsupported));
+  }
 
   xml::Document document(output.bXmlOutPut && framing.document);
   int result = 0;
