@@ -5,13 +5,17 @@
 #include "info/general_info.h"
 #include "info/targets/target_report.h"
 #include "inventory/adapter_list.h"
+#include "report/port_walk.h"
 #include "vport/npiv/listing.h"
 #include "vport/npiv/selection.h"
 
 namespace kavu {
 
 int ListVirtualPortsHBA_1(const DeviceRecord& port) {
-  return ListMarkedVports(port, VportEntriesFromDriver(port), [](const AdapterEntry& entry) {
+  // A list that could not be read is not called empty.
+  const auto listed = VportEntriesFromDriver(port);
+  if (!listed) return Report(PortUnread(port));
+  return ListMarkedVports(port, *listed, [](const AdapterEntry& entry) {
     DeviceRecord* vport = FindDeviceInDeviceListByAdapterEntry(&entry);
     if (!vport) return kAdapterNotFound;
     return output.bXmlOutPut ? XML_EmitHBAGenInfo(*vport, xml::kAdapterOnly)

@@ -14,12 +14,19 @@ constexpr int kMaxVportsOfLinuxDriver = 63;
 
 int g_MaxNoVPorts = zdm::kMaxVirtualPorts;
 
-// Everything that the driver lists, in its order. An index that fails has no virtual port.
-std::vector<zdm::VirtualPortInfo> ReadVirtualPorts(const DeviceRecord& physical) {
+// Everything that the driver lists, in its order. The driver says that an index has no virtual
+// port with kInvalidVirtualPort; any other failure leaves the index unread, and sets `unread`.
+std::vector<zdm::VirtualPortInfo> ReadVirtualPorts(const DeviceRecord& physical,
+                                                   bool* unread = nullptr) {
   std::vector<zdm::VirtualPortInfo> vports;
   for (uint32_t index = 0; index < zdm::kMaxVirtualPorts; ++index) {
     zdm::VirtualPortInfo info{};
-    if (ZDVportGetinfo(physical.handle, index, &info) == zdm::kOk) vports.push_back(info);
+    const zdm::Status status = ZDVportGetinfo(physical.handle, index, &info);
+    if (status == zdm::kOk) vports.push_back(info);
+    if (status == zdm::kOk || status == zdm::kInvalidVirtualPort) continue;
+    Trace("ReadVirtualPorts: index %u of HBA %u could not be read (0x%x - %s)", index,
+          physical.instance, status, ZDGetErrorString(status));
+    if (unread) *unread = true;
   }
   return vports;
 }
@@ -76,9 +83,11 @@ DeviceRecord* FindVMwareVirtualPort(const DeviceRecord& physical, std::string_vi
   });
 }
 
-std::vector<VirtualPortName> ListVirtualPorts(const DeviceRecord& physical, bool vmware) {
+std::vector<VirtualPortName> ListVirtualPorts(const DeviceRecord& physical, bool vmware,
+                                              bool* unread) {
   const std::string serial = vmware ? GetAdapterSerialNo(physical) : "";
-  const auto listed = vmware ? std::vector<zdm::VirtualPortInfo>{} : ReadVirtualPorts(physical);
+  const auto listed =
+      vmware ? std::vector<zdm::VirtualPortInfo>{} : ReadVirtualPorts(physical, unread);
   const auto name_of = [&](uint16_t id) {
     if (vmware) {
       const DeviceRecord* vport = FindVMwareVirtualPort(physical, serial, id);

@@ -37,8 +37,10 @@ struct VirtualPortName {
   uint16_t vport_id;
   Wwn wwpn;
 };
-// The virtual ports with a valid name, by ascending id.
-std::vector<VirtualPortName> ListVirtualPorts(const DeviceRecord& physical, bool vmware);
+// The virtual ports with a valid name, by ascending id. `unread` is set when the driver could not
+// tell of every index, so that the list may lack one.
+std::vector<VirtualPortName> ListVirtualPorts(const DeviceRecord& physical, bool vmware,
+                                              bool* unread = nullptr);
 
 // A virtual port in a listing.
 struct VirtualPortRow {

@@ -62,6 +62,32 @@ TEST(NpivMenu, ShowsAndDeletesTheMarkedPorts) {
   EXPECT_THAT(ListedVports(), ElementsAre(Vport(1), Vport(3)));
 }
 
+// A delete whose list of the driver's virtual ports could not be read says so: one was marked.
+TEST(NpivMenu, ADeleteWhoseListWentUnreadDoesNotCallTheMarkNone) {
+  UseVports("1");
+  StartMenus();
+  InjectFault("ZDVportGetinfo status=0x20000070");
+  ForgetDeviceCalls();
+  const Outcome run = Npiv("3,1,3,,0");
+  InjectFault("");
+  EXPECT_TRUE(run.Says("Unable to query adapter information (HBA 0)!\n")) << run;
+  EXPECT_FALSE(run.Says("were selected")) << run;
+  EXPECT_THAT(DeviceCalls("ZDDeleteVport"), IsEmpty());
+  EXPECT_THAT(ListedVports(), ElementsAre(Vport(1)));
+}
+
+// So does the command line's delete of the marked ports, and deletes nothing.
+TEST(VirtualPorts, ADeleteWhoseListWentUnreadDeletesNothing) {
+  UseVports("1");
+  // The delete's own read, after the two of discovery.
+  InjectFault("ZDVportGetinfo nth=253 status=0x20000070");
+  const Outcome deleted = RunHost("-vp 0 delete all");
+  InjectFault("");
+  EXPECT_EQ(deleted.result, 9) << deleted;
+  EXPECT_FALSE(deleted.Says("were selected")) << deleted;
+  EXPECT_THAT(ListedVports(), ElementsAre(Vport(1)));
+}
+
 TEST(NpivMenu, SaysSoOnAPortWithoutVirtualPorts) {
   UseVports("0");
   // View and Delete each say so and show the menu again at once, so that 0 then leaves it.

@@ -7,6 +7,7 @@
 #include "inventory/device_list.h"
 #include "inventory/virtual_ports.h"
 #include "report/outcome.h"
+#include "report/port_walk.h"
 #include "vport/npiv/request.h"
 #include "vport/npiv/selection.h"
 #include "vport/vport_status.h"
@@ -83,8 +84,10 @@ int DeleteVirtualPortHBA(const DeviceRecord& port) {
   // Without a request nothing is meant, whatever is marked.
   if (!g_UserVPortOption) return DeleteMarkedVports(port, {});
   const auto name = RequestedVport();
-  return name ? DeleteNamedVport(port, *name)
-              : DeleteMarkedVports(port, VportEntriesFromDriver(port));
+  if (name) return DeleteNamedVport(port, *name);
+  // A list that could not be read is no proof that nothing was marked.
+  const auto listed = VportEntriesFromDriver(port);
+  return listed ? DeleteMarkedVports(port, *listed) : Report(PortUnread(port));
 }
 
 int CmdLineDeleteVirtualPortHBA(const DeviceRecord& port) {

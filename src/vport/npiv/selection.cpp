@@ -25,9 +25,12 @@ std::vector<AdapterEntry*> VportEntriesOf(const DeviceRecord& port) {
   return entry ? VirtualPortEntries(*entry) : std::vector<AdapterEntry*>{};
 }
 
-std::vector<AdapterEntry*> VportEntriesFromDriver(const DeviceRecord& port) {
+std::optional<std::vector<AdapterEntry*>> VportEntriesFromDriver(const DeviceRecord& port) {
+  bool unread = false;
+  const std::vector<VirtualPortName> names = ListVirtualPorts(port, false, &unread);
+  if (unread) return std::nullopt;
   std::vector<AdapterEntry*> entries;
-  for (const VirtualPortName& name : ListVirtualPorts(port, false)) {
+  for (const VirtualPortName& name : names) {
     if (AdapterEntry* entry = FindAdapterInAdapterListByWWN(name.wwpn)) entries.push_back(entry);
   }
   return entries;

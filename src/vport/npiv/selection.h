@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "frame/wwn.h"
@@ -18,8 +19,8 @@ int ReportNoSuchVport(const DeviceRecord& port, const Wwn& wwpn, int result);
 
 // The entries of a physical port's virtual ports, by id.
 std::vector<AdapterEntry*> VportEntriesOf(const DeviceRecord& port);
-// The same, as the driver lists them now.
-std::vector<AdapterEntry*> VportEntriesFromDriver(const DeviceRecord& port);
+// The same, as the driver lists them now; nothing when it could not list them all.
+std::optional<std::vector<AdapterEntry*>> VportEntriesFromDriver(const DeviceRecord& port);
 // Marks the virtual port that the request names, or all of the port's.
 void MarkRequestedVports(const DeviceRecord& port);
 
