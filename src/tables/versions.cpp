@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "adapter/flash_regions.h"
@@ -44,6 +45,28 @@ const Record* OrNull(const std::optional<Record>& record) {
   return record ? &*record : nullptr;
 }
 
+// A read of the adapter's side: until it succeeds, the side is not the port's.
+template <typename Record>
+int ReadAdapterSide(std::optional<Record>& record, const std::function<int()>& read) {
+  if (record) record->adapter_read = false;
+  const int status = read();
+  if (status == 0) Opened(record).adapter_read = true;
+  return status;
+}
+
+const TableVersions* RecordOf(ConfigTable table) {
+  switch (table) {
+    case ConfigTable::kPreload:
+      return OrNull(records.preload);
+    case ConfigTable::kSerdes:
+      return OrNull(records.serdes);
+    default:
+      return OrNull(records.mpi);
+  }
+}
+
+constexpr const char* kVersionNames[] = {"fw preload area", "FC board config", "MPI config table"};
+
 // Images keep the least significant part first.
 TableVersion VersionAt(ByteView image, size_t offset) {
   TableVersion version =
@@ -66,14 +89,18 @@ bool PrintHeading(const char* heading, const DeviceRecord& port) {
 
 void PrintPreloadVersion(const char* heading, const DeviceRecord& port, VersionSide side) {
   if (!PrintHeading(heading, port)) return;
-  if (!records.preload) return vumoPrint("N/A");
+  if (!records.preload || (side == kAdapter && !records.preload->adapter_read)) {
+    return vumoPrint("N/A");
+  }
   const auto [major, minor, sub] = (*records.preload)[side];
   vumoPrint("\tCurrent Version: %d.%02d.%02d", major, minor, sub);
 }
 
 void PrintSerdesVersion(const char* heading, const DeviceRecord& port, VersionSide side) {
   if (!PrintHeading(heading, port)) return;
-  if (!records.serdes) return vumoPrint("N/A\n");
+  if (!records.serdes || (side == kAdapter && !records.serdes->adapter_read)) {
+    return vumoPrint("N/A\n");
+  }
   const auto [major, minor, sub] = (*records.serdes)[side];
   if (HasPlainSerdesTable(port.chip_type())) {
     vumoPrint("\tCurrent Version: v%d.%d\n", major, minor);
@@ -84,7 +111,8 @@ void PrintSerdesVersion(const char* heading, const DeviceRecord& port, VersionSi
 
 void PrintMpiVersion(const char* heading, VersionSide side) {
   vumoPrint("\n    %s", heading);
-  if (!records.mpi) return vumoPrint("\t    Current Version: N/A");
+  const bool unread = !records.mpi || (side == kAdapter && !records.mpi->adapter_read);
+  if (unread) return vumoPrint("\t    Current Version: N/A");
   const auto [major, minor, sub] = (*records.mpi)[side];
   vumoPrint("\t    Current Version: %d.%02d.%02d", major, minor, sub);
 }
@@ -121,11 +149,13 @@ uint32_t GetFwPreloadSignatureFromFile() {
 }
 
 int GetFwPreloadVersionFromAdapter(const DeviceRecord& port) {
-  if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
-  Buffer image;
-  if (const int status = ReadActiveTable(port, ActivePreloadRegion(port), image)) return status;
-  RetrieveFwPreloadVersion(port, image, kAdapter);
-  return 0;
+  return ReadAdapterSide(records.preload, [&] {
+    if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
+    Buffer image;
+    if (const int status = ReadActiveTable(port, ActivePreloadRegion(port), image)) return status;
+    RetrieveFwPreloadVersion(port, image, kAdapter);
+    return 0;
+  });
 }
 
 int GetFwPreloadVersionFromFile(const DeviceRecord& port, const std::string& path) {
@@ -159,8 +189,7 @@ void PrintFwPreloadVersionFromFile(const DeviceRecord& port) {
 
 int DisplayAdapterFwPreloadTablesVersion(const DeviceRecord& port) {
   if (const int status = GetFwPreloadVersionFromAdapter(port)) {
-    return ReportFailure(status, "Unable to query fw preload area version of HBA instance %u (%s)",
-                         port.instance, port.model().c_str());
+    return Report(AdapterVersionUnread(port, ConfigTable::kPreload, status));
   }
   const auto [major, minor, sub] = records.preload->adapter;
   FreeFwPreloadVersion();
@@ -192,10 +221,12 @@ int RetrieveSerdesVersion(const DeviceRecord& port, ByteView image, VersionSide 
 }
 
 int GetSerdesVersionFromAdapter(const DeviceRecord& port) {
-  if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
-  Buffer image;
-  if (const int status = ReadActiveTable(port, ActiveSerdesRegion(port), image)) return status;
-  return RetrieveSerdesVersion(port, image, kAdapter);
+  return ReadAdapterSide(records.serdes, [&] {
+    if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
+    Buffer image;
+    if (const int status = ReadActiveTable(port, ActiveSerdesRegion(port), image)) return status;
+    return RetrieveSerdesVersion(port, image, kAdapter);
+  });
 }
 
 int GetSerdesVersionFromFile(const DeviceRecord& port, const std::string& path) {
@@ -227,8 +258,7 @@ void PrintSerdesPreloadVersionFromFile(const DeviceRecord& port) {
 
 int DisplayAdapterSerdesTablesVersion(const DeviceRecord& port) {
   if (const int status = GetSerdesVersionFromAdapter(port)) {
-    return ReportFailure(status, "Unable to query FC board config version of HBA instance %u (%s)",
-                         port.instance, port.model().c_str());
+    return Report(AdapterVersionUnread(port, ConfigTable::kSerdes, status));
   }
   const auto [major, minor, sub] = records.serdes->adapter;
   FreeSerdesVersion();
@@ -263,10 +293,14 @@ void RetrieveMpiCfgFileVersion(ByteView image, VersionSide side) {
 }
 
 int GetMpiCfgVersionFromAdapter(const DeviceRecord& port) {
-  if (port.chip_type() != kChip8001) return kModelUnsupported;
-  Buffer image;
-  if (const int status = MeasureAndReadRegion(port, zdm::region::kMpiConfig, image)) return status;
-  return TakeMpiVersion(image, kAdapter);
+  return ReadAdapterSide(records.mpi, [&] {
+    if (port.chip_type() != kChip8001) return kModelUnsupported;
+    Buffer image;
+    if (const int status = MeasureAndReadRegion(port, zdm::region::kMpiConfig, image)) {
+      return status;
+    }
+    return TakeMpiVersion(image, kAdapter);
+  });
 }
 
 int GetMpiCfgVersionFromFile(const DeviceRecord& port, const std::string& path) {
@@ -285,5 +319,15 @@ int CompareMpiCfgVersion() {
 void PrintMpiCfgVersionFromAdapter() { PrintMpiVersion("MPI Config Table (CNA ): ", kAdapter); }
 
 void PrintMpiCfgFileVersionFromFile() { PrintMpiVersion("MPI Config Table (File): ", kFile); }
+
+bool AdapterVersionRead(ConfigTable table) {
+  const TableVersions* versions = RecordOf(table);
+  return versions != nullptr && versions->adapter_read;
+}
+
+Outcome AdapterVersionUnread(const DeviceRecord& port, ConfigTable table, int status) {
+  return Failure(status, "Unable to query %s version of HBA instance %u (%s)",
+                 kVersionNames[static_cast<size_t>(table)], port.instance, port.model().c_str());
+}
 
 }  // namespace kavu

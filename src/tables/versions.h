@@ -9,6 +9,7 @@
 
 #include "frame/bytes.h"
 #include "inventory/records.h"
+#include "report/outcome.h"
 
 namespace kavu {
 
@@ -20,6 +21,8 @@ enum class VersionSide { kAdapter, kFile };
 struct TableVersions {
   TableVersion adapter{};
   TableVersion file{};
+  // Whether the last read of the adapter's side succeeded; before it, `adapter` is not the port's.
+  bool adapter_read = false;
 
   TableVersion& operator[](VersionSide side) { return side == VersionSide::kFile ? file : adapter; }
   const TableVersion& operator[](VersionSide side) const {
@@ -73,6 +76,13 @@ int CompareSerdesTableVersion();
 void PrintSerdesPreloadVersionFromAdapter(const DeviceRecord& port);
 void PrintSerdesPreloadVersionFromFile(const DeviceRecord& port);
 int DisplayAdapterSerdesTablesVersion(const DeviceRecord& port);
+
+// The tables, for what their versions share.
+enum class ConfigTable { kPreload, kSerdes, kMpi };
+// Whether the adapter's side of that table's record was read by the last read of it.
+bool AdapterVersionRead(ConfigTable table);
+// "Unable to query ... version of HBA instance %u (%s)", with `status`.
+Outcome AdapterVersionUnread(const DeviceRecord& port, ConfigTable table, int status);
 
 // The same for the MPI configuration table of the Glennor chip.
 struct MpiCfgVersionRecord : TableVersions {

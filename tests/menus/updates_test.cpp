@@ -56,6 +56,33 @@ TEST(MpiUpdateMenu, WritesOnlyAfterTheSecondYes) {
   EXPECT_THAT(WrittenRegions(), ElementsAre(kMpiConfig));
 }
 
+// A version of the port's table that could not be read is not compared, and the update is not
+// made; the adapter's ids that could not be read are no fault of the file. Nothing is written.
+TEST(MpiUpdateMenu, AReadThatFailedIsToldAsSuch) {
+  UseMachine("converged");
+  WriteText("old.dat", Edited(Template("mpicfg1.dat"), "Version Minor", "9"));
+  const struct {
+    const char* fault;
+    const char* words;
+  } kCases[] = {
+      {"ZDGetOptionRomEx region=0x41 nth=1 status=0x20000070",
+       "Unable to query MPI config table version of HBA instance 0 ("},
+      {"ZDGetVariableValue nth=1 status=0x20000070", "Unable to read NVRAM of HBA 0 ("},
+  };
+  for (const auto& [fault, words] : kCases) {
+    SCOPED_TRACE(fault);
+    StartMenus();
+    InjectFault(fault);
+    const Outcome run = UpdateMpi("old.dat", "1,1,");
+    InjectFault("");
+    EXPECT_TRUE(run.Says(words)) << run;
+    EXPECT_FALSE(run.Says("0.00.00")) << run;
+    EXPECT_FALSE(run.Says("file validation")) << run;
+    EXPECT_FALSE(run.Says("Successful")) << run;
+    EXPECT_EQ(FlashWrites(), 0);
+  }
+}
+
 TEST(MpiUpdateMenu, ServesOnePortOrAll) {
   UseMachine("converged");
   WriteText("t.dat", Template("mpicfg1.dat"));

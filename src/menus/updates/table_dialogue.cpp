@@ -5,6 +5,7 @@
 #include "menus/engine/prompts.h"
 #include "menus/engine/screen.h"
 #include "menus/updates/steps.h"
+#include "nvram/messages.h"
 #include "tables/tables_status.h"
 #include "tables/update.h"
 #include "tables/versions.h"
@@ -31,6 +32,8 @@ std::string WrongChecksum(const FileSubject& subject) {
 
 std::string CommonComplaint(int status, const FileSubject& subject) {
   if (status == kCannotOpenFile) return Format("Cannot open file %s!", subject.path.c_str());
+  // The adapter's ids, which the file is held against, could not be read: no fault of the file.
+  if (status == kNvramReadFailed && subject.port) return NvramUnreadable(*subject.port).message;
   if (status == kDriverUnsupported) return "Unsupported driver!";
   if (status == kModelUnsupported) return Format("Unsupported %s!", subject.adapter.c_str());
   return ValidationError(status);
@@ -81,7 +84,7 @@ int ConfirmMpiVersions(const DeviceRecord&) {
 }  // namespace
 
 FileSubject SubjectOf(const DeviceRecord& port, const std::string& model, const std::string& path) {
-  return {path, Format("HBA %u (%s)", port.instance, model.c_str())};
+  return {path, Format("HBA %u (%s)", port.instance, model.c_str()), &port};
 }
 
 std::string ValidationError(int status) {
@@ -95,6 +98,7 @@ std::string MpiFileComplaint(int status, const FileSubject& subject) {
 
 constexpr UpdatableTable kPreloadTable = {
     .chips = ChipSet::From(kChip2532),
+    .kind = ConfigTable::kPreload,
     .show_version =
         [](const DeviceRecord& port) {
           GetFwPreloadVersionFromAdapter(port);
@@ -113,6 +117,7 @@ constexpr UpdatableTable kPreloadTable = {
 
 constexpr UpdatableTable kSerdesTable = {
     .chips = ChipSet::From(kChip2532),
+    .kind = ConfigTable::kSerdes,
     .show_version =
         [](const DeviceRecord& port) {
           GetSerdesVersionFromAdapter(port);
@@ -127,6 +132,7 @@ constexpr UpdatableTable kSerdesTable = {
 
 constexpr UpdatableTable kMpiTable = {
     .chips = {kChip8001},
+    .kind = ConfigTable::kMpi,
     .show_version =
         [](const DeviceRecord& port) {
           GetMpiCfgVersionFromAdapter(port);
@@ -150,6 +156,11 @@ TableDialogueEnd RunTableDialogue(const UpdatableTable& table, const DeviceRecor
   if (!path) return {TableStep::kFileName};
   if (const int status = table.check_file(port, *path)) {
     MenuPrint("%s\n", table.complaint(status, SubjectOf(port, model, *path)).c_str());
+    return {TableStep::kFileCheck};
+  }
+  // The versions are compared, and the update told, only against the version the port has.
+  if (!AdapterVersionRead(table.kind)) {
+    MenuPrint("%s\n", AdapterVersionUnread(port, table.kind, kDeviceCallFailed).message.c_str());
     return {TableStep::kFileCheck};
   }
   if (const int answer = table.confirm_versions(port); answer != kYes) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "inventory/chip_set.h"
+#include "tables/versions.h"
 
 namespace kavu {
 
@@ -12,6 +13,7 @@ namespace kavu {
 struct FileSubject {
   std::string path;
   std::string adapter;  // "HBA 0 (model)"
+  const DeviceRecord* port = nullptr;
 };
 FileSubject SubjectOf(const DeviceRecord& port, const std::string& model, const std::string& path);
 
@@ -22,6 +24,7 @@ std::string ValidationError(int status);
 
 struct UpdatableTable {
   ChipSet chips;
+  ConfigTable kind;                                // whose adapter version the comparison needs
   void (*show_version)(const DeviceRecord& port);  // reads the adapter's, and prints it
   int (*confirm_care)();
   int (*check_file)(const DeviceRecord& port, const std::string& path);
