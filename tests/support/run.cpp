@@ -154,7 +154,9 @@ Outcome RunHost(std::string_view command_line, std::string_view input) {
 Outcome RunHostWords(const std::vector<std::string>& words, std::string_view input) {
   const Streams streams = {.in = MemoryFile(input), .out = MemoryFile(), .err = MemoryFile()};
   const HostStart start(words);
-  const pid_t host = fork();
+  // The child only replaces its streams and starts the host, so it need not copy the test's
+  // memory, which the sanitizer makes large and slow to copy.
+  const pid_t host = vfork();
   if (host == 0) {
     streams.Install();
     start.Become();

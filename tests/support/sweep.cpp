@@ -150,10 +150,12 @@ Names NamesInNvram() {
 
 std::string Hex(const uint8_t* bytes, size_t size) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
+  // Written in place: the judge spells out whole regions after every run.
+  std::string text(2 * size, '\0');
+  char* digit = text.data();
   for (size_t i = 0; i < size; ++i) {
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 0xF];
+    *digit++ = kDigits[bytes[i] >> 4];
+    *digit++ = kDigits[bytes[i] & 0xF];
   }
   return text;
 }
