@@ -49,10 +49,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {"walks over several items", "-i all", "", "never names port",
      "never names the port whose "
      "ZDGetAdapterLockdownState,ZDGetBoardTemp,ZDGetNVMeHostInfo,ZDSendCTPassThru failed"},
-    {"states and unopened ports", "-kr 0 TC 5 TI 1", "",
-     "fails with a step's success as its last words",
-     "on a SAN with a target offline, the loopback ends 42 with a row of the test that passed as "
-     "its last words"},
     {"walks over several items", "-m 0 select all", "", "never names port",
      "never names the port whose cvapi_get_driver_specifics failed"},
     {"walks over several items", "-n all FR 1024", "", "after a failure on port",
@@ -313,20 +309,10 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {"states and unopened ports", "-cna all --updatecfg mpi.dat", "",
      "lists the port that it could not open",
      "shows the port that it could not open as an adapter with a name of zeros"},
-    {"states and unopened ports", "-l 0", "", "a target offline fails the report",
-     "ends 9 with \"Unable to query adapter information (HBA 0)!\" for a target offline"},
-    {"states and unopened ports", "-t 0", "", "a target offline fails the report",
-     "ends 9 with \"Unable to query adapter information (HBA 0)!\" for a target offline"},
-    {"states and unopened ports", "-t all", "", "a target offline fails the report",
-     "ends 9 with \"Unable to query adapter information (HBA 0)!\" for a target offline"},
-    {"states and unopened ports", "the menus typed 1,4,,99,99", "",
-     "lists the port that it could not open",
-     "shows the port that it could not open as an adapter with a name of zeros"},
-    {"states and unopened ports", "the menus typed 1,99,99", "",
-     "lists the port that it could not open",
-     "shows the port that it could not open as an adapter with a name of zeros"},
-    {"states and unopened ports", "the menus typed 99", "", "lists the port that it could not open",
-     "shows the port that it could not open as an adapter with a name of zeros"},
+    {"states and unopened ports", "-kr 0 TC 5 TI 1", "",
+     "fails with a step's success as its last words",
+     "on a SAN with a target offline, the loopback ends 42 with a row of the test that passed as "
+     "its last words"},
 };
 
 inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;

@@ -1132,6 +1132,8 @@ namespace {
 
 // The call whose failure leaves a port unopened.
 constexpr char kOpenCall[] = "ZDOpenDevice";
+// The call that asks a target whether it is ready, among the other SCSI commands.
+constexpr char kScsiCall[] = "ZDSendScsiPassThruFC";
 // A world wide name of zeros, as the lists and the reports print it.
 constexpr std::string_view kZeroNames[] = {"0000000000000000", "00:00:00:00:00:00:00:00",
                                            "00-00-00-00-00-00-00-00"};
@@ -1161,6 +1163,14 @@ std::string WithoutClock(const std::string& out) {
   return kept;
 }
 
+// Whether every line of the run is a line of the clean run, so that it only shows less.
+bool ShowsOnlyWhatTheCleanRunShows(const Outcome& run, const Outcome& clean_run) {
+  const std::vector<std::string> clean_lines = Lines(WithoutClock(clean_run.out));
+  return std::ranges::all_of(Lines(WithoutClock(run.out)), [&](const std::string& line) {
+    return std::ranges::find(clean_lines, line) != clean_lines.end();
+  });
+}
+
 bool ShowsZeroName(const std::string& line) {
   return std::ranges::any_of(
       kZeroNames, [&](std::string_view zero) { return line.find(zero) != std::string::npos; });
@@ -1184,6 +1194,12 @@ std::string UnnamedFailure(const Outcome& run, const Outcome& clean_run, const I
   const bool as_clean =
       run.result == clean_run.result && WithoutClock(run.out) == WithoutClock(clean_run.out);
   if (as_clean && !writes && fault.call != kOpenCall) return "";
+  // A target that does not answer its ready check is offline, which is its state: the run shows
+  // less of it and fails nothing, as on a SAN whose target is down.
+  if (fault.call == kScsiCall && !writes && run.result == clean_run.result &&
+      ShowsOnlyWhatTheCleanRunShows(run, clean_run)) {
+    return "";
+  }
   std::vector<std::string> broken;
   const std::string port = "port " + fault.port;
   if (fault.call == kOpenCall) {
