@@ -9,6 +9,7 @@
 #include "frame/log.h"
 #include "frame/os.h"
 #include "frame/status.h"
+#include "inventory/chip_set.h"
 #include "inventory/chip_type.h"
 #include "inventory/records.h"
 #include "zdm/regions.h"
@@ -148,6 +149,11 @@ zdm::Status WriteRegion(const RegionWriter& writer, const DeviceRecord& port, By
 }
 
 }  // namespace
+
+uint32_t FcBootCodeRegion(const DeviceRecord& port) {
+  constexpr ChipSet kFcoeBootCodeChips = {kChip8031, kChipPavon};
+  return kFcoeBootCodeChips.Has(port) ? zdm::region::kFcoeBootCode : zdm::region::kBootCode;
+}
 
 std::optional<uint32_t> FlashLayout::SizeOf(uint32_t code) const {
   for (const zdm::RegionEntry& region : regions) {

@@ -19,6 +19,10 @@ struct DeviceRecord;
 // What an erased byte of flash holds.
 inline constexpr uint8_t kErased = 0xFF;
 
+// The region that holds the adapter's FC boot code: the FCoE one on the chips whose flash has it
+// alone, region::kBootCode on the others.
+uint32_t FcBootCodeRegion(const DeviceRecord& port);
+
 // The regions of an adapter's flash, in the adapter's order.
 struct FlashLayout {
   std::vector<zdm::RegionEntry> regions;

@@ -11,6 +11,7 @@
 #include "flash/update_status.h"
 #include "frame/console.h"
 #include "frame/text.h"
+#include "inventory/board_type.h"
 #include "inventory/device_list.h"
 #include "nvram/messages.h"
 #include "report/port_walk.h"
@@ -28,13 +29,16 @@ constexpr size_t kFittedModelLength = 18;
 // 0, or why the record could not be read; kCoreFlashUnreadable when the records that say which
 // set runs could not be read.
 int FindBootCodeInUse(const DeviceRecord& port, uint32_t& boot_code) {
-  boot_code = port.chip_type() == kChip8031 ? region::kFcoeBootCode : region::kBootCode;
+  boot_code = FcBootCodeRegion(port);
   if (port.chip_type() < kChipFenno) return kOk;
 
+  // Only a layout without the record says so: a read of it that failed is that failure.
+  uint32_t size = 0;
+  const int measured = GetOptionROMRegionSize(port, region::kImageStatus, size);
+  if (measured == kLayoutEmpty) return kOk;
+  if (measured != kOk) return measured;
   Buffer record;
-  const int read = MeasureAndReadRegion(port, region::kImageStatus, record);
-  if (read == kLayoutEmpty) return kOk;
-  if (read != kOk) return read;
+  if (const int read = GetOptionROMRegionData(port, region::kImageStatus, record)) return read;
   const std::optional<uint32_t> own_signature = ImageStatusPlace(port.chip_type()).signature;
   if (!CoreIsImageStatusRegionValid(record, own_signature.value_or(kFennoImageStatusSignature))) {
     return kOk;
@@ -48,6 +52,12 @@ int FindBootCodeInUse(const DeviceRecord& port, uint32_t& boot_code) {
     boot_code = *running;
   }
   return kOk;
+}
+
+// Like the other manufacturing operations, the repair prints its lines under -x too.
+bool ConcludeAlways(bool succeeded) {
+  vumoPrint("%s", succeeded ? "Success" : "Failed");
+  return succeeded;
 }
 
 }  // namespace
@@ -71,19 +81,22 @@ int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
   if (!ids) return PrintAlways(NvramUnreadable(port));
   if (const int status = UpdateAllPciHeaders(*fitted, ids->vendor, port.device_id(),
                                              Cut(port.printable_model(), kFittedModelLength))) {
-    return status;
+    return PrintAlways(Failure(status,
+                               "Unable to fit the boot code of flash region 0x%x to HBA %u (%s): "
+                               "nothing was written.",
+                               target, port.instance, DisplayModel(port).c_str()));
   }
   if (CorePreserveKTRDefaults(port, current, *fitted) != kOk) {
-    Conclude(false);
+    ConcludeAlways(false);
     return kUpdateFailed;
   }
-  Announce("Updating Adapter FC Boot Code... ");
+  vumoDiagnosticsPrint("Updating Adapter FC Boot Code... ");
   const CheckedWrite write =
       WriteRegionRestoring(port, target, *fitted, current, [&](ByteView bytes) {
         uint16_t option = 0;
         return AppUpdateOptionRomEx3(port, bytes, target, option);
       });
-  if (!Conclude(write.stored())) {
+  if (!ConcludeAlways(write.stored())) {
     if (*InForceAfter(write) != '\0') vumoPrint("%s", InForceAfter(write));
     return kUpdateFailed;
   }

@@ -160,14 +160,38 @@ TEST(Erasures, OfTheIscsiDriverRegionPutBackWhatTheyTore) {
   EXPECT_EQ(FlashWrites(), 0);
 }
 
+// Kesra's CNA and Pavon keep their FC boot code in the FCoE region; Pavon's flash has no other.
 TEST(BootCodeRepair, FitsTheBootCodeThatCardsLeaveTheFactoryWith) {
   UseMachine(kEveryFamily);
-  for (const uint32_t instance : {kR7N, kKesraCna, kKesraFc, kL8, kFenno, kZolt}) {
+  for (const uint32_t instance : {kR7N, kKesraCna, kKesraFc, kPavon, kL8, kFenno, kZolt}) {
     EXPECT_THAT(Factory(Format("%u --brc", instance)), EndsAs(0, "Success")) << instance;
+    const Regions written = WrittenRegions();
+    const bool in_fcoe_region = instance == kKesraCna || instance == kPavon;
+    EXPECT_EQ(written, Regions{in_fcoe_region ? kFcoeBootCode : kBootCode}) << instance;
     // The fitted image still has its PCI data structure where its pointer says.
-    const Bytes chain = ReadFlash(instance, kBootCode, 0x800);
+    const Bytes chain = ReadFlash(instance, written.empty() ? kBootCode : written[0], 0x800);
     const uint16_t pcir = ByteView(chain).U16(0x18).value_or(0);
     EXPECT_TRUE(ByteView(chain).Matches(pcir, "PCIR")) << instance;
+  }
+}
+
+// As the other manufacturing operations, the repair says its end under -x too.
+TEST(BootCodeRepair, SaysHowItEndedUnderXmlToo) {
+  UseMachine("converged");
+  EXPECT_EQ(Factory("0 --brc -x").out, "Updating Adapter FC Boot Code... Success\n");
+  EXPECT_EQ(Factory("all --brc -x").result, 0);
+  InjectFault("ZDUpdateOptionRomEx2 nth=1 status=0x20000070");
+  EXPECT_THAT(Factory("0 --brc -x"), EndsAs(34, "Updating Adapter FC Boot Code... Failed"));
+}
+
+// A record that says which set runs and could not be read is that failure, not a flash without it.
+TEST(BootCodeRepair, WritesNothingWhenTheImageStatusCannotBeRead) {
+  UseCard("0x2261");
+  for (const char* occurrence : {"nth=1", "nth=2"}) {
+    InjectFault(std::string("ZDGetOptionRomEx region=0x95 status=0x20000070 ") + occurrence);
+    EXPECT_THAT(Factory("0 --brc"), EndsAs(36, "Unable to read flash region 0x95 of HBA 0 ("))
+        << occurrence;
+    EXPECT_THAT(WrittenRegions(), IsEmpty()) << occurrence;
   }
 }
 
