@@ -12,6 +12,7 @@
 #include "inventory/board_type.h"
 #include "inventory/records.h"
 #include "report/lines.h"
+#include "report/outcome.h"
 #include "tolva/statistics.h"
 
 namespace kavu {
@@ -45,6 +46,7 @@ struct Run {
   Snapshot baseline;
   int status = kOk;  // of the last sample
   bool has_failed = false;
+  int failure = kOk;    // of the first sample that failed, which ends the run
   bool redraw = false;  // a key was pressed, so the next pass takes no sample
 
   Snapshot Now() const { return {.block = current.block}; }
@@ -127,9 +129,15 @@ bool TakeSample(Run& run) {
     run.current = {.block = std::move(block)};
   } else {
     Trace("StartGetCnaStatisticsData: GetCnaStatisticsInfo returned %d", run.status);
-    run.has_failed = true;
+    if (!std::exchange(run.has_failed, true)) run.failure = run.status;
   }
   return run.status == kOk;
+}
+
+// A later sample that failed has no rows: its reason stands in their place, under -x in a document
+// of its own.
+void ShowFailedSample(const Run& run) {
+  Report(Failure(run.status, "%s", CnaUnreadText(run.port).c_str()));
 }
 
 // Makes the current sample the reference, where the display needs a new one.
@@ -179,7 +187,10 @@ int StartGetCnaStatisticsData(DeviceRecord& port) {
   const auto pass = [&] {
     if (std::exchange(started, true)) {
       const bool shown = std::exchange(run.redraw, false) || TakeSample(run);
-      if (!shown) return endless ? Next::kGoOn : Next::kStop;
+      if (!shown) {
+        ShowFailedSample(run);
+        return endless ? Next::kGoOn : Next::kStop;
+      }
       PrintCnaStatisticsInfo(run);
     }
     AdvanceReference(run);
@@ -191,7 +202,7 @@ int StartGetCnaStatisticsData(DeviceRecord& port) {
               .pass = pass,
               .on_key = [&](int key) { return HandleKey(run, key); }});
   PrintBlankLine();
-  return run.status;
+  return run.has_failed ? run.failure : run.status;
 }
 
 int CreateThreadForCnaStatistics(DeviceRecord& port) {

@@ -81,17 +81,20 @@ TEST(CnaMonitor, AFailedSampleEndsACountedRun) {
   EXPECT_EQ(RunCnaMonitor("1", "1").result, 0);
 }
 
-TEST(CnaMonitor, AFailedFirstSampleIsSaidInEveryForm) {
+// The first sample, which ends in a report of zeros, and a later one, which has no rows, alike.
+TEST(CnaMonitor, AFailedSampleIsSaidInEveryForm) {
   UseMachine("converged");
-  InjectFault("ZDTolvaMgt");
-  const Outcome text = RunHost("-cna 0 --mon --dce AP 1");
-  EXPECT_NE(text.result, 0);
   const std::string said = "Unable to retrieve DCE statistics of CNA 0 (MXE8142)!";
-  EXPECT_TRUE(text.HasLine(said)) << text;
-  const Outcome xml = RunHost("-cna 0 --mon --dce AP 1 -x");
-  EXPECT_EQ(xml.result, text.result);
-  EXPECT_EQ(XPath(xml.out, "normalize-space(/*/Status)"), "1") << xml;
-  EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"), said) << xml;
+  for (const char* fault : {"ZDTolvaMgt", "ZDTolvaMgt nth=2 status=0x20000070"}) {
+    InjectFault(fault);
+    const Outcome text = RunHost("-cna 0 --mon --dce AP 2 SR 5");
+    EXPECT_EQ(text.result, 480) << fault << text;
+    EXPECT_TRUE(text.HasLine(said)) << fault << text;
+    const Outcome xml = RunHost("-cna 0 --mon --dce AP 2 SR 5 -x");
+    EXPECT_EQ(xml.result, text.result);
+    EXPECT_EQ(XPath(xml.out, "normalize-space(/*/Status)"), "1") << fault << xml;
+    EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"), said) << fault << xml;
+  }
 }
 
 // Each counter is an element named for its label without blanks.
