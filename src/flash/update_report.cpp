@@ -54,7 +54,7 @@ void Announce(std::string_view text) {
 void Say(std::string_view text) {
   if (!text.empty()) tale.last_line = text;
   // A line that asks for a reboot makes the document ask for it too.
-  if (text == kRebootText) tale.reboot_pending = true;
+  if (AsksForReboot(text)) tale.reboot_pending = true;
   PrintLine(text);
 }
 

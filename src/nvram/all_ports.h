@@ -18,6 +18,14 @@ inline int InOneDocument(const std::function<int(xml::Document& document)>& comm
   return command(document);
 }
 
+// The same for a command whose ports each tell their own end: in XML mode the document ends with
+// one status, which fails when a port's did and carries the messages of the ports that failed.
+inline int InOneGatheredDocument(const std::function<int()>& command) {
+  if (GetMyDeviceList().empty()) return ReportNoAdapters();
+  xml::GatheredDocument document(output.bXmlOutPut);
+  return document.End(command());
+}
+
 // The result of the last port, unless that would hide the failure of an earlier one.
 class LastResult {
  public:

@@ -67,7 +67,7 @@ int ReadOptionRom(const DeviceRecord& port, Buffer& rom) {
   uint32_t code = region::kWholeFlash;
   uint32_t size = kUsualRomSize;
   if (!kChipsUpTo2Gb.Has(port)) {
-    code = ChipSet{kChip8031, kChipPavon}.Has(port) ? region::kFcoeBootCode : region::kBootCode;
+    code = FcBootCodeRegion(port);
     FlashLayout layout;
     const int status = ReadFlashLayout(port, layout);
     if (status == kNoMemory) return kNoMemory;
@@ -208,7 +208,7 @@ int RestoreDefaultNVRAM(DeviceRecord* port) {
 }
 
 int RestoreNVRAMDefaultAllHBAs() {
-  return InOneDocument([](xml::Document&) {
+  return InOneGatheredDocument([] {
     bool any_port = false;
     bool any_failure = false;
     for (DeviceRecord& port : GetMyDeviceList()) {

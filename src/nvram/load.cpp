@@ -208,7 +208,7 @@ int UpdateAdapterNVRAMFromFile(DeviceRecord& port, const std::string& path) {
 }
 
 int DoRawNVRAMUpdateAll(const std::string& path) {
-  return InOneDocument([&](xml::Document&) {
+  return InOneGatheredDocument([&] {
     LoadTally tally;
     for (DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
       // A port that could not be read is named and not written, and fails the load.
@@ -239,7 +239,7 @@ int UpdateAdapterGlobalNVRAMFromFile(const DeviceRecord& port, const std::string
 }
 
 int DoGlobalNVRAMUpdateAll(const std::string& path) {
-  return InOneDocument([&](xml::Document&) {
+  return InOneGatheredDocument([&] {
     LoadTally tally;
     for (const DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
       if (port->identity_unread) {

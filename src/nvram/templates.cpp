@@ -248,7 +248,7 @@ int LoadHBAParametersFromTemplateFile(DeviceRecord* port, OemTemplate oem) {
 }
 
 int LoadHBAParametersFromTemplateFileAllHBAs(OemTemplate oem) {
-  return InOneDocument([oem](xml::Document&) {
+  return InOneGatheredDocument([oem] {
     LastResult total;
     for (DeviceRecord& port : GetMyDeviceList()) {
       const int result = LoadTemplateToListedPort(port, oem);

@@ -133,11 +133,9 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
   // A port that could not be bound must not hide behind the last port's success.
   int failure = kOk;
   // A port that could not be read is named and fails the command; the store holds all ports'
-  // bindings, so none is saved.
-  const PortWalk ports = {.filter = IsNotFcoeFunction,
-                          .combine = Combine::kLast,
-                          .keeps_statuses = true,
-                          .all_or_none = true};
+  // bindings, so none is saved. The ports' statuses are gathered into the summary's.
+  const PortWalk ports = {
+      .filter = IsNotFcoeFunction, .combine = Combine::kLast, .all_or_none = true};
   const WalkResult walk = WalkReportPorts(ports, [&](const DeviceRecord& port) {
     FreePersistentDeviceList();
     int result = BindAllTargets(port);

@@ -129,8 +129,7 @@ int UnbindAllTargetsSingleHBA(const DeviceRecord* port) {
 }
 
 int UnbindAllTargetsAllHBAs(int* failure) {
-  xml::Document document(output.bXmlOutPut);
-  document.OmitStatus();
+  xml::GatheredDocument document(output.bXmlOutPut);
   int failed = kOk;
   if (failure) *failure = kOk;
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
@@ -148,7 +147,7 @@ int UnbindAllTargetsAllHBAs(int* failure) {
   });
   if (const int unread = ReportUnreadPorts(walked, XmlEnd::kStatus); failed == kOk) failed = unread;
   if (failure) *failure = failed;
-  return failed != kOk ? failed : walked.result;
+  return document.End(failed != kOk ? failed : walked.result);
 }
 
 int removeAllTargetPersistentDataSpecificHBA(const DeviceRecord* port) {

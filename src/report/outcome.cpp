@@ -1,5 +1,6 @@
 #include "report/outcome.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "frame/console.h"
@@ -16,6 +17,13 @@ namespace {
                                                   va_list arguments) {
   return {.result = result, .message = FormatV(format, arguments), .failed = failed};
 }
+
+// The words with which lines ask for a reboot, in lower case. "Reboot not required" and "until the
+// next reboot" ask for none.
+constexpr std::string_view kRebootRequests[] = {
+    "please reboot", "reboot is required", "require a reboot", "must reboot",
+    "reboot needed", "reboot required",    "reboot in order",  "please power cycle",
+};
 
 }  // namespace
 
@@ -45,8 +53,15 @@ Outcome WithReboot(Outcome outcome, bool reboot) {
   return outcome;
 }
 
+bool AsksForReboot(std::string_view line) {
+  const std::string lower = strtolower(line);
+  return std::ranges::any_of(kRebootRequests,
+                             [&](std::string_view words) { return Contains(lower, words); });
+}
+
 xml::Status XmlStatusOf(const Outcome& outcome) {
-  xml::Status status{.reboot = outcome.reboot, .form = outcome.form};
+  xml::Status status{.reboot = outcome.reboot || AsksForReboot(outcome.message),
+                     .form = outcome.form};
   if (outcome.failed) {
     status.status = xml::kStatusFailed;
     status.message = outcome.message;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "xml/document.h"
 
@@ -31,6 +32,9 @@ struct Outcome {
 Outcome WithInForce(Outcome outcome, std::string_view in_force);
 // `outcome`, with a reboot asked for in its status block.
 Outcome WithReboot(Outcome outcome, bool reboot = true);
+// Whether a line asks the user to reboot, or to power cycle, for a change to take effect. Its
+// status block then says Reboot 1, whatever the outcome says.
+bool AsksForReboot(std::string_view line);
 // The status block that tells `outcome`, for a document that is already open.
 xml::Status XmlStatusOf(const Outcome& outcome);
 

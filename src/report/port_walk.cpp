@@ -187,6 +187,10 @@ std::string WithFailures(const std::string& message, const WalkResult& walk) {
   return message + ' ' + walk.failures;
 }
 
+std::string FailuresOr(const std::string& summary, const WalkResult& walk) {
+  return walk.failures.empty() ? summary : walk.failures;
+}
+
 int ReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   if (output.bXmlOutPut) return EmitPorts(walk, visit);
   return PrintPorts(walk, visit);
@@ -207,7 +211,7 @@ int EmitPorts(const PortWalk& walk, const PortVisitor& visit) {
   const WalkResult walked = WalkReportPorts(walk, visit);
   // One status: the walk's own failure, then those of the ports, which name them.
   if (walked.result != kOk) {
-    const std::string message = WithFailures(walk.xml_failure ? walk.xml_failure : "", walked);
+    const std::string message = FailuresOr(walk.xml_failure ? walk.xml_failure : "", walked);
     document.Fail(message.empty() ? std::nullopt : std::optional(message));
   }
   return walked.result;

@@ -159,6 +159,9 @@ int ReportUnreadPorts(const WalkResult& walk, XmlEnd end);
 
 // `message`, then the failures of a walk's ports.
 std::string WithFailures(const std::string& message, const WalkResult& walk);
+// The failures of a walk's ports, which name them; `summary` only when none of them said why, since
+// a summary of the whole ("...not detected", "Unable to find HBA...") is untrue of the ports shown.
+std::string FailuresOr(const std::string& summary, const WalkResult& walk);
 
 // A report on all ports: refuses an empty list, and in XML mode makes one document of the visits
 // with one status, which carries the failures of the ports. A port that discovery could not read

@@ -67,14 +67,14 @@ Outcome UpdateSerdes(const DeviceRecord& port, const std::string& path) {
   const std::optional<uint32_t> region = ActiveSerdesRegion(port);
   PrintProgress(kUpdatingBoardConfig, port);
   if (!region) return ActiveRegionsUnreadable(kSerdesUpdateFailed);
-  const char* in_force = "";
-  const int status = UpdateSerdesTableFromDatFile(port, *region, path, in_force);
+  SerdesWriteEnd end;
+  const int status = UpdateSerdesTableFromDatFile(port, *region, path, end);
   FreeSerdesVersion();
   if (auto outcome = SerdesUpdateOutcome(port, path, status)) return *outcome;
   return WithInForce(
       Failure(kSerdesUpdateFailed, "Failed to update FC board config table of HBA %u (%s)!",
               port.instance, DisplayModel(port).c_str()),
-      in_force);
+      end.in_force);
 }
 
 Outcome UpdateChosenRegion(const DeviceRecord& port, uint32_t region, const std::string& path) {
@@ -89,7 +89,7 @@ Outcome UpdateChosenRegion(const DeviceRecord& port, uint32_t region, const std:
   const bool preload = IsPreloadRegion(region);
   const Outcome outcome =
       UpdateRegion(port, {region, merge, "Updating selected flash sector of HBA",
-                          preload ? kPreloadLabel : kSerdesLabel, kRegionUpdateFailed});
+                          TableLabelOf(region), kRegionUpdateFailed});
   if (!preload) FreeSerdesVersion();
   return outcome;
 }
@@ -122,6 +122,12 @@ int MergeTable(const DeviceRecord& port, const std::string& path, ByteWriter ima
   return status;
 }
 
+const char* TableLabelOf(uint32_t region) {
+  if (IsPreloadRegion(region)) return kPreloadLabel;
+  if (region == kSerdes) return kSerdesLabel;
+  return region == kMpiConfig ? kMpiConfigLabel : kFcBoardConfigFile;
+}
+
 const char* FileKindOf(uint32_t region) {
   return IsPreloadRegion(region) ? kInputDataFile : kFcBoardConfigFile;
 }
@@ -143,7 +149,7 @@ RegionUpdate MpiUpdate(const DeviceRecord& port, const std::string& path, uint32
   const auto merge = [&port, &path](ByteWriter image) {
     return MergeFailure(port, path, updateMpiBuffer(port, path, image), kMpiConfigFile);
   };
-  return {region, merge, "Updating MPI config table of HBA", "Mpi Config Table", kMpiUpdateFailed};
+  return {region, merge, "Updating MPI config table of HBA", kMpiConfigLabel, kMpiUpdateFailed};
 }
 
 int UpdateAdapterFirmwareTableFromFile(const DeviceRecord* port, const std::string& path) {
@@ -155,7 +161,7 @@ int UpdateAdapterSerdesRegionFromFile(const DeviceRecord* port, const std::strin
 }
 
 int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, const std::string& path,
-                                 const char*& in_force) {
+                                 SerdesWriteEnd& end) {
   if (isVirtualPortHBA(port)) return kVirtualPortRefused;
   const bool two_copies = port.chip_type() >= kChipZolt;
   // `region` is the copy in use; the other one is written, and then switched to.
@@ -176,13 +182,14 @@ int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, cons
         return AppUpdateOptionRomEx2(port, bytes, target, zdm::kWriteWithoutReset);
       });
   if (!write.stored()) {
-    in_force = target != region && write.written() ? kPreviousKeptText : InForceAfter(write);
+    end.in_force = target != region && write.written() ? kPreviousKeptText : InForceAfter(write);
+    end.write_status = write.status;
     return kSerdesUpdateFailed;
   }
   if (!two_copies) return 0;
   ActiveRegionsRecord active{};
   const int switched = CoreUpdateAuxImageStatus(port, active, Fetch::kYes, kAuxBoardConfig);
-  if (switched != 0) in_force = InForceAfterFailedSwitch(port, kFcBoardConfig, target);
+  if (switched != 0) end.in_force = InForceAfterFailedSwitch(port, kFcBoardConfig, target);
   return switched;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command/state.h"
+#include "zdm/status.h"
 
 namespace kavu {
 
@@ -18,10 +19,16 @@ int UpdateAdapterFirmwareTableFromFile(const DeviceRecord* port, const std::stri
 // The serdes table or FC board config. The Zolt chip gets it in the copy that is not in use, and
 // is then switched to that copy. Success is always 0.
 int UpdateAdapterSerdesRegionFromFile(const DeviceRecord* port, const std::string& path);
+// How such an update ended after a failed write or switch: which table is then in force, and, for
+// kSerdesUpdateFailed, the answer of the write.
+struct SerdesWriteEnd {
+  const char* in_force = "";
+  zdm::Status write_status = zdm::kOk;
+};
 // The same without a word of output. `region` is the copy to read. A copy written in place that
-// reads back damaged is written back as it was read, and `in_force` says what then holds.
+// reads back damaged is written back as it was read.
 int UpdateSerdesTableFromDatFile(const DeviceRecord& port, uint32_t region, const std::string& path,
-                                 const char*& in_force);
+                                 SerdesWriteEnd& end);
 
 // Exactly the region named, which must be one of the chip's tables.
 int UpdateSpecificFlashRegionFromFile(const DeviceRecord* port, uint32_t region,

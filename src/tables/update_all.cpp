@@ -27,12 +27,13 @@ using PortUpdate = std::function<std::optional<int>(const DeviceRecord& port)>;
 // `named` is the port under which XML reports a file that cannot be read.
 int UpdateEachPort(const std::string& path, const DeviceRecord* named, int if_none,
                    const PortUpdate& update) {
-  xml::Document document(output.bXmlOutPut);
-  document.OmitStatus();
-  if (const auto refusal = RefuseUnreadableFile(path)) return ReportForPort(named, *refusal);
+  xml::GatheredDocument document(output.bXmlOutPut);
+  if (const auto refusal = RefuseUnreadableFile(path)) {
+    return document.End(ReportForPort(named, *refusal));
+  }
   int result = if_none;
   for (const DeviceRecord& port : GetMyDeviceList()) result = update(port).value_or(result);
-  return result;
+  return document.End(result);
 }
 
 bool WritesCardFlash(const DeviceRecord& port) {
@@ -61,12 +62,13 @@ Outcome UpdateSerdesOfPort(const DeviceRecord& port, const std::string& path) {
   PrintProgress(kUpdatingBoardConfig, port);
   const std::optional<uint32_t> region = ActiveSerdesRegion(port);
   if (!region) return ActiveRegionsUnreadable(kRegionUpdateFailed);
-  const char* in_force = "";
-  const int status = UpdateSerdesTableFromDatFile(port, *region, path, in_force);
-  if (auto outcome = SerdesUpdateOutcome(port, path, status)) {
-    return WithReboot(*outcome, status == 0);
-  }
-  return WithInForce(WriteFailed(port, kSerdesLabel, status, kRegionUpdateFailed), in_force);
+  SerdesWriteEnd end;
+  const int status = UpdateSerdesTableFromDatFile(port, *region, path, end);
+  if (auto outcome = SerdesUpdateOutcome(port, path, status)) return *outcome;
+  // The table written, and the answer that failed it: the write's, else the read's or the switch's.
+  const int cause = status == kSerdesUpdateFailed ? static_cast<int>(end.write_status) : status;
+  return WithInForce(WriteFailed(port, TableLabelOf(*region), cause, kRegionUpdateFailed),
+                     end.in_force);
 }
 
 // The two runs over a chosen region differ in no more than this.
@@ -124,9 +126,9 @@ Outcome UpdateChosenRegion(const ChosenRegionRun& run, const DeviceRecord& port,
     }
     return MergeFailure(port, path, status, FileKindOf(region));
   };
-  return UpdateRegion(port, {region, merge, preload ? kUpdatingPreload : kUpdatingBoardConfig,
-                             preload ? kPreloadLabel : kSerdesLabel,
-                             preload ? kPreloadUpdateFailed : kSerdesUpdateFailed});
+  return UpdateRegion(
+      port, {region, merge, preload ? kUpdatingPreload : kUpdatingBoardConfig, TableLabelOf(region),
+             preload ? kPreloadUpdateFailed : kSerdesUpdateFailed});
 }
 
 int RunChosenRegion(const ChosenRegionRun& run, uint32_t region, const std::string& path) {

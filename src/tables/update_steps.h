@@ -11,6 +11,11 @@ inline constexpr char kUpdatingPreload[] = "Updating FW preload of HBA";
 inline constexpr char kUpdatingBoardConfig[] = "Updating FC board config of HBA";
 inline constexpr char kPreloadLabel[] = "Firmware Preload Table";
 inline constexpr char kSerdesLabel[] = "Serdes Table";
+inline constexpr char kMpiConfigLabel[] = "Mpi Config Table";
+
+// What a failed write calls the table of `region`: the preload table, the serdes table, the MPI
+// configuration table, or else the FC board config.
+const char* TableLabelOf(uint32_t region);
 
 // Whether the chip's firmware preload and serdes tables can be merged.
 bool HasTableBuilders(ChipType chip);

@@ -63,6 +63,29 @@ void StatusGathering::Take(const Status& status) {
   failures_ += *status.message;
 }
 
+GatheredDocument::GatheredDocument(bool wanted) : document_(wanted) {
+  if (wanted) gathered_.emplace();
+}
+
+GatheredDocument::~GatheredDocument() {
+  if (!gathered_) return;
+  const bool reboot = reboot_ || gathered_->reboot() || result_ == kRebootRequired;
+  Status status{.reboot = reboot ? kRebootAsked : 0};
+  const bool failed =
+      result_ ? *result_ != kOk && *result_ != kRebootRequired : gathered_->failed();
+  if (failed) {
+    status.status = kStatusFailed;
+    status.message = gathered_->failures();
+  }
+  gathered_.reset();
+  document_.SetStatus(std::move(status));
+}
+
+int GatheredDocument::End(int result) {
+  result_ = result;
+  return result;
+}
+
 }  // namespace xml
 
 void XML_EmitMainHeader() {

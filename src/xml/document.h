@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/status.h"
+
 namespace kavu {
 namespace xml {
 
@@ -75,6 +77,31 @@ class [[nodiscard]] StatusGathering {
   std::string failures_;
   std::optional<Status> last_;
   StatusGathering* outer_;
+};
+
+// A document over several items, such as the ports of a change over all of them or the virtual
+// ports of a batch. The items' status blocks are gathered, and it ends with one status, which asks
+// for a reboot when any item asked for one. It fails with the messages of the items that failed,
+// in order, when the command's result is a failure, or without End when any item failed. One that
+// is not `wanted` leaves the items' blocks to the caller's frame.
+class [[nodiscard]] GatheredDocument {
+ public:
+  explicit GatheredDocument(bool wanted = true);
+  GatheredDocument(const GatheredDocument&) = delete;
+  GatheredDocument& operator=(const GatheredDocument&) = delete;
+  ~GatheredDocument();
+
+  // The command's result, which the status follows: 0, and 201 that asks for a reboot, are a
+  // success, though an item refused a port that the command is not for. Returns `result`.
+  int End(int result);
+  // For an item that asked for a reboot in a line of its own rather than in a status block.
+  void AskForReboot() { reboot_ = true; }
+
+ private:
+  Document document_;
+  std::optional<StatusGathering> gathered_;
+  std::optional<int> result_;
+  bool reboot_ = false;
 };
 
 }  // namespace xml

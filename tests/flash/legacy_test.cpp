@@ -41,6 +41,17 @@ TEST(OptionRomUpdate, WritesBootCodeAndFirmwareFromSeparateFiles) {
   EXPECT_EQ(ImageVersion(3), "030100");
 }
 
+// A write that answers "reboot needed" is a success under -x too, which asks for the reboot.
+TEST(OptionRomUpdate, TellsAWriteThatNeedsARebootAsASuccessThatAsksForOne) {
+  ChangeMachine(R"({"flash": {"write_status": "0x20000100"}})");
+  const Outcome pending = Flash("3 -rg fw new.bin -x", BuildImage("firmware multiboot=3.1.0"));
+  EXPECT_EQ(pending.result, 201) << pending;
+  EXPECT_EQ(XPath(pending.out, "concat(count(//Status), //Status, //Reboot)"), "1 0  1 ")
+      << pending;
+  EXPECT_EQ(XPath(pending.out, "count(//ErrorMsg)"), "0") << pending;
+  EXPECT_EQ(ImageVersion(3), "030100");
+}
+
 TEST(OptionRomUpdate, WritesNothingFromAWrongFile) {
   const Bytes boot = BuildImage("boot");
   const Bytes firmware = BuildImage("firmware");

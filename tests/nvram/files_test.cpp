@@ -247,7 +247,11 @@ TEST(NvramLoad, AllPortsSkipsOtherBoards) {
   WriteText("new.dat", WithValue(Saved(0), "Login retry count", 33));
   ExpectRun("-r all new.dat", 0, "Skipping HBA Parameters Update on HBA 2 - MXE2740.\nIncorrect");
   EXPECT_EQ(StoredVariable(1, kLoginRetryCount), 33U);
-  EXPECT_EQ(XPath(RunHost("-r all new.dat -x").out, "count(//HBA/Status)"), "4");
+  // Each port has its element, and the document one status.
+  const Outcome xml = RunHost("-r all new.dat -x");
+  EXPECT_EQ(XPath(xml.out, "concat(count(/Corvane/HBA), count(//Status), /Corvane/Status)"),
+            "41 0 ")
+      << xml;
   InjectFault("ZDUpdateNVRam");
   ExpectRun("-r 0 new.dat -x", 82, "Failed to update HBA parameters of selected HBA 0!");
   // Each port that takes the file fails it, which a skipped one cannot hide.

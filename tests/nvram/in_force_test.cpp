@@ -292,7 +292,7 @@ std::vector<MovedCopyRun> MovedCopyRuns() {
        "Unable to restore defaults settings on this HBA 0 (MXE2872)! " + std::string(kRestored)},
       {kFcpDrive, 82, kBootNotSaved0 + " " + kRestored},
       {"-scm 0 --profile AC 2", -1,
-       "Unable to apply new congestion management profile settings to HBA 0 (MXE2872! The "
+       "Unable to apply new congestion management profile settings to HBA 0 (MXE2872)! The "
        "previous profile remains in force."},
   };
   const struct {

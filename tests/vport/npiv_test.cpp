@@ -30,13 +30,14 @@ TEST(VirtualPorts, ACreatedPortIsAnInstanceForTheNextCommand) {
   ExpectFailure("-vp 4 list all", 286,
                 "Option is not available with virtual port HBA (" + Vport(0xA5) + ")!");
   ExpectFailure("-vp 0 create a5", 293,
-                "Duplicate vPort WWPN " + Vport(0xA5) + " (HBA 0 - MXE2872!");
+                "Duplicate vPort WWPN " + Vport(0xA5) + " (HBA 0 - MXE2872)!");
 }
 
 TEST(VirtualPorts, ABatchPassesOverNamesInUse) {
   RunHost("-vp 0 create 05");
   const Outcome batch = RunHost("-vp 0 create auto 3 -x");
-  EXPECT_EQ(XPath(batch.out, "count(/Corvane/Status)"), "3");
+  EXPECT_EQ(XPath(batch.out, "count(//Status)"), "1");
+  EXPECT_EQ(XPath(batch.out, "normalize-space(/Corvane/Status)"), "0");
   EXPECT_THAT(ListedVports(), ElementsAre(Vport(5), Vport(4), Vport(6), Vport(7)));
 }
 

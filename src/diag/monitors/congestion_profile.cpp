@@ -149,7 +149,7 @@ int ConfigureHBAPortSCMRProfile(DeviceRecord& port) {
   }
   const auto not_applied = [&](int result) {
     return Failure(result,
-                   "Unable to apply new congestion management profile settings to HBA %u (%s!",
+                   "Unable to apply new congestion management profile settings to HBA %u (%s)!",
                    port.instance, port.model().c_str());
   };
   // No failure goes without its words, nor without saying which profile holds.

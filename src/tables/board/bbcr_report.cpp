@@ -123,7 +123,7 @@ int DisplayAllAdaptersBBCreditsInfo(bool all_ports, bool show_state) {
   };
   const WalkResult walked = WalkReportPorts(walk, show);
   if (walked.result != 0) {
-    document.Fail(WithFailures(any_capable ? "" : kNoAdapterWithFeatureText, walked));
+    document.Fail(FailuresOr(any_capable ? "" : kNoAdapterWithFeatureText, walked));
   }
   return walked.result;
 }

@@ -144,7 +144,7 @@ int DisplayAllAdaptersHostFECSupportInfo(bool all_ports) {
   const WalkResult walk = WalkReportPorts(FecWalk(all_ports), [&](const DeviceRecord& port) {
     return DisplayAdapterHostFECSupportInfo(port, all_ports, xml::kAdapterOnly);
   });
-  if (walk.result != 0) document.Fail(WithFailures(kNoAdapterWithFeatureText, walk));
+  if (walk.result != 0) document.Fail(FailuresOr(kNoAdapterWithFeatureText, walk));
   return walk.result;
 }
 

@@ -158,6 +158,8 @@ std::optional<int> RefuseUnreadCard(const DeviceRecord& port, bool all_ports) {
 bool IsWritten(int result) { return result == 0 || result == kRebootRequired; }
 
 int ConfigurePorts(const PortWalk& walk, const PortVisitor& configure) {
+  // Under -x one document, around the ports' lines, ends with one status for all of them.
+  xml::GatheredDocument document(output.bXmlOutPut);
   int last = walk.if_none;
   std::optional<int> failure;
   PortWalk lines = walk;
@@ -166,13 +168,14 @@ int ConfigurePorts(const PortWalk& walk, const PortVisitor& configure) {
   lines.card_wide = walk.once_per_adapter;
   const WalkResult walked = WalkReportPorts(lines, [&](DeviceRecord& port) {
     last = configure(port);
+    if (IsWritten(last)) document.AskForReboot();  // its line asked for it
     if (!IsWritten(last) && last != kAdapterUnsupported) failure = last;
     return last;
   });
   // A port that could not be read was named and not written, and fails the change.
-  const int unread = ReportUnreadPorts(walked, XmlEnd::kLine);
+  const int unread = ReportUnreadPorts(walked, XmlEnd::kStatus);
   const int result = IsWritten(last) ? failure.value_or(last) : last;
-  return IsWritten(result) && unread != kOk ? unread : result;
+  return document.End(IsWritten(result) && unread != kOk ? unread : result);
 }
 
 }  // namespace kavu

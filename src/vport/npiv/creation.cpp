@@ -54,18 +54,17 @@ void TraceSubsystemIds(const DeviceRecord& port) {
 }
 
 int CreateBatch(const DeviceRecord& port, int count) {
-  // One document holds the status blocks of all ports.
-  xml::Document document(output.bXmlOutPut);
-  document.OmitStatus();
+  // One document with one status tells all ports.
+  xml::GatheredDocument document(output.bXmlOutPut);
   int result = kVportRequestFailed;
   int failure = 0;  // a port that was not made fails the batch, whatever the next ones give
   for (const int byte : Filled(GetVPortWWNArray(), count)) {
-    if (byte == kFreeNameSlot) return kVportRequestFailed;
+    if (byte == kFreeNameSlot) return document.End(kVportRequestFailed);
     result = RequestNameByte(byte);
     if (result == 0) result = CreateVirtualPortHBA(port);
     if (result != 0) failure = result;
   }
-  return failure != 0 ? failure : result;
+  return document.End(failure != 0 ? failure : result);
 }
 
 }  // namespace
@@ -124,7 +123,7 @@ int CreateVirtualPortHBA(const DeviceRecord& port) {
   const int naming = GenerateVPortWWN(port, vport.wwpn);
   const std::string name = ColonHex(vport.wwpn);
   if (naming != 0) {
-    return ReportFailure(naming, "Duplicate vPort WWPN %s (HBA %u - %s!", name.c_str(),
+    return ReportFailure(naming, "Duplicate vPort WWPN %s (HBA %u - %s)!", name.c_str(),
                          port.instance, model.c_str());
   }
   vport.wwnn = vport.wwpn;

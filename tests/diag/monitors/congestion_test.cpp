@@ -190,12 +190,12 @@ std::ostream& operator<<(std::ostream& stream, const FailedProfile& profile) {
 // A byte of NVRAM that no variable of the profile holds.
 constexpr size_t kDamagedByte = 40;
 constexpr char kNotApplied[] =
-    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872!";
+    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872)!";
 constexpr char kPreviousHolds[] =
-    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872! The previous "
+    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872)! The previous "
     "profile remains in force.";
 constexpr char kNewHolds[] =
-    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872! The new "
+    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872)! The new "
     "profile is in force.";
 
 const FailedProfile kFailedProfiles[] = {
