@@ -22,6 +22,8 @@ void SaveTables() {
   }
 }
 
+constexpr char kPortUnread[] = "ZDGetHbaDeviceChipProperty port=2 status=0x20000070";
+
 struct OneStatus {
   const char* line;
   const char* fault;
@@ -61,6 +63,18 @@ const OneStatus kOneStatus[] = {
      "1"},
     // Ports that the template is not for are no failure.
     {"-n all CRVN", "", 0, "", "0"},
+    {"-p all bind all", kPortUnread, 9,
+     "Unable to save persistent binding configuration! Unable to query adapter information (HBA "
+     "2)!",
+     "0"},
+    {"-p all unbind all", kPortUnread, 9, "Unable to query adapter information (HBA 2)!", "0"},
+    // The ports' own lines stay, inside the one document.
+    {"-bbcr all --enable 8", kPortUnread, 9, "Unable to query adapter information (HBA 2)!", "1"},
+    {"-fec all --enable", "", 311,
+     "Command aborted. Enabling or disabling FEC setting is not allowed with HBA 0 (MXE2872) "
+     "Command aborted. Enabling or disabling FEC setting is not allowed with HBA 1 (MXE2872) "
+     "Command aborted. Enabling or disabling FEC setting is not allowed with HBA 2 (MXE2740)",
+     "0"},
 };
 
 class OneStatusDocument : public testing::TestWithParam<OneStatus> {};
