@@ -37,32 +37,45 @@ bool SendToDriver(const char* caller, const DeviceRecord& port, zdm::ScmRequest&
   return status == zdm::kOk;
 }
 
-// What NVRAM holds after a store of the profile failed. The store's own words decide where they
-// speak of the image, else a read of it does.
-enum class NvramHeld { kPrevious, kDamaged, kUnknown, kNew };
-
-// Its words may go on to name the copy in use that a failed switch moved: that goes to `moved`.
-NvramHeld HeldAfterFailedStore(const DeviceRecord& port, ByteView image, ByteView as_read,
-                               std::string_view said, std::string_view& moved) {
-  std::string_view found;
-  for (const std::string_view proof :
-       {kNewSettingsInForceText, kPreviousRestoredText, kPreviousKeptText, kDamageLeftText}) {
-    if (!said.starts_with(proof)) continue;
-    found = proof;
-    moved = said.substr(proof.size());
+// What NVRAM holds after a store of the profile failed: what the store found where it knows it,
+// else a read.
+Held HeldAfterFailedStore(const DeviceRecord& port, ByteView image, ByteView as_read,
+                          const InForce& stored) {
+  switch (stored.held) {
+    case Held::kNewInForce:
+    case Held::kPreviousRestored:
+    case Held::kPreviousKept:
+    case Held::kDamaged:
+      return stored.held;
+    default:
+      return NvramHeld(port, image, as_read);
   }
-  if (found.empty()) found = NvramInForce(port, image, as_read);
-  if (found == kNewSettingsInForceText) return NvramHeld::kNew;
-  if (found == kPreviousRestoredText || found == kPreviousKeptText) return NvramHeld::kPrevious;
-  return found == kDamageLeftText ? NvramHeld::kDamaged : NvramHeld::kUnknown;
 }
 
-// By what NVRAM holds, then by whether the driver took its previous profile back: no, yes.
-constexpr const char* kProfileAfterFailedStore[][2] = {
-    {kScmrNewProfileUnstoredText, kScmrPreviousProfileText},
-    {kScmrNewProfileNvramDamagedText, kScmrDriverBackNvramDamagedText},
-    {kScmrNewProfileNvramUnknownText, kScmrDriverBackNvramUnknownText},
+// The driver's profile after a failed store, by what NVRAM holds, then by whether the driver took
+// its previous profile back: no, yes.
+struct ProfileWords {
+  const char* previous_nvram;
+  const char* damaged_nvram;
+  const char* unknown_nvram;
 };
+constexpr ProfileWords kProfileAfterFailedStore[] = {
+    {kScmrNewProfileUnstoredText, kScmrNewProfileNvramDamagedText, kScmrNewProfileNvramUnknownText},
+    {kScmrPreviousProfileText, kScmrDriverBackNvramDamagedText, kScmrDriverBackNvramUnknownText},
+};
+
+const char* ProfileAfterFailedStore(Held nvram, bool driver_back) {
+  const ProfileWords& words = kProfileAfterFailedStore[driver_back ? 1 : 0];
+  switch (nvram) {
+    case Held::kPreviousKept:
+    case Held::kPreviousRestored:
+      return words.previous_nvram;
+    case Held::kDamaged:
+      return words.damaged_nvram;
+    default:
+      return words.unknown_nvram;
+  }
+}
 
 }  // namespace
 
@@ -155,7 +168,7 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
   if (!SendToDriver(__func__, port, request)) return kCoreFailure;
 
   const NvramCopy as_read = port.CurrentNvram;
-  std::string stored_in_force;
+  InForce stored_in_force;
   const int stored = CoreUpdateNVRam(port, nvram, true, stored_in_force);
   if (stored == 0 || stored == kNvramWrittenNeedsReboot || stored == kNvramWrittenAndReloaded) {
     port.CurrentNvram = nvram;
@@ -163,10 +176,10 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
   }
   // What the adapter now keeps decides: a store that took effect after all keeps the new profile,
   // any other puts the driver's previous one back.
-  std::string_view moved;
-  const NvramHeld held = HeldAfterFailedStore(port, nvram, as_read, stored_in_force, moved);
-  if (held == NvramHeld::kNew) {
-    if (in_force) *in_force = std::string(kScmrNewProfileText) + std::string(moved);
+  const std::string moved = stored_in_force.moved.empty() ? "" : " " + stored_in_force.moved;
+  const Held held = HeldAfterFailedStore(port, nvram, as_read, stored_in_force);
+  if (held == Held::kNewInForce) {
+    if (in_force) *in_force = kScmrNewProfileText + moved;
     return kCoreFailure;
   }
   zdm::ScmRequest put_back = {.command = zdm::kScmSetProfile,
@@ -174,8 +187,7 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
                               .profile_policy = previous.profile_policy};
   const bool restored = SendToDriver(__func__, port, put_back);
   if (in_force) {
-    *in_force = kProfileAfterFailedStore[static_cast<int>(held)][restored ? 1 : 0];
-    *in_force += moved;
+    *in_force = ProfileAfterFailedStore(held, restored) + moved;
   }
   return kCoreFailure;
 }

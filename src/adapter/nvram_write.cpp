@@ -121,24 +121,28 @@ bool NvramStore::unverified() const {
   return (written == kWrittenNotVerified && !switch_failed) || switched == kCoreReadFailed;
 }
 
-const char* NvramInForce(const DeviceRecord& port, ByteView image, ByteView old) {
+Held NvramHeld(const DeviceRecord& port, ByteView image, ByteView old) {
   switch (CompareStoredNvram(port, image)) {
     case ReadBack::kSame:
-      return kNewSettingsInForceText;
+      return Held::kNewInForce;
     case ReadBack::kUnreadable:
-      return kUnverifiedText;
+      return Held::kUnverified;
     case ReadBack::kDiffers:
       break;
   }
-  if (!old.empty() && CompareStoredNvram(port, old) == ReadBack::kSame) return kPreviousKeptText;
-  return kDamageLeftText;
+  if (!old.empty() && CompareStoredNvram(port, old) == ReadBack::kSame) return Held::kPreviousKept;
+  return Held::kDamaged;
 }
 
-const char* InForceAfterFailedReload(const DeviceRecord& port, ByteView image, ByteView old) {
+Held HeldAfterFailedReload(const DeviceRecord& port, ByteView image, ByteView old) {
   const size_t unsealed = image.size() - SealWidth(image.size());
   const bool unchanged = port.chip_type() < kChipZolt && old.size() == image.size() &&
                          old.Clip(0, unsealed) == image.Clip(0, unsealed);
-  return unchanged ? kPreviousKeptText : kNewSettingsInForceText;
+  return unchanged ? Held::kPreviousKept : Held::kNewInForce;
+}
+
+const char* InForceAfterFailedReload(const DeviceRecord& port, ByteView image, ByteView old) {
+  return HeldText(HeldAfterFailedReload(port, image, old));
 }
 
 NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old) {
@@ -172,32 +176,27 @@ NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old) 
   store.written = done.status;
   // Unproven, but no damage is known: the new image is most likely in use, and stays.
   if (store.in_use() || store.unverified()) return store;
-  store.restored = done.restored;
-  store.new_held = done.new_held;
   if (done.put_back) {
     if (done.restored) CoreTrace("StoreNvram: The NVRAM that was read before the write is back.");
-    store.in_force = InForceAfter(done);
+    store.after.held = done.held();
   } else if (old.empty() && (done.damaged() || done.effect_failed())) {
     // Nothing to put back: a read says what the adapter holds.
-    store.in_force = NvramInForce(port, image, old);
-    store.new_held = store.in_force == kNewSettingsInForceText;
+    store.after.held = NvramHeld(port, image, old);
   }
   // A switch that failed may have moved the copy in use all the same.
   FlashActiveRegionInfo now;
   if (before && CoreGetAdapterFlashActiveRegions(port, now) == 0) {
-    const std::string moved = MovedCopiesText(*before, now.active);
-    if (!moved.empty()) store.in_force += (store.in_force.empty() ? "" : " ") + moved;
+    store.after.moved = MovedCopiesText(*before, now.active);
   }
   return store;
 }
 
 int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate) {
-  std::string in_force;
+  InForce in_force;
   return CoreUpdateNVRam(port, image, activate, in_force);
 }
 
-int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
-                    std::string& in_force) {
+int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate, InForce& in_force) {
   const ChipType chip = CoreGetKTRType(port);
   CoreTrace("CoreUpdateNVRam: Activate=%d", activate);
   CoreTrace("CoreUpdateNVRam: KTR Type=%d SSDID=0x%x", chip, port.ssdid());
@@ -213,7 +212,7 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
   const ByteView old =
       port.nvram_read.current ? ByteView(port.CurrentNvram).Clip(0, image.size()) : ByteView();
   const NvramStore store = StoreNvram(port, image, old);
-  in_force = store.in_force;
+  in_force = store.after;
   if (!IsHeld(store.written)) {
     CoreTrace("CoreUpdateNVRam: ZDUpdateNVRam() return 0x%x (%s)", store.written,
               ZDGetErrorString(store.written));
@@ -230,7 +229,7 @@ int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
     return kCoreFailure;
   }
   const int status = activate ? Reload(port) : kNvramWrittenNeedsReboot;
-  if (status == kCoreFailure) in_force = InForceAfterFailedReload(port, image, old);
+  if (status == kCoreFailure) in_force = {HeldAfterFailedReload(port, image, old)};
   CoreTrace("CoreUpdateNVRam: return with status=%d", status);
   return status;
 }

@@ -33,13 +33,9 @@ zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image);
 struct NvramStore {
   zdm::Status written = zdm::kOk;  // WriteNVRamVerified's answer
   int switched = 0;                // CoreUpdateAuxImageStatus's result after a write that went out
-  // After a failure: the image read before was written back and reads back as it was.
-  bool restored = false;
-  // After a failure: the adapter holds the new image all the same, and it is in force.
-  bool new_held = false;
-  // After a failure, the sentences that say what the adapter then holds, and which copy of it
-  // is in use when a failed switch moved it; else empty.
-  std::string in_force;
+  // After a failure, what the adapter then holds, and which copy of it is in use when a failed
+  // switch moved it.
+  InForce after;
 
   // The new image is the one in use.
   bool in_use() const;
@@ -58,13 +54,15 @@ struct NvramStore {
 // names the copy in use when a failed switch moved it.
 NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old);
 
-// The sentence that says which image the adapter holds now: `image`, `old`, a damaged one, or
-// one that cannot be read.
-const char* NvramInForce(const DeviceRecord& port, ByteView image, ByteView old);
+// Which image the adapter holds now: `image` (kNewInForce), `old` (kPreviousKept), a damaged one,
+// or one that cannot be read (kUnverified).
+Held NvramHeld(const DeviceRecord& port, ByteView image, ByteView old);
 
 // What holds once `image` is stored over `old` (the image as this run read it) and the reload
 // fails: the new settings, or the previous ones when the image changed nothing and no switch to
 // another copy put it in use.
+Held HeldAfterFailedReload(const DeviceRecord& port, ByteView image, ByteView old);
+// Its words.
 const char* InForceAfterFailedReload(const DeviceRecord& port, ByteView image, ByteView old);
 
 // The two ways in which CoreUpdateNVRam succeeds.
@@ -77,9 +75,8 @@ inline constexpr int kNvramWrittenAndReloaded = 51;
 // reads back other bytes; else kCoreFailure. After a damaged image or a failed switch, the port's
 // current copy, if this run read it, is written back once.
 int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate);
-// The same; after a failure, `in_force` says what the adapter holds (StoreNvram), and after a
+// The same; after a failure, `in_force` is what the adapter holds (StoreNvram), and after a
 // failed reload that the new image is stored.
-int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate,
-                    std::string& in_force);
+int CoreUpdateNVRam(const DeviceRecord& port, ByteWriter image, bool activate, InForce& in_force);
 
 }  // namespace kavu

@@ -197,7 +197,7 @@ int GetActiveRegionNumberFromHBA(const DeviceRecord& port, uint32_t region, uint
 
 const char* InForceAfterFailedSwitch(const DeviceRecord& port, uint32_t region, uint32_t written) {
   ActiveRegionsRecord now{};
-  if (CoreGetActiveRegions(port, now) != 0) return kCopyInForceUnknownText;
+  if (CoreGetActiveRegions(port, now) != 0) return kInForceUnknownText;
   const bool switched = ActiveCopyOf(region, port.chip_type(), now) == written;
   return switched ? kNewSettingsInForceText : kPreviousKeptText;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "adapter/active_regions.h"
+#include "adapter/region_restore.h"
 
 namespace kavu {
 
@@ -29,8 +30,6 @@ int GetActiveRegionNumberFromHBA(const DeviceRecord& port, uint32_t region, uint
 
 // What holds after a failed switch to the copy `written` of a primary code `region`, by the copy
 // that the adapter uses now: the new settings or the previous ones.
-inline constexpr char kCopyInForceUnknownText[] =
-    "Which settings are in force could not be read from the adapter.";
 const char* InForceAfterFailedSwitch(const DeviceRecord& port, uint32_t region, uint32_t written);
 
 }  // namespace kavu

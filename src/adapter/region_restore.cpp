@@ -85,18 +85,52 @@ const char* PutSeriesBack(const DeviceRecord& port, std::span<const ReplacedRegi
   return InForceAfterSeries(failed, earlier, failed_last);
 }
 
-const char* InForceAfter(const CheckedWrite& write) {
-  if (!write.put_back) {
-    if (write.status == kWrittenNotVerified) return kUnverifiedText;
-    return write.damaged() ? kDamageLeftText : "";
+const char* HeldText(Held held) {
+  switch (held) {
+    case Held::kUnsaid:
+      return "";
+    case Held::kPreviousKept:
+      return kPreviousKeptText;
+    case Held::kPreviousRestored:
+      return kPreviousRestoredText;
+    case Held::kDamaged:
+      return kDamageLeftText;
+    case Held::kUnverified:
+      return kUnverifiedText;
+    case Held::kPutBackUnverified:
+      return kPutBackUnverifiedText;
+    case Held::kNewInForce:
+      return kNewSettingsInForceText;
+    case Held::kPartOfNew:
+      return kPartOfNewText;
+    case Held::kNewImage:
+      return kNewImageInForceText;
+    case Held::kUnknown:
+      return kInForceUnknownText;
   }
-  if (write.restored) return kPreviousRestoredText;
-  if (write.new_held) return kNewSettingsInForceText;
-  return write.put_back_unverified ? kPutBackUnverifiedText : kDamageLeftText;
+  return "";
 }
 
-const char* InForceAfterSeries(const CheckedWrite& failed, std::span<const CheckedWrite> earlier,
-                               bool failed_last) {
+std::string InForce::Text() const {
+  std::string text = HeldText(held);
+  if (!moved.empty()) text += (text.empty() ? "" : " ") + moved;
+  return text;
+}
+
+Held CheckedWrite::held() const {
+  if (!put_back) {
+    if (status == kWrittenNotVerified) return Held::kUnverified;
+    return damaged() ? Held::kDamaged : Held::kUnsaid;
+  }
+  if (restored) return Held::kPreviousRestored;
+  if (new_held) return Held::kNewInForce;
+  return put_back_unverified ? Held::kPutBackUnverified : Held::kDamaged;
+}
+
+const char* InForceAfter(const CheckedWrite& write) { return HeldText(write.held()); }
+
+Held HeldAfterSeries(const CheckedWrite& failed, std::span<const CheckedWrite> earlier,
+                     bool failed_last) {
   const auto left_damaged = [](const CheckedWrite& done) {
     return !done.restored && !done.new_held;
   };
@@ -110,11 +144,16 @@ const char* InForceAfterSeries(const CheckedWrite& failed, std::span<const Check
     new_held |= done.new_held;
     old_held |= done.restored;
   }
-  if (damaged) return kDamageLeftText;
-  if (new_held) return old_held ? kPartOfNewText : kNewImageInForceText;
+  if (damaged) return Held::kDamaged;
+  if (new_held) return old_held ? Held::kPartOfNew : Held::kNewImage;
   // An unverified write is said in the failure's own words.
   const bool put_back = failed.put_back || !earlier.empty();
-  return put_back && failed.status != kWrittenNotVerified ? kPreviousRestoredText : "";
+  return put_back && failed.status != kWrittenNotVerified ? Held::kPreviousRestored : Held::kUnsaid;
+}
+
+const char* InForceAfterSeries(const CheckedWrite& failed, std::span<const CheckedWrite> earlier,
+                               bool failed_last) {
+  return HeldText(HeldAfterSeries(failed, earlier, failed_last));
 }
 
 }  // namespace kavu

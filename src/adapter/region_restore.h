@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 #include "adapter/verified_write.h"
 #include "frame/bytes.h"
@@ -39,6 +40,38 @@ inline constexpr char kPartOfNewText[] =
 // one image failed once every region was written.
 inline constexpr char kNewImageInForceText[] = "The new image is in force.";
 
+// What the adapter holds could not be read after the failure.
+inline constexpr char kInForceUnknownText[] =
+    "Which settings are in force could not be read from the adapter.";
+
+// What the adapter holds after a write that failed, as the writer found it: the one value from
+// which the words are made.
+enum class Held {
+  kUnsaid,            // nothing to add to the failure's own words
+  kPreviousKept,      // the write was refused, and the old contents are as they were
+  kPreviousRestored,  // written back, and read back as they were
+  kDamaged,
+  kUnverified,         // written, and could not be read back
+  kPutBackUnverified,  // written back, and could not be read back
+  kNewInForce,         // the new contents all the same
+  kPartOfNew,          // of a series: some regions the new, some the old
+  kNewImage,           // of a series: every region the new
+  kUnknown,            // what the adapter holds could not be read
+};
+
+// The sentence for `held`; empty for kUnsaid.
+const char* HeldText(Held held);
+
+// What holds after a failed write, and the sentence that names the copy in use when a failed
+// switch moved it.
+struct InForce {
+  Held held = Held::kUnsaid;
+  std::string moved;
+
+  // Both, as one text.
+  std::string Text() const;
+};
+
 struct CheckedWrite {
   zdm::Status status;  // as VerifiedWrite answers
   // The old bytes were written back: the write read back damaged, or was refused and the region
@@ -67,6 +100,9 @@ struct CheckedWrite {
   bool damaged() const { return status == zdm::kCopyError; }
   // Taken by the adapter, whatever the read-back found.
   bool written() const { return stored() || damaged() || status == kWrittenNotVerified; }
+  // What is in force after a write that failed but was taken, in part or whole; kUnsaid for any
+  // other.
+  Held held() const;
 };
 
 // Hands these bytes to the device API for the region.
@@ -116,15 +152,18 @@ struct ReplacedRegion {
 const char* PutSeriesBack(const DeviceRecord& port, std::span<const ReplacedRegion> replaced,
                           const CheckedWrite& failed, bool failed_last = false);
 
-// What is in force after a write that failed but was taken, in part or whole; empty for any other.
+// The words of CheckedWrite::held().
 const char* InForceAfter(const CheckedWrite& write);
 
 // What is in force after a series of region writes stopped at `failed`, written by the put-back
 // rule, and the regions written before it were given their old bytes back with PutRegionBack,
 // which answered `earlier`; `failed` is among them when its put-back was refused and left it new.
 // A region left holding the new bytes whole makes the adapter hold part of the new image, or all
-// of it when every region does and `failed_last`, the failed write was the series' last. Empty
+// of it when every region does and `failed_last`, the failed write was the series' last. kUnsaid
 // when nothing was put back, or when `failed` could not be read back and its own words say so.
+Held HeldAfterSeries(const CheckedWrite& failed, std::span<const CheckedWrite> earlier,
+                     bool failed_last = false);
+// Its words.
 const char* InForceAfterSeries(const CheckedWrite& failed, std::span<const CheckedWrite> earlier,
                                bool failed_last = false);
 

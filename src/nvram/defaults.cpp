@@ -173,7 +173,9 @@ int RestoreNVRAMDefaultFromFlash(DeviceRecord& port, std::string& in_force) {
     return status;
   }
   AnnounceRestore(port, port.model());
-  const int status = CoreUpdateNVRam(port, image, true, in_force);
+  InForce after;
+  const int status = CoreUpdateNVRam(port, image, true, after);
+  in_force = after.Text();
   // Even a failure may have come after the write.
   RefreshNvram(__func__, port);
   const bool in_effect = status == kOk || status == kNvramWrittenAndReloaded;

@@ -26,15 +26,16 @@ int Store(const char* caller, DeviceRecord& port, NvramCopy& image, std::string&
   const bool old_image_known = port.nvram_read.current;
   const ByteView old = old_image_known ? ByteView(UsedPart(port, port.CurrentNvram)) : ByteView();
   const NvramStore store = StoreNvram(port, UsedPart(port, image), old);
-  in_force = store.in_force;
-  if (new_held) *new_held = store.new_held;
+  in_force = store.after.Text();
+  if (new_held) *new_held = store.after.held == Held::kNewInForce;
   if (store.in_use()) {
     port.CurrentNvram = image;  // as the API sealed it
     return kOk;
   }
   Trace("%s: Unable to write NVRAM (0x%x - %s)", caller, store.written,
         VerifiedWriteText(store.written));
-  port.nvram_read.current = store.restored || !WasWritten(store.written);
+  port.nvram_read.current =
+      store.after.held == Held::kPreviousRestored || !WasWritten(store.written);
   port.nvram_read.current &= old_image_known;
   if (store.unverified()) return kWrittenNotVerified;
   return kNvramWriteFailed;

@@ -122,6 +122,24 @@ TEST(FennoOfflineInForce, SaysARecordThatFailedAndPutsBackWhatItWrote) {
   }
 }
 
+// Records that could not be put back are read again: the words name the set that they make active.
+TEST(FennoOfflineInForce, NamesTheSetThatRecordsLeftActiveWhenTheirPutBackIsRefused) {
+  constexpr char kPrimaryActive[] =
+      "Flash update failed with HBA 0 (MXE2764). Error 514! The image status records could not be "
+      "put back. The primary image set is active and holds what it held before: run the update "
+      "again before the adapter resets.";
+  for (const char* faults :
+       {"ZDUpdateOptionRomEx2 nth=2 status=0x20000070; ZDUpdateOptionRomEx2 from=3 "
+        "status=0x20000070",
+        "ZDUpdateOptionRomEx2 nth=1 status=0x20000070 after; ZDUpdateOptionRomEx2 from=2 "
+        "status=0x20000070"}) {
+    SCOPED_TRACE(faults);
+    ExpectSaid(UpdateBoth(kFennoOffline, 0, kFennoImage, faults), 514, kPrimaryActive);
+    EXPECT_EQ(ActiveSet(0), "Primary");
+    EXPECT_TRUE(RunHost("-i 0").Says("Flash Firmware Version         : 9.08.02"));
+  }
+}
+
 // The primary set is written in place, so a region that fails is given back its old bytes, and so
 // is every region written before it; the words say which set runs, and what it holds.
 TEST(FennoOfflineInForce, GivesBackWhatAFailedWalkWroteAndSaysWhatThePrimarySetHolds) {

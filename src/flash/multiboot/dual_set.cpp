@@ -129,12 +129,12 @@ int SayUpdateFailed(const UpdateRun& run, int status) {
   return status;
 }
 
-void NoteInForce(UpdateRun& run, const ActiveRegionsRecord& before, bool board_config) {
-  if (!run.switching) return;
+SetInForce NoteInForce(UpdateRun& run, const ActiveRegionsRecord& before, bool board_config) {
+  if (!run.switching) return SetInForce::kUnread;
   FlashActiveRegionInfo now;
   if (CoreGetAdapterFlashActiveRegions(run.port, now) != kOk) {
     run.in_force = kSetUnknownText;
-    return;
+    return SetInForce::kUnread;
   }
   // The copies that a failed switch of the aux records moved are named; a board configuration
   // that this run wrote is told of with the set.
@@ -147,12 +147,13 @@ void NoteInForce(UpdateRun& run, const ActiveRegionsRecord& before, bool board_c
   };
   if (now.active.ActiveGlobalRegions == before.ActiveGlobalRegions) {
     with_copies(kOldSetInForceText);
-    return;
+    return SetInForce::kThatRan;
   }
   // The adapter runs the new set from its next reset.
   KeepRebootPending();
   const bool old_board_config = now.active.ActiveBoardConfig == before.ActiveBoardConfig;
   with_copies(board_config && old_board_config ? kNewSetOldBoardConfigText : kNewSetText);
+  return SetInForce::kNew;
 }
 
 int OpenSession(const UpdateRun& run, uint32_t& session) {

@@ -28,9 +28,13 @@ int ReadRunningVersions(UpdateRun& run, const ActiveRegionsRecord& active);
 // Tells "Flash update failed with HBA...", or what ReadRunningVersions could not read, followed by
 // what is in force, and returns the status.
 int SayUpdateFailed(const UpdateRun& run, int status);
+// Which image set the records make active, as a read of them after a failure found.
+enum class SetInForce { kUnread, kThatRan, kNew };
 // Once a run is switching, reads the records again and keeps in the run which set they make active
 // and, when the run wrote the FC board configuration, which copy of it. `before` is what ran.
-void NoteInForce(UpdateRun& run, const ActiveRegionsRecord& before, bool board_config = false);
+// Answers the set; kUnread also when the run is not switching.
+SetInForce NoteInForce(UpdateRun& run, const ActiveRegionsRecord& before,
+                       bool board_config = false);
 
 // An online update session. Opening fails, with 525, only while another one is open.
 int OpenSession(const UpdateRun& run, uint32_t& session);

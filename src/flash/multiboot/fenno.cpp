@@ -36,6 +36,7 @@ constexpr char kRecordsPutBackText[] =
     "The image status records were put back as they were read: the set that ran stays active.";
 constexpr char kRecordsNotPutBackText[] =
     "The image status records could not be put back: see which set is active with -mbiv --info.";
+constexpr char kRecordsLeftText[] = "The image status records could not be put back.";
 constexpr char kPrimaryHoldsNewText[] = "The primary image set is active and holds the new image.";
 constexpr char kSharedPutBackText[] =
     "The firmware that both image sets share was put back as it was read.";
@@ -267,11 +268,15 @@ bool PutRecordBack(UpdateRun& run, const FennoRecords& records, const FennoRecor
          PutRegionBack(run.port, region, *old, *now, RecordWriter(run, region)).restored;
 }
 
+// What the records hold after one of them failed.
+enum class RecordsLeft { kUntouched, kPutBack, kNotPutBack };
+
 // The record that gains the mark goes first, so that one of the two always has it. When a record
 // fails, those that were written are put back once as `before` has them, so that the set that ran
-// stays active, and the run keeps what is in force for the final line.
+// stays active; `left` says whether they are.
 int WriteRecords(UpdateRun& run, const FennoRecords& records, const FennoRecords& before,
-                 int new_set) {
+                 int new_set, RecordsLeft& left) {
+  left = RecordsLeft::kUntouched;
   const int old_set = new_set == zdm::kPrimaryActive ? zdm::kSecondaryActive : zdm::kPrimaryActive;
   const std::array order = {new_set, old_set};
   for (const int set : order) {
@@ -290,17 +295,32 @@ int WriteRecords(UpdateRun& run, const FennoRecords& records, const FennoRecords
     const int failure = run.online && set == zdm::kSecondaryActive ? kSecondaryStatusNotWritten
                                                                    : kPrimaryStatusNotWritten;
     if (!run.online) SayNotVerified(answer.status);
-    if (touched) run.in_force = put_back ? kRecordsPutBackText : kRecordsNotPutBackText;
+    if (touched) left = put_back ? RecordsLeft::kPutBack : RecordsLeft::kNotPutBack;
     return failure;
   }
   return kOk;
 }
 
 // The offline update makes the primary set active before it writes it; `moved` when another ran.
+// After a failure the run keeps what is in force: records that could not be put back are read
+// again for the set that they make active, which still holds what it held.
 int WriteOfflineRecords(UpdateRun& run, FennoRecords& records, bool& moved) {
   const FennoRecords before = records;
   moved = MarkPrimarySet(records);
-  return moved ? WriteRecords(run, records, before, zdm::kPrimaryActive) : kOk;
+  if (!moved) return kOk;
+  RecordsLeft left = RecordsLeft::kUntouched;
+  const int status = WriteRecords(run, records, before, zdm::kPrimaryActive, left);
+  if (left == RecordsLeft::kPutBack) run.in_force = kRecordsPutBackText;
+  if (left != RecordsLeft::kNotPutBack) return status;
+  FlashActiveRegionInfo now;
+  if (CoreGetAdapterFlashActiveRegions(run.port, now) != kOk) {
+    run.in_force = kRecordsNotPutBackText;
+    return status;
+  }
+  const bool primary = now.active.ActiveGlobalRegions == zdm::kPrimaryActive;
+  run.in_force = std::string(kRecordsLeftText) + " " +
+                 (primary ? kPrimaryHoldsBeforeText : kOldSetInForceText);
+  return status;
 }
 
 // What a failed walk of the offline update leaves in force, by what it gave back.
@@ -435,12 +455,13 @@ ActiveRegionsRecord SetThatRan(int set) {
 // After a failure before the switch: the firmware that both sets share gets back what it held,
 // unless records that could not be put back have made the new set active. The run keeps what is in
 // force.
-void PutSharedBack(UpdateRun& run, int set) {
-  if (run.in_force == kRecordsNotPutBackText) {
+void PutSharedBack(UpdateRun& run, int set, RecordsLeft left) {
+  if (left == RecordsLeft::kPutBack) run.in_force = kRecordsPutBackText;
+  if (left == RecordsLeft::kNotPutBack) {
     run.switching = true;
-    NoteInForce(run, SetThatRan(set));
+    const SetInForce now = NoteInForce(run, SetThatRan(set));
     run.switching = false;
-    if (run.in_force != kOldSetInForceText) return;
+    if (now != SetInForce::kThatRan) return;
   }
   PutBackInPlace(run);
   const InPlace& in_place = run.in_place;
@@ -458,12 +479,13 @@ int WriteNewSet(UpdateRun& run, const FennoRecords& records, const FennoRecords&
   int status = WritePlannedRegions(run).status;
   OSSSleep(kSecondsAfterOnlineRegions);
   if (status == kOk && run.written > kMostRegions) status = kUpdateFailed;
+  RecordsLeft left = RecordsLeft::kUntouched;
   if (status == kOk) {
-    status = WriteRecords(run, records, before, set);
+    status = WriteRecords(run, records, before, set, left);
     OSSSleep(kSecondsAfterRecords);
     run.switching = status == kOk;
   }
-  if (status != kOk) PutSharedBack(run, set);
+  if (status != kOk) PutSharedBack(run, set, left);
   return status;
 }
 
