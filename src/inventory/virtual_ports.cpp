@@ -11,6 +11,8 @@ namespace kavu {
 namespace {
 
 constexpr int kMaxVportsOfLinuxDriver = 63;
+// The answer to an index past the last virtual port.
+constexpr zdm::Status kPastTheLastVport = zdm::kInvalidVirtualPort;
 
 int g_MaxNoVPorts = zdm::kMaxVirtualPorts;
 
@@ -62,6 +64,21 @@ Wwn VirtualPortNameAt(const AdapterEntry& physical, size_t vport_id) {
 int GetMaxSupportedNoVports() { return g_MaxNoVPorts; }
 void SetMaxSupportedNoVports(int count) { g_MaxNoVPorts = count; }
 void SetMaxSupportedVPortsByDriver() { SetMaxSupportedNoVports(kMaxVportsOfLinuxDriver); }
+
+std::optional<bool> IsVirtualPortListed(const DeviceRecord& physical, const Wwn& wwpn) {
+  for (uint32_t index = 0; index < zdm::kMaxVirtualPorts; ++index) {
+    zdm::VirtualPortInfo info{};
+    const zdm::Status status = ZDVportGetinfo(physical.handle, index, &info);
+    if (status == kPastTheLastVport) return false;
+    if (status != zdm::kOk) {
+      Trace("IsVirtualPortListed: Unable to read vPort %u of HBA %u (0x%x)", index,
+            physical.instance, status);
+      return std::nullopt;
+    }
+    if (info.port_name == wwpn) return true;
+  }
+  return false;
+}
 
 std::optional<zdm::VirtualPortInfo> FindVPortByVPortID(uint32_t instance, uint32_t vport_id) {
   const DeviceRecord* physical = FindZDMDeviceInZDMDeviceList(instance);

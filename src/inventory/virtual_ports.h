@@ -27,6 +27,10 @@ void SetMaxSupportedNoVports(int count);
 // Lowers that to what the Linux driver takes.
 void SetMaxSupportedVPortsByDriver();
 
+// Whether the driver lists a virtual port of that name on the physical port; nothing when the list
+// could not be read to its end.
+std::optional<bool> IsVirtualPortListed(const DeviceRecord& physical, const Wwn& wwpn);
+
 // What the driver has on the virtual port with this id.
 std::optional<zdm::VirtualPortInfo> FindVPortByVPortID(uint32_t instance, uint32_t vport_id);
 // The VMware driver lists no virtual ports: its are found in the core list, by serial and address.

@@ -57,7 +57,8 @@ const Ending kEndings[] = {
     {"-vp 0 create auto 2",
      "ZDCreateVport nth=1",
      280,
-     {"Unable to create vPort 21:04:00:24:ff:00:01:00 of HBA 0 (MXE2872)!",
+     {"Unable to create vPort 21:04:00:24:ff:00:01:00 of HBA 0 (MXE2872)! The previous settings "
+      "remain in force.",
       "New vPort 21:05:00:24:ff:00:01:00 of HBA 0 was created successfully"}},
     // The boot views end with the failure of reading boot settings, never the device's status.
     {"-e 0 view",

@@ -25,6 +25,28 @@ TEST(NpivMenu, CreatesPortsWithEditedNamesAndAsksForARefresh) {
   EXPECT_THAT(ListedVports(), ElementsAre(Vport(0xA7), Vport(5)));
 }
 
+// A creation that the adapter refused is read back, and its words say what the adapter holds.
+TEST(NpivMenu, SaysWhatAFailedCreationLeft) {
+  // The one that leaves nothing made goes first, so that both propose the same name.
+  const std::pair<const char*, const char*> cases[] = {
+      {"ZDCreateVport nth=1 corrupt", "The previous settings remain in force."},
+      {"ZDCreateVport nth=1 status=0x20000070 after",
+       "The adapter holds the new settings nonetheless, and they are in force."},
+  };
+  for (const auto& [faults, words] : cases) {
+    SCOPED_TRACE(faults);
+    UseVports(R"([{"id": 1}])");
+    InjectFault(faults);
+    const Outcome run = Npiv("2,2,2,,,0,0");
+    InjectFault("");
+    EXPECT_TRUE(run.Says("Unable to create vPort " + Vport(4) + " of HBA 0 (MXE2560)! " + words))
+        << run;
+    EXPECT_FALSE(run.Says("could not be read back")) << run;
+    const bool made = std::string_view(words).starts_with("The adapter holds");
+    EXPECT_EQ(ListedVports().size(), made ? 2U : 1U);
+  }
+}
+
 TEST(NpivMenu, ProposesNoMorePortsThanFit) {
   UseVports("60");
   const Outcome run = Npiv("2,1,2,2,3,,2,2,,2,,0,2");

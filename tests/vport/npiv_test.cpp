@@ -1,5 +1,7 @@
 // Creating, listing and deleting virtual ports, and the virtual SANs of the adapter.
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "fixture.h"
@@ -99,37 +101,88 @@ std::string ReadsAfterCreation(const std::string& line) {
 TEST(VirtualPorts, OneThatCannotBeReadBackIsTakenAwayOrSaidToBeMade) {
   UseVports("1");
   const std::string line = "-vp 0 create 10";
-  const std::string made =
-      "vPort " + Vport(16) + " of HBA 0 was created, but it could not be read back!";
+  const std::string made = "vPort " + Vport(16) +
+                           " of HBA 0 was created, but it could not be read back! Which settings "
+                           "are in force could not be read from the adapter.";
   const std::string fault = ReadsAfterCreation(line);
   ASSERT_EQ(RunHost("-vp 0 delete " + Vport(16)).result, 0);
   for (const bool undone : {true, false}) {
     InjectFault(fault + (undone ? "" : "; ZDDeleteVport"));
     const Outcome run = RunHost(line);
     EXPECT_EQ(run.result, 280) << run;
-    EXPECT_TRUE(
-        run.HasLine(undone ? "Unable to create vPort " + Vport(16) + " of HBA 0 (MXE2560)!" : made))
+    EXPECT_TRUE(run.HasLine(undone
+                                ? "Unable to create vPort " + Vport(16) +
+                                      " of HBA 0 (MXE2560)! The previous settings remain in force."
+                                : made))
         << run;
     InjectFault("");
     EXPECT_EQ(ListedVports().size(), undone ? 1U : 2U) << undone;
   }
 }
 
+// After a failed creation or deletion the adapter's list is read: the words say whether the
+// change holds all the same.
+TEST(VirtualPorts, AFailedChangeSaysWhatTheAdapterThenHolds) {
+  const std::string create = "-vp 0 create 10";
+  const std::string delete_one = "-vp 0 delete " + Vport(1);
+  const std::string not_created = "Unable to create vPort " + Vport(16) + " of HBA 0 (MXE2560)! ";
+  const std::string not_deleted = "Unable to delete vPort " + Vport(1) + " of HBA 0 (MXE2560)! ";
+  constexpr char kNew[] = "The adapter holds the new settings nonetheless, and they are in force.";
+  constexpr char kOld[] = "The previous settings remain in force.";
+  UseVports("1");
+  const std::string unread_after = ReadsAfterCreation(create);
+  struct Case {
+    std::string line;
+    std::string faults;
+    int result;
+    std::string words;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {create,
+       "ZDCreateVport nth=1 status=0x20000070 after",
+       280,
+       not_created + kNew,
+       {Vport(1), Vport(16)}},
+      {create, "ZDCreateVport nth=1 status=0x20000070", 280, not_created + kOld, {Vport(1)}},
+      // The adapter answers, but makes nothing.
+      {create, "ZDCreateVport nth=1 corrupt", 280, not_created + kOld, {Vport(1)}},
+      {create,
+       "ZDCreateVport nth=1 status=0x20000070 after; " + unread_after,
+       280,
+       not_created + "Which settings are in force could not be read from the adapter.",
+       {Vport(1), Vport(16)}},
+      {delete_one, "ZDDeleteVport nth=1 status=0x20000070 after", 281, not_deleted + kNew, {}},
+      {delete_one, "ZDDeleteVport nth=1 status=0x20000070", 281, not_deleted + kOld, {Vport(1)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
+    UseVports("1");
+    InjectFault(c.faults);
+    const Outcome run = RunHost(c.line);
+    InjectFault("");
+    EXPECT_EQ(run.result, c.result) << run;
+    EXPECT_TRUE(run.HasLine(c.words)) << run;
+    EXPECT_EQ(ListedVports(), c.listed);
+  }
+}
+
 TEST(VirtualPorts, TheDriversRefusalsAreReported) {
+  constexpr char kOld[] = " The previous settings remain in force.";
   UseVports("1");
   InjectFault("ZDCreateVport");
   ExpectFailure("-vp 0 create 10", 280,
-                "Unable to create vPort " + Vport(16) + " of HBA 0 (MXE2560)!");
-  // Made, under an id that the driver does not know.
+                "Unable to create vPort " + Vport(16) + " of HBA 0 (MXE2560)!" + kOld);
+  // Answered, under an id that the driver does not know, and nothing made.
   InjectFault("ZDCreateVport corrupt");
   const Outcome made = RunHost("-vp 0 create 10");
   EXPECT_EQ(made.result, 280);
-  EXPECT_TRUE(
-      made.HasLine("vPort " + Vport(16) + " of HBA 0 was created, but it could not be read back!"))
+  EXPECT_TRUE(made.HasLine("Unable to create vPort " + Vport(16) + " of HBA 0 (MXE2560)!" + kOld))
       << made;
   InjectFault("ZDDeleteVport");
   ExpectFailure("-vp 0 delete " + Vport(1), 281,
-                "Unable to delete vPort " + Vport(1) + " of HBA 0 (MXE2560)!");
+                "Unable to delete vPort " + Vport(1) + " of HBA 0 (MXE2560)!" + kOld);
   ExpectFailure("-vp 0 delete all", 281,
                 "Unable to delete selected virtual port(s) of HBA 0 (MXE2560)!");
 }

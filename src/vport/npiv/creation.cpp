@@ -53,6 +53,13 @@ void TraceSubsystemIds(const DeviceRecord& port) {
         read(zdm::variable::kSubsystemDeviceId));
 }
 
+// After a creation that failed: whether the adapter holds the port of that name.
+Held VportHeld(const DeviceRecord& port, const Wwn& wwpn) {
+  const std::optional<bool> listed = IsVirtualPortListed(port, wwpn);
+  if (!listed) return Held::kUnknown;
+  return *listed ? Held::kNewInForce : Held::kPreviousKept;
+}
+
 int CreateBatch(const DeviceRecord& port, int count) {
   // One document with one status tells all ports.
   xml::GatheredDocument document(output.bXmlOutPut);
@@ -69,7 +76,8 @@ int CreateBatch(const DeviceRecord& port, int count) {
 
 }  // namespace
 
-int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport) {
+int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport, Held& held) {
+  held = Held::kUnsaid;
   const DeviceRecord* port = FindDeviceInDeviceListByDeviceNumber(vport.instance);
   if (!port) return kVportCreateFailed;
   const zdm::Status status = ZDCreateVport(port->handle, vport.wwnn.data(), vport.wwpn.data(),
@@ -79,6 +87,8 @@ int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport) {
                    "CreateVirtualPortAdapter: Error creating VPort from physical port instance %d "
                    "- %s (0x%x - %s)!",
                    port->instance, port->model().c_str(), status, ZDGetErrorString(status));
+    // A refused creation may have made the port all the same.
+    held = VportHeld(*port, vport.wwpn);
     return status;
   }
   const auto listed = FindVPortByVPortID(vport.instance, vport.vport_id);
@@ -87,6 +97,8 @@ int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport) {
     const zdm::Status undone = ZDDeleteVport(port->handle, vport.vport_id);
     Trace("CreateVirtualPortAdapter: VPort %u cannot be read back; deleting it gives 0x%x",
           vport.vport_id, undone);
+    // Taken away, nothing of it is left; a refused delete is followed by a read.
+    held = undone == zdm::kOk ? Held::kPreviousKept : VportHeld(*port, vport.wwpn);
     return undone == zdm::kOk ? kNoMatchingVport : kVportCreatedUnread;
   }
   vport.free_count = listed->free_count;
@@ -130,16 +142,20 @@ int CreateVirtualPortHBA(const DeviceRecord& port) {
 
   SetUpdateQoSListStatus(false);
   const ScopeGuard resume_updates([] { SetUpdateQoSListStatus(true); });
-  const int created = CreateVirtualPortAdapter(vport);
-  if (created == kVportCreatedUnread) {
-    // It exists, but what the adapter made of it is unknown, so nothing is recorded of it.
+  Held held = Held::kUnsaid;
+  const int created = CreateVirtualPortAdapter(vport, held);
+  if (created == kVportCreatedUnread && held == Held::kUnknown) {
+    // It may exist, but what the adapter made of it is unknown, so nothing is recorded of it.
     return ReportFailure(kVportCreateFailed,
-                         "vPort %s of HBA %u was created, but it could not be read back!",
-                         name.c_str(), port.instance);
+                         "vPort %s of HBA %u was created, but it could not be read back! %s",
+                         name.c_str(), port.instance, HeldText(held));
   }
   if (created != 0) {
-    return ReportFailure(kVportCreateFailed, "Unable to create vPort %s of HBA %u (%s)!",
-                         name.c_str(), port.instance, model.c_str());
+    // What the adapter holds is said, but not recorded: the next discovery finds what it holds.
+    return Report(
+        WithInForce(Failure(kVportCreateFailed, "Unable to create vPort %s of HBA %u (%s)!",
+                            name.c_str(), port.instance, model.c_str()),
+                    HeldText(held)));
   }
   // A port already listed is left as it is.
   if (const int listed = AddNewvPortToAdapterList(port, vport); listed > 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "adapter/region_restore.h"
 #include "frame/wwn.h"
 
 namespace kavu {
@@ -22,8 +23,9 @@ struct RemoteHBAVirtualPortInfo {
 
 // Has the driver create the port, and fills in its id and the counts. 0, the driver's status, 280
 // for an unknown instance, or 283 when the driver does not list the port afterwards, which is then
-// deleted again; kVportCreatedUnread when that fails too.
-int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport);
+// deleted again; kVportCreatedUnread when that fails too. After a failure `held` says whether the
+// adapter holds the port, as a read of its list found.
+int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport, Held& held);
 // Enters the new port in the adapter list, with its QoS enabled. -1 for a duplicate, or the status
 // of storing that QoS setting.
 int AddNewvPortToAdapterList(const DeviceRecord& port, const RemoteHBAVirtualPortInfo& vport);

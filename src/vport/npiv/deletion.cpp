@@ -1,5 +1,6 @@
 #include "vport/npiv/deletion.h"
 
+#include "adapter/region_restore.h"
 #include "frame/log.h"
 #include "frame/status.h"
 #include "inventory/adapter_list.h"
@@ -21,9 +22,19 @@ bool IsDiscovered(const AdapterEntry& vport) {
   return FindDeviceInDeviceListByDeviceWWPN(WwpnOf(vport)) != nullptr;
 }
 
-// Takes the port off the adapter and out of the lists.
-bool Remove(const DeviceRecord& port, const AdapterEntry& vport) {
-  if (DeleteVirtualPort(port.instance, vport.VPortId) != 0) return false;
+// Takes the port off the adapter and out of the lists. After a refused delete the adapter's list is
+// read for what it holds: `held` then says whether the port is gone all the same, and one that is
+// leaves the lists too.
+bool Remove(const DeviceRecord& port, const AdapterEntry& vport, Held* held = nullptr) {
+  if (DeleteVirtualPort(port.instance, vport.VPortId) != 0) {
+    const std::optional<bool> listed = IsVirtualPortListed(port, WwpnOf(vport));
+    const Held found = !listed ? Held::kUnknown : *listed ? Held::kPreviousKept : Held::kNewInForce;
+    if (held) *held = found;
+    if (found == Held::kNewInForce && DeleteAdapterNodeFromAdapterList(vport) == 0) {
+      SetVportSlot(port, vport.VPortId, {});
+    }
+    return false;
+  }
   if (DeleteAdapterNodeFromAdapterList(vport) != 0) return false;
   SetVportSlot(port, vport.VPortId, {});
   return true;
@@ -38,9 +49,12 @@ int DeleteNamedVport(const DeviceRecord& port, const Wwn& wwpn) {
   if (!listed || listed->port_name != wwpn) return ReportNoSuchVport(port, wwpn, kNoMatchingVport);
 
   const std::string name = ColonHex(wwpn);
-  if (!Remove(port, *vport)) {
-    return ReportFailure(kVportDeleteFailed, "Unable to delete vPort %s of HBA %u (%s)!",
-                         name.c_str(), port.instance, DisplayModel(port).c_str());
+  Held held = Held::kUnsaid;
+  if (!Remove(port, *vport, &held)) {
+    return Report(
+        WithInForce(Failure(kVportDeleteFailed, "Unable to delete vPort %s of HBA %u (%s)!",
+                            name.c_str(), port.instance, DisplayModel(port).c_str()),
+                    HeldText(held)));
   }
   return ReportSuccess(0, "Configuration changed, vPort %s of HBA %u has been deleted.",
                        name.c_str(), port.instance);
