@@ -100,6 +100,21 @@ TEST(LunMenus, NamesAreCheckedAddedAndDeleted) {
   EXPECT_THAT(MenuItems(deleted), ElementsAre("Add"));
 }
 
+// An addition or deletion that the adapter refused is read back, and its words say what holds.
+TEST(LunMenus, AFailedNameChangeSaysWhatHolds) {
+  constexpr char kNew[] = "The adapter holds the new settings nonetheless, and they are in force.";
+  InjectFault("ZDSetLunUdevName nth=1 status=0x20000070 after");
+  const Outcome added = RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2,1,db,");
+  EXPECT_TRUE(added.Says(std::string("Error=0x20000070 (Unknown driver status)! ") + kNew))
+      << added;
+  InjectFault("ZDDeleteLunUdevName nth=1 status=0x20000070 after");
+  const Outcome deleted = RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2,3,1,");
+  EXPECT_TRUE(deleted.Says(std::string("Error=0x20000070 (Unknown driver status)! ") + kNew))
+      << deleted;
+  InjectFault("");
+  EXPECT_THAT(MenuItems(RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2")), ElementsAre("Add"));
+}
+
 // The driver's names reach the screen as a device's texts do, in the list to pick from too.
 TEST(LunMenus, NamesShowNoControlBytes) {
   UseTargets(R"({"luns": [{"udev_names": "d\u001b[2Jb;e\u0007"}]})");

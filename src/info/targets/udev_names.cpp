@@ -1,7 +1,9 @@
 #include "info/targets/udev_names.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "adapter/region_restore.h"
 #include "command/state.h"
 #include "frame/console.h"
 #include "frame/format.h"
@@ -77,28 +79,48 @@ Outcome QueryFailed(int result, uint16_t target_id, uint16_t lun_id, zdm::Status
       lun_id, target_id, status, ZDGetErrorString(status));
 }
 
-Outcome UpdateFailed(int result, const UdevTargetLunItem& request, zdm::Status status) {
-  return Failure(result,
-                 "Error updating udev persistent device name to LUN %d (TID=%d).\nError=0x%x (%s)!",
-                 request.lun_id, request.target_id, status, ZDGetErrorString(status));
+// Whether the LUN has `name` among its names; nothing when they could not be read.
+std::optional<bool> HasName(const DeviceRecord& port, const UdevTargetLunItem& request) {
+  std::string names;
+  if (GetUdevLunName(port, request.target_id, request.lun_id, names) != kOk) return std::nullopt;
+  const std::vector<std::string> pieces = Split(names, "; ");
+  return std::find(pieces.begin(), pieces.end(), request.name) != pieces.end();
+}
+
+// Adds the name to the LUN's names, or deletes it from them. After a change that the adapter
+// refused, a read of the names says what holds, beside what this run read before the change.
+Outcome ChangeName(const DeviceRecord& port, const UdevTargetLunItem& request, bool add) {
+  const char* const name = request.name.c_str();
+  const std::optional<bool> had = HasName(port, request);
+  const zdm::Status status =
+      add ? ZDSetLunUdevName(port.handle, 0, request.target_id, request.lun_id, name)
+          : ZDDeleteLunUdevName(port.handle, 0, request.target_id, request.lun_id, name);
+  if (status == zdm::kOk) {
+    return add ? Success(kOk, "Persistent LUN name %s has been added to target %d LUN %d.", name,
+                         request.target_id, request.lun_id)
+               : Success(kOk,
+                         "Persistent LUN name %s of target %d LUN %d has been successfully "
+                         "deleted.",
+                         name, request.target_id, request.lun_id);
+  }
+  const Outcome failure =
+      Failure(add ? kUdevSetFailed : kUdevDeleteFailed,
+              "Error updating udev persistent device name to LUN %d (TID=%d).\nError=0x%x (%s)!",
+              request.lun_id, request.target_id, status, ZDGetErrorString(status));
+  const std::optional<bool> has = HasName(port, request);
+  // The change holds where the name is as it asked, and was not so before.
+  const Held held = !has                        ? Held::kUnknown
+                    : *has == add && had != add ? Held::kNewInForce
+                                                : Held::kPreviousKept;
+  return WithInForce(failure, HeldText(held));
 }
 
 Outcome AddName(const DeviceRecord& port, const UdevTargetLunItem& request) {
-  const char* const name = request.name.c_str();
-  const zdm::Status status =
-      ZDSetLunUdevName(port.handle, 0, request.target_id, request.lun_id, name);
-  if (status != zdm::kOk) return UpdateFailed(kUdevSetFailed, request, status);
-  return Success(kOk, "Persistent LUN name %s has been added to target %d LUN %d.", name,
-                 request.target_id, request.lun_id);
+  return ChangeName(port, request, true);
 }
 
 Outcome DeleteName(const DeviceRecord& port, const UdevTargetLunItem& request) {
-  const char* const name = request.name.c_str();
-  const zdm::Status status =
-      ZDDeleteLunUdevName(port.handle, 0, request.target_id, request.lun_id, name);
-  if (status != zdm::kOk) return UpdateFailed(kUdevDeleteFailed, request, status);
-  return Success(kOk, "Persistent LUN name %s of target %d LUN %d has been successfully deleted.",
-                 name, request.target_id, request.lun_id);
+  return ChangeName(port, request, false);
 }
 
 Outcome RequestNotFound() {

@@ -115,6 +115,47 @@ TEST(UdevNames, AreAddedListedAndDeleted) {
   ExpectFailure("-pl 0 --del 0 9 one", 347, "Udev persistent device name one not found!");
 }
 
+// A change that the adapter refused is read back: the words say whether it holds all the same.
+TEST(UdevNames, AFailedChangeSaysWhatTheAdapterThenHolds) {
+  const std::string failed =
+      "Error=0x20000070 (Unknown driver status)! The adapter holds the new settings nonetheless, "
+      "and they are in force.";
+  struct Case {
+    const char* line;
+    const char* faults;
+    int result;
+    std::string words;
+    const char* names;
+  };
+  // Each starts from the names that the one before left.
+  const Case cases[] = {
+      {"-pl 0 --set 0 1 one", "ZDSetLunUdevName nth=1 status=0x20000070", 342,
+       "Error=0x20000070 (Unknown driver status)! The previous settings remain in force.", ""},
+      {"-pl 0 --set 0 1 one", "ZDSetLunUdevName nth=1 status=0x20000070 after", 342, failed, "one"},
+      {"-pl 0 --del 0 1 one", "ZDDeleteLunUdevName nth=1 status=0x20000070", 343,
+       "Error=0x20000070 (Unknown driver status)! The previous settings remain in force.", "one"},
+      {"-pl 0 --del 0 1 one", "ZDDeleteLunUdevName nth=1 status=0x20000070 after", 343, failed, ""},
+      // Not there before, nor after.
+      {"-pl 0 --del 0 1 one", "", 343,
+       "Error=0x20000078 (No data)! The previous settings remain in force.", ""},
+      {"-pl 0 --set 0 1 two",
+       "ZDSetLunUdevName nth=1 status=0x20000070 after; ZDGetLunUdevName from=3", 342,
+       "Error=0x20000070 (Unknown driver status)! Which settings are in force could not be read "
+       "from the adapter.",
+       "two"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " with " + c.faults);
+    InjectFault(c.faults);
+    const Outcome run = RunHost(c.line);
+    InjectFault("");
+    EXPECT_EQ(run.result, c.result) << run;
+    EXPECT_TRUE(run.HasLine(c.words)) << run;
+    EXPECT_EQ(XPath(RunHost("-pl 0 --info -x").out, "string(//LUN[@ID=1]/@Persistent_LUN_Name)"),
+              c.names);
+  }
+}
+
 TEST(UdevNames, ALaterSuccessDoesNotHideAFailure) {
   const Outcome run = RunHost("-pl 0 --set 0 9 lost 0 0 kept");
   EXPECT_EQ(run.result, 135);
