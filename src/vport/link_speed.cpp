@@ -14,6 +14,7 @@
 #include "inventory/core_state.h"
 #include "inventory/device_list.h"
 #include "inventory/targets.h"
+#include "report/outcome.h"
 #include "report/port_walk.h"
 #include "report/target_text.h"
 #include "xml/adapter_element.h"
@@ -87,12 +88,15 @@ std::string UnsupportedForAll(const DeviceRecord& port, uint32_t code) {
 }
 
 std::string ResultLine(const DeviceRecord& port, const TargetRecord& target, unsigned rate,
-                       int result) {
+                       int result, Held held) {
   if (result == kLinkSpeedRefused) return UnsupportedForTarget(port, target, rate);
   const std::string name = ColonHex(target.wwpn());
   if (result != 0 && result != kLinkSpeedNotSaved) {
-    return Format("Failed to apply new ptLVQ setting (%u Gbps) to target %s (HBA %u)!", rate,
-                  name.c_str(), port.instance);
+    return WithInForce(
+               Failure(result, "Failed to apply new ptLVQ setting (%u Gbps) to target %s (HBA %u)!",
+                       rate, name.c_str(), port.instance),
+               HeldText(held))
+        .message;
   }
   return Format("New ptLVQ setting (%u Gbps) has been applied to target %s (HBA  %u).%s", rate,
                 name.c_str(), port.instance,
@@ -134,11 +138,12 @@ Progress SetTargets(const DeviceRecord& port, bool all) {
       progress.failure = kLinkSpeedRefused;
       break;
     }
-    const int result = SetFCTargetPTLVQ(port, target, code);
+    Held held = Held::kUnsaid;
+    const int result = SetFCTargetPTLVQ(port, target, code, &held);
     progress.last_rate = RateOf(code);
     if (result != 0 && result != kLinkSpeedNotSaved) progress.failure = result;
     progress.not_saved |= result == kLinkSpeedNotSaved;
-    const std::string line = ResultLine(port, target, progress.last_rate, result);
+    const std::string line = ResultLine(port, target, progress.last_rate, result, held);
     Say(line);
     if (result != 0) progress.Note(line);
   }
@@ -217,13 +222,22 @@ int GetFCTargetLinkSpeed(const DeviceRecord* port, const Wwn& wwpn, uint32_t& co
   return HasLinkSpeeds(*port) ? kLinkSpeedUnavailable : kLinkSpeedChipTooOld;
 }
 
-int SetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint32_t code) {
+int SetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint32_t code,
+                     Held* held) {
   if (!PortTakes(port, code)) return kLinkSpeedRefused;
   const zdm::PortAddress address{.id = target.wwpn()};
   const zdm::Status status = ZDSetTargetTLVQLinkSpeed(port.handle, kOwnPort, 1, &address, code);
   Trace("SetFCTargetPTLVQ: ZDSetTargetTLVQLinkSpeed returns 0x%x (%s)", status,
         ZDGetErrorString(status));
-  if (status != zdm::kOk) return kLinkSpeedFailed;
+  if (status != zdm::kOk) {
+    // The files keep what they had; the words say what the adapter holds.
+    uint32_t now = 0;
+    const bool read = GetFCTargetPTLVQ(port, target, now) == zdm::kOk;
+    if (held) {
+      *held = !read ? Held::kUnknown : now == code ? Held::kNewInForce : Held::kPreviousKept;
+    }
+    return kLinkSpeedFailed;
+  }
 
   const std::string key = CoreBuildptLVQKey(port.wwpn(), target.wwpn());
   const std::string value = std::to_string(code);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "adapter/region_restore.h"
 #include "frame/wwn.h"
 
 namespace kavu {
@@ -28,8 +29,10 @@ int GetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint3
 int GetFCTargetLinkSpeed(const DeviceRecord& port, const TargetRecord& target, uint32_t& code);
 // The same for the host: 230 without a port, 232 when the port has no such target.
 int GetFCTargetLinkSpeed(const DeviceRecord* port, const Wwn& target, uint32_t& code);
-// Sets the speed and stores it in both agent.properties files. Prints nothing.
-int SetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint32_t code);
+// Sets the speed and stores it in both agent.properties files. Prints nothing. When the adapter
+// refuses the speed, a read of it gives `held`: whether the target has the new speed all the same.
+int SetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint32_t code,
+                     Held* held = nullptr);
 
 // Each takes its speeds from the target selection list, reports on each target and empties the
 // list. An entry without a name stands for every target.

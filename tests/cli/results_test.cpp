@@ -51,7 +51,8 @@ const Ending kEndings[] = {
     {"-q 0 -targets 8",
      "ZDSetTargetTLVQLinkSpeed nth=1",
      230,
-     {"Failed to apply new ptLVQ setting (8 Gbps) to target 50:06:01:68:b0:00:00:01 (HBA 0)!",
+     {"Failed to apply new ptLVQ setting (8 Gbps) to target 50:06:01:68:b0:00:00:01 (HBA 0)! The "
+      "previous settings remain in force.",
       "New ptLVQ setting (8 Gbps) has been applied to target 50:06:01:68:b0:00:00:04 (HBA  0)."}},
     {"-q all -targets 8", "ZDSetTargetTLVQLinkSpeed nth=1", 230},
     {"-vp 0 create auto 2",

@@ -214,5 +214,17 @@ TEST(LinkSpeedMenu, AppliesOnlyWhatWasConfirmed) {
               ElementsAre("16 Gbps", "8 Gbps", "16 Gbps", "16 Gbps"));
 }
 
+// A speed that the adapter refused is read back, and its words say which holds.
+TEST(LinkSpeedMenu, SaysWhatARefusedSpeedLeft) {
+  InjectFault("ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after");
+  const Outcome run = LinkSpeed(0, "1,5,1,,0");
+  InjectFault("");
+  EXPECT_TRUE(run.Says("Failed to apply new ptLVQ setting (16 Gbps) to target " + kFirstArray +
+                       " (HBA 0)! The adapter holds the new settings nonetheless, and they are in "
+                       "force."))
+      << run;
+  EXPECT_THAT(Fields(RunHost("-q 0 " + kFirstArray), "Tessaline Factor"), ElementsAre("16 Gbps"));
+}
+
 }  // namespace
 }  // namespace kavu::test

@@ -63,20 +63,44 @@ TEST(LinkSpeed, ARefusalByTheAdapterIsAFailure) {
   const std::string line = "-q 0 " + kFirstArray + " 8 " + kSecondArray + " 4";
   const Outcome text = RunHost(line);
   EXPECT_EQ(text.result, 230);
-  EXPECT_THAT(Lines(text.out), ElementsAre("Failed to apply new ptLVQ setting (8 Gbps) to target " +
-                                               kFirstArray + " (HBA 0)!",
-                                           HasSubstr("(4 Gbps) has been applied")));
+  EXPECT_THAT(Lines(text.out),
+              ElementsAre("Failed to apply new ptLVQ setting (8 Gbps) to target " + kFirstArray +
+                              " (HBA 0)! The previous settings remain in force.",
+                          HasSubstr("(4 Gbps) has been applied")));
   const Outcome xml = RunHost(line + " -x");
   EXPECT_EQ(xml.result, 231);
   // XML has no lines on single targets, so its message names the one that kept its speed.
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
             " Unable to apply new ptLVQ setting (4 Gbps) to all targets on this HBA 0)! Failed to "
             "apply new ptLVQ setting (8 Gbps) to target " +
-                kFirstArray + " (HBA 0)! ");
+                kFirstArray + " (HBA 0)! The previous settings remain in force. ");
   EXPECT_EQ(Speeds("0 " + kFirstArray), before);
   EXPECT_THAT(Speeds("0 " + kSecondArray), ElementsAre("4 Gbps"));
   ExpectFailure("-q 0 " + kStranger + " 8", 234,
                 "Configuration aborted. Unable to find specified target(s) on this HBA 0)!");
+}
+
+// A speed that the adapter refused is read back: the words say whether it holds all the same.
+TEST(LinkSpeed, ARefusalSaysWhatTheAdapterThenHolds) {
+  const std::string failed =
+      "Failed to apply new ptLVQ setting (8 Gbps) to target " + kFirstArray + " (HBA 0)! ";
+  const std::string line = "-q 0 " + kFirstArray + " 8";
+  const std::vector<std::string> before = Speeds("0 " + kFirstArray);
+  ASSERT_THAT(before, Not(ElementsAre("8 Gbps")));
+  InjectFault("ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after; ZDGetTargetTLVQLinkSpeed");
+  const Outcome unread = RunHost(line);
+  EXPECT_EQ(unread.result, 230);
+  EXPECT_TRUE(
+      unread.HasLine(failed + "Which settings are in force could not be read from the adapter."))
+      << unread;
+  InjectFault("ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after");
+  const Outcome xml = RunHost(line + " -x");
+  EXPECT_EQ(xml.result, 231);
+  EXPECT_THAT(
+      XPath(xml.out, "/Corvane/ErrorMsg"),
+      HasSubstr(failed + "The adapter holds the new settings nonetheless, and they are in force."));
+  InjectFault("");
+  EXPECT_THAT(Speeds("0 " + kFirstArray), ElementsAre("8 Gbps"));
 }
 
 TEST(LinkSpeed, WarnsWhenItCannotBeStored) {
