@@ -195,11 +195,15 @@ int GetActiveRegionNumberFromHBA(const DeviceRecord& port, uint32_t region, uint
   return 0;
 }
 
-const char* InForceAfterFailedSwitch(const DeviceRecord& port, uint32_t region, uint32_t written) {
+Held HeldAfterFailedSwitch(const DeviceRecord& port, uint32_t region, uint32_t written) {
   ActiveRegionsRecord now{};
-  if (CoreGetActiveRegions(port, now) != 0) return kInForceUnknownText;
+  if (CoreGetActiveRegions(port, now) != 0) return Held::kUnknown;
   const bool switched = ActiveCopyOf(region, port.chip_type(), now) == written;
-  return switched ? kNewSettingsInForceText : kPreviousKeptText;
+  return switched ? Held::kNewInForce : Held::kPreviousKept;
+}
+
+const char* InForceAfterFailedSwitch(const DeviceRecord& port, uint32_t region, uint32_t written) {
+  return HeldText(HeldAfterFailedSwitch(port, region, written));
 }
 
 }  // namespace kavu

@@ -29,7 +29,9 @@ uint32_t GetFennoFlashImageILTRegion(uint32_t region, int set);
 int GetActiveRegionNumberFromHBA(const DeviceRecord& port, uint32_t region, uint32_t& active_copy);
 
 // What holds after a failed switch to the copy `written` of a primary code `region`, by the copy
-// that the adapter uses now: the new settings or the previous ones.
+// that the adapter uses now: the new settings, the previous ones, or kUnknown.
+Held HeldAfterFailedSwitch(const DeviceRecord& port, uint32_t region, uint32_t written);
+// Its words.
 const char* InForceAfterFailedSwitch(const DeviceRecord& port, uint32_t region, uint32_t written);
 
 }  // namespace kavu

@@ -115,7 +115,7 @@ int RestoreFromOptionRom(DeviceRecord& port, std::string& in_force) {
   NvramCopy image{};
   ByteWriter(image).Put(0, *found);
   const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentity, true);
-  in_force = update.in_force;
+  in_force = update.in_force.Text();
   return update.result;
 }
 

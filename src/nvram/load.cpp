@@ -70,7 +70,7 @@ Outcome LoadNvram(DeviceRecord& port, const std::string& path, const BuildOption
   if (const int status = update.result) {
     const bool told_as_failure = scope == PortScope::kOne && status != kWrittenNotVerified;
     return WithInForce(ParameterUpdateFailed(port, told_as_failure ? kNvramWriteFailed : status),
-                       update.in_force);
+                       update.in_force.Text());
   }
   // XML asks for a reboot whatever the text says.
   return WithReboot(ParametersSaved(port));
@@ -297,7 +297,7 @@ int loadModifiedNVRAMToHBA(DeviceRecord& port, std::string& in_force) {
   if (const int status = BuildFromInstalledFile(port, path, image, options)) return status;
   AnnounceParameterUpdate(port);
   const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentity, true);
-  in_force = update.in_force;
+  in_force = update.in_force.Text();
   return update.result;
 }
 

@@ -17,17 +17,14 @@ namespace {
 
 // A store whose image reads back damaged, or whose switch to its copy fails, fails as a write, and
 // the image that this run read is written back once, so that the old settings stay in force; then
-// `in_force` says what the adapter holds, and `new_held`, when given, whether that is the new image
-// all the same. One that could not be read back is kWrittenNotVerified,
-// with the new image most likely in use. Unless the old image is known to be back, the adapter's
-// copy is read again before anything is taken from it.
-int Store(const char* caller, DeviceRecord& port, NvramCopy& image, std::string& in_force,
-          bool* new_held = nullptr) {
+// `in_force` says what the adapter holds, the new image all the same among them. One that could
+// not be read back is kWrittenNotVerified, with the new image most likely in use. Unless the old
+// image is known to be back, the adapter's copy is read again before anything is taken from it.
+int Store(const char* caller, DeviceRecord& port, NvramCopy& image, InForce& in_force) {
   const bool old_image_known = port.nvram_read.current;
   const ByteView old = old_image_known ? ByteView(UsedPart(port, port.CurrentNvram)) : ByteView();
   const NvramStore store = StoreNvram(port, UsedPart(port, image), old);
-  in_force = store.after.Text();
-  if (new_held) *new_held = store.after.held == Held::kNewInForce;
+  in_force = store.after;
   if (store.in_use()) {
     port.CurrentNvram = image;  // as the API sealed it
     return kOk;
@@ -77,21 +74,22 @@ int PrepareNvramImage(const DeviceRecord& port, NvramCopy& image, Preserve prese
 
 NvramUpdate StorePreparedNvramImage(DeviceRecord& port, NvramCopy image, bool reload) {
   // The device's status is traced; a failed store is told as such.
-  std::string in_force;
-  bool new_held = false;
+  InForce in_force;
   const NvramCopy as_read = port.CurrentNvram;
-  if (const int status = Store(__func__, port, image, in_force, &new_held)) {
+  if (const int status = Store(__func__, port, image, in_force)) {
     if (status == kWrittenNotVerified) return {kWrittenNotVerified, true};
     // A store whose put-back failed may leave the new image in use.
-    return {.result = kNvramWriteFailed, .stored = new_held, .in_force = in_force};
+    return {.result = kNvramWriteFailed,
+            .stored = in_force.held == Held::kNewInForce,
+            .in_force = in_force};
   }
   if (!reload) {
     SetNoRebootRequired(false);
   } else if (Reload(__func__, port) != zdm::kOk) {
     return {.result = kNvramWriteFailed,
             .stored = true,
-            .in_force = InForceAfterFailedReload(port, UsedPart(port, image),
-                                                 ByteView(as_read).Clip(0, NvramSize(port)))};
+            .in_force = {HeldAfterFailedReload(port, UsedPart(port, image),
+                                               ByteView(as_read).Clip(0, NvramSize(port)))}};
   }
   if (PostVerifyHBAParameter(port) == zdm::kOk) return {kOk, true};
   // Written and reloaded: what is in force now is not known, but it is no change left unsaved.
@@ -108,7 +106,10 @@ int StoreNvramUnchanged(DeviceRecord& port, NvramCopy image, std::string& in_for
   if (!port.nvram_read.current) return kNvramReadFailed;
   if (!IsSealedCurrentNvram(port)) return kNvramImageInvalid;
   const NvramCopy as_read = port.CurrentNvram;
-  if (const int status = Store(__func__, port, image, in_force)) return status;
+  InForce after;
+  const int status = Store(__func__, port, image, after);
+  in_force = after.Text();
+  if (status != kOk) return status;
   const zdm::Status reloaded = Reload(__func__, port);
   if (reloaded != zdm::kOk) {
     in_force = InForceAfterFailedReload(port, UsedPart(port, image),
@@ -132,7 +133,7 @@ int ChangeNvram(const char* caller, DeviceRecord& port,
   if (const int refusal = edit(UsedPart(port, image))) return refusal;
   const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentity, true);
   const int status = update.result;
-  in_force = update.in_force;
+  in_force = update.in_force.Text();
   if (status == kOk) return kOk;
   Trace("%s: Failed to update NVRAM (0x%x - %s)", caller, status, ZDGetErrorString(status));
   // A variable that could not be read stopped it before the write.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "adapter/region_restore.h"
 #include "inventory/records.h"
 #include "nvram/preserve.h"
 
@@ -25,8 +26,8 @@ int updateNVRam(DeviceRecord& port, NvramCopy image, Preserve preserve = Preserv
 struct NvramUpdate {
   int result = 0;
   bool stored = false;
-  // After an image that read back damaged: whether the one read before is back; else empty.
-  std::string in_force;
+  // After a failure, what the adapter holds: whether the image read before is back, or what else.
+  InForce in_force;
 };
 NvramUpdate UpdateNvramImage(DeviceRecord& port, NvramCopy image, Preserve preserve, bool reload);
 // The same in two halves, for a writer that must read all it needs before its own first write:

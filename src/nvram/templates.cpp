@@ -237,7 +237,7 @@ int UpdateHBAParametersFromTemplateFile(DeviceRecord& port, std::string& path, O
   if (const int status = apply(port, path, UsedPart(port, image), {.skip_id_check = true}))
     return status;
   const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentity, true);
-  in_force = update.in_force;
+  in_force = update.in_force.Text();
   return update.result;
 }
 

@@ -266,6 +266,22 @@ TEST(NvmeBootChange, SaysWhatHoldsWhenTheDrivesCannotBePutBack) {
   }
 }
 
+// The block's own write fails, in part or after it stored the whole, and its put-back is refused:
+// the new drives hold, and the NVRAM's switches, never written, are the old ones.
+TEST(NvmeBootChange, SaysTheNewDrivesBesideTheOldSwitchesWhenTheBlockCannotBePutBack) {
+  for (const char* fault :
+       {"ZDUpdateOptionRomEx2 nth=1 partial; ZDUpdateOptionRomEx2 from=2 status=0x20000070",
+        "ZDUpdateOptionRomEx2 nth=1 status=0x20000070 after; ZDUpdateOptionRomEx2 from=2 "
+        "status=0x20000070"}) {
+    ExpectDrivesLeftAsSaid(
+        "lab", 2, fault,
+        "Boot device settings failed. HBA 2 (MXE2740) boots from the new NVMe drives, but its "
+        "NVRAM keeps the old switches! The new NVMe boot drives are in force.",
+        true);
+    EXPECT_TRUE(RunHost("-e 2 view --nvme").HasLine("Adapter Driver          : Disabled"));
+  }
+}
+
 // An NVRAM that is written back, beside drives that cannot be: the failure's own line says that the
 // NVRAM keeps its old switches, and the words that follow name only the drives that hold and every
 // copy in use. On a card whose secondary copies run, the new drives are switched to, the NVRAM's

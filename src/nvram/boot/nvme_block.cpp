@@ -172,7 +172,7 @@ int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, 
     }
     // Bytes that the adapter took, proven or not, are what a later put-back undoes.
     if (write.stored() || write.status == kWrittenNotVerified) before.bytes = std::move(old_bytes);
-    if (!write.stored()) before.in_force = InForceAfter(write);
+    if (!write.stored()) before.held = write.held();
     return write.stored() ? kOk : write.status;
   }
   // The switch is undone with the records as they were, so they are read before the first write.
@@ -183,7 +183,7 @@ int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, 
   const zdm::Status status = WriteRegion(port, data, target);
   if (!IsHeld(status)) {
     // A copy that is not proven whole is never switched to, so the drives in use stay.
-    if (WasWritten(status)) before.in_force = kPreviousKeptText;
+    if (WasWritten(status)) before.held = Held::kPreviousKept;
     return status == kWrittenNotVerified ? kAuxImageStatusNotSwitched : status;
   }
   const int switched = CoreUpdateAuxImageStatus(port, copy.active, Fetch::kNo, kAuxNvmeParameters);
@@ -192,7 +192,7 @@ int WriteAndActivate(const DeviceRecord& port, Buffer old_bytes, ByteView data, 
   if (switched == kCoreReadFailed) return kWrittenNotVerified;
   if (switched == 0) return kOk;
   // The switch puts itself back when it can; which copy holds is read, not assumed.
-  before.in_force = InForceAfterFailedSwitch(port, zdm::region::kNvmeParameters, target);
+  before.held = HeldAfterFailedSwitch(port, zdm::region::kNvmeParameters, target);
   return kAuxImageStatusNotSwitched;
 }
 
@@ -246,12 +246,12 @@ int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& b
 }
 
 int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore& before,
-                                 const char*& in_force) {
+                                 Held& held) {
+  held = Held::kNewInForce;
   if (before.switched) {
     if (PutBackAuxImageStatus(port, before.aux) == 0) return kOk;
     // Which copy holds is read, not assumed.
-    const char* held = InForceAfterFailedSwitch(port, zdm::region::kNvmeParameters, before.target);
-    if (held != kNewSettingsInForceText) in_force = held;
+    held = HeldAfterFailedSwitch(port, zdm::region::kNvmeParameters, before.target);
     return kAuxImageStatusNotSwitched;
   }
   if (before.bytes.size() == 0) return kOk;
@@ -260,9 +260,9 @@ int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore
   if (put_back.restored) return kOk;
   // Otherwise the region holds the new drives whole, unless it was left damaged or unproven.
   if (put_back.put_back_unverified || put_back.status == kWrittenNotVerified) {
-    in_force = kPutBackUnverifiedText;
+    held = Held::kPutBackUnverified;
   } else if (!put_back.new_held && put_back.status != zdm::kNoMemory) {
-    in_force = kDamageLeftText;
+    held = Held::kDamaged;
   }
   return put_back.status;
 }

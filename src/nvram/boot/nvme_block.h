@@ -8,6 +8,7 @@
 
 #include "adapter/active_regions.h"
 #include "adapter/image_status.h"
+#include "adapter/region_restore.h"
 #include "frame/buffer.h"
 #include "frame/bytes.h"
 #include "nvram/boot/requests.h"
@@ -53,8 +54,8 @@ struct NvmeBlockBefore {
   bool switched = false;         // a copy written beside it was made the one in use
   StatusPair aux;                // the aux records as read before that switch, for its undoing
   ActiveRegionsRecord active{};  // the copies in use before the write
-  // After a write or switch that failed, the sentence that says which drives hold; else empty.
-  const char* in_force = "";
+  // After a write or switch that failed, which drives hold.
+  Held held = Held::kUnsaid;
 };
 
 // Writes the drives and the port's own host identity into its slot, and changes no other slot.
@@ -66,9 +67,9 @@ int SetNVMeBootDeviceEntries(const DeviceRecord& port, const FcNVMeBootParams& b
                              NvmeBlockBefore* before = nullptr);
 // Puts the block back as `before` has it: the aux records as they were read, so that the old copy
 // is in use again, or the old bytes, each by the one put-back rule. 0, or the status of the step
-// that failed: then the new drives hold, unless `in_force` is set to say what else does (the old
-// copy still in use, or a damaged or unproven one).
+// that failed: then `held` says which drives hold: the new ones (kNewInForce), the old copy still
+// in use, a damaged or an unproven one, or which could not be read.
 int PutBackNVMeBootDeviceEntries(const DeviceRecord& port, const NvmeBlockBefore& before,
-                                 const char*& in_force);
+                                 Held& held);
 
 }  // namespace kavu

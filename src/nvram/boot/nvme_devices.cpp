@@ -52,19 +52,18 @@ constexpr char kNewDrivesInForceText[] = "The new NVMe boot drives are in force.
 // The words after drives that could not be given back over switches that were not stored. The
 // failure's own line says that the NVRAM keeps its old switches, so the NVRAM's words that say so
 // are left out and any others kept. Then come the drives that hold: the new ones, and the copy of
-// the block in use when the write switched to it, or what `drives` names.
-std::string DrivesLeftText(const DeviceRecord& port, const NvmeBlockBefore& before,
-                           std::string nvram, const char* drives) {
-  // Each is dropped with the space that follows it.
-  for (const std::string_view old : {kPreviousRestoredText, kPreviousKeptText}) {
-    if (nvram.starts_with(old)) nvram.erase(0, old.size() + (nvram.size() > old.size()));
+// the block in use when the write switched to it, or what `drives` says.
+std::string DrivesLeftText(const DeviceRecord& port, const NvmeBlockBefore& before, InForce nvram,
+                           Held drives) {
+  if (nvram.held == Held::kPreviousRestored || nvram.held == Held::kPreviousKept) {
+    nvram.held = Held::kUnsaid;
   }
   const auto joined = [](std::string text, std::string_view more) {
     if (!text.empty() && !more.empty()) text += ' ';
     return text += more;
   };
-  if (*drives != '\0') return joined(std::move(nvram), drives);
-  std::string text = joined(kNewDrivesInForceText, nvram);
+  if (drives != Held::kNewInForce) return joined(nvram.Text(), HeldText(drives));
+  std::string text = joined(kNewDrivesInForceText, nvram.Text());
   ActiveRegionsRecord now{};
   if (!before.switched || CoreGetActiveRegions(port, now) != 0) return text;
   return joined(std::move(text),
@@ -116,19 +115,26 @@ int SetNVMeParametersAndDriveMapping(DeviceRecord& port, const HBAParamsRecord& 
   NvmeBlockBefore before;
   const int written = SetNVMeBootDeviceEntries(port, block, &before);
   if (written != kOk && written != kWrittenNotVerified) {
-    in_force = before.in_force;
+    // A refused write whose put-back was refused too may leave the new drives in force; the
+    // switches are not written after it.
+    if (before.held == Held::kNewInForce) {
+      Trace("SetNVMeParametersAndDriveMapping: The old NVMe boot drives could not be put back!");
+      in_force = DrivesLeftText(port, before, {}, Held::kNewInForce);
+      return kNvmeDrivesWithoutSwitches;
+    }
+    in_force = HeldText(before.held);
     return written;
   }
   const NvramUpdate switches = StorePreparedNvramImage(port, image, true);
-  in_force = switches.in_force;
+  in_force = switches.in_force.Text();
   if (switches.stored) return switches.result != kOk ? switches.result : written;
   // The switches stay as they were, and so must the drives.
-  const char* drives = "";
+  Held drives = Held::kNewInForce;
   const int put_back = PutBackNVMeBootDeviceEntries(port, before, drives);
   if (put_back == kOk) return switches.result;
   Trace("SetNVMeParametersAndDriveMapping: The old NVMe boot drives could not be put back!");
-  in_force = DrivesLeftText(port, before, std::move(in_force), drives);
-  return *drives == '\0' ? kNvmeDrivesWithoutSwitches : switches.result;
+  in_force = DrivesLeftText(port, before, switches.in_force, drives);
+  return drives == Held::kNewInForce ? kNvmeDrivesWithoutSwitches : switches.result;
 }
 
 int SetNVMeBootConfiguration(DeviceRecord& port, const HBAParamsRecord& record,

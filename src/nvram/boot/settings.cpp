@@ -169,7 +169,7 @@ int SetBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record, std::st
     return status;
   if (const zdm::Status status = WithBootDevices(port, record, image)) return status;
   const NvramUpdate update = UpdateNvramImage(port, image, Preserve::kIdentity, true);
-  in_force = update.in_force;
+  in_force = update.in_force.Text();
   return update.result;
 }
 
