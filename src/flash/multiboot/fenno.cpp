@@ -422,6 +422,7 @@ int SayComplete(const UpdateRun& run, int result, int vpd_status, bool reboot) {
     Say(line);
     return kVpdUpdateFailed;
   }
+  if (reboot) KeepRebootPending();
   Say(reboot ? kRebootText : kSavedText);
   return result;
 }

@@ -250,6 +250,7 @@ int Update(UpdateRun& run) {
     NoteInForce(run, active, WritesBoardConfig(run));
     return SayUpdateFailed(run, status);
   }
+  if (status != kOk) KeepRebootPending();
   Say(status == kOk ? kSavedText : kRebootText);
   return status;
 }
