@@ -107,13 +107,22 @@ int CoreGetTargetLunQoSData(const DeviceRecord& port, LunQosData& data) {
   return 0;
 }
 
-int CoreSetTargetLunQoSConfig(const DeviceRecord& port, const LunQosData& data) {
+int CoreSetTargetLunQoSConfig(const DeviceRecord& port, const LunQosData& data, Held* held) {
   if (const int off = CoreIsLunQoSEnable(port)) return off;
   auto record = ReadRecord(__func__, port, data.target);
   if (!record) return kCoreFailure;
+  const auto old_levels = record->levels;
   record->levels = data.levels;
   const zdm::Status status = ZDSetLunQos(port.handle, 0, &*record, zdm::kLunQosLevelCount);
-  return Succeeded(__func__, "ZDSetLunQos", status) ? 0 : kCoreFailure;
+  if (Succeeded(__func__, "ZDSetLunQos", status)) return 0;
+  if (held) {
+    const auto now = ReadRecord(__func__, port, data.target);
+    *held = !now                         ? Held::kUnknown
+            : now->levels == data.levels ? Held::kNewInForce
+            : now->levels == old_levels  ? Held::kPreviousKept
+                                         : Held::kDamaged;
+  }
+  return kCoreFailure;
 }
 
 int CoreSaveTargetLunQoSConfig(const DeviceRecord& port, int physical_port) {

@@ -1,6 +1,7 @@
 // The QoS level of each LUN of a target, in the firmware and in flash.
 #pragma once
 
+#include "adapter/region_restore.h"
 #include "zdm/lun_qos.h"
 
 namespace kavu {
@@ -14,9 +15,11 @@ inline constexpr int kCoreLunQosOff = -52;
 // 0 when it is on.
 int CoreIsLunQoSEnable(const DeviceRecord& port);
 
-// Read or set the levels of the target that `data` names. 0, or -1 with nothing changed.
+// Read or set the levels of the target that `data` names. 0, or -1 with nothing changed. When the
+// adapter refuses the levels, a read of them gives `held`: the new levels, the old, or other ones.
 int CoreGetTargetLunQoSData(const DeviceRecord& port, LunQosData& data);
-int CoreSetTargetLunQoSConfig(const DeviceRecord& port, const LunQosData& data);
+int CoreSetTargetLunQoSConfig(const DeviceRecord& port, const LunQosData& data,
+                              Held* held = nullptr);
 
 inline constexpr int kCoreWriteFailed = -19;
 // Saves the levels of all the port's targets in the flash region of a physical port, from 1.

@@ -71,9 +71,12 @@ int SetTargetLunQoSConfig(const DeviceRecord& port, const Wwn& target) {
       if (data.target == target && item.lun < data.levels.size()) data.levels[item.lun] = item.qos;
     }
     const std::string name = ColonHex(target);
-    if (CoreSetTargetLunQoSConfig(port, data) != 0) {
-      return ReportFailure(kLunQoSWriteFailed,
-                           "Unable to apply LUN QoS configuration for Target %s", name.c_str());
+    Held held = Held::kUnsaid;
+    if (CoreSetTargetLunQoSConfig(port, data, &held) != 0) {
+      return Report(
+          WithInForce(Failure(kLunQoSWriteFailed,
+                              "Unable to apply LUN QoS configuration for Target %s", name.c_str()),
+                      HeldText(held)));
     }
     return ReportWithMessage(Success(
         0, "LUN QoS configuration updated. Changes have been applied to Target %s", name.c_str()));

@@ -202,12 +202,44 @@ TEST(LunQoS, Failures) {
   InjectFault("ZDGetLunQos");
   ExpectFailure(set, 106, "Unable to read QoS LUN configuration of Target " + kFirstArray);
   InjectFault("ZDSetLunQos");
-  ExpectFailure(set, 107, "Unable to apply LUN QoS configuration for Target " + kFirstArray);
+  ExpectFailure(set, 107,
+                "Unable to apply LUN QoS configuration for Target " + kFirstArray +
+                    " The previous settings remain in force.");
   InjectFault("ZDUpdateOptionRomOffset");
   ExpectFailure("-lunqos 0 --save", 108,
                 "Unable to save new LUN QoS configuration of HBA 0 (MXE2872)!");
   InjectFault("ZDGetLunQos corrupt");
   EXPECT_THAT(Levels(), IsEmpty());
+}
+
+// Levels that the adapter refused are read back: the words say whether they hold all the same.
+TEST(LunQoS, ARefusalSaysWhatTheAdapterThenHolds) {
+  const std::string set = "-lunqos 0 --configure " + kFirstArray + " lunid[0]=2";
+  const std::string failed =
+      "Unable to apply LUN QoS configuration for Target " + kFirstArray + " ";
+  ASSERT_THAT(Levels(" lunid[0]=1"), ElementsAre("0"));
+  // Each starts from the levels that the one before left.
+  const struct {
+    const char* faults;
+    std::string words;
+    const char* level;
+  } cases[] = {
+      {"ZDSetLunQos nth=1 status=0x20000070", "The previous settings remain in force.", "0"},
+      {"ZDSetLunQos nth=1 status=0x20000070 after",
+       "The adapter holds the new settings nonetheless, and they are in force.", "2"},
+      // Read before the change, and once more to set it.
+      {"ZDSetLunQos nth=1 status=0x20000070 after; ZDGetLunQos from=3",
+       "Which settings are in force could not be read from the adapter.", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.faults);
+    InjectFault(c.faults);
+    const Outcome run = RunHost(set);
+    InjectFault("");
+    EXPECT_EQ(run.result, 107) << run;
+    EXPECT_TRUE(run.HasLine(failed + c.words)) << run;
+    EXPECT_THAT(Levels(" lunid[0]=1"), ElementsAre(c.level));
+  }
 }
 
 // The port's LUN QoS region as the adapter keeps it.
