@@ -1,5 +1,6 @@
 #include "info/adapter_beacon.h"
 
+#include "adapter/region_restore.h"
 #include "frame/log.h"
 #include "frame/status.h"
 #include "inventory/board_type.h"
@@ -41,9 +42,16 @@ Outcome Toggle(const DeviceRecord& port, uint32_t state) {
   if (!IsOnOrOff(state)) return Describe(port, state);
   const uint32_t wanted = Opposite(state);
   if (ZDUpdateBeaconControl(port.handle, wanted) == zdm::kOk) return Describe(port, wanted);
-  return Failure(
+  const Outcome failure = Failure(
       kBeaconRefused, "Unable to turn the adapter port beaconning %s (HBA %u - WWPN %s)!",
       wanted == zdm::kBeaconOn ? "on" : "off", port.instance, ColonHex(port.wwpn()).c_str());
+  // A refused toggle is read back: the beacon may have changed all the same.
+  uint32_t now = kBeaconStateUnknown;
+  const bool read = GetAdapterBeaconStatus(port, now) == zdm::kOk && IsOnOrOff(now);
+  const Held held = !read           ? Held::kUnknown
+                    : now == wanted ? Held::kNewInForce
+                                    : Held::kPreviousKept;
+  return WithInForce(failure, HeldText(held));
 }
 
 }  // namespace

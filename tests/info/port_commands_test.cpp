@@ -24,7 +24,36 @@ TEST(Beacon, TogglesAndIsSeenByTheNextCommand) {
 
   InjectFault("ZDUpdateBeaconControl");
   ExpectFailure("-a 0", 242,
-                Format("Unable to turn the adapter port beaconning on (HBA 0 - WWPN %s)!", kName));
+                Format("Unable to turn the adapter port beaconning on (HBA 0 - WWPN %s)! The "
+                       "previous settings remain in force.",
+                       kName));
+}
+
+// A toggle that the adapter refused is read back: the words say whether the beacon changed.
+TEST(Beacon, ARefusalSaysWhatTheAdapterThenHolds) {
+  UsePort(R"("device": "0x2532")");
+  const std::string failed =
+      Format("Unable to turn the adapter port beaconning on (HBA 0 - WWPN %s)! ", kName);
+  ForgetDeviceCalls();
+  RunHost("-a 0 view");
+  const size_t reads = DeviceCalls("ZDGetBeaconControl").size();
+  InjectFault(Format("ZDUpdateBeaconControl status=0x20000070 after; ZDGetBeaconControl from=%zu",
+                     reads + 1));
+  const Outcome unread = RunHost("-a 0");
+  EXPECT_EQ(unread.result, 242);
+  EXPECT_TRUE(
+      unread.HasLine(failed + "Which settings are in force could not be read from the adapter."))
+      << unread;
+  InjectFault("");
+  ASSERT_EQ(RunHost("-a 0").result, 0);  // back off
+  InjectFault("ZDUpdateBeaconControl status=0x20000070 after");
+  const Outcome run = RunHost("-a 0");
+  InjectFault("");
+  EXPECT_EQ(run.result, 242);
+  EXPECT_TRUE(run.HasLine(failed +
+                          "The adapter holds the new settings nonetheless, and they are in force."))
+      << run;
+  EXPECT_EQ(RunHost("-a 0 view").out, Format("HBA 0 (WWPN %s) Beacon: ON\n", kName));
 }
 
 TEST(Beacon, APortWithoutOneIsNotAsked) {
