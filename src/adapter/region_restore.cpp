@@ -1,5 +1,6 @@
 #include "adapter/region_restore.h"
 
+#include <iterator>
 #include <vector>
 
 #include "adapter/flash_regions.h"
@@ -85,30 +86,26 @@ const char* PutSeriesBack(const DeviceRecord& port, std::span<const ReplacedRegi
   return InForceAfterSeries(failed, earlier, failed_last);
 }
 
-const char* HeldText(Held held) {
-  switch (held) {
-    case Held::kUnsaid:
-      return "";
-    case Held::kPreviousKept:
-      return kPreviousKeptText;
-    case Held::kPreviousRestored:
-      return kPreviousRestoredText;
-    case Held::kDamaged:
-      return kDamageLeftText;
-    case Held::kUnverified:
-      return kUnverifiedText;
-    case Held::kPutBackUnverified:
-      return kPutBackUnverifiedText;
-    case Held::kNewInForce:
-      return kNewSettingsInForceText;
-    case Held::kPartOfNew:
-      return kPartOfNewText;
-    case Held::kNewImage:
-      return kNewImageInForceText;
-    case Held::kUnknown:
-      return kInForceUnknownText;
-  }
-  return "";
+// In the order of Held.
+constexpr const char* kHeldWords[] = {
+    "",
+    kPreviousKeptText,
+    kPreviousRestoredText,
+    kDamageLeftText,
+    kUnverifiedText,
+    kPutBackUnverifiedText,
+    kNewSettingsInForceText,
+    kPartOfNewText,
+    kNewImageInForceText,
+    kInForceUnknownText,
+};
+static_assert(std::size(kHeldWords) == static_cast<size_t>(Held::kUnknown) + 1);
+
+const char* HeldText(Held held) { return kHeldWords[static_cast<size_t>(held)]; }
+
+Held HeldByReadBack(std::optional<bool> new_found) {
+  if (!new_found) return Held::kUnknown;
+  return *new_found ? Held::kNewInForce : Held::kPreviousKept;
 }
 
 std::string InForce::Text() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -61,6 +62,10 @@ enum class Held {
 
 // The sentence for `held`; empty for kUnsaid.
 const char* HeldText(Held held);
+
+// What holds after a change that the adapter refused, by a read that found the new state (true) or
+// the old one (false), or that could not be made (nothing).
+Held HeldByReadBack(std::optional<bool> new_found);
 
 // What holds after a failed write, and the sentence that names the copy in use when a failed
 // switch moved it.

@@ -48,9 +48,7 @@ Outcome Toggle(const DeviceRecord& port, uint32_t state) {
   // A refused toggle is read back: the beacon may have changed all the same.
   uint32_t now = kBeaconStateUnknown;
   const bool read = GetAdapterBeaconStatus(port, now) == zdm::kOk && IsOnOrOff(now);
-  const Held held = !read           ? Held::kUnknown
-                    : now == wanted ? Held::kNewInForce
-                                    : Held::kPreviousKept;
+  const Held held = HeldByReadBack(read ? std::optional(now == wanted) : std::nullopt);
   return WithInForce(failure, HeldText(held));
 }
 

@@ -233,9 +233,7 @@ int SetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint3
     // The files keep what they had; the words say what the adapter holds.
     uint32_t now = 0;
     const bool read = GetFCTargetPTLVQ(port, target, now) == zdm::kOk;
-    if (held) {
-      *held = !read ? Held::kUnknown : now == code ? Held::kNewInForce : Held::kPreviousKept;
-    }
+    if (held) *held = HeldByReadBack(read ? std::optional(now == code) : std::nullopt);
     return kLinkSpeedFailed;
   }
 

@@ -37,18 +37,15 @@ TEST(Beacon, ARefusalSaysWhatTheAdapterThenHolds) {
   ForgetDeviceCalls();
   RunHost("-a 0 view");
   const size_t reads = DeviceCalls("ZDGetBeaconControl").size();
-  InjectFault(Format("ZDUpdateBeaconControl status=0x20000070 after; ZDGetBeaconControl from=%zu",
+  const Outcome unread = RunHostFaulted(
+      "-a 0", Format("ZDUpdateBeaconControl status=0x20000070 after; ZDGetBeaconControl from=%zu",
                      reads + 1));
-  const Outcome unread = RunHost("-a 0");
   EXPECT_EQ(unread.result, 242);
   EXPECT_TRUE(
       unread.HasLine(failed + "Which settings are in force could not be read from the adapter."))
       << unread;
-  InjectFault("");
   ASSERT_EQ(RunHost("-a 0").result, 0);  // back off
-  InjectFault("ZDUpdateBeaconControl status=0x20000070 after");
-  const Outcome run = RunHost("-a 0");
-  InjectFault("");
+  const Outcome run = RunHostFaulted("-a 0", "ZDUpdateBeaconControl status=0x20000070 after");
   EXPECT_EQ(run.result, 242);
   EXPECT_TRUE(run.HasLine(failed +
                           "The adapter holds the new settings nonetheless, and they are in force."))

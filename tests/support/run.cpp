@@ -151,6 +151,13 @@ Outcome RunHost(std::string_view command_line, std::string_view input) {
   return RunHostWords(Words(command_line), input);
 }
 
+Outcome RunHostFaulted(std::string_view command_line, const std::string& faults) {
+  InjectFault(faults);
+  Outcome run = RunHost(command_line);
+  InjectFault("");
+  return run;
+}
+
 Outcome RunHostWords(const std::vector<std::string>& words, std::string_view input) {
   const Streams streams = {.in = MemoryFile(input), .out = MemoryFile(), .err = MemoryFile()};
   const HostStart start(words);

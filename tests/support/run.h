@@ -39,6 +39,8 @@ std::vector<std::string> LinesWith(const Outcome& outcome, std::string_view part
 // report or XML that is not well-formed fails the test.
 Outcome RunHost(std::string_view command_line, std::string_view input = "");
 Outcome RunHostWords(const std::vector<std::string>& words, std::string_view input = "");
+// RunHost with the fault rules `faults`, which the next run no longer has.
+Outcome RunHostFaulted(std::string_view command_line, const std::string& faults);
 
 // Calls an export or an internal function in this process, with its console captured.
 Outcome Capture(const std::function<int()>& call, std::string_view input = "");

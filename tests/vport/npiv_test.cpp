@@ -159,9 +159,7 @@ TEST(VirtualPorts, AFailedChangeSaysWhatTheAdapterThenHolds) {
     SCOPED_TRACE(c.faults);
     std::filesystem::remove_all(std::string(std::getenv("KAVU_BOX")) + "/sim");
     UseVports("1");
-    InjectFault(c.faults);
-    const Outcome run = RunHost(c.line);
-    InjectFault("");
+    const Outcome run = RunHostFaulted(c.line, c.faults);
     EXPECT_EQ(run.result, c.result) << run;
     EXPECT_TRUE(run.HasLine(c.words)) << run;
     EXPECT_EQ(ListedVports(), c.listed);

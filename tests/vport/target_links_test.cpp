@@ -87,19 +87,18 @@ TEST(LinkSpeed, ARefusalSaysWhatTheAdapterThenHolds) {
   const std::string line = "-q 0 " + kFirstArray + " 8";
   const std::vector<std::string> before = Speeds("0 " + kFirstArray);
   ASSERT_THAT(before, Not(ElementsAre("8 Gbps")));
-  InjectFault("ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after; ZDGetTargetTLVQLinkSpeed");
-  const Outcome unread = RunHost(line);
+  const Outcome unread = RunHostFaulted(
+      line, "ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after; ZDGetTargetTLVQLinkSpeed");
   EXPECT_EQ(unread.result, 230);
   EXPECT_TRUE(
       unread.HasLine(failed + "Which settings are in force could not be read from the adapter."))
       << unread;
-  InjectFault("ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after");
-  const Outcome xml = RunHost(line + " -x");
+  const Outcome xml =
+      RunHostFaulted(line + " -x", "ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after");
   EXPECT_EQ(xml.result, 231);
   EXPECT_THAT(
       XPath(xml.out, "/Corvane/ErrorMsg"),
       HasSubstr(failed + "The adapter holds the new settings nonetheless, and they are in force."));
-  InjectFault("");
   EXPECT_THAT(Speeds("0 " + kFirstArray), ElementsAre("8 Gbps"));
 }
 
@@ -233,9 +232,7 @@ TEST(LunQoS, ARefusalSaysWhatTheAdapterThenHolds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.faults);
-    InjectFault(c.faults);
-    const Outcome run = RunHost(set);
-    InjectFault("");
+    const Outcome run = RunHostFaulted(set, c.faults);
     EXPECT_EQ(run.result, 107) << run;
     EXPECT_TRUE(run.HasLine(failed + c.words)) << run;
     EXPECT_THAT(Levels(" lunid[0]=1"), ElementsAre(c.level));

@@ -107,12 +107,10 @@ Outcome ChangeName(const DeviceRecord& port, const UdevTargetLunItem& request, b
       Failure(add ? kUdevSetFailed : kUdevDeleteFailed,
               "Error updating udev persistent device name to LUN %d (TID=%d).\nError=0x%x (%s)!",
               request.lun_id, request.target_id, status, ZDGetErrorString(status));
-  const std::optional<bool> has = HasName(port, request);
   // The change holds where the name is as it asked, and was not so before.
-  const Held held = !has                        ? Held::kUnknown
-                    : *has == add && had != add ? Held::kNewInForce
-                                                : Held::kPreviousKept;
-  return WithInForce(failure, HeldText(held));
+  const std::optional<bool> has = HasName(port, request);
+  const auto changed = has ? std::optional(*has == add && had != add) : std::nullopt;
+  return WithInForce(failure, HeldText(HeldByReadBack(changed)));
 }
 
 Outcome AddName(const DeviceRecord& port, const UdevTargetLunItem& request) {

@@ -55,9 +55,7 @@ void TraceSubsystemIds(const DeviceRecord& port) {
 
 // After a creation that failed: whether the adapter holds the port of that name.
 Held VportHeld(const DeviceRecord& port, const Wwn& wwpn) {
-  const std::optional<bool> listed = IsVirtualPortListed(port, wwpn);
-  if (!listed) return Held::kUnknown;
-  return *listed ? Held::kNewInForce : Held::kPreviousKept;
+  return HeldByReadBack(IsVirtualPortListed(port, wwpn));
 }
 
 int CreateBatch(const DeviceRecord& port, int count) {

@@ -28,7 +28,7 @@ bool IsDiscovered(const AdapterEntry& vport) {
 bool Remove(const DeviceRecord& port, const AdapterEntry& vport, Held* held = nullptr) {
   if (DeleteVirtualPort(port.instance, vport.VPortId) != 0) {
     const std::optional<bool> listed = IsVirtualPortListed(port, WwpnOf(vport));
-    const Held found = !listed ? Held::kUnknown : *listed ? Held::kPreviousKept : Held::kNewInForce;
+    const Held found = HeldByReadBack(listed ? std::optional(!*listed) : std::nullopt);
     if (held) *held = found;
     if (found == Held::kNewInForce && DeleteAdapterNodeFromAdapterList(vport) == 0) {
       SetVportSlot(port, vport.VPortId, {});

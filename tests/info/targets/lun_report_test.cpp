@@ -146,9 +146,7 @@ TEST(UdevNames, AFailedChangeSaysWhatTheAdapterThenHolds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line) + " with " + c.faults);
-    InjectFault(c.faults);
-    const Outcome run = RunHost(c.line);
-    InjectFault("");
+    const Outcome run = RunHostFaulted(c.line, c.faults);
     EXPECT_EQ(run.result, c.result) << run;
     EXPECT_TRUE(run.HasLine(c.words)) << run;
     EXPECT_EQ(XPath(RunHost("-pl 0 --info -x").out, "string(//LUN[@ID=1]/@Persistent_LUN_Name)"),
