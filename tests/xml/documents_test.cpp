@@ -38,7 +38,9 @@ std::ostream& operator<<(std::ostream& stream, const OneStatus& one) {
 
 const OneStatus kOneStatus[] = {
     {"-vp 0 create auto 2", "ZDCreateVport nth=1 status=0x20000070", 280,
-     "Unable to create vPort 21:04:00:24:ff:00:01:00 of HBA 0 (MXE2872)!", "0"},
+     "Unable to create vPort 21:04:00:24:ff:00:01:00 of HBA 0 (MXE2872)! The previous settings "
+     "remain in force.",
+     "0"},
     {"-r all P.dat", "ZDGetNVRam port=1 status=0x20000070", 81,
      "Unable to retrieve HBA parameters of HBA 1 (MXE2872)! Skipping HBA Parameters Update on "
      "HBA 2 - MXE2740. Incorrect NVRAM file for this HBA (WWPN 21:00:00:24:ff:00:02:00)! "
