@@ -151,14 +151,11 @@ void PrintCongestionSections(DeviceRecord& port) {
 // Only this form has the version banner, and in text a block for an FCoE function.
 int ReportNamedPort(DeviceRecord* port) {
   if (port == nullptr) return kAdapterNotFound;
-  if (output.bXmlOutPut) {
-    XML_EmitAllInfo(port);
-  } else {
-    DisplayVersion();
-    DisplayHostAndAdapters();
-    AllInfoForThisOneDevice(*port);
-  }
-  return kOk;
+  if (output.bXmlOutPut) return XML_EmitAllInfo(port);
+  DisplayVersion();
+  DisplayHostAndAdapters();
+  AllInfoForThisOneDevice(*port);
+  return EndListing(UnreadListing(*port, kAllInfoWalk.listing), kOk);
 }
 
 }  // namespace
@@ -179,8 +176,9 @@ int DisplayAllInformationByDevNum(uint32_t instance) {
 int AllInfo(DeviceRecord* port) {
   const int listed = DisplayHostAndAdapters();
   if (port != nullptr) {
-    if (!isFCOeHBA(*port)) AllInfoForThisOneDevice(*port);
-    return kOk;
+    if (isFCOeHBA(*port)) return kOk;
+    AllInfoForThisOneDevice(*port);
+    return EndListing(UnreadListing(*port, kAllInfoWalk.listing), kOk);
   }
   // The host listing has named each port that could not be read, and failed for it: the blocks
   // pass over those ports rather than name them again.

@@ -17,14 +17,17 @@ int DisplayAllInformation();
 int DisplayAllInformationByDevWWPN(const Wwn& port_name);
 int DisplayAllInformationByDevNum(uint32_t instance);
 
-// The host, and then one port or, for null, all: a port that could not be read, or whose target
-// list could not be read whole, is named and fails the report. An FCoE function is left out.
+// The host, and then one port or, for null, all: a port that could not be read, or whose targets
+// and LUNs could not be read whole, is named and fails the report. An FCoE function is left out.
 int AllInfo(DeviceRecord* port);
 int XML_EmitAllInfo(DeviceRecord* port, bool document = true);
 
-// The walk of the report over all ports. The sections keep their own statuses.
-inline constexpr PortWalk kAllInfoWalk = {
-    .filter = IsNotFcoeFunction, .shows_targets = true, .keeps_statuses = true};
+// The walk of the report over all ports. The sections keep their own statuses. A port whose
+// targets, or their LUNs, could not all be read fails the report, on its own as among all.
+inline constexpr PortWalk kAllInfoWalk = {.filter = IsNotFcoeFunction,
+                                          .shows_targets = true,
+                                          .listing = Listing::kTargetsAndLuns,
+                                          .keeps_statuses = true};
 
 // The block of one port.
 void AllInfoForThisOneDevice(DeviceRecord& port);

@@ -117,8 +117,9 @@ int XML_EmitAllInfo(DeviceRecord* port, bool document) {
   xml::Document frame(document);
   if (document) XML_EmitSysGenInfo(false);
   if (port != nullptr) {
-    if (!isFCOeHBA(*port)) XML_EmitAllInfoForThisOneDevice(*port);
-    return kOk;
+    if (isFCOeHBA(*port)) return kOk;
+    XML_EmitAllInfoForThisOneDevice(*port);
+    return FailIfUnread(frame, UnreadListing(*port, kAllInfoWalk.listing));
   }
   const WalkResult walked = WalkReportPorts(kAllInfoWalk, [](DeviceRecord& each) {
     XML_EmitAllInfoForThisOneDevice(each);

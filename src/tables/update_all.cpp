@@ -9,6 +9,7 @@
 #include "inventory/device_list.h"
 #include "inventory/flash_position.h"
 #include "nvram/messages.h"
+#include "report/port_walk.h"
 #include "report/region_read.h"
 #include "tables/builder.h"
 #include "tables/layouts.h"
@@ -21,19 +22,38 @@
 namespace kavu {
 namespace {
 
-// Reports what became of a port. Returns its result, or nothing when it was not even tried.
-using PortUpdate = std::function<std::optional<int>(const DeviceRecord& port)>;
+// What became of a port that was tried. A port that the file does not fit was not written, and
+// that is no failure of the run, though its result stands when it is the last.
+struct PortEnd {
+  PortEnd(int end) : result(end) {}  // implicit, so that an update can return its result
+  PortEnd(int end, bool fits) : result(end), fits(fits) {}
+  int result;
+  bool fits = true;
+};
+// Reports what became of a port. Returns its end, or nothing when it was not even tried.
+using PortUpdate = std::function<std::optional<PortEnd>(const DeviceRecord& port)>;
 
-// `named` is the port under which XML reports a file that cannot be read.
+// `named` is the port under which XML reports a file that cannot be read. A port writes the
+// flash of its card, which the card's other ports share: a card of which a port could not be read
+// is not written, and that port is named. A port that failed fails the run.
 int UpdateEachPort(const std::string& path, const DeviceRecord* named, int if_none,
                    const PortUpdate& update) {
   xml::GatheredDocument document(output.bXmlOutPut);
   if (const auto refusal = RefuseUnreadableFile(path)) {
     return document.End(ReportForPort(named, *refusal));
   }
-  int result = if_none;
-  for (const DeviceRecord& port : GetMyDeviceList()) result = update(port).value_or(result);
-  return document.End(result);
+  std::optional<int> last;
+  std::optional<int> failure;
+  const WalkResult walked =
+      WalkReportPorts({.keeps_statuses = true, .card_wide = true}, [&](const DeviceRecord& port) {
+        if (const std::optional<PortEnd> end = update(port)) {
+          last = end->result;
+          if (end->fits && *last != kOk && *last != kRebootRequired) failure = *last;
+        }
+        return kOk;
+      });
+  const int unread = ReportUnreadPorts(walked, XmlEnd::kStatus);
+  return document.End(failure.value_or(unread != kOk ? unread : last.value_or(if_none)));
 }
 
 bool WritesCardFlash(const DeviceRecord& port) {
@@ -52,7 +72,7 @@ int UpdateEligiblePorts(const std::string& path, bool (&has_table)(ChipType),
     } else if (WritesCardFlash(port)) {
       return update(port);
     }
-    return std::optional<int>();
+    return std::optional<PortEnd>();
   });
 }
 
@@ -132,10 +152,11 @@ Outcome UpdateChosenRegion(const ChosenRegionRun& run, const DeviceRecord& port,
 }
 
 int RunChosenRegion(const ChosenRegionRun& run, uint32_t region, const std::string& path) {
-  const auto update = [&](const DeviceRecord& port) -> std::optional<int> {
+  const auto update = [&](const DeviceRecord& port) -> std::optional<PortEnd> {
     if (region == zdm::region::kFirmwarePreload) {
-      if (auto refusal = RefusePreloadFile(run, port, path))
-        return ReportForPort(nullptr, *refusal);
+      if (auto refusal = RefusePreloadFile(run, port, path)) {
+        return PortEnd(ReportForPort(nullptr, *refusal), false);
+      }
     } else if (region != zdm::region::kSerdes && region != zdm::region::kMpiConfig) {
       return std::nullopt;
     }
@@ -171,7 +192,7 @@ int UpdateSerdesTableToAllHBAsFromFile(const std::string& path) {
 }
 
 int UpdateAllAdaptersWithMpiCfgFile(uint32_t region, const std::string& path) {
-  const auto update = [&](const DeviceRecord& port) -> std::optional<int> {
+  const auto update = [&](const DeviceRecord& port) -> std::optional<PortEnd> {
     if (isVirtualPortHBA(port)) return std::nullopt;
     if (port.chip_type() != kChip8001) {
       ReportForPort(&port, NoSuchTableOn(port, kModelUnsupported));

@@ -117,11 +117,17 @@ int DisplayAllAdaptersBBCreditsInfo(bool all_ports, bool show_state) {
                          .if_none = kAdapterUnsupported};
   xml::Document document(output.bXmlOutPut);
   bool any_capable = false;
+  int unread = kOk;  // an offline port is a state, which the last port's result may replace
   const auto show = [&](const DeviceRecord& port) {
     any_capable |= CanRecoverCredits(port);
-    return DisplayAdapterBBCreditsInfo(port, all_ports, show_state, xml::kAdapterOnly);
+    const int result = DisplayAdapterBBCreditsInfo(port, all_ports, show_state, xml::kAdapterOnly);
+    if (result != kOk && result != kBbcrOffline) unread = result;
+    return result;
   };
-  const WalkResult walked = WalkReportPorts(walk, show);
+  WalkResult walked = WalkReportPorts(walk, show);
+  if (unread != kOk && (walked.result == kOk || walked.result == kBbcrOffline)) {
+    walked.result = unread;
+  }
   if (walked.result != 0) {
     document.Fail(FailuresOr(any_capable ? "" : kNoAdapterWithFeatureText, walked));
   }

@@ -89,10 +89,9 @@ Outcome ChangeNotAllowed(const DeviceRecord& port) {
       port.instance, port.model().c_str());
 }
 
+// A port whose settings could not be read or changed fails the walk, whatever follows it.
 PortWalk FecWalk(bool all_ports) {
-  return {.filter = IsPhysicalPortOf<kFecChips>,
-          .once_per_adapter = all_ports,
-          .combine = Combine::kLast};
+  return {.filter = IsPhysicalPortOf<kFecChips>, .once_per_adapter = all_ports};
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+// A command over several ports, targets, LUNs or virtual ports names each that could not be
+// opened, read or changed, writes nothing through a port that could not be opened, and fails,
+// however the items after it fared.
+#include <gmock/gmock.h>
+
+#include <ostream>
+#include <string>
+
+#include "support/box.h"
+#include "support/run.h"
+#include "support/xml.h"
+
+namespace kavu::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr char kTwoZoltCards[] =
+    R"({"cards":[{"device":"0x2281","ports":2},{"device":"0x2281","ports":2}]})";
+constexpr char kOpen0[] = "ZDOpenDevice port=0 status=0x20000070";
+constexpr char kHba0[] = "Unable to query adapter information (HBA 0)!";
+constexpr char kDamagedCopy[] =
+    "The previous contents could not be written back: the adapter holds a damaged copy.";
+
+void SavedPreloadTable() { RunHost("-u 0 save pre"); }
+void SavedBoardConfig() { RunHost("-sp 0 save brd"); }
+
+struct TableRun {
+  std::string line;
+  void (*prepare)();
+  int failure;  // the family's result for a port whose write failed
+};
+
+std::ostream& operator<<(std::ostream& stream, const TableRun& run) { return stream << run.line; }
+
+const TableRun kTableRuns[] = {
+    {"-u all pre.dat", SavedPreloadTable, 350},
+    {"-sp all brd.dat", SavedBoardConfig, 34},
+};
+
+class TableUpdateOfAllPorts : public testing::TestWithParam<TableRun> {
+ protected:
+  void SetUp() override {
+    UseMachine(kTwoZoltCards);
+    GetParam().prepare();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, TableUpdateOfAllPorts, testing::ValuesIn(kTableRuns));
+
+// The second card's success may not stand for the run after the first card's write failed.
+TEST_P(TableUpdateOfAllPorts, FailsWhenOneCardFailed) {
+  InjectFault("ZDUpdateOptionRomEx2 port=0 corrupt");
+  const Outcome text = RunHost(GetParam().line);
+  const Outcome xml = RunHost(GetParam().line + " -x");
+  InjectFault("");
+  EXPECT_EQ(text.result, GetParam().failure) << text;
+  EXPECT_THAT(LinesWith(text, "HBA 0"), testing::Contains(HasSubstr("HBA 0."))) << text;
+  EXPECT_EQ(xml.result, GetParam().failure) << xml;
+}
+
+// A port that could not be opened may be on any card: no card is written through another port.
+TEST_P(TableUpdateOfAllPorts, NamesAnUnopenedPortAndWritesNoCard) {
+  InjectFault(kOpen0);
+  ForgetDeviceCalls();
+  const Outcome text = RunHost(GetParam().line);
+  const Outcome xml = RunHost(GetParam().line + " -x");
+  const std::vector<std::string> written = DeviceCalls("ZDUpdateOptionRom");
+  InjectFault("");
+  EXPECT_EQ(text.result, 9) << text;
+  EXPECT_THAT(LinesWith(text, "HBA"), ElementsAre(kHba0)) << text;
+  EXPECT_THAT(written, IsEmpty());
+  EXPECT_EQ(xml.result, 9) << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status)"), " 1 ") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), std::string(" ") + kHba0 + " ") << xml;
+}
+
+TEST(TableUpdateOfAllPorts, SaysWhatHoldsOnTheCardThatFailed) {
+  UseMachine(kTwoZoltCards);
+  SavedPreloadTable();
+  InjectFault("ZDUpdateOptionRomEx2 port=0 corrupt");
+  const Outcome outcome = RunHost("-u all pre.dat");
+  InjectFault("");
+  EXPECT_THAT(LinesWith(outcome, kDamagedCopy), testing::SizeIs(1)) << outcome;
+  EXPECT_TRUE(outcome.HasLine("Successful, please reboot for the change to take effect."))
+      << outcome;
+}
+
+// A report of the board config over all ports fails with the port whose read failed, in text and
+// in its one document, though a later port was read.
+struct BoardReport {
+  std::string line;
+  std::string fault;
+  int result;
+  std::string names;
+};
+
+std::ostream& operator<<(std::ostream& stream, const BoardReport& report) {
+  return stream << report.line << " with " << report.fault;
+}
+
+const BoardReport kBoardReports[] = {
+    {"-fec all --info", "ZDGetNVRam port=1 status=0x20000070", 81,
+     "Unable to read current FEC settings of HBA 1 MXE2872"},
+    {"-bbcr all --info", "ZDGetOptionRomEx port=1 status=0x20000070", 36,
+     "Unable to read current BB CR of HBA 1 MXE2872"},
+};
+
+class BoardReportOfAllPorts : public testing::TestWithParam<BoardReport> {};
+
+INSTANTIATE_TEST_SUITE_P(Reports, BoardReportOfAllPorts, testing::ValuesIn(kBoardReports));
+
+TEST_P(BoardReportOfAllPorts, FailsWithThePortThatWasNotRead) {
+  const BoardReport& report = GetParam();
+  InjectFault(report.fault);
+  const Outcome text = RunHost(report.line);
+  const Outcome xml = RunHost(report.line + " -x");
+  InjectFault("");
+  EXPECT_EQ(text.result, report.result) << text;
+  EXPECT_THAT(LinesWith(text, "HBA 1"), ElementsAre(report.names)) << text;
+  EXPECT_EQ(xml.result, report.result) << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status)"), " 1 ") << xml;
+  EXPECT_THAT(XPath(xml.out, "string(/Corvane/ErrorMsg)"), HasSubstr(report.names)) << xml;
+}
+
+// The report of everything fails as that of the targets does when a port's targets or their LUNs
+// could not all be read, on one port as on all.
+struct EverythingReport {
+  std::string line;
+  std::string fault;
+};
+
+std::ostream& operator<<(std::ostream& stream, const EverythingReport& report) {
+  return stream << report.line << " with " << report.fault;
+}
+
+constexpr char kTargetsOf1[] = "ZDGetDiscTargetProperty port=1 status=0x20000070";
+constexpr char kLunsOf1[] = "ZDSendScsiReportLunsCmdFC port=1 status=0x20000070";
+constexpr char kHba1[] = "Unable to query adapter information (HBA 1)!";
+
+const EverythingReport kEverythingReports[] = {
+    {"-z 1", kTargetsOf1}, {"-z 1", kLunsOf1}, {"-z", kLunsOf1}, {"-t 1", kTargetsOf1}};
+
+class EverythingOfAPort : public testing::TestWithParam<EverythingReport> {};
+
+INSTANTIATE_TEST_SUITE_P(Reports, EverythingOfAPort, testing::ValuesIn(kEverythingReports));
+
+TEST_P(EverythingOfAPort, FailsWhenItsTargetsOrLunsWereNotAllRead) {
+  const EverythingReport& report = GetParam();
+  InjectFault(report.fault);
+  const Outcome text = RunHost(report.line);
+  const Outcome xml = RunHost(report.line + " -x");
+  InjectFault("");
+  EXPECT_EQ(text.result, 9) << text;
+  EXPECT_THAT(LinesWith(text, kHba1), ElementsAre(kHba1)) << text;
+  EXPECT_EQ(xml.result, 9) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//ErrorMsg[contains(., 'HBA 1')])"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status[last()])"), " 1 ") << xml;
+}
+
+TEST(EverythingOfAPort, AnotherPortIsNotFailedByIt) {
+  InjectFault(kLunsOf1);
+  const Outcome outcome = RunHost("-z 0");
+  InjectFault("");
+  EXPECT_EQ(outcome.result, 0) << outcome;
+}
+
+}  // namespace
+}  // namespace kavu::test
