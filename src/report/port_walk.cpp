@@ -174,6 +174,11 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   return total;
 }
 
+WalkResult NameUnreadPorts() {
+  const PortWalk walk = {.filter = [](const DeviceRecord& port) { return port.identity_unread; }};
+  return WalkReportPorts(walk, [](DeviceRecord&) { return kOk; });
+}
+
 int ReportUnreadPorts(const WalkResult& walk, XmlEnd end) {
   if (!walk.unread) return kOk;
   if (!output.bXmlOutPut) return *walk.unread;

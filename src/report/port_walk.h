@@ -127,6 +127,10 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit);
 // port that it could not read.
 WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit);
 
+// For a report whose view of the ports comes from elsewhere than their records: names each port
+// that discovery could not read, as the walk of a report does, and visits none.
+WalkResult NameUnreadPorts();
+
 // The lines of the ports on which a command over all ports failed, each of which names its port and
 // says what holds there, for the one status that stands for all of them.
 class PortFailures {

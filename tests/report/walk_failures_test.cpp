@@ -3,6 +3,7 @@
 // however the items after it fared.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -165,6 +166,26 @@ TEST(EverythingOfAPort, AnotherPortIsNotFailedByIt) {
   const Outcome outcome = RunHost("-z 0");
   InjectFault("");
   EXPECT_EQ(outcome.result, 0) << outcome;
+}
+
+// The fabric shows a port that could not be opened as one of the host's initiators, with no
+// values; the report names it and fails, in text and in its one document.
+TEST(TopologyWithAnUnopenedPort, NamesItAndFails) {
+  InjectFault("ZDOpenDevice port=2 status=0x20000070");
+  const Outcome text = RunHost("-tp all");
+  const Outcome xml = RunHost("-tp all -x");
+  InjectFault("");
+  constexpr char kHba2[] = "Unable to query adapter information (HBA 2)!";
+  EXPECT_EQ(text.result, 9) << text;
+  EXPECT_THAT(LinesWith(text, "HBA 2"), ElementsAre(kHba2)) << text;
+  const std::vector<std::string> lines = Lines(text.out);
+  const auto named =
+      std::find(lines.begin(), lines.end(), "\tPort Name              : 21:00:00:24:ff:00:02:00");
+  ASSERT_NE(named, lines.end()) << text;
+  EXPECT_EQ(*(named - 1), "\tTarget/Initiator       : Initiator") << text;
+  EXPECT_EQ(xml.result, 9) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), std::string(" ") + kHba2 + " ") << xml;
 }
 
 }  // namespace

@@ -125,9 +125,14 @@ AttachedBlock DescribeOwnPort(const DeviceRecord& own, bool on_switch) {
   return {kInitiator, "HBA", false, rows};
 }
 
-AttachedBlock DescribeStranger(const InterConnectPort& port, const Wwn& name, bool on_switch) {
+// A port of the host's own adapters that discovery could not read is known only by the serial
+// number that the scan found for it: it is an initiator, with no values.
+AttachedBlock DescribeStranger(const InterConnectPort& port, const AttachedPortDevice& device,
+                               bool on_switch) {
+  const Wwn& name = device.port_name;
   if (!on_switch) return {kInitiator, "HBA", false, {PortNameRow(name), HostRow("External Host")}};
-  const char* const guess = LooksLikeAdapter(name) ? kInitiator : kTarget;
+  const bool local = !device.serial_number.empty();
+  const char* const guess = local || LooksLikeAdapter(name) ? kInitiator : kTarget;
   return {port.port_type == kEPort ? "ISL" : guess,
           "HBA",
           false,
@@ -197,8 +202,7 @@ AttachedBlock DescribeAttached(const InterConnectElement& element, const InterCo
   if (device.device_type != kAttachedDeviceUnknown) return DescribeStorage(device);
   const bool on_switch = IsFabricElement(element);
   const DeviceRecord* const own = FindZDMAPIAdapterByWWPN(device.port_name);
-  return own ? DescribeOwnPort(*own, on_switch)
-             : DescribeStranger(port, device.port_name, on_switch);
+  return own ? DescribeOwnPort(*own, on_switch) : DescribeStranger(port, device, on_switch);
 }
 
 }  // namespace kavu

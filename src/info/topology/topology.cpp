@@ -9,6 +9,8 @@
 #include "inventory/discovery.h"
 #include "inventory/record_list.h"
 #include "report/outcome.h"
+#include "report/port_walk.h"
+#include "xml/document.h"
 
 namespace kavu {
 namespace {
@@ -47,10 +49,11 @@ int ShowHostTopology() {
   CleanupTopology();
   DRELUpdateCoreDevices();
   CopyHostTopology();
-  PrintInterConnectElementList(output.bXmlOutPut ? TopologyForm::kXml : TopologyForm::kText);
+  const int result =
+      PrintInterConnectElementList(output.bXmlOutPut ? TopologyForm::kXml : TopologyForm::kText);
   FreeInterConnectElementList();
   CleanupTopology();
-  return kOk;
+  return result;
 }
 
 bool IsFabricElement(const InterConnectElement& element) {
@@ -106,14 +109,19 @@ void AddElementToInterConnectElementList(const InterConnectElement& element) {
         ColonHex(copy.name).c_str());
 }
 
-void PrintInterConnectElementList(TopologyForm form) {
+int PrintInterConnectElementList(TopologyForm form) {
+  xml::Document document(form != TopologyForm::kText);
   if (form == TopologyForm::kText) {
     for (const InterConnectElement& element : g_ptrIEList) PrintElement(element);
-    return;
+  } else {
+    if (form == TopologyForm::kXml2) command.bXmlOutPut2 = true;
+    for (const InterConnectElement& element : g_ptrIEList) XML_PrintElement(element);
   }
-  if (form == TopologyForm::kXml2) command.bXmlOutPut2 = true;
-  const xml::Document document;
-  for (const InterConnectElement& element : g_ptrIEList) XML_PrintElement(element);
+  // The fabric shows a port that discovery could not read as a stranger: it is named, and fails
+  // the report.
+  const WalkResult unread = NameUnreadPorts();
+  if (unread.result != kOk) document.Fail(unread.failures);
+  return unread.result;
 }
 
 void FreeInterConnectElementList() {

@@ -8,7 +8,7 @@
 
 namespace kavu {
 
-// Scans the fabric and reports on it. Always 0.
+// Scans the fabric and reports on it. 0, or 9 after naming the ports that discovery could not read.
 int ShowHostTopology();
 
 // Switches, hubs and bridges, as opposed to adapters and elements of unknown type.
@@ -28,8 +28,9 @@ void CopyHostTopology();
 void BuildHostTopology(const Topology& view);
 void AddElementToInterConnectElementList(const InterConnectElement& element);
 enum class TopologyForm { kText, kXml, kXml2 };
-// kXml keeps the format that the command line chose.
-void PrintInterConnectElementList(TopologyForm form);
+// kXml keeps the format that the command line chose. Then the ports that discovery could not read
+// are named: 9 when there is one, else 0.
+int PrintInterConnectElementList(TopologyForm form);
 void FreeInterConnectElementList();
 
 // Release the view that is kept between reports, or any other.
