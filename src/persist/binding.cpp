@@ -48,15 +48,23 @@ int BindAllTargets(const DeviceRecord& port) {
   return result;
 }
 
-xml::Status SummaryOf(const WalkResult& walk) {
+// `refused`: what the text form said of the ports that were not bound.
+xml::Status SummaryOf(const WalkResult& walk, const PortFailures& refused) {
   if (walk.succeeded == 0) {
     return {xml::kStatusFailed,
-            WithFailures("Unable to save persistent binding configuration!", walk)};
+            refused.After(WithFailures("Unable to save persistent binding configuration!", walk))};
   }
   if (walk.succeeded == walk.visited) return {.reboot = 1};
   return {.status = xml::kStatusFailed,
-          .message = WithFailures("Configuration saved with some errors!", walk),
+          .message = refused.After(WithFailures("Configuration saved with some errors!", walk)),
           .reboot = 1};
+}
+
+Outcome NoDevicesOn(const DeviceRecord& port) {
+  return Failure(
+      kTargetNotFound,
+      "No devices found on HBA %u (WWPN %s). Skipping target persistent\nbinding configuration.",
+      port.instance, ColonHex(port.wwpn()).c_str());
 }
 
 }  // namespace
@@ -119,11 +127,7 @@ int AutoConfigureTargetPersistentBinding(const DeviceRecord* port) {
   const ScopeGuard release(FreeTargetItemList);
   const int result = BindAllTargets(*port);
   if (result == kOk) return saveTargetData(port);
-  if (result != kTargetNotFound) return Report(BindingsRefused(*port, result));
-  return ReportFailure(
-      result,
-      "No devices found on HBA %u (WWPN %s). Skipping target persistent\nbinding configuration.",
-      port->instance, ColonHex(port->wwpn()).c_str());
+  return Report(result == kTargetNotFound ? NoDevicesOn(*port) : BindingsRefused(*port, result));
 }
 
 int AutoConfigureTargetPersistentBindingAllHBAs() {
@@ -132,6 +136,7 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
   xml::Document document(output.bXmlOutPut);
   // A port that could not be bound must not hide behind the last port's success.
   int failure = kOk;
+  PortFailures refused;
   // A port that could not be read is named and fails the command; the store holds all ports'
   // bindings, so none is saved. The ports' statuses are gathered into the summary's.
   const PortWalk ports = {
@@ -141,15 +146,18 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
     int result = BindAllTargets(port);
     if (result == kOk) {
       result = saveTargetData(&port);
-    } else if (result != kTargetNotFound && !output.bXmlOutPut) {
-      Report(BindingsRefused(port, result));
+    } else {
+      // Each port that was not bound says why: a port without targets too, which is no failure.
+      const Outcome outcome =
+          result == kTargetNotFound ? NoDevicesOn(port) : BindingsRefused(port, result);
+      output.bXmlOutPut ? refused.Add(outcome.message) : void(Report(outcome));
     }
     if (result != kOk && result != kTargetNotFound) {
       failure = result;
     }
     return result;
   });
-  document.SetStatus(SummaryOf(walk));
+  document.SetStatus(SummaryOf(walk, refused));
   if (failure != kOk) return failure;
   return walk.unread.value_or(walk.result);
 }

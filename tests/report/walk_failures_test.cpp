@@ -188,5 +188,21 @@ TEST(TopologyWithAnUnopenedPort, NamesItAndFails) {
   EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), std::string(" ") + kHba2 + " ") << xml;
 }
 
+// Binding every target of every port where no port sees one says so of each port.
+TEST(BindingOfAllPorts, SaysOfEachPortThatItHasNoTargets) {
+  UseMachine(R"({"targets": [], "cards": [{"device": "0x2281", "ports": 2}]})");
+  const Outcome text = RunHost("-p all bind all");
+  const Outcome xml = RunHost("-p all bind all -x");
+  EXPECT_EQ(text.result, 119) << text;
+  EXPECT_EQ(text.out,
+            "No devices found on HBA 0 (WWPN 21:00:00:24:ff:00:01:00). Skipping target persistent\n"
+            "binding configuration.\n"
+            "No devices found on HBA 1 (WWPN 21:00:00:24:ff:00:01:01). Skipping target persistent\n"
+            "binding configuration.\n");
+  EXPECT_EQ(xml.result, 119) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//ErrorMsg[contains(., 'No devices found on HBA 1')])"), "1")
+      << xml;
+}
+
 }  // namespace
 }  // namespace kavu::test
