@@ -94,13 +94,20 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
   const ResultTest succeeded = variant.succeeded ? variant.succeeded : rules.succeeded;
   int result = rules.if_none;
   unsigned done = 0;
+  CardGuard unread_cards(PrintAlways);
   for (const DeviceRecord* port : ports) {
-    // A port that could not be read is named and not written, and fails the run.
-    result = port->identity_unread
-                 ? PrintAlways(PortUnread(*port))
-                 : RunVariant(operation.one, variant, *port,
-                              rules.file_per_port ? WithOwnFile(job, *port) : job);
-    if (!port->identity_unread && succeeded(result)) ++done;
+    // A port that could not be read is named and not written, and fails the run. A run through one
+    // port of each card writes the card's flash: nor is a card written of which a port could not
+    // be read, nor any while a port could not be opened.
+    const bool blocked = rules.every_port ? port->identity_unread && unread_cards.Blocks(*port)
+                                          : unread_cards.Blocks(*port) != nullptr;
+    if (blocked) {
+      result = kDeviceCallFailed;
+      continue;
+    }
+    result = RunVariant(operation.one, variant, *port,
+                        rules.file_per_port ? WithOwnFile(job, *port) : job);
+    if (succeeded(result)) ++done;
   }
   const bool failed = done < ports.size();
   if (failed) result = variant.failed.value_or(rules.failed);

@@ -56,12 +56,24 @@ std::optional<Outcome> RefuseMissingRegion(const DeviceRecord& port, uint32_t re
                  HbaName(port).c_str());
 }
 
-// The last failure among the adapters, else the last result; 8 when none was visited.
-int ForEachAdapter(ChipSet chips, const PortVisitor& visit) {
+// Whether a run over the adapters writes their flash, which a card's ports share.
+enum class Writes { kNothing, kCard };
+
+// The last failure among the adapters, else the last result; 8 when none was visited. A port that
+// could not be read is named and fails the run; a run that writes writes no card of which a port
+// could not be read, nor any while a port could not be opened.
+int ForEachAdapter(ChipSet chips, Writes writes, const PortVisitor& visit) {
   if (SayIfNoAdapters()) return kAdapterNotFound;
   int last = kAdapterNotFound;
   std::optional<int> failure;
+  CardGuard unread_cards(PrintAlways);
   for (DeviceRecord* port : OnePortPerAdapter(SelectPorts(IsNotVirtualPort))) {
+    const bool blocked = writes == Writes::kCard || port->identity_unread;
+    if (blocked && unread_cards.Blocks(*port)) {
+      last = kDeviceCallFailed;
+      failure = failure.value_or(last);
+      continue;
+    }
     if (!chips.Has(*port)) continue;
     last = visit(*port);
     if (!IsOkOrReboot(last)) failure = last;
@@ -154,7 +166,7 @@ int VFABSaveAdapterFlashRegionToFile(const DeviceRecord& port, uint32_t region,
 
 int VFABSaveAllAdaptersFlashRegionToFile(uint32_t region, const std::string& name) {
   if (name.empty()) return SayInvalidParameter();
-  return ForEachAdapter(kEveryChip, [&](const DeviceRecord& port) {
+  return ForEachAdapter(kEveryChip, Writes::kNothing, [&](const DeviceRecord& port) {
     const std::string adapter =
         AsFileNameText(DisplayModel(port) + "_" + PrintableDeviceText(SerialNumberOf(port)));
     return VFABSaveAdapterFlashRegionToFile(
@@ -201,7 +213,7 @@ int VFABUpdateAdapterFlashRegionFromBinFile(const DeviceRecord& port, uint32_t r
 int VFABUpdateAllAdaptersFlashRegionFromBinFile(uint32_t region, const std::string& path,
                                                 AdapterFamily family) {
   if (path.empty()) return SayInvalidParameter();
-  return ForEachAdapter(RawWritableChips(family), [&](const DeviceRecord& port) {
+  return ForEachAdapter(RawWritableChips(family), Writes::kCard, [&](const DeviceRecord& port) {
     return VFABUpdateAdapterFlashRegionFromBinFile(port, region, path);
   });
 }
@@ -265,6 +277,12 @@ int VFABEraseFlashRegionAllHBAs(uint32_t region, uint32_t ssdid) {
   int last = kAdapterNotFound;
   bool any_failed = false;
   for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
+    // Nothing tells whether a port that could not be read has the subsystem id: it is named.
+    if (port->identity_unread) {
+      PrintAlways(PortUnread(*port));
+      any_failed = true;
+      continue;
+    }
     if (!PassesSsdidFilter(__func__, *port, ssdid)) continue;
     last = VFABFlashRegionEraseHBAPort(*port, region);
     any_failed |= !IsOkOrReboot(last);

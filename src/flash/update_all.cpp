@@ -1,5 +1,4 @@
 // The update of every adapter from one file.
-#include <set>
 #include <string>
 
 #include "flash/update.h"
@@ -25,7 +24,7 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_r
   unsigned tried = 0;
   unsigned done = 0;
   bool reboot = false;
-  std::set<const DeviceRecord*> named;  // the ports that could not be read, each said once
+  CardGuard unread_cards;
   for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
     const std::string serial = GetAdapterSerialNo(*port);
     if (!SameWord(serial, previous_serial)) card_done = false;
@@ -33,8 +32,7 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_r
     if (card_done && !all_ports) continue;
     // A card of which a port could not be read is not written, since its ports share its flash:
     // that port is named, once, and fails the update.
-    if (const DeviceRecord* unread = port->identity_unread ? port : UnreadCardPort(*port)) {
-      if (named.insert(unread).second) Report(PortUnread(*unread));
+    if (const DeviceRecord* unread = unread_cards.Blocks(*port)) {
       // A port of a card left as it was for another's sake says so too.
       if (unread != port) Report(UpdateFailedWith(*port, kUpdateFailed));
       ++tried;

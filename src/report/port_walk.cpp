@@ -117,6 +117,12 @@ const DeviceRecord* UnreadCardPort(const DeviceRecord& port) {
   });
 }
 
+const DeviceRecord* CardGuard::Blocks(const DeviceRecord& port) {
+  const DeviceRecord* unread = port.identity_unread ? &port : UnreadCardPort(port);
+  if (unread && named_.insert(unread).second) say_(PortUnread(*unread));
+  return unread;
+}
+
 std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing) {
   if (port.targets().incomplete()) return PortUnread(port);
   if (listing == Listing::kTargets) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,21 @@ bool KindUnread(const DeviceRecord& port);
 // for all its ports writes it for none of them then. A port that could not be opened counts as one
 // of the card's, since nothing tells which card it is on.
 const DeviceRecord* UnreadCardPort(const DeviceRecord& port);
+
+// For a change that walks the ports itself and writes through each what its card keeps for all its
+// ports: Blocks gives the port whose failed read keeps the card of `port` from being written,
+// `port` itself when it could not be read, after naming it with `say` the first time; null when the
+// card may be written.
+class CardGuard {
+ public:
+  using Say = int (*)(const Outcome& outcome);
+  explicit CardGuard(Say say = Report) : say_(say) {}
+  const DeviceRecord* Blocks(const DeviceRecord& port);
+
+ private:
+  Say say_;
+  std::set<const DeviceRecord*> named_;
+};
 
 // What a report shows of a port's targets: the list alone, or each target's LUNs too.
 enum class Listing { kTargets, kTargetsAndLuns };

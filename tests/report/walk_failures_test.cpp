@@ -204,5 +204,50 @@ TEST(BindingOfAllPorts, SaysOfEachPortThatItHasNoTargets) {
       << xml;
 }
 
+// The manufacturing runs over all adapters name a port that could not be opened, in text and
+// under -x alike, and write no card: nothing tells which card that port is on.
+struct FactoryRun {
+  const char* machine;
+  std::string line;
+  std::string fault;
+  int result;
+  std::string names;
+  void (*prepare)() = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& stream, const FactoryRun& run) {
+  return stream << run.line << " with " << run.fault;
+}
+
+void SavedRegion() { RunHost("-vfaboem 0 --rfd 0x10b reg.bin"); }
+
+const FactoryRun kFactoryRuns[] = {
+    {"converged", "-vfaboem all --rfe 0xBA 243", "ZDOpenDevice port=2 status=0x20000070", 218,
+     "Unable to query adapter information (HBA 2)!"},
+    {kTwoZoltCards, "-vfaboem all --fjl pre.dat -zolt", kOpen0, 360, kHba0, SavedPreloadTable},
+    {kTwoZoltCards, "-vfaboem all --rfl 0x10b reg.bin -zolt", kOpen0, 9, kHba0, SavedRegion},
+};
+
+class UnopenedPortOfAFactoryRun : public testing::TestWithParam<FactoryRun> {};
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnopenedPortOfAFactoryRun, testing::ValuesIn(kFactoryRuns));
+
+TEST_P(UnopenedPortOfAFactoryRun, NamesItWritesNoCardAndFails) {
+  const FactoryRun& run = GetParam();
+  UseMachine(run.machine);
+  if (run.prepare) run.prepare();
+  InjectFault(run.fault);
+  ForgetDeviceCalls();
+  const Outcome text = RunHost(run.line);
+  const Outcome xml = RunHost(run.line + " -x");
+  const std::vector<std::string> written = DeviceCalls("ZDUpdateOptionRom");
+  InjectFault("");
+  for (const Outcome& outcome : {text, xml}) {
+    EXPECT_EQ(outcome.result, run.result) << outcome;
+    EXPECT_THAT(LinesWith(outcome, run.names), ElementsAre(run.names)) << outcome;
+  }
+  EXPECT_THAT(written, IsEmpty());
+}
+
 }  // namespace
 }  // namespace kavu::test
