@@ -13,9 +13,9 @@ namespace kavu {
 
 int ListVirtualPortsHBA_1(const DeviceRecord& port) {
   // A list that could not be read is not called empty.
-  const auto listed = VportEntriesFromDriver(port);
-  if (!listed) return Report(PortUnread(port));
-  return ListMarkedVports(port, *listed, [](const AdapterEntry& entry) {
+  const DriverVports listed = VportEntriesFromDriver(port);
+  if (listed.incomplete) return Report(PortUnread(port));
+  return ListMarkedVports(port, listed.entries, [](const AdapterEntry& entry) {
     DeviceRecord* vport = FindDeviceInDeviceListByAdapterEntry(&entry);
     if (!vport) return kAdapterNotFound;
     return output.bXmlOutPut ? XML_EmitHBAGenInfo(*vport, xml::kAdapterOnly)

@@ -249,5 +249,54 @@ TEST_P(UnopenedPortOfAFactoryRun, NamesItWritesNoCardAndFails) {
   EXPECT_THAT(written, IsEmpty());
 }
 
+// Deleting all virtual ports of a port names each that it could not delete, or that a failed read
+// hid from it, says how many it deleted before, and fails.
+struct VportDeletion {
+  std::string fault;
+  std::string names;  // the line that names what was not deleted
+  const char* left;   // the virtual port that the port still has
+};
+
+std::ostream& operator<<(std::ostream& stream, const VportDeletion& deletion) {
+  return stream << deletion.fault;
+}
+
+constexpr char kVport4[] = "21:04:00:24:ff:00:01:00";
+constexpr char kVport5[] = "21:05:00:24:ff:00:01:00";
+
+const VportDeletion kVportDeletions[] = {
+    // Discovery could not read the first, and the deletion passed over it.
+    {"ZDVportGetinfo nth=1 status=0x20000070",
+     "Unable to delete vPort 21:04:00:24:ff:00:01:00 of HBA 0 (MXE2872)!", kVport4},
+    {"ZDDeleteVport nth=2 status=0x20000070",
+     "Unable to delete vPort 21:05:00:24:ff:00:01:00 of HBA 0 (MXE2872)!", kVport5},
+};
+
+class DeletionOfAllVports : public testing::TestWithParam<VportDeletion> {};
+
+INSTANTIATE_TEST_SUITE_P(Faults, DeletionOfAllVports, testing::ValuesIn(kVportDeletions));
+
+TEST_P(DeletionOfAllVports, NamesWhatItDidNotDeleteAndFails) {
+  const VportDeletion& deletion = GetParam();
+  for (const bool xml : {false, true}) {
+    ASSERT_EQ(RunHost("-vp 0 create auto 2").result, 0);
+    InjectFault(deletion.fault);
+    const Outcome outcome = RunHost(std::string("-vp 0 delete all") + (xml ? " -x" : ""));
+    InjectFault("");
+    const std::string message =
+        "Unable to delete selected virtual port(s) of HBA 0 (MXE2872)! " + deletion.names +
+        " Configuration changed, 1 vPort(s) of HBA 0 - MXE2872 have been deleted.";
+    EXPECT_EQ(outcome.result, 281) << outcome;
+    if (xml) {
+      EXPECT_EQ(XPath(outcome.out, "string(/Corvane/ErrorMsg)"), " " + message + " ") << outcome;
+    } else {
+      EXPECT_EQ(outcome.out, message + "\n");
+    }
+    const Outcome listed = RunHost("-vp 0 list all");
+    EXPECT_THAT(LinesWith(listed, "Port Name"), ElementsAre(HasSubstr(deletion.left))) << listed;
+    RunHost("-vp 0 delete all");
+  }
+}
+
 }  // namespace
 }  // namespace kavu::test

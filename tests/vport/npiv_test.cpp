@@ -181,8 +181,11 @@ TEST(VirtualPorts, TheDriversRefusalsAreReported) {
   InjectFault("ZDDeleteVport");
   ExpectFailure("-vp 0 delete " + Vport(1), 281,
                 "Unable to delete vPort " + Vport(1) + " of HBA 0 (MXE2560)!" + kOld);
-  ExpectFailure("-vp 0 delete all", 281,
-                "Unable to delete selected virtual port(s) of HBA 0 (MXE2560)!");
+  // Each virtual port that the driver kept is named, with what holds of it.
+  ExpectFailure(
+      "-vp 0 delete all", 281,
+      "Unable to delete selected virtual port(s) of HBA 0 (MXE2560)! Unable to delete vPort " +
+          Vport(1) + " of HBA 0 (MXE2560)!" + kOld);
 }
 
 TEST(VirtualPorts, NeedAChipAndADriverThatHaveThem) {

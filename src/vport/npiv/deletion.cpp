@@ -1,6 +1,7 @@
 #include "vport/npiv/deletion.h"
 
 #include "adapter/region_restore.h"
+#include "frame/format.h"
 #include "frame/log.h"
 #include "frame/status.h"
 #include "inventory/adapter_list.h"
@@ -17,6 +18,17 @@
 
 namespace kavu {
 namespace {
+
+// After a blank, which a failure's message puts before it.
+constexpr char kDeletedText[] =
+    " Configuration changed, %d vPort(s) of HBA %u - %s have been deleted.";
+
+// With what the adapter's list then says of it, once a refused delete was read back.
+Outcome NotDeleted(const DeviceRecord& port, const Wwn& wwpn, Held held = Held::kUnsaid) {
+  return WithInForce(Failure(kVportDeleteFailed, "Unable to delete vPort %s of HBA %u (%s)!",
+                             ColonHex(wwpn).c_str(), port.instance, DisplayModel(port).c_str()),
+                     HeldText(held));
+}
 
 bool IsDiscovered(const AdapterEntry& vport) {
   return FindDeviceInDeviceListByDeviceWWPN(WwpnOf(vport)) != nullptr;
@@ -48,36 +60,45 @@ int DeleteNamedVport(const DeviceRecord& port, const Wwn& wwpn) {
                           : std::nullopt;
   if (!listed || listed->port_name != wwpn) return ReportNoSuchVport(port, wwpn, kNoMatchingVport);
 
-  const std::string name = ColonHex(wwpn);
   Held held = Held::kUnsaid;
-  if (!Remove(port, *vport, &held)) {
-    return Report(
-        WithInForce(Failure(kVportDeleteFailed, "Unable to delete vPort %s of HBA %u (%s)!",
-                            name.c_str(), port.instance, DisplayModel(port).c_str()),
-                    HeldText(held)));
-  }
+  if (!Remove(port, *vport, &held)) return Report(NotDeleted(port, wwpn, held));
   return ReportSuccess(0, "Configuration changed, vPort %s of HBA %u has been deleted.",
-                       name.c_str(), port.instance);
+                       ColonHex(wwpn).c_str(), port.instance);
 }
 
-int DeleteMarkedVports(const DeviceRecord& port, const std::vector<AdapterEntry*>& vports) {
+// `every_listed`: all the port's virtual ports are meant, also those that discovery did not read.
+int DeleteMarkedVports(const DeviceRecord& port, const DriverVports& vports, bool every_listed) {
+  // A list that could not be read is no proof that nothing was marked: nothing is deleted.
+  if (vports.incomplete) return Report(PortUnread(port));
   int deleted = 0;
-  int failed = 0;
-  for (const AdapterEntry* vport : vports) {
-    if (vport->Selected == 1 && IsDiscovered(*vport)) ++(Remove(port, *vport) ? deleted : failed);
+  PortFailures failures;
+  for (const AdapterEntry* vport : vports.entries) {
+    if (vport->Selected != 1 && !every_listed) continue;
+    // One that the driver lists but discovery could not read is not deleted on a guess.
+    Held held = Held::kUnsaid;
+    if (IsDiscovered(*vport) && Remove(port, *vport, &held)) {
+      ++deleted;
+    } else {
+      failures.Add(NotDeleted(port, WwpnOf(*vport), held));
+    }
+  }
+  if (every_listed) {
+    for (const Wwn& unlisted : vports.unlisted) failures.Add(NotDeleted(port, unlisted));
   }
   const std::string model = DisplayModel(port);
-  if (failed > 0) {
-    return ReportFailure(kVportDeleteFailed,
-                         "Unable to delete selected virtual port(s) of HBA %u (%s)!", port.instance,
-                         model.c_str());
+  if (!failures.empty()) {
+    // What was deleted before a failure stays deleted, and is said.
+    const std::string summary = Format("Unable to delete selected virtual port(s) of HBA %u (%s)!",
+                                       port.instance, model.c_str());
+    std::string message = failures.After(summary);
+    if (deleted > 0) message += Format(kDeletedText, deleted, port.instance, model.c_str());
+    return ReportFailure(kVportDeleteFailed, "%s", message.c_str());
   }
   if (deleted == 0) {
     return ReportFailure(kAdapterNotFound, "No virtual port(s) of HBA %u - %s were selected!",
                          port.instance, model.c_str());
   }
-  return ReportSuccess(0, "Configuration changed, %d vPort(s) of HBA %u - %s have been deleted.",
-                       deleted, port.instance, model.c_str());
+  return ReportSuccess(0, kDeletedText + 1, deleted, port.instance, model.c_str());
 }
 
 }  // namespace
@@ -96,17 +117,21 @@ int DeleteVirtualPort(uint32_t instance, uint32_t vport_id) {
 int DeleteVirtualPortHBA(const DeviceRecord& port) {
   if (const int refusal = NeedsVportChip(port)) return refusal;
   // Without a request nothing is meant, whatever is marked.
-  if (!g_UserVPortOption) return DeleteMarkedVports(port, {});
+  if (!g_UserVPortOption) return DeleteMarkedVports(port, {}, false);
   const auto name = RequestedVport();
   if (name) return DeleteNamedVport(port, *name);
-  // A list that could not be read is no proof that nothing was marked.
-  const auto listed = VportEntriesFromDriver(port);
-  return listed ? DeleteMarkedVports(port, *listed) : Report(PortUnread(port));
+  return DeleteMarkedVports(port, VportEntriesFromDriver(port), false);
 }
 
 int CmdLineDeleteVirtualPortHBA(const DeviceRecord& port) {
-  if (g_UserVPortOption) MarkRequestedVports(port);
-  return DeleteVirtualPortHBA(port);
+  if (!g_UserVPortOption || RequestedVport()) {
+    if (g_UserVPortOption) MarkRequestedVports(port);
+    return DeleteVirtualPortHBA(port);
+  }
+  // "all": each virtual port that the driver lists.
+  if (const int refusal = NeedsVportChip(port)) return refusal;
+  MarkRequestedVports(port);
+  return DeleteMarkedVports(port, VportEntriesFromDriver(port), true);
 }
 
 int DeletevPortInAdapterList(const AdapterEntry& physical) {

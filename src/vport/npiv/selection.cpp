@@ -25,15 +25,17 @@ std::vector<AdapterEntry*> VportEntriesOf(const DeviceRecord& port) {
   return entry ? VirtualPortEntries(*entry) : std::vector<AdapterEntry*>{};
 }
 
-std::optional<std::vector<AdapterEntry*>> VportEntriesFromDriver(const DeviceRecord& port) {
-  bool unread = false;
-  const std::vector<VirtualPortName> names = ListVirtualPorts(port, false, &unread);
-  if (unread) return std::nullopt;
-  std::vector<AdapterEntry*> entries;
+DriverVports VportEntriesFromDriver(const DeviceRecord& port) {
+  DriverVports vports;
+  const std::vector<VirtualPortName> names = ListVirtualPorts(port, false, &vports.incomplete);
   for (const VirtualPortName& name : names) {
-    if (AdapterEntry* entry = FindAdapterInAdapterListByWWN(name.wwpn)) entries.push_back(entry);
+    if (AdapterEntry* entry = FindAdapterInAdapterListByWWN(name.wwpn)) {
+      vports.entries.push_back(entry);
+    } else {
+      vports.unlisted.push_back(name.wwpn);
+    }
   }
-  return entries;
+  return vports;
 }
 
 void MarkRequestedVports(const DeviceRecord& port) {

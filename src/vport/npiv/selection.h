@@ -19,8 +19,13 @@ int ReportNoSuchVport(const DeviceRecord& port, const Wwn& wwpn, int result);
 
 // The entries of a physical port's virtual ports, by id.
 std::vector<AdapterEntry*> VportEntriesOf(const DeviceRecord& port);
-// The same, as the driver lists them now; nothing when it could not list them all.
-std::optional<std::vector<AdapterEntry*>> VportEntriesFromDriver(const DeviceRecord& port);
+// The same, as the driver lists them now.
+struct DriverVports {
+  std::vector<AdapterEntry*> entries;
+  std::vector<Wwn> unlisted;  // that the driver lists but discovery did not read
+  bool incomplete = false;    // a read of the driver's list failed: one may be missing
+};
+DriverVports VportEntriesFromDriver(const DeviceRecord& port);
 // Marks the virtual port that the request names, or all of the port's.
 void MarkRequestedVports(const DeviceRecord& port);
 
