@@ -25,10 +25,7 @@ constexpr char kPortRule[] = "=======";
 // The port alone, or those of its adapter that pass `filter`.
 std::vector<DeviceRecord*> ChosenPorts(DeviceRecord& port, bool all_ports,
                                        PortFilter filter = nullptr) {
-  if (!all_ports) return {&port};
-  std::vector<DeviceRecord*> ports = SelectPorts(filter);
-  std::erase_if(ports, [&](const DeviceRecord* other) { return !IsSameCard(port, *other); });
-  return ports;
+  return all_ports ? CardPortsToName(port, filter) : std::vector{&port};
 }
 
 Outcome WriteVariable(const char* caller, DeviceRecord& port, uint32_t variable, uint32_t value) {
@@ -142,8 +139,16 @@ int DisplayAdapterDPortCfgInfo(DeviceRecord& port, bool all_ports) {
     if (const auto refusal = check(port)) return Report(*refusal);
   }
   if (!all_ports) return ShowDPortOption(port, port);
-  for (DeviceRecord* each : ChosenPorts(port, all_ports)) ShowDPortOption(port, *each);
-  return kOk;
+  int result = kOk;
+  for (DeviceRecord* each : ChosenPorts(port, all_ports)) {
+    // A port of the card that could not be read is named, and fails the report.
+    if (each->identity_unread) {
+      result = Report(PortUnread(*each));
+    } else {
+      ShowDPortOption(port, *each);
+    }
+  }
+  return result;
 }
 
 int ConfigureAdapterDPortSettings(DeviceRecord& port, uint8_t value, bool all_ports) {

@@ -202,13 +202,20 @@ int VFABSaveAdapterNVRAMToFile(const DeviceRecord& port, const std::string& path
 int VFABSaveAllAdapterNVRAMToFiles(const std::string& name, NvramKind kind, AdapterFamily family) {
   const PortWalk walk = {
       .filter = [](const DeviceRecord& port) { return IsOfFamily(port, AdapterFamily::k83xx); },
-      .if_none = kAdapterNotFound};
-  return PrintPorts(walk, [&](const DeviceRecord& port) {
+      .if_none = kAdapterNotFound,
+      .keeps_statuses = true};
+  if (GetMyDeviceList().empty()) {
+    vumoPrint("%s", walk.if_empty);
+    return kAdapterNotFound;
+  }
+  const WalkResult walked = WalkReportPorts(walk, [&](const DeviceRecord& port) {
     if (family != AdapterFamily::k83xx) return kAdapterNotFound;
     const std::string model = AsFileNameText(DisplayModel(port));
     const std::string path = PrefixFileName(name, Format("%s_%u_", model.c_str(), port.instance));
     return VFABSaveAdapterNVRAMToFile(port, path, kind, family) == kOk ? kOk : kNvramWriteFailed;
   });
+  ReportUnreadPorts(walked, XmlEnd::kLine);  // its lines are text under -x too
+  return walked.result;
 }
 
 }  // namespace kavu

@@ -43,10 +43,24 @@ std::vector<DeviceRecord*> SelectPorts(PortFilter filter) {
   return ports;
 }
 
+namespace {
+
+bool IsOnCard(const DeviceRecord& card, const DeviceRecord& port) {
+  return HaveSameNames(card, port) || IsSameCard(card, port);
+}
+
+}  // namespace
+
 std::vector<DeviceRecord*> SelectCardPorts(const DeviceRecord& port, PortFilter filter) {
   std::vector<DeviceRecord*> ports = SelectPorts(filter);
+  std::erase_if(ports, [&](const DeviceRecord* other) { return !IsOnCard(port, *other); });
+  return ports;
+}
+
+std::vector<DeviceRecord*> CardPortsToName(const DeviceRecord& port, PortFilter filter) {
+  std::vector<DeviceRecord*> ports = SelectPorts();
   std::erase_if(ports, [&](const DeviceRecord* other) {
-    return !HaveSameNames(port, *other) && !IsSameCard(port, *other);
+    return other->opened && (!IsOnCard(port, *other) || (filter && !filter(*other)));
   });
   return ports;
 }
@@ -121,6 +135,32 @@ const DeviceRecord* CardGuard::Blocks(const DeviceRecord& port) {
   const DeviceRecord* unread = port.identity_unread ? &port : UnreadCardPort(port);
   if (unread && named_.insert(unread).second) say_(PortUnread(*unread));
   return unread;
+}
+
+int ReportCardOf(const DeviceRecord& port, bool all_ports, const std::function<int()>& report,
+                 CardNaming naming) {
+  const auto unopened = [](const DeviceRecord& member) { return !member.opened; };
+  const DeviceRecord* unread = !all_ports ? nullptr
+                               : naming == CardNaming::kUnread
+                                   ? UnreadCardPort(port)
+                                   : FindFirst(GetMyDeviceList(), unopened);
+  if (unread == nullptr) return report();
+  const Outcome outcome = PortUnread(*unread);
+  if (!output.bXmlOutPut) {
+    const int result = report();
+    const int named = Report(outcome);
+    return result != kOk ? result : named;
+  }
+  xml::Document document;
+  int result = kOk;
+  std::string failures;
+  {
+    const xml::StatusGathering gathered;
+    result = report();
+    failures = gathered.failures();
+  }
+  document.Fail(failures.empty() ? outcome.message : failures + ' ' + outcome.message);
+  return result != kOk ? result : outcome.result;
 }
 
 std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing) {

@@ -55,6 +55,14 @@ class CardGuard {
   std::set<const DeviceRecord*> named_;
 };
 
+// A report or change on one port that, with `all_ports`, serves each port of its card itself: a
+// port of the card that could not be read, or any that could not be opened, is named after it and
+// fails it, in XML mode in the one status of its document. kUnopened: the report walks the card,
+// and names the card's ports that could not be read itself.
+enum class CardNaming { kUnread, kUnopened };
+int ReportCardOf(const DeviceRecord& port, bool all_ports, const std::function<int()>& report,
+                 CardNaming naming = CardNaming::kUnread);
+
 // What a report shows of a port's targets: the list alone, or each target's LUNs too.
 enum class Listing { kTargets, kTargetsAndLuns };
 // PortUnread when the port's target list could not be read whole; with kTargetsAndLuns also
@@ -80,6 +88,9 @@ std::vector<DeviceRecord*> SelectPorts(PortFilter filter = nullptr);
 // Those of them that are on the card of `port`. A port without a serial number is alone on its
 // card.
 std::vector<DeviceRecord*> SelectCardPorts(const DeviceRecord& port, PortFilter filter = nullptr);
+// The same for a change or report over a card's ports, which names a port that could not be opened
+// among them, since nothing tells its card; `filter` passes over no such port.
+std::vector<DeviceRecord*> CardPortsToName(const DeviceRecord& port, PortFilter filter = nullptr);
 // Of each run of ports with one serial number, the first. A port without one stands alone.
 std::vector<DeviceRecord*> OnePortPerAdapter(const std::vector<DeviceRecord*>& ports);
 

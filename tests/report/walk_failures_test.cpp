@@ -298,5 +298,59 @@ TEST_P(DeletionOfAllVports, NamesWhatItDidNotDeleteAndFails) {
   }
 }
 
+// The other commands over several ports, or over the ports of a card with --ports, name a port that
+// could not be opened and fail, after what they did for the others.
+struct UnopenedPortRun {
+  std::string line;
+  std::string fault;
+  int result;
+  int xml_result;
+  std::string names;
+  bool lines = false;  // its words are lines under -x too
+};
+
+std::ostream& operator<<(std::ostream& stream, const UnopenedPortRun& run) {
+  return stream << run.line << " with " << run.fault;
+}
+
+constexpr char kOpen1[] = "ZDOpenDevice port=1 status=0x20000070";
+constexpr char kOpen2[] = "ZDOpenDevice port=2 status=0x20000070";
+constexpr char kUnread1[] = "Unable to query adapter information (HBA 1)!";
+constexpr char kUnread2[] = "Unable to query adapter information (HBA 2)!";
+
+const UnopenedPortRun kUnopenedPortRuns[] = {
+    {"-fec all --clear", kOpen2, 312, 312, kUnread2},
+    {"-vfaboem all --nvs nv.dat", kOpen2, 9, 9, kUnread2, true},
+    {"-fec 0 --info --ports", kOpen1, 9, 9, kUnread1},
+    {"-fec 0 --stats --ports", kOpen1, 9, 9, kUnread1},
+    {"-fec 0 --clear --ports", kOpen1, 9, 9, kUnread1},
+    {"-bbcr 0 --info --ports", kOpen1, 9, 9, kUnread1},
+    {"-dport 0 --info --ports", kOpen1, 9, 9, kUnread1},
+    {"-dport 0 --enable --ports", kOpen1, 9, 82, kUnread1},
+    {"-scm 0 --enable --ports", kOpen1, 82, 82, kUnread1},
+    {"-scm 0 --config --ports", kOpen1, 9, 9, kUnread1},
+    {"-scm 0 --profile AC 2 --ports", kOpen1, 9, 9, kUnread1},
+};
+
+class UnopenedPortOfARun : public testing::TestWithParam<UnopenedPortRun> {};
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnopenedPortOfARun, testing::ValuesIn(kUnopenedPortRuns));
+
+TEST_P(UnopenedPortOfARun, NamesItAndFails) {
+  const UnopenedPortRun& run = GetParam();
+  InjectFault(run.fault);
+  const Outcome text = RunHost(run.line);
+  const Outcome xml = RunHost(run.line + " -x");
+  InjectFault("");
+  EXPECT_EQ(text.result, run.result) << text;
+  EXPECT_THAT(LinesWith(text, run.names), ElementsAre(run.names)) << text;
+  EXPECT_EQ(xml.result, run.xml_result) << xml;
+  if (run.lines) {
+    EXPECT_THAT(LinesWith(xml, run.names), ElementsAre(run.names)) << xml;
+  } else {
+    EXPECT_EQ(XPath(xml.out, "count(//ErrorMsg[contains(., '" + run.names + "')])"), "1") << xml;
+  }
+}
+
 }  // namespace
 }  // namespace kavu::test

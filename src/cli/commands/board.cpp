@@ -4,6 +4,7 @@
 #include "diag/monitors/settings.h"
 #include "frame/numbers.h"
 #include "frame/settings.h"
+#include "report/port_walk.h"
 #include "tables/board/bbcr.h"
 #include "tables/board/fec.h"
 #include "tables/board/personality.h"
@@ -96,25 +97,38 @@ constexpr Action FecChange(Operation operation) {
           .all = [] { return ConfigureAllAdaptersHostFECSupport(setting, command.bAllPorts); }};
 }
 
+// With --ports these serve each port of the card: one that could not be read is named, and fails.
+int ShowFecSettings(DeviceRecord& port) {
+  return ReportCardOf(port, command.bAllPorts,
+                      [&] { return DisplayAdapterHostFECSupportInfo(port, command.bAllPorts); });
+}
+
+int ShowFecCounters(DeviceRecord& port) {
+  return ReportCardOf(port, command.bAllPorts,
+                      [&] { return DisplayAdapterFECErrorCounters(port, command.bAllPorts); });
+}
+
+int ResetFecCounters(DeviceRecord& port) {
+  return ReportCardOf(port, command.bAllPorts,
+                      [&] { return ResetAdapterFECErrorCounters(port, command.bAllPorts); });
+}
+
+int ShowBbcrSettings(DeviceRecord& port) {
+  return ReportCardOf(port, command.bAllPorts, [&] {
+    return DisplayAdapterBBCreditsInfo(port, command.bAllPorts, command.bEnableBBCr);
+  });
+}
+
 constexpr Action kFecActions[] = {
     {.operation = Operation::kFecInfo,
-     .port =
-         [](const DeviceRecord& port) {
-           return DisplayAdapterHostFECSupportInfo(port, command.bAllPorts);
-         },
+     .port = ShowFecSettings,
      .all = [] { return DisplayAllAdaptersHostFECSupportInfo(command.bAllPorts); }},
     FecChange<kFecOn>(Operation::kFecEnable),
     FecChange<kFecOff>(Operation::kFecDisable),
     // The counters have no report for all adapters.
-    {.operation = Operation::kFecStatistics,
-     .port =
-         [](DeviceRecord& port) { return DisplayAdapterFECErrorCounters(port, command.bAllPorts); },
-     .all = RefuseOperation},
+    {.operation = Operation::kFecStatistics, .port = ShowFecCounters, .all = RefuseOperation},
     {.operation = Operation::kFecClear,
-     .port =
-         [](const DeviceRecord& port) {
-           return ResetAdapterFECErrorCounters(port, command.bAllPorts);
-         },
+     .port = ResetFecCounters,
      .all = [] { return ResetAllAdaptersFECErrorCounters(command.bAllPorts); }},
 };
 
@@ -137,10 +151,7 @@ constexpr Action BbcrChange(Operation operation) {
 
 constexpr Action kBbcrActions[] = {
     {.operation = Operation::kBbcrInfo,
-     .port =
-         [](const DeviceRecord& port) {
-           return DisplayAdapterBBCreditsInfo(port, command.bAllPorts, command.bEnableBBCr);
-         },
+     .port = ShowBbcrSettings,
      .all = [] { return DisplayAllAdaptersBBCreditsInfo(command.bAllPorts, command.bEnableBBCr); }},
     BbcrChange<true>(Operation::kBbcrEnable),
     BbcrChange<false>(Operation::kBbcrDisable),

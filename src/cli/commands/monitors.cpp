@@ -10,6 +10,7 @@
 #include "info/port_congestion.h"
 #include "info/targets/slow_devices.h"
 #include "nvram/port_options.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 namespace {
@@ -139,9 +140,13 @@ constexpr Action kTemperatureActions[] = {
      .port = [](DeviceRecord& port) { return StartMonitoringAdapterTemperaturel(&port); }},
 };
 
+// With --ports the handler walks the ports of the card, and names those that it could not read; a
+// port that could not be opened may be on the card too.
 template <int (*kHandler)(DeviceRecord&, bool)>
 int WithPortsSwitch(DeviceRecord& port) {
-  return kHandler(port, command.bAllPorts);
+  return ReportCardOf(
+      port, command.bAllPorts, [&] { return kHandler(port, command.bAllPorts); },
+      CardNaming::kUnopened);
 }
 
 template <uint8_t kOn>

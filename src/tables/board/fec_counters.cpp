@@ -114,10 +114,14 @@ int ResetAdapterFECErrorCounters(const DeviceRecord& port, bool all_ports, xml::
 int ResetAllAdaptersFECErrorCounters(bool all_ports) {
   xml::Document document(output.bXmlOutPut);
   document.OmitStatus();
+  // A port that could not be read is named, in text in its place and under -x in a status of its
+  // own, and fails the reset.
   const WalkResult walk =
-      WalkPorts({.filter = IsPhysicalPortOf<kFecChips>}, [&](const DeviceRecord& port) {
-        return ResetAdapterFECErrorCounters(port, all_ports, xml::kAdapterOnly);
-      });
+      WalkReportPorts({.filter = IsPhysicalPortOf<kFecChips>, .keeps_statuses = true},
+                      [&](const DeviceRecord& port) {
+                        return ResetAdapterFECErrorCounters(port, all_ports, xml::kAdapterOnly);
+                      });
+  ReportUnreadPorts(walk, XmlEnd::kStatus);
   return walk.result == 0 ? 0 : kFecCountersNotReset;
 }
 
