@@ -7,9 +7,7 @@
 
 namespace kavu {
 
-int RefuseOperation() {
-  return ReportFailure(kFeatureUnavailable, "This feature is not available or disabled!");
-}
+int RefuseOperation() { return ReportFailure(kFeatureUnavailable, "%s", kFeatureUnavailableText); }
 
 int RefuseForSelectedAdapter() {
   return ReportFailure(kFeatureUnavailable, "This feature is not supported with selected HBA!");

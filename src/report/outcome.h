@@ -14,6 +14,7 @@ struct DeviceRecord;
 // Messages that many commands share.
 inline constexpr char kAdapterNotFoundText[] = "Adapter not found!";
 inline constexpr char kNoAdaptersText[] = "No compatible HBA(s) found in current system !";
+inline constexpr char kFeatureUnavailableText[] = "This feature is not available or disabled!";
 inline constexpr char kNoMemoryText[] = "Unable to allocate memory!";
 
 struct Outcome {

@@ -42,7 +42,8 @@ int GetAdapterCoreSpeedInfo(DeviceRecord& port) {
 }
 
 int DisplayAllAdaptersCoreSpeedInfo() {
-  if (output.bXmlOutPut) return kFeatureUnavailable;
+  // The report has no XML form, and says so.
+  if (output.bXmlOutPut) return ReportFailure(kFeatureUnavailable, "%s", kFeatureUnavailableText);
   return PrintPorts({.filter = IsNotVirtualPort, .once_per_adapter = true},
                     GetAdapterCoreSpeedInfo);
 }

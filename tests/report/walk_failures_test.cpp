@@ -352,5 +352,14 @@ TEST_P(UnopenedPortOfARun, NamesItAndFails) {
   }
 }
 
+// The reference clocks of all adapters have no XML form, which the document says.
+TEST(ReferenceClocksOfAllPorts, SayUnderXmlThatTheyHaveNoDocument) {
+  const Outcome outcome = RunHost("-i all rclock -x");
+  EXPECT_EQ(outcome.result, 136) << outcome;
+  EXPECT_EQ(XPath(outcome.out, "string(/Corvane/ErrorMsg)"),
+            " This feature is not available or disabled! ")
+      << outcome;
+}
+
 }  // namespace
 }  // namespace kavu::test

@@ -263,7 +263,7 @@ int SweepPorts(Sweep sweep, PortCommand run, xml::Document& document) {
     if (refused || !isVitesseEDCUpdateSupported(port)) return kOk;
     if (updates && !UpdatesFlash(CheckPortUpdateOption(port, false))) return kOk;
     if (!GetUserEdcInputs()) {
-      ReportFailure(kFeatureUnavailable, "This feature is not available or disabled!");
+      ReportFailure(kFeatureUnavailable, "%s", kFeatureUnavailableText);
       failed = updates;
       refused = true;  // and no further port is tried
       return kOk;
