@@ -89,43 +89,6 @@ TEST(TableUpdateOfAllPorts, SaysWhatHoldsOnTheCardThatFailed) {
       << outcome;
 }
 
-// A report of the board config over all ports fails with the port whose read failed, in text and
-// in its one document, though a later port was read.
-struct BoardReport {
-  std::string line;
-  std::string fault;
-  int result;
-  std::string names;
-};
-
-std::ostream& operator<<(std::ostream& stream, const BoardReport& report) {
-  return stream << report.line << " with " << report.fault;
-}
-
-const BoardReport kBoardReports[] = {
-    {"-fec all --info", "ZDGetNVRam port=1 status=0x20000070", 81,
-     "Unable to read current FEC settings of HBA 1 MXE2872"},
-    {"-bbcr all --info", "ZDGetOptionRomEx port=1 status=0x20000070", 36,
-     "Unable to read current BB CR of HBA 1 MXE2872"},
-};
-
-class BoardReportOfAllPorts : public testing::TestWithParam<BoardReport> {};
-
-INSTANTIATE_TEST_SUITE_P(Reports, BoardReportOfAllPorts, testing::ValuesIn(kBoardReports));
-
-TEST_P(BoardReportOfAllPorts, FailsWithThePortThatWasNotRead) {
-  const BoardReport& report = GetParam();
-  InjectFault(report.fault);
-  const Outcome text = RunHost(report.line);
-  const Outcome xml = RunHost(report.line + " -x");
-  InjectFault("");
-  EXPECT_EQ(text.result, report.result) << text;
-  EXPECT_THAT(LinesWith(text, "HBA 1"), ElementsAre(report.names)) << text;
-  EXPECT_EQ(xml.result, report.result) << xml;
-  EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status)"), " 1 ") << xml;
-  EXPECT_THAT(XPath(xml.out, "string(/Corvane/ErrorMsg)"), HasSubstr(report.names)) << xml;
-}
-
 // The report of everything fails as that of the targets does when a port's targets or their LUNs
 // could not all be read, on one port as on all.
 struct EverythingReport {
@@ -299,8 +262,9 @@ TEST_P(DeletionOfAllVports, NamesWhatItDidNotDeleteAndFails) {
 }
 
 // The other commands over several ports, or over the ports of a card with --ports, name a port that
-// could not be opened and fail, after what they did for the others.
-struct UnopenedPortRun {
+// could not be opened or read and fail, after what they did for the others and whatever a later
+// port did.
+struct FailedPortRun {
   std::string line;
   std::string fault;
   int result;
@@ -309,7 +273,7 @@ struct UnopenedPortRun {
   bool lines = false;  // its words are lines under -x too
 };
 
-std::ostream& operator<<(std::ostream& stream, const UnopenedPortRun& run) {
+std::ostream& operator<<(std::ostream& stream, const FailedPortRun& run) {
   return stream << run.line << " with " << run.fault;
 }
 
@@ -318,7 +282,12 @@ constexpr char kOpen2[] = "ZDOpenDevice port=2 status=0x20000070";
 constexpr char kUnread1[] = "Unable to query adapter information (HBA 1)!";
 constexpr char kUnread2[] = "Unable to query adapter information (HBA 2)!";
 
-const UnopenedPortRun kUnopenedPortRuns[] = {
+const FailedPortRun kFailedPortRuns[] = {
+    // A report of the board config, whose last port was read.
+    {"-fec all --info", "ZDGetNVRam port=1 status=0x20000070", 81, 81,
+     "Unable to read current FEC settings of HBA 1 MXE2872"},
+    {"-bbcr all --info", "ZDGetOptionRomEx port=1 status=0x20000070", 36, 36,
+     "Unable to read current BB CR of HBA 1 MXE2872"},
     {"-fec all --clear", kOpen2, 312, 312, kUnread2},
     {"-vfaboem all --nvs nv.dat", kOpen2, 9, 9, kUnread2, true},
     {"-fec 0 --info --ports", kOpen1, 9, 9, kUnread1},
@@ -332,12 +301,12 @@ const UnopenedPortRun kUnopenedPortRuns[] = {
     {"-scm 0 --profile AC 2 --ports", kOpen1, 9, 9, kUnread1},
 };
 
-class UnopenedPortOfARun : public testing::TestWithParam<UnopenedPortRun> {};
+class FailedPortOfARun : public testing::TestWithParam<FailedPortRun> {};
 
-INSTANTIATE_TEST_SUITE_P(Runs, UnopenedPortOfARun, testing::ValuesIn(kUnopenedPortRuns));
+INSTANTIATE_TEST_SUITE_P(Runs, FailedPortOfARun, testing::ValuesIn(kFailedPortRuns));
 
-TEST_P(UnopenedPortOfARun, NamesItAndFails) {
-  const UnopenedPortRun& run = GetParam();
+TEST_P(FailedPortOfARun, NamesItAndFails) {
+  const FailedPortRun& run = GetParam();
   InjectFault(run.fault);
   const Outcome text = RunHost(run.line);
   const Outcome xml = RunHost(run.line + " -x");
