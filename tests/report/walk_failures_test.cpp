@@ -21,7 +21,13 @@ using testing::IsEmpty;
 constexpr char kTwoZoltCards[] =
     R"({"cards":[{"device":"0x2281","ports":2},{"device":"0x2281","ports":2}]})";
 constexpr char kOpen0[] = "ZDOpenDevice port=0 status=0x20000070";
-constexpr char kHba0[] = "Unable to query adapter information (HBA 0)!";
+constexpr char kOpen1[] = "ZDOpenDevice port=1 status=0x20000070";
+constexpr char kOpen2[] = "ZDOpenDevice port=2 status=0x20000070";
+constexpr char kTargetsOf1[] = "ZDGetDiscTargetProperty port=1 status=0x20000070";
+constexpr char kLunsOf1[] = "ZDSendScsiReportLunsCmdFC port=1 status=0x20000070";
+constexpr char kUnread0[] = "Unable to query adapter information (HBA 0)!";
+constexpr char kUnread1[] = "Unable to query adapter information (HBA 1)!";
+constexpr char kUnread2[] = "Unable to query adapter information (HBA 2)!";
 constexpr char kDamagedCopy[] =
     "The previous contents could not be written back: the adapter holds a damaged copy.";
 
@@ -71,11 +77,11 @@ TEST_P(TableUpdateOfAllPorts, NamesAnUnopenedPortAndWritesNoCard) {
   const std::vector<std::string> written = DeviceCalls("ZDUpdateOptionRom");
   InjectFault("");
   EXPECT_EQ(text.result, 9) << text;
-  EXPECT_THAT(LinesWith(text, "HBA"), ElementsAre(kHba0)) << text;
+  EXPECT_THAT(LinesWith(text, "HBA"), ElementsAre(kUnread0)) << text;
   EXPECT_THAT(written, IsEmpty());
   EXPECT_EQ(xml.result, 9) << xml;
   EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status)"), " 1 ") << xml;
-  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), std::string(" ") + kHba0 + " ") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), std::string(" ") + kUnread0 + " ") << xml;
 }
 
 TEST(TableUpdateOfAllPorts, SaysWhatHoldsOnTheCardThatFailed) {
@@ -89,42 +95,9 @@ TEST(TableUpdateOfAllPorts, SaysWhatHoldsOnTheCardThatFailed) {
       << outcome;
 }
 
-// The report of everything fails as that of the targets does when a port's targets or their LUNs
-// could not all be read, on one port as on all.
-struct EverythingReport {
-  std::string line;
-  std::string fault;
-};
-
-std::ostream& operator<<(std::ostream& stream, const EverythingReport& report) {
-  return stream << report.line << " with " << report.fault;
-}
-
-constexpr char kTargetsOf1[] = "ZDGetDiscTargetProperty port=1 status=0x20000070";
-constexpr char kLunsOf1[] = "ZDSendScsiReportLunsCmdFC port=1 status=0x20000070";
-constexpr char kHba1[] = "Unable to query adapter information (HBA 1)!";
-
-const EverythingReport kEverythingReports[] = {
-    {"-z 1", kTargetsOf1}, {"-z 1", kLunsOf1}, {"-z", kLunsOf1}, {"-t 1", kTargetsOf1}};
-
-class EverythingOfAPort : public testing::TestWithParam<EverythingReport> {};
-
-INSTANTIATE_TEST_SUITE_P(Reports, EverythingOfAPort, testing::ValuesIn(kEverythingReports));
-
-TEST_P(EverythingOfAPort, FailsWhenItsTargetsOrLunsWereNotAllRead) {
-  const EverythingReport& report = GetParam();
-  InjectFault(report.fault);
-  const Outcome text = RunHost(report.line);
-  const Outcome xml = RunHost(report.line + " -x");
-  InjectFault("");
-  EXPECT_EQ(text.result, 9) << text;
-  EXPECT_THAT(LinesWith(text, kHba1), ElementsAre(kHba1)) << text;
-  EXPECT_EQ(xml.result, 9) << xml;
-  EXPECT_EQ(XPath(xml.out, "count(//ErrorMsg[contains(., 'HBA 1')])"), "1") << xml;
-  EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status[last()])"), " 1 ") << xml;
-}
-
-TEST(EverythingOfAPort, AnotherPortIsNotFailedByIt) {
+// The report of everything on a port that was read whole is not failed by the LUNs of another
+// port that could not be read (the run over several ports is below).
+TEST(EverythingOfAnotherPort, IsNotFailedByIt) {
   InjectFault(kLunsOf1);
   const Outcome outcome = RunHost("-z 0");
   InjectFault("");
@@ -134,13 +107,12 @@ TEST(EverythingOfAPort, AnotherPortIsNotFailedByIt) {
 // The fabric shows a port that could not be opened as one of the host's initiators, with no
 // values; the report names it and fails, in text and in its one document.
 TEST(TopologyWithAnUnopenedPort, NamesItAndFails) {
-  InjectFault("ZDOpenDevice port=2 status=0x20000070");
+  InjectFault(kOpen2);
   const Outcome text = RunHost("-tp all");
   const Outcome xml = RunHost("-tp all -x");
   InjectFault("");
-  constexpr char kHba2[] = "Unable to query adapter information (HBA 2)!";
   EXPECT_EQ(text.result, 9) << text;
-  EXPECT_THAT(LinesWith(text, "HBA 2"), ElementsAre(kHba2)) << text;
+  EXPECT_THAT(LinesWith(text, "HBA 2"), ElementsAre(kUnread2)) << text;
   const std::vector<std::string> lines = Lines(text.out);
   const auto named =
       std::find(lines.begin(), lines.end(), "\tPort Name              : 21:00:00:24:ff:00:02:00");
@@ -148,7 +120,7 @@ TEST(TopologyWithAnUnopenedPort, NamesItAndFails) {
   EXPECT_EQ(*(named - 1), "\tTarget/Initiator       : Initiator") << text;
   EXPECT_EQ(xml.result, 9) << xml;
   EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
-  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), std::string(" ") + kHba2 + " ") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), std::string(" ") + kUnread2 + " ") << xml;
 }
 
 // Binding every target of every port where no port sees one says so of each port.
@@ -185,10 +157,9 @@ std::ostream& operator<<(std::ostream& stream, const FactoryRun& run) {
 void SavedRegion() { RunHost("-vfaboem 0 --rfd 0x10b reg.bin"); }
 
 const FactoryRun kFactoryRuns[] = {
-    {"converged", "-vfaboem all --rfe 0xBA 243", "ZDOpenDevice port=2 status=0x20000070", 218,
-     "Unable to query adapter information (HBA 2)!"},
-    {kTwoZoltCards, "-vfaboem all --fjl pre.dat -zolt", kOpen0, 360, kHba0, SavedPreloadTable},
-    {kTwoZoltCards, "-vfaboem all --rfl 0x10b reg.bin -zolt", kOpen0, 9, kHba0, SavedRegion},
+    {"converged", "-vfaboem all --rfe 0xBA 243", kOpen2, 218, kUnread2},
+    {kTwoZoltCards, "-vfaboem all --fjl pre.dat -zolt", kOpen0, 360, kUnread0, SavedPreloadTable},
+    {kTwoZoltCards, "-vfaboem all --rfl 0x10b reg.bin -zolt", kOpen0, 9, kUnread0, SavedRegion},
 };
 
 class UnopenedPortOfAFactoryRun : public testing::TestWithParam<FactoryRun> {};
@@ -277,12 +248,12 @@ std::ostream& operator<<(std::ostream& stream, const FailedPortRun& run) {
   return stream << run.line << " with " << run.fault;
 }
 
-constexpr char kOpen1[] = "ZDOpenDevice port=1 status=0x20000070";
-constexpr char kOpen2[] = "ZDOpenDevice port=2 status=0x20000070";
-constexpr char kUnread1[] = "Unable to query adapter information (HBA 1)!";
-constexpr char kUnread2[] = "Unable to query adapter information (HBA 2)!";
-
 const FailedPortRun kFailedPortRuns[] = {
+    // The report of everything, as that of the targets.
+    {"-z 1", kTargetsOf1, 9, 9, kUnread1},
+    {"-z 1", kLunsOf1, 9, 9, kUnread1},
+    {"-z", kLunsOf1, 9, 9, kUnread1},
+    {"-t 1", kTargetsOf1, 9, 9, kUnread1},
     // A report of the board config, whose last port was read.
     {"-fec all --info", "ZDGetNVRam port=1 status=0x20000070", 81, 81,
      "Unable to read current FEC settings of HBA 1 MXE2872"},
@@ -318,6 +289,7 @@ TEST_P(FailedPortOfARun, NamesItAndFails) {
     EXPECT_THAT(LinesWith(xml, run.names), ElementsAre(run.names)) << xml;
   } else {
     EXPECT_EQ(XPath(xml.out, "count(//ErrorMsg[contains(., '" + run.names + "')])"), "1") << xml;
+    EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status[last()])"), " 1 ") << xml;
   }
 }
 
