@@ -20,8 +20,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "does not say what holds on port 1 after "
      "ZDGetFlashUpdateCapabilities,ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDUpdateOptionRomEx2 "
      "failed"},
-    {"walks over several items", "-bbcr all --info", "", "after a failure on port",
-     "ends 0 or 201 after ZDGetOptionRomEx,ZDGetOptionRomLayout failed on the port swept"},
     {"walks over several items", "-cna all --updatecfg mpi.dat", "", "after a failure on port",
      "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
     {"walks over several items", "-dport 0 --enable --ports", "", "after a failure on port",
@@ -39,9 +37,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "changes the port that it could not open, or its card through the other port"},
     {"walks over several items", "-fec all --disable", "", "after a damaged write",
      "prints the clean run's closing success after ZDUpdateOptionRomEx2 damaged a write"},
-    {"walks over several items", "-fec all --info", "", "after a failure on port",
-     "ends 0 or 201 after ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDGetVariableValue failed on the "
-     "port swept"},
     {"walks over several items", "-i all", "", "after a failure on port",
      "ends 0 or 201 after "
      "ZDGetAdapterLockdownState,ZDGetBoardTemp,ZDGetNVMeHostInfo,ZDSendCTPassThru failed on the "
@@ -108,12 +103,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "fails on a clean machine: \"No compatible HBA(s) found in current system !\" (8)"},
     {"walks over several items", "-sd all", "", "never names port",
      "never names the port whose ZDOpenDevice failed"},
-    {"walks over several items", "-sp all table.dat", "", "after a failure on port",
-     "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
-    {"walks over several items", "-sp all table.dat", "", "never names port",
-     "never names the port whose ZDOpenDevice failed"},
-    {"walks over several items", "-sp all table.dat", "", "which it could not open",
-     "changes the port that it could not open, or its card through the other port"},
     {"walks over several items", "-ss all --enable", "", "never names port",
      "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-ss all --info", "", "never names port",
@@ -126,10 +115,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "ends 0 or 201 after HBA_SendCTPassThruV2,ZDOpenDevice failed on the port swept"},
     {"walks over several items", "-tp all", "", "never names port",
      "never names the port whose HBA_SendCTPassThruV2,ZDOpenDevice failed"},
-    {"walks over several items", "-u all table.dat", "", "after a failure on port",
-     "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
-    {"walks over several items", "-u all table.dat", "", "never names port",
-     "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-vfaboem all --brc", "",
      "fails with a step's success as its last words",
      "ends its failure with a step's success "
@@ -142,10 +127,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "fails 37 on a clean machine: \"Unable to read flash region 0x7 of HBA 3\""},
     {"walks over several items", "-vfaboem all --brc", "", "never names port",
      "never names the port whose ZDUpdateOptionRomEx2 failed"},
-    {"walks over several items", "-vfaboem all --rfe 0xBA 243", "", "fails in silence",
-     "fails without a word (ZDOpenDevice)"},
-    {"walks over several items", "-vfaboem all --rfe 0xBA 243", "", "never names port",
-     "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-vfaboem all --ufc new.bin -zolt", "", "after a failure on port",
      "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
     {"walks over several items", "-vfaboem all --ufc new.bin -zolt", "", "never names port",
