@@ -28,6 +28,8 @@ constexpr char kLunsOf1[] = "ZDSendScsiReportLunsCmdFC port=1 status=0x20000070"
 constexpr char kUnread0[] = "Unable to query adapter information (HBA 0)!";
 constexpr char kUnread1[] = "Unable to query adapter information (HBA 1)!";
 constexpr char kUnread2[] = "Unable to query adapter information (HBA 2)!";
+constexpr char kLunsUnread1[] =
+    "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 1)!";
 constexpr char kDamagedCopy[] =
     "The previous contents could not be written back: the adapter holds a damaged copy.";
 
@@ -251,8 +253,8 @@ std::ostream& operator<<(std::ostream& stream, const FailedPortRun& run) {
 const FailedPortRun kFailedPortRuns[] = {
     // The report of everything, as that of the targets.
     {"-z 1", kTargetsOf1, 9, 9, kUnread1},
-    {"-z 1", kLunsOf1, 9, 9, kUnread1},
-    {"-z", kLunsOf1, 9, 9, kUnread1},
+    {"-z 1", kLunsOf1, 9, 9, kLunsUnread1},
+    {"-z", kLunsOf1, 9, 9, kLunsUnread1},
     {"-t 1", kTargetsOf1, 9, 9, kUnread1},
     // A report of the board config, whose last port was read.
     {"-fec all --info", "ZDGetNVRam port=1 status=0x20000070", 81, 81,
