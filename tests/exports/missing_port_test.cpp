@@ -232,7 +232,8 @@ TEST(MissingPort, APortThatCouldNotBeOpened) {
   }
   const AdapterEntry unread{};
   // These name the port among the failures, as a walk over all ports does.
-  ExpectAnswers(&unread, {"KAVU_DisplayTargetPersistBinding"});
+  ExpectAnswers(&unread, {"KAVU_DisplayTargetPersistBinding", "KAVU_ShowHostTopology"});
+  EXPECT_EQ(Capture([&] { return KAVU_ShowHostTopology(&unread); }).result, 9);
   EXPECT_EQ(KAVU_SetAdapterAlias(&unread, "rack-7", 0), 8);
   EXPECT_FALSE(Exists("/etc/agent.properties"));
 }

@@ -44,14 +44,14 @@ constexpr char kHba2[] = "Unable to query adapter information (HBA 2)!";
 // Each of them wrote the port, passed over it in silence, or told it as one that is not supported.
 const UnreadPortChange kChanges[] = {
     // The board config: a port of unknown chip was filtered out without a word, and a change of
-    // the whole card wrote the slot of a port that could not be read.
-    {kLabAt16G, "-fec all --disable", kChip2, 9, kHba2, "ZDUpdateOptionRomEx2 port=2", true},
-    {kLabAt16G, "-fec all --disable", kOpen2, 311, kHba2, "ZDUpdateOptionRomEx2", true},
+    // the whole card wrote the slot of a port that could not be read. Over all ports, the one
+    // status of the document names it.
+    {kLabAt16G, "-fec all --disable", kChip2, 9, kHba2, "ZDUpdateOptionRomEx2 port=2"},
+    {kLabAt16G, "-fec all --disable", kOpen2, 311, kHba2, "ZDUpdateOptionRomEx2"},
     {kLabAt16G, "-fec 0 --disable --ports", kChip1, 311, kHba1, "ZDUpdateOptionRomEx2 port=0",
      true},
-    {kLabAt16G, "-fec all --disable --ports", kChip1, 9, kHba1, "ZDUpdateOptionRomEx2 port=0",
-     true},
-    {"lab", "-bbcr all --enable 8", kOpen2, 9, kHba2, "ZDUpdateOptionRomEx2 port=2", true},
+    {kLabAt16G, "-fec all --disable --ports", kChip1, 9, kHba1, "ZDUpdateOptionRomEx2 port=0"},
+    {"lab", "-bbcr all --enable 8", kOpen2, 9, kHba2, "ZDUpdateOptionRomEx2 port=2"},
     {"lab", "-bbcr 0 --enable 8 --ports", kChip1, 9, kHba1, "ZDUpdateOptionRomEx2 port=0", true},
     // The bindings and the personality.
     {"lab", "-p all bind all", kChip2, 9, kHba2, ""},

@@ -72,14 +72,11 @@ const UnreadPort kReports[] = {
      "Unable to query adapter information (HBA 0)!", "Unsupported driver"},
     {"-p all view", "ZDOpenDevice port=2 status=0x20000070", 9,
      "Unable to query adapter information (HBA 2)!", "HBA Instance 2"},
-    // A target that the adapter could not ask, or whose LUNs it could not list, was shown as one
-    // without LUNs, and a target list that lacked a target ended 0 on the one port.
-    {"-t all", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "LUN Count(s)                   : 0"},
-    {"-t 0", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "LUN Count(s)                   : 0"},
+    // A target whose LUNs the adapter could not list was shown as one without LUNs. One that does
+    // not answer its ready check is offline, which is its state and fails nothing (TargetReport).
     {"-t 0", "ZDSendScsiReportLunsCmdFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "LUN Count(s)                   : 0"},
+     "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 0)!",
+     "LUN Count(s)                   : 0"},
     {"-t 2", "ZDGetDiscTargetProperty port=2 nth=1 status=0x20000070", 9,
      "Unable to query adapter information (HBA 2)!", "No fabric attached devices"},
     // No target could be read: the port is not known to have none.
@@ -87,12 +84,6 @@ const UnreadPort kReports[] = {
      "ZDGetDiscTargetProperty port=2 from=1 status=0x20000070; "
      "ZDGetPortDatabase port=2 from=1 status=0x20000070",
      9, "Unable to query adapter information (HBA 2)!", "No fabric attached devices"},
-    {"-q 3 -t", "ZDSendScsiPassThruFC port=3 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 3)!", "No fabric attached devices"},
-    {"-q 0 50:06:01:68:b0:00:00:01", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "Specified device not found"},
-    {"-t 0 50:06:01:68:b0:00:00:01", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "LUN Count(s)                   : 0"},
     // A target that is not in a list that could not be read whole is not known to be absent.
     {"-t 0 50:06:01:68:b0:00:00:99", "ZDGetDiscTargetProperty port=0 nth=1 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "Specified device not found"},
@@ -100,25 +91,17 @@ const UnreadPort kReports[] = {
      "ZDGetDiscTargetProperty port=2 from=1 status=0x20000070; "
      "ZDGetPortDatabase port=2 from=1 status=0x20000070",
      9, "Unable to query adapter information (HBA 2)!", "No fabric attached devices"},
-    {"-l 0", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "has no LUN(s)"},
     {"-l 0", "ZDSendScsiReadCapacityCmdFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!",
+     "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 0)!",
      "60:06:01:60:b0:00:00:01:00:00:00:00:00:00:00:00"},
-    {"-l 0 50:06:01:68:b0:00:00:01", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "has no LUN(s)"},
     {"-l 0 50:06:01:68:b0:00:00:01 1", "ZDSendScsiReadCapacityCmdFC port=0 nth=2 status=0x20000070",
-     9, "Unable to query adapter information (HBA 0)!", "Unable to find the specified LUN"},
-    // The udev name table showed such a target as one without LUNs, and ended 0.
-    {"-pl 0 --info", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "has no LUN(s)"},
+     9, "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 0)!",
+     "Unable to find the specified LUN"},
     {"-pl 0 --info", "ZDSendScsiReportLunsCmdFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "has no LUN(s)"},
-    {"-pl 0 --info 0 0", "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "does not exist"},
+     "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 0)!", "has no LUN(s)"},
     {"-lunqos 0 --info 50:06:01:68:b0:00:00:01",
      "ZDSendScsiReportLunsCmdFC port=0 nth=1 status=0x20000070", 9,
-     "Unable to query adapter information (HBA 0)!", "LUN QOS"},
+     "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 0)!", "LUN QOS"},
     // The XML listing of the ports showed the port's unread name as its own, with status 0.
     {"-g", "ZDGetHbaDevicePortProperty port=2 status=0x20000070", 9,
      "Unable to query adapter information (HBA 2)!", "00:00:00:00:00:00:00:00"},

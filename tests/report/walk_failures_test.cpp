@@ -204,8 +204,11 @@ const VportDeletion kVportDeletions[] = {
     // Discovery could not read the first, and the deletion passed over it.
     {"ZDVportGetinfo nth=1 status=0x20000070",
      "Unable to delete vPort 21:04:00:24:ff:00:01:00 of HBA 0 (MXE2872)!", kVport4},
+    // The driver refused the second, which its list then still holds.
     {"ZDDeleteVport nth=2 status=0x20000070",
-     "Unable to delete vPort 21:05:00:24:ff:00:01:00 of HBA 0 (MXE2872)!", kVport5},
+     "Unable to delete vPort 21:05:00:24:ff:00:01:00 of HBA 0 (MXE2872)! The previous settings "
+     "remain in force.",
+     kVport5},
 };
 
 class DeletionOfAllVports : public testing::TestWithParam<VportDeletion> {};
