@@ -272,9 +272,10 @@ int OpenLockFile() {
   if (lstat(kLockFilePath, &status) == 0) refusal = NotAPrivateFile(status);
   int descriptor = -1;
   if (!refusal) {
-    descriptor =
-        open(kLockFilePath, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-             kPrivateFileMode);
+    // Opened by the one file writer, which follows no link and takes only a regular file. The lock
+    // lives as long as the update, past this stream.
+    const File file = OpenFileForWriting(kLockFilePath, "a", NewFileMode::kPrivate);
+    descriptor = file ? fcntl(fileno(file.get()), F_DUPFD_CLOEXEC, 0) : -1;
     if (descriptor < 0) {
       TellNotWritten(kLockFilePath, errno);
       return -1;
