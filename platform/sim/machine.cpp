@@ -241,7 +241,12 @@ const Port* Machine::FindPort(uint32_t instance) const {
 }
 
 void SaveVirtualPorts(const Port& port, const std::vector<VirtualPort>& virtual_ports) {
-  port.state.SaveList(kVirtualPortsFile, virtual_ports);
+  // A port that its description gives none keeps no list once it has none again, as before.
+  if (virtual_ports.empty() && Members(port.spec["vports"]).empty()) {
+    port.state.Remove(kVirtualPortsFile);
+  } else {
+    port.state.SaveList(kVirtualPortsFile, virtual_ports);
+  }
   Session::Get().RebuildMachine();
 }
 

@@ -66,18 +66,24 @@ void SetMaxSupportedNoVports(int count) { g_MaxNoVPorts = count; }
 void SetMaxSupportedVPortsByDriver() { SetMaxSupportedNoVports(kMaxVportsOfLinuxDriver); }
 
 std::optional<bool> IsVirtualPortListed(const DeviceRecord& physical, const Wwn& wwpn) {
+  const ListedVport found = FindListedVport(physical, wwpn);
+  if (!found.read) return std::nullopt;
+  return found.vport_id.has_value();
+}
+
+ListedVport FindListedVport(const DeviceRecord& physical, const Wwn& wwpn) {
   for (uint32_t index = 0; index < zdm::kMaxVirtualPorts; ++index) {
     zdm::VirtualPortInfo info{};
     const zdm::Status status = ZDVportGetinfo(physical.handle, index, &info);
-    if (status == kPastTheLastVport) return false;
+    if (status == kPastTheLastVport) return {};
     if (status != zdm::kOk) {
       Trace("IsVirtualPortListed: Unable to read vPort %u of HBA %u (0x%x)", index,
             physical.instance, status);
-      return std::nullopt;
+      return {.read = false, .vport_id = std::nullopt};
     }
-    if (info.port_name == wwpn) return true;
+    if (info.port_name == wwpn) return {.read = true, .vport_id = info.vport_id};
   }
-  return false;
+  return {};
 }
 
 std::optional<zdm::VirtualPortInfo> FindVPortByVPortID(uint32_t instance, uint32_t vport_id) {

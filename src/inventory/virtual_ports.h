@@ -30,6 +30,12 @@ void SetMaxSupportedVPortsByDriver();
 // Whether the driver lists a virtual port of that name on the physical port; nothing when the list
 // could not be read to its end.
 std::optional<bool> IsVirtualPortListed(const DeviceRecord& physical, const Wwn& wwpn);
+// The same, with the id of the port that the driver lists.
+struct ListedVport {
+  bool read = true;
+  std::optional<uint32_t> vport_id;
+};
+ListedVport FindListedVport(const DeviceRecord& physical, const Wwn& wwpn);
 
 // What the driver has on the virtual port with this id.
 std::optional<zdm::VirtualPortInfo> FindVPortByVPortID(uint32_t instance, uint32_t vport_id);

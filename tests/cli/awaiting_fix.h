@@ -133,18 +133,11 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-vfaboem all --ufc new.bin -zolt", "", "which it could not open",
      "changes the port that it could not open, or its card through the other port"},
-    {"walks over several items", "-vp 0 delete all", "", "after a failure on port",
-     "ends 0 or 201 after ZDDeleteVport,ZDVportGetinfo failed on the port swept"},
-    {"walks over several items", "-vp 0 delete all", "",
-     "ends as a success after writing what a clean run does not",
-     "ends 0 after writing what a clean run does not (ZDVportGetinfo)"},
     {"walks over several items", "-vp 0 delete all", "",
      "failed, but wrote what a clean run does not",
-     "fails, and leaves what neither the start nor the clean run left (ZDDeleteVport)"},
-    {"walks over several items", "-vp 0 list all", "", "after a failure on port",
-     "ends 0 or 201 after ZDVportGetinfo failed on the port swept"},
-    {"walks over several items", "-vp 0 list all", "", "never names port",
-     "never names the port whose ZDVportGetinfo failed"},
+     "deletes each virtual port that it can, names the one refused or unread and says what holds "
+     "there; the one list file of the port's virtual ports is then neither the start's nor the "
+     "clean run's (ZDDeleteVport,ZDVportGetinfo)"},
     {"walks over several items", "-z 1", "", "after a failure on port",
      "ends 0 or 201 after "
      "ZDGetAdapterLockdownState,ZDGetBoardTemp,ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,"
@@ -206,10 +199,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
     {"documents under -x", "-vfaboem all --ufc new.bin -zolt", "", "statuses in its document",
      "writes a status for each adapter beside the document's (ZDOpenDevice)"},
-    {"documents under -x", "-vp 0 delete all", "", "its ErrorMsg leaves",
-     "its ErrorMsg does not name the port whose ZDDeleteVport failed"},
-    {"documents under -x", "-vp 0 list all", "", "its ErrorMsg leaves",
-     "its ErrorMsg does not name the port whose ZDVportGetinfo failed"},
     {"documents under -x", "-z 1", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose "
      "ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetOptionRomEx,"
@@ -297,16 +286,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {"writers beyond regions", "-q all -targets 8", "",
      "succeeds, but what is in force is not what the clean run left",
      "succeeds without the change that the clean run made (ZDGetDiscTargetProperty)"},
-    {"writers beyond regions", "-vp 0 create auto 2", "", "after a damaged write",
-     "prints the clean run's closing success after ZDCreateVport damaged a write"},
-    {"writers beyond regions", "-vp 0 create auto 2", "",
-     "aliases:", "changes the alias file and does not say so (ZDCreateVport)"},
-    {"writers beyond regions", "-vp 0 create auto 2", "",
-     "failed, but wrote what a clean run does not",
-     "fails, and leaves what neither the start nor the clean run left (ZDCreateVport)"},
-    {"writers beyond regions", "-vp 0 create auto 2", "",
-     "fails with a step's success as its last words",
-     "ends its failure with a step's success (ZDCreateVport)"},
     // states and unopened ports
     {"states and unopened ports", "-cna all --updatecfg mpi.dat", "",
      "lists the port that it could not open",

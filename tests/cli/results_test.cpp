@@ -55,12 +55,19 @@ const Ending kEndings[] = {
       "previous settings remain in force.",
       "New ptLVQ setting (8 Gbps) has been applied to target 50:06:01:68:b0:00:00:04 (HBA  0)."}},
     {"-q all -targets 8", "ZDSetTargetTLVQLinkSpeed nth=1", 230},
+    // A batch stops at the port that was not made, and takes back those made before it.
     {"-vp 0 create auto 2",
      "ZDCreateVport nth=1",
      280,
      {"Unable to create vPort 21:04:00:24:ff:00:01:00 of HBA 0 (MXE2872)! The previous settings "
+      "remain in force."}},
+    {"-vp 0 create auto 2",
+     "ZDCreateVport nth=2",
+     280,
+     {"New vPort 21:04:00:24:ff:00:01:00 of HBA 0 was created successfully",
+      "Unable to create vPort 21:05:00:24:ff:00:01:00 of HBA 0 (MXE2872)! The previous settings "
       "remain in force.",
-      "New vPort 21:05:00:24:ff:00:01:00 of HBA 0 was created successfully"}},
+      "Configuration changed, vPort 21:04:00:24:ff:00:01:00 of HBA 0 has been deleted."}},
     // The boot views end with the failure of reading boot settings, never the device's status.
     {"-e 0 view",
      "ZDGetNVRam",

@@ -209,6 +209,11 @@ const VportDeletion kVportDeletions[] = {
      "Unable to delete vPort 21:05:00:24:ff:00:01:00 of HBA 0 (MXE2872)! The previous settings "
      "remain in force.",
      kVport5},
+    // The driver answered, but deleted nothing: its list, read back, still holds the first.
+    {"ZDDeleteVport nth=1 corrupt",
+     "Unable to delete vPort 21:04:00:24:ff:00:01:00 of HBA 0 (MXE2872)! The previous settings "
+     "remain in force.",
+     kVport4},
 };
 
 class DeletionOfAllVports : public testing::TestWithParam<VportDeletion> {};

@@ -154,6 +154,8 @@ TEST(VirtualPorts, AFailedChangeSaysWhatTheAdapterThenHolds) {
        {Vport(1), Vport(16)}},
       {delete_one, "ZDDeleteVport nth=1 status=0x20000070 after", 281, not_deleted + kNew, {}},
       {delete_one, "ZDDeleteVport nth=1 status=0x20000070", 281, not_deleted + kOld, {Vport(1)}},
+      // The adapter answers, but deletes nothing: a deletion is read back too.
+      {delete_one, "ZDDeleteVport nth=1 corrupt", 281, not_deleted + kOld, {Vport(1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.faults);
@@ -164,6 +166,59 @@ TEST(VirtualPorts, AFailedChangeSaysWhatTheAdapterThenHolds) {
     EXPECT_TRUE(run.HasLine(c.words)) << run;
     EXPECT_EQ(ListedVports(), c.listed);
   }
+}
+
+// A batch is one change: the first port that was not made ends it, and those made before it are
+// deleted again, as is one that the adapter made though it refused it. Their QoS settings are
+// stored once all are made, so a failed batch leaves the files as they were.
+TEST(VirtualPorts, AFailedBatchTakesBackWhatItMade) {
+  const std::string made = "New vPort " + Vport(4) + " of HBA 0 was created successfully";
+  const std::string deleted4 =
+      "Configuration changed, vPort " + Vport(4) + " of HBA 0 has been deleted.";
+  const std::string not_made5 = "Unable to create vPort " + Vport(5) + " of HBA 0 (MXE2872)!";
+  constexpr char kOld[] = " The previous settings remain in force.";
+  struct Case {
+    std::string fault;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"ZDCreateVport nth=2 status=0x20000070", {made, not_made5 + kOld, deleted4}},
+      // The adapter answers, but makes nothing.
+      {"ZDCreateVport nth=2 corrupt", {made, not_made5 + kOld, deleted4}},
+      {"ZDCreateVport nth=1 status=0x20000070 after",
+       {"Unable to create vPort " + Vport(4) + " of HBA 0 (MXE2872)!", deleted4}},
+      {"ZDCreateVport nth=2 status=0x20000070 after",
+       {made, not_made5, "Configuration changed, vPort " + Vport(5) + " of HBA 0 has been deleted.",
+        deleted4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const Outcome run = RunHostFaulted("-vp 0 create auto 2", c.fault);
+    EXPECT_EQ(run.result, 280) << run;
+    EXPECT_EQ(Lines(run.out), c.lines) << run;
+    EXPECT_THAT(ListedVports(), IsEmpty());
+    EXPECT_EQ(ReadText(InstalledFile("agent.properties")), "");
+    const Outcome xml = RunHostFaulted("-vp 0 create auto 2 -x", c.fault);
+    EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+    EXPECT_THAT(XPath(xml.out, "string(/Corvane/ErrorMsg)"), HasSubstr("Unable to create vPort"));
+    EXPECT_THAT(ListedVports(), IsEmpty());
+  }
+}
+
+// Listing all virtual ports names one that the driver lists and discovery could not read, after
+// the others, and fails; under -x in the document's one status.
+TEST(VirtualPorts, ListingAllNamesOneThatDiscoveryCouldNotRead) {
+  UseVports("2");
+  const std::string unread = "Unable to read vPort " + Vport(1) + " of HBA 0 (MXE2560)!";
+  const Outcome text = RunHostFaulted("-vp 0 list all", "ZDVportGetinfo nth=1 status=0x20000070");
+  EXPECT_EQ(text.result, 9) << text;
+  EXPECT_THAT(Fields(text, "Port Name"), ElementsAre(Vport(2)));
+  EXPECT_EQ(Lines(text.out).back(), unread);
+  const Outcome xml = RunHostFaulted("-vp 0 list all -x", "ZDVportGetinfo nth=1 status=0x20000070");
+  EXPECT_EQ(xml.result, 9) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//GeneralInfo)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), " " + unread + " ");
 }
 
 TEST(VirtualPorts, TheDriversRefusalsAreReported) {

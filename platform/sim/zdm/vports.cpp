@@ -1,5 +1,5 @@
 // Virtual ports and virtual SANs. Ids are handed out from 1, the lowest free one first. The fault
-// word "corrupt" makes a creation succeed without creating anything.
+// word "corrupt" makes a creation or a deletion succeed without doing anything.
 #include "zdm/vports.h"
 
 #include <algorithm>
@@ -98,7 +98,7 @@ extern "C" zdm::Status ZDDeleteVport(zdm::Handle handle, uint32_t vport_id) {
     if (std::erase_if(all, [&](const VirtualPort& vport) { return vport.id == vport_id; }) == 0) {
       return zdm::kInvalidVirtualPort;
     }
-    SaveVirtualPorts(call.port(), all);
+    if (call.effect() != "corrupt") SaveVirtualPorts(call.port(), all);
     return zdm::kOk;
   });
 }

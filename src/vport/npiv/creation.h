@@ -26,16 +26,18 @@ struct RemoteHBAVirtualPortInfo {
 // deleted again; kVportCreatedUnread when that fails too. After a failure `held` says whether the
 // adapter holds the port, as a read of its list found.
 int CreateVirtualPortAdapter(RemoteHBAVirtualPortInfo& vport, Held& held);
-// Enters the new port in the adapter list, with its QoS enabled. -1 for a duplicate, or the status
-// of storing that QoS setting.
-int AddNewvPortToAdapterList(const DeviceRecord& port, const RemoteHBAVirtualPortInfo& vport);
+// Enters the new port in the adapter list, with its QoS enabled unless not `record_qos`. -1 for a
+// duplicate, or the status of storing that QoS setting.
+int AddNewvPortToAdapterList(const DeviceRecord& port, const RemoteHBAVirtualPortInfo& vport,
+                             bool record_qos = true);
 
 // Creates the one port of the request and reports on it. 0, 7, 280 or 293.
 int CreateVirtualPortHBA(const DeviceRecord& port);
 // Makes the request name a byte of the batch, as if the user had given it.
 int RequestNameByte(int byte);
-// Creates as many of the requested ports as there is room for. The result is that of the last, and
-// -1 when there is room for none.
+// Creates as many of the requested ports as there is room for, all or none: a port that was not
+// made ends the batch with its result, and those made before it are deleted again. -1 when there is
+// room for none.
 int CmdLineCreateVirtualPortsHBA(const DeviceRecord& port);
 
 }  // namespace kavu

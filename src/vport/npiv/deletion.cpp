@@ -34,22 +34,19 @@ bool IsDiscovered(const AdapterEntry& vport) {
   return FindDeviceInDeviceListByDeviceWWPN(WwpnOf(vport)) != nullptr;
 }
 
-// Takes the port off the adapter and out of the lists. After a refused delete the adapter's list is
-// read for what it holds: `held` then says whether the port is gone all the same, and one that is
-// leaves the lists too.
+// Takes the port off the adapter and out of the lists. A deletion is done when the adapter's list
+// no longer has the port, which is read after it whatever the driver answered: `held` then says
+// what holds, and a port that is gone leaves the lists too.
 bool Remove(const DeviceRecord& port, const AdapterEntry& vport, Held* held = nullptr) {
-  if (DeleteVirtualPort(port.instance, vport.VPortId) != 0) {
-    const std::optional<bool> listed = IsVirtualPortListed(port, WwpnOf(vport));
-    const Held found = HeldByReadBack(listed ? std::optional(!*listed) : std::nullopt);
-    if (held) *held = found;
-    if (found == Held::kNewInForce && DeleteAdapterNodeFromAdapterList(vport) == 0) {
-      SetVportSlot(port, vport.VPortId, {});
-    }
-    return false;
-  }
-  if (DeleteAdapterNodeFromAdapterList(vport) != 0) return false;
+  const bool refused = DeleteVirtualPort(port.instance, vport.VPortId) != 0;
+  const std::optional<bool> listed = IsVirtualPortListed(port, WwpnOf(vport));
+  Held found = HeldByReadBack(listed ? std::optional(!*listed) : std::nullopt);
+  if (!refused && found == Held::kUnknown) found = Held::kUnverified;
+  const bool gone = found == Held::kNewInForce;
+  if (held) *held = refused || !gone ? found : Held::kUnsaid;
+  if (!gone || DeleteAdapterNodeFromAdapterList(vport) != 0) return false;
   SetVportSlot(port, vport.VPortId, {});
-  return true;
+  return !refused;
 }
 
 int DeleteNamedVport(const DeviceRecord& port, const Wwn& wwpn) {
@@ -60,10 +57,7 @@ int DeleteNamedVport(const DeviceRecord& port, const Wwn& wwpn) {
                           : std::nullopt;
   if (!listed || listed->port_name != wwpn) return ReportNoSuchVport(port, wwpn, kNoMatchingVport);
 
-  Held held = Held::kUnsaid;
-  if (!Remove(port, *vport, &held)) return Report(NotDeleted(port, wwpn, held));
-  return ReportSuccess(0, "Configuration changed, vPort %s of HBA %u has been deleted.",
-                       ColonHex(wwpn).c_str(), port.instance);
+  return Report(DeleteListedVport(port, *vport));
 }
 
 // `every_listed`: all the port's virtual ports are meant, also those that discovery did not read.
@@ -132,6 +126,14 @@ int CmdLineDeleteVirtualPortHBA(const DeviceRecord& port) {
   if (const int refusal = NeedsVportChip(port)) return refusal;
   MarkRequestedVports(port);
   return DeleteMarkedVports(port, VportEntriesFromDriver(port), true);
+}
+
+Outcome DeleteListedVport(const DeviceRecord& port, const AdapterEntry& vport) {
+  const Wwn wwpn = WwpnOf(vport);
+  Held held = Held::kUnsaid;
+  if (!Remove(port, vport, &held)) return NotDeleted(port, wwpn, held);
+  return Success(0, "Configuration changed, vPort %s of HBA %u has been deleted.",
+                 ColonHex(wwpn).c_str(), port.instance);
 }
 
 int DeletevPortInAdapterList(const AdapterEntry& physical) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kavu/adapter_entry.h"
+#include "report/outcome.h"
 
 namespace kavu {
 
@@ -20,5 +21,9 @@ int DeleteVirtualPortHBA(const DeviceRecord& port);
 int CmdLineDeleteVirtualPortHBA(const DeviceRecord& port);
 // The same for a physical port's entry.
 int DeletevPortInAdapterList(const AdapterEntry& physical);
+
+// Deletes a virtual port of the physical port, its entry and its slot, and says what then holds:
+// "Configuration changed, vPort ... has been deleted.", or why not, with 281.
+Outcome DeleteListedVport(const DeviceRecord& port, const AdapterEntry& vport);
 
 }  // namespace kavu
