@@ -1,8 +1,15 @@
 #include "vport/link_speed.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "adapter/alias.h"
 #include "adapter/feature_support.h"
 #include "adapter/retry.h"
+#include "adapter/verified_write.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/log.h"
@@ -71,6 +78,11 @@ unsigned RateOf(uint32_t code) {
   return rate ? rate->second : 0;
 }
 
+// Of a target whose speed took, when the files could not take it.
+constexpr char kNotSavedWarning[] =
+    "Warning: Configuration will be lost upon reboot since data was not succesfully written to "
+    "config file!";
+
 // XML has no lines on single targets.
 void Say(const std::string& line) {
   if (!output.bXmlOutPut) vumoPrint("%s", line.c_str());
@@ -98,30 +110,170 @@ std::string ResultLine(const DeviceRecord& port, const TargetRecord& target, uns
                HeldText(held))
         .message;
   }
-  return Format("New ptLVQ setting (%u Gbps) has been applied to target %s (HBA  %u).%s", rate,
-                name.c_str(), port.instance,
-                result == 0 ? ""
-                            : " Warning: Configuration will be lost upon reboot since data was not "
-                              "succesfully written to config file!");
+  return Format("New ptLVQ setting (%u Gbps) has been applied to target %s (HBA  %u).%s%s", rate,
+                name.c_str(), port.instance, result == 0 ? "" : " ",
+                result == 0 ? "" : kNotSavedWarning);
+}
+
+// The speed toward a target as bytes, for the one put-back rule.
+using SpeedBytes = std::array<uint8_t, sizeof(uint32_t)>;
+SpeedBytes BytesOf(uint32_t code) {
+  SpeedBytes bytes{};
+  ByteWriter(bytes).PutU32(0, code);
+  return bytes;
+}
+
+// Sets the speed and reads it back. One that the adapter holds otherwise than meant gets the speed
+// read before back, verified as well. Prints nothing.
+CheckedWrite WriteTargetSpeed(const DeviceRecord& port, const TargetRecord& target, uint32_t code) {
+  const zdm::PortAddress address{.id = target.wwpn()};
+  const ReadBackStep holds = [&](ByteView meant) {
+    return CompareReadBack(meant, [&](ByteWriter into) {
+      uint32_t now = 0;
+      const zdm::Status status = GetFCTargetPTLVQ(port, target, now);
+      into.PutU32(0, now);
+      return status;
+    });
+  };
+  const auto write = [&](ByteView bytes) {
+    return VerifiedWrite(
+        bytes,
+        [&] {
+          const zdm::Status status = ZDSetTargetTLVQLinkSpeed(port.handle, kOwnPort, 1, &address,
+                                                              bytes.U32(0).value_or(0));
+          Trace("SetFCTargetPTLVQ: ZDSetTargetTLVQLinkSpeed returns 0x%x (%s)", status,
+                ZDGetErrorString(status));
+          return status;
+        },
+        holds);
+  };
+  uint32_t old = 0;
+  const bool old_read = GetFCTargetPTLVQ(port, target, old) == zdm::kOk;
+  const SpeedBytes image = BytesOf(code);
+  CheckedWrite done = {write(image)};
+  if (done.damaged() && old_read) {
+    const SpeedBytes previous = BytesOf(old);
+    const zdm::Status put_back = write(previous);
+    done.put_back = true;
+    done.restored = IsHeld(put_back);
+    done.put_back_unverified = put_back == kWrittenNotVerified;
+  } else if (!done.written()) {
+    // A refusal is read back for what holds.
+    const ReadBack found = holds(image);
+    done.new_held = found == ReadBack::kSame;
+    done.put_back_unverified = found == ReadBack::kUnreadable;
+  }
+  return done;
+}
+
+// What holds after a speed that did not take, as WriteTargetSpeed left it.
+Held HeldAfter(const CheckedWrite& done) {
+  if (done.written()) return done.held();
+  return HeldByReadBack(done.put_back_unverified ? std::nullopt : std::optional(done.new_held));
+}
+
+// One target whose speed was set, as its line tells it.
+struct TargetLine {
+  const DeviceRecord* port;
+  const TargetRecord* target;
+  unsigned rate;
+  int result;
+  Held held = Held::kUnsaid;
+  std::string key;  // of the property files, for a target that took its speed
+  std::string value;
+  std::string refusal = {};  // the line of a speed that the chip cannot have
+};
+
+// What a command set on the adapters. The speeds are stored in the property files once every target
+// of every port took its own; a command that failed leaves the files as they were.
+struct SpeedChange {
+  std::vector<TargetLine> lines;
+  bool failed = false;
+  // A speed came back damaged: no further target of any port is set, since the adapter does not
+  // hold what it is sent.
+  bool damaged = false;
+
+  // Stores the speeds. The targets that took theirs are not saved when the files were not written.
+  void Store() {
+    const bool stored = !failed && StoreAll();
+    for (TargetLine& line : lines) {
+      if (!line.key.empty()) line.result = stored ? 0 : kLinkSpeedNotSaved;
+    }
+  }
+  // Each target's line, in text mode.
+  void Tell() const {
+    for (const TargetLine& line : lines) {
+      Say(line.refusal.empty()
+              ? ResultLine(*line.port, *line.target, line.rate, line.result, line.held)
+              : line.refusal);
+    }
+  }
+  // Whether a target of `port`, or of any port, took its speed but the files do not hold it.
+  bool AnyNotSaved(const DeviceRecord* port = nullptr) const {
+    return std::ranges::any_of(lines, [&](const TargetLine& line) {
+      return line.result == kLinkSpeedNotSaved && (!port || line.port == port);
+    });
+  }
+
+ private:
+  // Both files with every speed that took, written as one change.
+  bool StoreAll() const {
+    std::vector<const TargetLine*> took;
+    for (const TargetLine& line : lines) {
+      if (!line.key.empty()) took.push_back(&line);
+    }
+    if (took.empty()) return true;
+    const auto text_of = [&](const std::string& path) -> std::optional<std::string> {
+      PreferenceChange change = ChangedPreferenceText(path, took[0]->key, took[0]->value);
+      if (change.result != 0) return std::nullopt;
+      for (const TargetLine* line : std::span(took).subspan(1)) {
+        auto next = WithProperty(change.text, line->key, line->value);
+        if (!next) return std::nullopt;
+        change.text = std::move(*next);
+      }
+      return change.text;
+    };
+    const auto global = text_of(DRELGetGlobalAliasFileName());
+    const auto own = text_of(DRELGetAliasFileName());
+    if (global && own && ReplaceAliasFiles(*global, *own, false) == 0) return true;
+    DRELLogMessage(kLogError, "SetFCTargetPTLVQ: Unable to save ptLVQ value to config file!");
+    return false;
+  }
+};
+
+// Sets the speed of one target on the adapter, and notes it in `change`: 0 when it took.
+int ApplyTargetSpeed(const DeviceRecord& port, const TargetRecord& target, uint32_t code,
+                     SpeedChange& change) {
+  TargetLine line{.port = &port, .target = &target, .rate = RateOf(code), .result = 0};
+  if (!PortTakes(port, code)) {
+    line.result = kLinkSpeedRefused;
+  } else if (const CheckedWrite done = WriteTargetSpeed(port, target, code); done.stored()) {
+    line.key = CoreBuildptLVQKey(port.wwpn(), target.wwpn());
+    line.value = std::to_string(code);
+  } else {
+    line.result = kLinkSpeedFailed;
+    line.held = HeldAfter(done);
+    change.damaged |= done.damaged();
+  }
+  change.failed |= line.result != 0;
+  change.lines.push_back(line);
+  return line.result;
 }
 
 // What has become of one port's targets.
 struct Progress {
   bool any_chosen = false;
-  int failure = 0;         // the last result with which a target kept its old speed
-  bool not_saved = false;  // a target took its speed, but the files did not
+  int failure = 0;  // the last result with which a target kept its old speed
   unsigned last_rate = kRateBeforeAnyTarget;
   // The lines of the targets that failed, which XML names in its message since it has no lines.
   std::string failed_targets;
 
-  // A target that failed fails the port, as does a speed that was not stored.
-  int Result() const { return failure != 0 ? failure : not_saved ? kLinkSpeedNotSaved : 0; }
   void Note(const std::string& line) { failed_targets += " " + line; }
 };
 
-// Sets the speeds of all targets, or of those in the selection list. A speed that the port cannot
-// have ends the walk.
-Progress SetTargets(const DeviceRecord& port, bool all) {
+// Sets the speeds of all targets, or of those in the selection list, on the adapter. A speed that
+// the port cannot have ends the walk, as does one that came back damaged.
+Progress SetTargets(const DeviceRecord& port, bool all, SpeedChange& change) {
   Progress progress;
   for (const TargetRecord& target : port.targets()) {
     const BeaconTargetEntry* entry = FindDeviceInFlashDeviceBeaconList(target.wwpn());
@@ -133,32 +285,50 @@ Progress SetTargets(const DeviceRecord& port, bool all) {
       const std::string line = !all && port.chip_type() == kChipZolt
                                    ? UnsupportedForTarget(port, target, code)
                                    : UnsupportedForAll(port, code);
-      Say(line);
+      change.lines.push_back({.port = &port,
+                              .target = &target,
+                              .rate = 0,
+                              .result = kLinkSpeedRefused,
+                              .refusal = line});
       progress.Note(line);
       progress.failure = kLinkSpeedRefused;
+      change.failed = true;
       break;
     }
-    Held held = Held::kUnsaid;
-    const int result = SetFCTargetPTLVQ(port, target, code, &held);
+    const int result = ApplyTargetSpeed(port, target, code, change);
     progress.last_rate = RateOf(code);
-    if (result != 0 && result != kLinkSpeedNotSaved) progress.failure = result;
-    progress.not_saved |= result == kLinkSpeedNotSaved;
-    const std::string line = ResultLine(port, target, progress.last_rate, result, held);
-    Say(line);
-    if (result != 0) progress.Note(line);
+    if (result != 0) {
+      progress.failure = result;
+      const TargetLine& line = change.lines.back();
+      progress.Note(ResultLine(port, target, line.rate, line.result, line.held));
+    }
+    if (change.damaged) break;
   }
   return progress;
 }
 
-// What XML says in place of the lines.
-Outcome Summary(const DeviceRecord& port, const Progress& progress) {
-  if (progress.Result() == 0) return {};
+// The port's result once the speeds were stored, or not: a target that failed fails the port, as
+// do speeds that the files could not take. Those held back for another port's failure fail that.
+int ResultOf(const DeviceRecord& port, const Progress& progress, const SpeedChange& change) {
+  if (progress.failure != 0) return progress.failure;
+  return !change.failed && change.AnyNotSaved(&port) ? kLinkSpeedNotSaved : 0;
+}
+
+// What XML says in place of the lines, and of the targets that took a speed the files do not hold.
+Outcome Summary(const DeviceRecord& port, const Progress& progress, const SpeedChange& change) {
+  if (ResultOf(port, progress, change) == 0) return {};
   Outcome summary =
       Failure(kLinkSpeedNotSaved,
               "Unable to apply new ptLVQ setting (%u Gbps) to all targets on this HBA %u)!",
               progress.last_rate, port.instance);
   summary.message += progress.failed_targets;
+  if (change.AnyNotSaved(&port)) summary.message += " " + std::string(kNotSavedWarning);
   return summary;
+}
+
+// The warning, once, for a document over several ports that held back the speeds of some.
+std::string HeldBackWarning(const SpeedChange& change) {
+  return change.failed && change.AnyNotSaved() ? " " + std::string(kNotSavedWarning) : "";
 }
 
 std::optional<Outcome> Unsuitable(const DeviceRecord& port, const std::string& model) {
@@ -172,20 +342,38 @@ std::optional<Outcome> Unsuitable(const DeviceRecord& port, const std::string& m
                  port.instance, model.c_str());
 }
 
-int SetAllTargets(const DeviceRecord& port) {
-  const bool xml = output.bXmlOutPut;
-  xml::PortDocument document(&port, {.document = xml, .adapter = xml});
-  std::optional<Outcome> end = Unsuitable(port, DisplayModel(port));
+// The refusal of a port whose targets are not all known: a target that could not be read would
+// keep its old speed unseen.
+std::optional<Outcome> Refusal(const DeviceRecord& port, const std::string& model) {
+  if (auto refusal = Unsuitable(port, model)) return refusal;
+  return UnreadListing(port, Listing::kTargets);
+}
+
+// Sets the speeds of all the port's targets on the adapter; the caller stores them. In XML mode the
+// port's status tells the end, as `finish` gives it once the speeds were stored.
+struct PortEnd {
+  std::optional<Outcome> refused;
+  Progress progress;
+};
+PortEnd SetAllTargets(const DeviceRecord& port, SpeedChange& change) {
+  std::optional<Outcome> end = Refusal(port, DisplayModel(port));
   if (!end && port.targets().empty()) end = NoTargetsOn(port, kAdapterNotFound);
   if (end) {
     Say(end->message);
-  } else {
-    const Progress progress = SetTargets(port, true);
-    if (!xml) return progress.Result();
-    end = Summary(port, progress);
+    change.failed = true;
+    return {end, {}};
   }
-  document.SetStatus(XmlStatusOf(*end));
-  return end->result;
+  return {std::nullopt, SetTargets(port, true, change)};
+}
+
+// The port's result, with its status block in XML mode.
+int FinishPort(const DeviceRecord& port, const PortEnd& end, const SpeedChange& change) {
+  const int result = end.refused ? end.refused->result : ResultOf(port, end.progress, change);
+  if (!output.bXmlOutPut) return result;
+  xml::PortDocument document(&port, {.document = true, .adapter = true});
+  const Outcome outcome = end.refused ? *end.refused : Summary(port, end.progress, change);
+  document.SetStatus(XmlStatusOf(outcome));
+  return outcome.result;
 }
 
 }  // namespace
@@ -224,48 +412,40 @@ int GetFCTargetLinkSpeed(const DeviceRecord* port, const Wwn& wwpn, uint32_t& co
 
 int SetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint32_t code,
                      Held* held) {
-  if (!PortTakes(port, code)) return kLinkSpeedRefused;
-  const zdm::PortAddress address{.id = target.wwpn()};
-  const zdm::Status status = ZDSetTargetTLVQLinkSpeed(port.handle, kOwnPort, 1, &address, code);
-  Trace("SetFCTargetPTLVQ: ZDSetTargetTLVQLinkSpeed returns 0x%x (%s)", status,
-        ZDGetErrorString(status));
-  if (status != zdm::kOk) {
-    // The files keep what they had; the words say what the adapter holds.
-    uint32_t now = 0;
-    const bool read = GetFCTargetPTLVQ(port, target, now) == zdm::kOk;
-    if (held) *held = HeldByReadBack(read ? std::optional(now == code) : std::nullopt);
-    return kLinkSpeedFailed;
-  }
-
-  const std::string key = CoreBuildptLVQKey(port.wwpn(), target.wwpn());
-  const std::string value = std::to_string(code);
-  const PreferenceChange global = ChangedPreferenceText(DRELGetGlobalAliasFileName(), key, value);
-  const PreferenceChange own = ChangedPreferenceText(DRELGetAliasFileName(), key, value);
-  if (global.result == 0 && own.result == 0 &&
-      ReplaceAliasFiles(global.text, own.text, false) == 0) {
-    return 0;
-  }
-  DRELLogMessage(kLogError, "SetFCTargetPTLVQ: Unable to save ptLVQ value to config file!");
-  return kLinkSpeedNotSaved;
+  SpeedChange change;
+  const int result = ApplyTargetSpeed(port, target, code, change);
+  if (held) *held = change.lines.back().held;
+  if (result != 0) return result;
+  change.Store();
+  return change.lines.back().result;
 }
 
 int SetFCTargetLinkSpeedSelectedTargets(const DeviceRecord* port) {
   const ScopeGuard drop_selection(FreeBeaconTargetList);
   if (!port) return ReportNoAdapters();
-  if (const auto refusal = Unsuitable(*port, port->model())) return Report(*refusal);
-  const Progress progress = SetTargets(*port, false);
+  if (const auto refusal = Refusal(*port, port->model())) return Report(*refusal);
+  SpeedChange change;
+  const Progress progress = SetTargets(*port, false, change);
   if (!progress.any_chosen) {
     return ReportFailure(
         kLinkSpeedTargetUnknown,
         "Configuration aborted. Unable to find specified target(s) on this HBA %u)!",
         port->instance);
   }
-  return output.bXmlOutPut ? Report(Summary(*port, progress)) : progress.Result();
+  change.Store();
+  change.Tell();
+  return output.bXmlOutPut ? Report(Summary(*port, progress, change))
+                           : ResultOf(*port, progress, change);
 }
 
 int SetFCTargetLinkSpeedAllTargets(const DeviceRecord* port) {
   const ScopeGuard drop_selection(FreeBeaconTargetList);
-  return port ? SetAllTargets(*port) : ReportAdapterNotFound();
+  if (!port) return ReportAdapterNotFound();
+  SpeedChange change;
+  const PortEnd end = SetAllTargets(*port, change);
+  change.Store();
+  change.Tell();
+  return FinishPort(*port, end, change);
 }
 
 int SetFCTargetLinkSpeedAllTargetsAllHBAs() {
@@ -273,19 +453,33 @@ int SetFCTargetLinkSpeedAllTargetsAllHBAs() {
   const size_t port_count = GetMyDeviceList().size();
   if (port_count == 0) return ReportNoAdapters();
   xml::Document document(output.bXmlOutPut);
-  int completed = 0;
-  // A port that failed fails the command, whatever the next ones give; one that could not be
-  // read is named and fails it too. Under -x the document has one status, which carries theirs.
-  const WalkResult walked = WalkReportPorts({}, [&](const DeviceRecord& port) {
+  SpeedChange change;
+  std::vector<std::pair<const DeviceRecord*, PortEnd>> ends;
+  // A port that failed fails the command, whatever the next ones give. The speeds are stored for
+  // all ports together, so one that could not be read is named and stops the walk before its first
+  // visit. Once all are set each port tells its end; under -x the document has one status, which
+  // carries theirs.
+  WalkResult walked = WalkReportPorts({.all_or_none = true}, [&](const DeviceRecord& port) {
+    if (change.damaged) return kOk;
     if (isVirtualPortHBA(port) || IsConvergedOnly(port)) {
       Report(NotSupportedOn(port, kModelUnsupported));
       return kOk;
     }
-    const int result = SetAllTargets(port);
-    if (result == 0) ++completed;
-    return result;
+    ends.emplace_back(&port, SetAllTargets(port, change));
+    return kOk;
   });
-  const int failure = walked.result;
+  change.failed |= walked.result != 0;
+  change.Store();
+  change.Tell();
+  int completed = 0;
+  int failure = walked.result;
+  const xml::StatusGathering gathered;
+  for (const auto& [port, end] : ends) {
+    const int result = FinishPort(*port, end, change);
+    if (result == 0) ++completed;
+    if (result != 0) failure = result;
+  }
+  walked.failures = WithFailures(gathered.failures(), walked);
   document.SetStatus({.reboot = 1});
   if (!output.bXmlOutPut || failure == 0) return failure;
 
@@ -293,7 +487,7 @@ int SetFCTargetLinkSpeedAllTargetsAllHBAs() {
       completed > 0 ? kLinkSpeedNotSaved : failure,
       "Failed to apply new ptLVQ setting to all available targets (%d of %u HBA completed)!",
       completed, static_cast<unsigned>(port_count));
-  outcome.message = WithFailures(outcome.message, walked);
+  outcome.message = WithFailures(outcome.message, walked) + HeldBackWarning(change);
   document.SetStatus(XmlStatusOf(WithReboot(outcome, completed > 0)));
   return outcome.result;
 }

@@ -29,13 +29,15 @@ int GetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint3
 int GetFCTargetLinkSpeed(const DeviceRecord& port, const TargetRecord& target, uint32_t& code);
 // The same for the host: 230 without a port, 232 when the port has no such target.
 int GetFCTargetLinkSpeed(const DeviceRecord* port, const Wwn& target, uint32_t& code);
-// Sets the speed and stores it in both agent.properties files. Prints nothing. When the adapter
-// refuses the speed, a read of it gives `held`: whether the target has the new speed all the same.
+// Sets the speed, reads it back and stores it in both agent.properties files. Prints nothing. After
+// a failure `held` says what the target has: a refusal is read again, and a speed that came back
+// other than sent gets the old one back.
 int SetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint32_t code,
                      Held* held = nullptr);
 
 // Each takes its speeds from the target selection list, reports on each target and empties the
-// list. An entry without a name stands for every target.
+// list. An entry without a name stands for every target. The files take the speeds once every
+// target took its own; a command that failed leaves them as they were.
 int SetFCTargetLinkSpeedSelectedTargets(const DeviceRecord* port);
 int SetFCTargetLinkSpeedAllTargets(const DeviceRecord* port);
 int SetFCTargetLinkSpeedAllTargetsAllHBAs();

@@ -16,6 +16,7 @@ namespace kavu::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 
 struct UnreadPort {
@@ -189,25 +190,23 @@ TEST(AllPortsReport, ShowsTheOtherPortsAndPassesWithoutTargets) {
 }
 
 // Setting the speed of every target of every port names a port that could not be opened and
-// fails; under -x the summary and the port's message share one status.
+// fails; under -x the summary and the port's message share one status. The speeds are stored for
+// all ports together, so no port is set and the files stay as they were.
 TEST(AllPortsReport, SettingAllTargetSpeedsNamesAPortThatCouldNotBeOpened) {
   InjectFault("ZDOpenDevice port=2 status=0x20000070");
   const Outcome text = RunHost("-q all -targets 8");
   const Outcome xml = RunHost("-q all -targets 8 -x");
   InjectFault("");
   EXPECT_EQ(text.result, 9) << text;
-  EXPECT_TRUE(text.HasLine("Unable to query adapter information (HBA 2)!")) << text;
-  EXPECT_TRUE(text.HasLine(
-      "New ptLVQ setting (8 Gbps) has been applied to target 50:06:01:68:b0:00:00:01 (HBA  3)."))
-      << text;
-  EXPECT_FALSE(text.Says("No fabric attached devices")) << text;
+  EXPECT_EQ(text.out, "Unable to query adapter information (HBA 2)!\n");
+  EXPECT_THAT(DeviceCalls("ZDSetTargetTLVQ"), IsEmpty());
+  EXPECT_EQ(ReadText("/etc/agent.properties").find("node.agent.ptlvq"), std::string::npos);
 
-  EXPECT_EQ(xml.result, 231) << xml;
+  EXPECT_EQ(xml.result, 9) << xml;
   EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
-            " Failed to apply new ptLVQ setting to all available targets (3 of 4 HBA completed)! "
+            " Failed to apply new ptLVQ setting to all available targets (0 of 4 HBA completed)! "
             "Unable to query adapter information (HBA 2)! ");
-  EXPECT_EQ(XPath(xml.out, "/Corvane/Reboot"), " 1 ");
   EXPECT_EQ(XPath(xml.out, "count(//HBA[@Instance='2'])"), "0") << xml;
 }
 

@@ -69,13 +69,17 @@ TEST(LinkSpeed, ARefusalByTheAdapterIsAFailure) {
                           HasSubstr("(4 Gbps) has been applied")));
   const Outcome xml = RunHost(line + " -x");
   EXPECT_EQ(xml.result, 231);
-  // XML has no lines on single targets, so its message names the one that kept its speed.
+  // XML has no lines on single targets, so its message names the one that kept its speed, and
+  // says that the other's is not stored: a command that failed leaves the files as they were.
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
             " Unable to apply new ptLVQ setting (4 Gbps) to all targets on this HBA 0)! Failed to "
             "apply new ptLVQ setting (8 Gbps) to target " +
-                kFirstArray + " (HBA 0)! The previous settings remain in force. ");
+                kFirstArray +
+                " (HBA 0)! The previous settings remain in force. Warning: Configuration will be "
+                "lost upon reboot since data was not succesfully written to config file! ");
   EXPECT_EQ(Speeds("0 " + kFirstArray), before);
   EXPECT_THAT(Speeds("0 " + kSecondArray), ElementsAre("4 Gbps"));
+  EXPECT_THAT(ReadText("/etc/agent.properties"), Not(HasSubstr("node.agent.ptlvq")));
   ExpectFailure("-q 0 " + kStranger + " 8", 234,
                 "Configuration aborted. Unable to find specified target(s) on this HBA 0)!");
 }
@@ -100,6 +104,47 @@ TEST(LinkSpeed, ARefusalSaysWhatTheAdapterThenHolds) {
       XPath(xml.out, "/Corvane/ErrorMsg"),
       HasSubstr(failed + "The adapter holds the new settings nonetheless, and they are in force."));
   EXPECT_THAT(Speeds("0 " + kFirstArray), ElementsAre("8 Gbps"));
+}
+
+// A port whose targets discovery could not all read sets none; a speed that came back damaged is
+// put back and ends the walk over all targets of all ports; and a command that failed stores no
+// speed in the files, which the targets that took theirs say.
+TEST(LinkSpeed, AFailedSetStoresNothingAndSaysWhatHolds) {
+  const std::string not_saved =
+      " Warning: Configuration will be lost upon reboot since data was not succesfully written to "
+      "config file!";
+  const Outcome unread =
+      RunHostFaulted("-q 0 -targets 8", "ZDGetDiscTargetProperty nth=2 status=0x20000070");
+  EXPECT_EQ(unread.result, 9) << unread;
+  EXPECT_EQ(unread.out, "Unable to query adapter information (HBA 0)!\n");
+  EXPECT_THAT(DeviceCalls("ZDSetTargetTLVQ"), IsEmpty());
+
+  const std::vector<std::string> before = Speeds("0");
+  ASSERT_THAT(before, SizeIs(4));
+  ASSERT_NE(before[1], "8 Gbps");
+  const Outcome damaged =
+      RunHostFaulted("-q 0 -targets 8", "ZDSetTargetTLVQLinkSpeed nth=2 corrupt");
+  EXPECT_EQ(damaged.result, 230) << damaged;
+  EXPECT_THAT(Lines(damaged.out),
+              ElementsAre("New ptLVQ setting (8 Gbps) has been applied to target " + kFirstArray +
+                              " (HBA  0)." + not_saved,
+                          "Failed to apply new ptLVQ setting (8 Gbps) to target " + kSecondArray +
+                              " (HBA 0)! The previous contents have been written back and remain "
+                              "in force."));
+  EXPECT_THAT(Speeds("0"), ElementsAre("8 Gbps", before[1], before[2], before[3]));
+
+  const Outcome all =
+      RunHostFaulted("-q all -targets 8 -x", "ZDSetTargetTLVQLinkSpeed port=1 nth=1 corrupt");
+  EXPECT_NE(all.result, 0) << all;
+  EXPECT_THAT(XPath(all.out, "string(/Corvane/ErrorMsg)"),
+              HasSubstr("to target " + kFirstArray +
+                        " (HBA 1)! The previous contents have been written back and remain in "
+                        "force."));
+  EXPECT_THAT(DeviceCalls("ZDSetTargetTLVQLinkSpeed port=2"), IsEmpty());
+  for (const std::string& file :
+       {InstalledFile("agent.properties"), std::string("/etc/agent.properties")}) {
+    EXPECT_THAT(ReadText(file), Not(HasSubstr("node.agent.ptlvq"))) << file;
+  }
 }
 
 TEST(LinkSpeed, WarnsWhenItCannotBeStored) {

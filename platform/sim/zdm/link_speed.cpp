@@ -1,5 +1,6 @@
 // The speed toward each target. It starts as the target's "link_speed", a code such as "0x16", or
-// else as the speed of the port's chip.
+// else as the speed of the port's chip. The fault word "corrupt" keeps a set speed with its lowest
+// bit changed.
 #include "zdm/link_speed.h"
 
 #include "sim/call.h"
@@ -29,7 +30,8 @@ extern "C" zdm::Status ZDSetTargetTLVQLinkSpeed(zdm::Handle handle, uint32_t, ui
     for (uint32_t index = 0; index < count; ++index) {
       const Target* target = call.port().FindTarget(addresses[index]);
       if (!target) return zdm::kDeviceNotFound;
-      call.port().state.SaveNumber(FileOf(*target), code);
+      const uint32_t damage = call.effect() == "corrupt" ? 1 : 0;
+      call.port().state.SaveNumber(FileOf(*target), code ^ damage);
     }
     return zdm::kOk;
   });
