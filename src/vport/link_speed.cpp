@@ -155,8 +155,13 @@ CheckedWrite WriteTargetSpeed(const DeviceRecord& port, const TargetRecord& targ
     const SpeedBytes previous = BytesOf(old);
     const zdm::Status put_back = write(previous);
     done.put_back = true;
-    done.restored = IsHeld(put_back);
-    done.put_back_unverified = put_back == kWrittenNotVerified;
+    // A put-back that the adapter refused is read for what it left.
+    const ReadBack found = IsHeld(put_back)                  ? ReadBack::kSame
+                           : put_back == kWrittenNotVerified ? ReadBack::kUnreadable
+                           : put_back == zdm::kCopyError     ? ReadBack::kDiffers
+                                                             : holds(previous);
+    done.restored = found == ReadBack::kSame;
+    done.put_back_unverified = found == ReadBack::kUnreadable;
   } else if (!done.written()) {
     // A refusal is read back for what holds.
     const ReadBack found = holds(image);

@@ -132,6 +132,21 @@ TEST(LinkSpeed, AFailedSetStoresNothingAndSaysWhatHolds) {
                               " (HBA 0)! The previous contents have been written back and remain "
                               "in force."));
   EXPECT_THAT(Speeds("0"), ElementsAre("8 Gbps", before[1], before[2], before[3]));
+  // A put-back that the adapter refused is read for what it left.
+  const std::string damaged_second = "ZDSetTargetTLVQLinkSpeed nth=2 corrupt; ";
+  const std::pair<std::string, std::string> kPutBacks[] = {
+      {"ZDSetTargetTLVQLinkSpeed nth=3 status=0x20000070",
+       "The previous contents could not be written back: the adapter holds a damaged copy."},
+      {"ZDSetTargetTLVQLinkSpeed nth=3 status=0x20000070 after",
+       "The previous contents have been written back and remain in force."},
+  };
+  for (const auto& [put_back, words] : kPutBacks) {
+    const Outcome run = RunHostFaulted("-q 0 -targets 8", damaged_second + put_back);
+    EXPECT_EQ(run.result, 230) << run;
+    EXPECT_EQ(Lines(run.out).back(), "Failed to apply new ptLVQ setting (8 Gbps) to target " +
+                                         kSecondArray + " (HBA 0)! " + words)
+        << run;
+  }
 
   const Outcome all =
       RunHostFaulted("-q all -targets 8 -x", "ZDSetTargetTLVQLinkSpeed port=1 nth=1 corrupt");
