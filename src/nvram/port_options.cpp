@@ -92,8 +92,22 @@ PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports
   const bool summarized = all_ports && output.bXmlOutPut;
   PortsChanged changed;
   PortFailures failures;
+  const auto tell = [&](const Outcome& outcome) {
+    if (!summarized) Report(outcome);
+    failures.Add(outcome);
+    return outcome.result;
+  };
+  // A write through one port switches the copy that its card keeps for all of them: while a port
+  // of the card could not be read, or any port could not be opened, that port is named and each
+  // port is left as it was.
+  CardGuard card(tell);
   for (DeviceRecord* each : ChosenPorts(port, all_ports, filter)) {
-    // A port of the adapter that could not be read is named, and not written.
+    if (const DeviceRecord* unread = all_ports ? card.Blocks(*each) : nullptr) {
+      if (unread != each) tell(ParameterUpdateFailed(*each, kNvramWriteFailed));
+      changed.last_failure = kDeviceCallFailed;  // as that of the port that could not be read
+      changed.failed = true;
+      continue;
+    }
     const Outcome outcome =
         each->identity_unread ? PortUnread(*each) : WriteVariable(caller, *each, variable, value);
     if (outcome.result == kNvramReadFailed) {

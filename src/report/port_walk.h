@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/wwn.h"
@@ -46,8 +47,8 @@ const DeviceRecord* UnreadCardPort(const DeviceRecord& port);
 // card may be written.
 class CardGuard {
  public:
-  using Say = int (*)(const Outcome& outcome);
-  explicit CardGuard(Say say = Report) : say_(say) {}
+  using Say = std::function<int(const Outcome& outcome)>;
+  explicit CardGuard(Say say = Report) : say_(std::move(say)) {}
   const DeviceRecord* Blocks(const DeviceRecord& port);
 
  private:

@@ -12,6 +12,16 @@ namespace kavu::test {
 
 // The several-items sweep fails a call on port 1 of its machine (port 0 for a port's own virtual
 // ports, targets and LUNs); "port 1:" is the judge's rule that the words say what holds there.
+// A "corrupt" rule on ZDSetVariableValue, which edits the caller's image, or on
+// ZDReloadNvramAndInitFw leaves the call unspoiled: the run, and what it leaves, are the clean
+// run's.
+inline constexpr char kUndamagedEnd[] =
+    "ends 0 after a damage that the simulator gives no effect on ZDReloadNvramAndInitFw or "
+    "ZDSetVariableValue: the run and what it leaves are the clean run's";
+inline constexpr char kUndamagedDocument[] =
+    "says Status 0 after a damage that the simulator gives no effect on ZDReloadNvramAndInitFw or "
+    "ZDSetVariableValue: the run and what it leaves are the clean run's";
+
 inline constexpr Awaiting kAwaitingEntries[] = {
     // walks over several items
     {"walks over several items", "-bbcr all --enable 8", "", "after a damaged write",
@@ -22,19 +32,12 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "failed"},
     {"walks over several items", "-cna all --updatecfg mpi.dat", "", "after a failure on port",
      "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
-    {"walks over several items", "-dport 0 --enable --ports", "", "after a failure on port",
-     "ends 0 or 201 after ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the "
-     "port swept"},
-    {"walks over several items", "-dport 0 --enable --ports", "",
-     "ends as a success after writing what a clean run does not",
-     "ends 0 after writing what a clean run does not (ZDOpenDevice)"},
-    {"walks over several items", "-dport 0 --enable --ports", "", "never names port",
-     "never names the port whose ZDOpenDevice failed"},
-    {"walks over several items", "-dport 0 --enable --ports", "",
-     "succeeds, but what is in force is not what the clean run left",
-     "succeeds without the change that the clean run made (ZDOpenDevice)"},
-    {"walks over several items", "-dport 0 --enable --ports", "", "which it could not open",
-     "changes the port that it could not open, or its card through the other port"},
+    {"walks over several items", "-dport 0 --enable --ports", "corrupt", "after a failure on port",
+     kUndamagedEnd},
+    {"walks over several items", "-scm 0 --disable --ports", "corrupt", "after a failure on port",
+     kUndamagedEnd},
+    {"walks over several items", "-scm 0 --profile AC 2 --ports", "corrupt",
+     "after a failure on port", kUndamagedEnd},
     {"walks over several items", "-fec all --disable", "", "after a damaged write",
      "prints the clean run's closing success after ZDUpdateOptionRomEx2 damaged a write"},
     {"walks over several items", "-i all", "", "after a failure on port",
@@ -72,32 +75,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {"walks over several items", "-r all port0.dat", "", "after a failure on port",
      "ends 0 or 201 after ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the port swept"},
     {"walks over several items", "-r all port0.dat", "", "which it could not open",
-     "changes the port that it could not open, or its card through the other port"},
-    {"walks over several items", "-scm 0 --disable --ports", "", "after a failure on port",
-     "ends 0 or 201 after ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the "
-     "port swept"},
-    {"walks over several items", "-scm 0 --disable --ports", "",
-     "ends as a success after writing what a clean run does not",
-     "ends 0 after writing what a clean run does not (ZDOpenDevice)"},
-    {"walks over several items", "-scm 0 --disable --ports", "", "never names port",
-     "never names the port whose ZDOpenDevice failed"},
-    {"walks over several items", "-scm 0 --disable --ports", "",
-     "succeeds, but what is in force is not what the clean run left",
-     "succeeds without the change that the clean run made (ZDOpenDevice)"},
-    {"walks over several items", "-scm 0 --disable --ports", "", "which it could not open",
-     "changes the port that it could not open, or its card through the other port"},
-    {"walks over several items", "-scm 0 --profile AC 2 --ports", "", "after a failure on port",
-     "ends 0 or 201 after ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed on the "
-     "port swept"},
-    {"walks over several items", "-scm 0 --profile AC 2 --ports", "",
-     "ends as a success after writing what a clean run does not",
-     "ends 0 after writing what a clean run does not (ZDOpenDevice)"},
-    {"walks over several items", "-scm 0 --profile AC 2 --ports", "", "never names port",
-     "never names the port whose ZDOpenDevice failed"},
-    {"walks over several items", "-scm 0 --profile AC 2 --ports", "",
-     "succeeds, but what is in force is not what the clean run left",
-     "succeeds without the change that the clean run made (ZDOpenDevice)"},
-    {"walks over several items", "-scm 0 --profile AC 2 --ports", "", "which it could not open",
      "changes the port that it could not open, or its card through the other port"},
     {"walks over several items", "-sd all", "", "fails without a fault",
      "fails on a clean machine: \"No compatible HBA(s) found in current system !\" (8)"},
@@ -155,9 +132,12 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "its ErrorMsg does not name the port whose ZDGetOptionRomEx,ZDGetOptionRomLayout failed"},
     {"documents under -x", "-dm all general", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDGetSFPData failed"},
-    {"documents under -x", "-dport 0 --enable --ports", "", "its ErrorMsg leaves",
-     "its ErrorMsg does not name the port whose "
-     "ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
+    {"documents under -x", "-dport 0 --enable --ports", "corrupt", "its ErrorMsg leaves",
+     kUndamagedDocument},
+    {"documents under -x", "-scm 0 --disable --ports", "corrupt", "its ErrorMsg leaves",
+     kUndamagedDocument},
+    {"documents under -x", "-scm 0 --profile AC 2 --ports", "corrupt", "its ErrorMsg leaves",
+     kUndamagedDocument},
     {"documents under -x", "-fec all --info", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose "
      "ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDGetVariableValue failed"},
@@ -171,12 +151,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "its ErrorMsg does not name the port whose cvapi_get_driver_specifics failed"},
     {"documents under -x", "-r all port0.dat", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
-    {"documents under -x", "-scm 0 --disable --ports", "", "its ErrorMsg leaves",
-     "its ErrorMsg does not name the port whose "
-     "ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
-    {"documents under -x", "-scm 0 --profile AC 2 --ports", "", "its ErrorMsg leaves",
-     "its ErrorMsg does not name the port whose "
-     "ZDOpenDevice,ZDReloadNvramAndInitFw,ZDSetVariableValue failed"},
     {"documents under -x", "-sd all", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
     {"documents under -x", "-sp all table.dat", "", "its ErrorMsg leaves",
@@ -233,22 +207,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "its one status fails without a message"},
     {"documents under -x", "-cna all --updatecfg mpi.dat -x", "", "its ErrorMsg leaves",
      "the ErrorMsg does not name port 1, which could not be opened"},
-    {"documents under -x", "-dport 0 --enable --ports -x", "", "ends as a success after writing",
-     "with a port unopened, the card's other port is written and the document says Status 0"},
-    {"documents under -x", "-dport 0 --enable --ports -x", "", "succeeds, but what is in force",
-     "with a port unopened, the document says Status 0 while the card holds another VPD and NVRAM "
-     "copy"},
-    {"documents under -x", "-scm 0 --disable --ports -x", "", "ends as a success after writing",
-     "with a port unopened, the card's other port is written and the document says Status 0"},
-    {"documents under -x", "-scm 0 --disable --ports -x", "", "succeeds, but what is in force",
-     "with a port unopened, the document says Status 0 while the card holds another VPD and NVRAM "
-     "copy"},
-    {"documents under -x", "-scm 0 --profile AC 2 --ports -x", "",
-     "ends as a success after writing",
-     "with a port unopened, the card's other port is written and the document says Status 0"},
-    {"documents under -x", "-scm 0 --profile AC 2 --ports -x", "", "succeeds, but what is in force",
-     "with a port unopened, the document says Status 0 while the card holds another VPD and NVRAM "
-     "copy"},
     {"walks over several items", "-p all bind all -x", "",
      "failed, but wrote what a clean run does not",
      "a failed bind leaves the driver's option files and their backup, which the clean run does "

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/box.h"
 #include "support/run.h"
@@ -301,6 +302,73 @@ TEST_P(FailedPortOfARun, NamesItAndFails) {
     EXPECT_EQ(XPath(xml.out, "count(//ErrorMsg[contains(., '" + run.names + "')])"), "1") << xml;
     EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status[last()])"), " 1 ") << xml;
   }
+}
+
+// A change of what each port of a card keeps, written through that port, switches the copy that
+// the card keeps for all of them. While a port could not be opened, which may be on the card, no
+// port is written: it is named, and so is each port left as it was.
+constexpr char kParametersLeft0[] = "Failed to update HBA parameters of selected HBA 0!";
+constexpr char kParametersLeft1[] = "Failed to update HBA parameters of selected HBA 1!";
+constexpr char kProfileLeft0[] =
+    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872)! The previous "
+    "profile remains in force.";
+constexpr char kProfileLeft1[] =
+    "Unable to apply new congestion management profile settings to HBA 1 (MXE2872)! The previous "
+    "profile remains in force.";
+constexpr char kAllPortsLeft[] = "Unable to update config of all ports!";
+
+struct CardPortsChange {
+  std::string line;
+  std::string fault;
+  int result;
+  int xml_result;
+  std::vector<std::string> lines;  // what it says in text, and in XML after `summary`
+  std::string summary = {};
+};
+
+std::ostream& operator<<(std::ostream& stream, const CardPortsChange& run) {
+  return stream << run.line << " with " << run.fault;
+}
+
+const CardPortsChange kCardPortsChanges[] = {
+    {"-dport 0 --enable --ports", kOpen1, 9, 82, {kUnread1, kParametersLeft0}, kAllPortsLeft},
+    {"-dport 0 --disable --ports", kOpen1, 9, 82, {kUnread1, kParametersLeft0}, kAllPortsLeft},
+    {"-scm 0 --enable --ports", kOpen1, 82, 82, {kUnread1, kParametersLeft0}, kAllPortsLeft},
+    {"-scm 0 --disable --ports", kOpen1, 82, 82, {kUnread1, kParametersLeft0}, kAllPortsLeft},
+    {"-scm 0 --profile AC 2 --ports", kOpen1, 9, 9, {kUnread1, kProfileLeft0}},
+    // A port of the other card could as well be on this one.
+    {"-dport 0 --enable --ports",
+     kOpen2,
+     9,
+     82,
+     {kUnread2, kParametersLeft0, kParametersLeft1},
+     kAllPortsLeft},
+    {"-scm 0 --profile AC 2 --ports", kOpen2, 9, 9, {kUnread2, kProfileLeft0, kProfileLeft1}},
+};
+
+class ChangeOfACardsPorts : public testing::TestWithParam<CardPortsChange> {};
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangeOfACardsPorts, testing::ValuesIn(kCardPortsChanges));
+
+TEST_P(ChangeOfACardsPorts, WritesNoPortWhileOneIsUnopened) {
+  const CardPortsChange& run = GetParam();
+  UseMachine(kTwoZoltCards);
+  InjectFault(run.fault);
+  ForgetDeviceCalls();
+  const Outcome text = RunHost(run.line);
+  const Outcome xml = RunHost(run.line + " -x");
+  std::vector<std::string> written = DeviceCalls("ZDUpdate");
+  for (const std::string& sent : DeviceCalls("ZDSendSCMMgmt")) written.push_back(sent);
+  InjectFault("");
+  EXPECT_THAT(written, IsEmpty());
+  EXPECT_EQ(text.result, run.result) << text;
+  EXPECT_EQ(Lines(text.out), run.lines) << text;
+  EXPECT_EQ(xml.result, run.xml_result) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status)"), " 1 ") << xml;
+  std::string message = run.summary;
+  for (const std::string& line : run.lines) message += (message.empty() ? "" : " ") + line;
+  EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/ErrorMsg)"), message) << xml;
 }
 
 // The reference clocks of all adapters have no XML form, which the document says.

@@ -164,7 +164,10 @@ constexpr Action kCongestionActions[] = {
     {.operation = Operation::kScmTargetStatistics, .port = SANCongMgmtV2TargetStatistics},
     {.operation = Operation::kScmPortStatus, .port = DisplayAdapterSanCongMgmtStatus},
     {.operation = Operation::kScmClear, .port = SANCongMgmtResetStatistics},
-    {.operation = Operation::kScmProfile, .port = WithPortsSwitch<ConfigureAdapterSCMRProfile>},
+    // With --ports its own walk names each port that it could not open or read.
+    {.operation = Operation::kScmProfile,
+     .port =
+         [](DeviceRecord& port) { return ConfigureAdapterSCMRProfile(port, command.bAllPorts); }},
     {.operation = Operation::kScmMonitor, .all = StartMonitoringBandwidthAllHBAs},
 };
 

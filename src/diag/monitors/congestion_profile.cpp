@@ -90,6 +90,12 @@ Outcome ReadFailure(const DeviceRecord& port, int status) {
                  port.instance, port.model().c_str());
 }
 
+Outcome ProfileNotApplied(const DeviceRecord& port, int result) {
+  return Failure(result,
+                 "Unable to apply new congestion management profile settings to HBA %u (%s)!",
+                 port.instance, port.model().c_str());
+}
+
 }  // namespace
 
 void InitializeScmrProfile() { ScmrProfileParams.Reset(); }
@@ -147,20 +153,15 @@ int ConfigureHBAPortSCMRProfile(DeviceRecord& port) {
     return ReportFailure(kProfileNotChanged,
                          "Command aborted. No change in congestion management profile!");
   }
-  const auto not_applied = [&](int result) {
-    return Failure(result,
-                   "Unable to apply new congestion management profile settings to HBA %u (%s)!",
-                   port.instance, port.model().c_str());
-  };
   // No failure goes without its words, nor without saying which profile holds.
   const char* in_force = "";
   if (const int failure = CoreSetSCMRProfile(port, setting, &in_force)) {
-    return Report(WithInForce(not_applied(failure), in_force));
+    return Report(WithInForce(ProfileNotApplied(port, failure), in_force));
   }
   // The driver took the profile and NVRAM stored it, read back: that it cannot be read again now
   // does not undo it.
   if (CoreGetSCMRProfile(port, setting) != kOk) {
-    return Report(WithInForce(not_applied(kProfileNotChanged), kScmrNewProfileText));
+    return Report(WithInForce(ProfileNotApplied(port, kProfileNotChanged), kScmrNewProfileText));
   }
   return ReportSuccess(kOk,
                        "HBA %u (%s) configuration has been updated. System reboot not required.",
@@ -175,12 +176,21 @@ int ConfigureAdapterSCMRProfile(DeviceRecord& port, bool all_ports) {
                                   : ConfigureHBAPortSCMRProfile(port);
   }
   // One document, whose one status carries the failures of the ports, each naming its port and
-  // the profile that holds there. A port of the card that could not be read is named, not written,
-  // and fails the change.
+  // the profile that holds there. A profile is stored in the NVRAM copy that the card keeps for
+  // all its ports: while one of them could not be read, or any port could not be opened, that port
+  // is named, and each port of the card is left with its profile.
   xml::Document document(output.bXmlOutPut);
-  const WalkResult walked = WalkReportPorts(
-      {.filter = IsNotVirtualPort, .card = &port, .combine = Combine::kFirstFailure},
-      ConfigureHBAPortSCMRProfile);
+  CardGuard card;
+  const WalkResult walked =
+      WalkReportPorts({.filter = IsNotVirtualPort,
+                       .card = &port,
+                       .combine = Combine::kFirstFailure,
+                       .unread_named = true},
+                      [&](DeviceRecord& member) {
+                        if (!card.Blocks(member)) return ConfigureHBAPortSCMRProfile(member);
+                        return Report(WithInForce(ProfileNotApplied(member, kDeviceCallFailed),
+                                                  kScmrPreviousProfileText));
+                      });
   if (walked.result != kOk) document.Fail(walked.failures);
   return walked.result;
 }

@@ -340,43 +340,39 @@ TEST(CongestionProfile, EveryPortIsTriedAndTheFirstFailureIsTheResult) {
   EXPECT_EQ(XPath(xml, "(//ProfileActivation)[2]"), "Moderate");
 }
 
-// A port of the card whose properties could not be read was written as the others, or refused
-// as an unsupported one; it is now named and left as it is, and the change fails.
-TEST(CongestionProfile, APortOfTheCardThatCouldNotBeReadIsNamedAndNotWritten) {
+// A profile is kept in the NVRAM copy that the card's ports share: while a port of the card could
+// not be read, it is named, the other port is told as left with its profile, and none is written.
+TEST(CongestionProfile, APortOfTheCardThatCouldNotBeReadIsNamedAndTheCardNotWritten) {
+  constexpr char kLeft[] =
+      "Unable to apply new congestion management profile settings to HBA 0 (MXE2872)! The "
+      "previous profile remains in force.";
   for (const char* fault : {"ZDGetHbaDevicePortProperty port=1 status=0x20000070",
                             "ZDGetHbaDeviceChipProperty port=1 status=0x20000070"}) {
     InjectFault(fault);
     ForgetDeviceCalls();
     const Outcome text = RunHost("-scm 0 --profile AC 2 --ports");
-    EXPECT_TRUE(DeviceCalls("ZDSendSCMMgmt port=1 command=4").empty()) << fault;
     const Outcome xml = RunHost("-scm 0 --profile AC 2 --ports -x");
+    EXPECT_THAT(DeviceCalls("ZDSendSCMMgmt"), testing::IsEmpty()) << fault;
+    EXPECT_THAT(DeviceCalls("ZDUpdateNVRam"), testing::IsEmpty()) << fault;
     InjectFault("");
     EXPECT_EQ(text.result, 9) << fault << text;
-    EXPECT_TRUE(
-        text.HasLine("HBA 0 (MXE2872) configuration has been updated. System reboot not "
-                     "required."))
+    EXPECT_THAT(Lines(text.out),
+                testing::ElementsAre("Unable to query adapter information (HBA 1)!", kLeft))
         << fault << text;
-    EXPECT_TRUE(text.HasLine("Unable to query adapter information (HBA 1)!")) << fault << text;
-    EXPECT_FALSE(text.Says("HBA 1 (MXE2872)")) << fault << text;
     EXPECT_EQ(xml.result, 9) << fault << xml;
     EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
     EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"),
-              "Unable to query adapter information (HBA 1)!")
+              std::string("Unable to query adapter information (HBA 1)! ") + kLeft)
         << xml;
-    EXPECT_EQ(Field(RunHost("-scm 1 --config"), "ZEFN Profile Activation"), "Monitor Only")
-        << fault;
+    for (const char* port : {"-scm 0 --config", "-scm 1 --config"}) {
+      EXPECT_EQ(Field(RunHost(port), "ZEFN Profile Activation"), "Monitor Only") << fault << port;
+    }
   }
-  // The first port's failure stays the result.
-  InjectFault(
-      "ZDSendSCMMgmt port=0 command=4; ZDGetHbaDeviceChipProperty port=1 status=0x20000070");
-  const Outcome both = RunHost("-scm 0 --profile AC 2 --ports");
-  EXPECT_EQ(both.result, -1) << both;
-  EXPECT_TRUE(both.HasLine("Unable to query adapter information (HBA 1)!")) << both;
 }
 
-// The option writers over the ports of an adapter wrote a port that could not be read as the
-// others, and ended 0.
-TEST(CongestionOption, APortOfTheCardThatCouldNotBeReadIsNamedAndNotWritten) {
+// The option writers over the ports of an adapter leave every port as it was while one of them
+// could not be read: a write through the other switches the copy that the card keeps for both.
+TEST(CongestionOption, APortOfTheCardThatCouldNotBeReadIsNamedAndTheCardNotWritten) {
   const struct {
     const char* line;
     int result;
@@ -385,20 +381,24 @@ TEST(CongestionOption, APortOfTheCardThatCouldNotBeReadIsNamedAndNotWritten) {
       {"-scm 0 --disable --ports", 82, zdm::variable::kDisableCongestionManagement},
       {"-dport 0 --enable --ports", 9, zdm::variable::kEnableDport},
   };
+  constexpr char kUnread[] = "Unable to query adapter information (HBA 1)!";
+  constexpr char kLeft[] = "Failed to update HBA parameters of selected HBA 0!";
   for (const auto& test : kCases) {
-    const uint32_t before = StoredVariable(1, test.variable);
+    const uint32_t before = StoredVariable(0, test.variable);
     InjectFault("ZDGetHbaDeviceChipProperty port=1 status=0x20000070");
+    ForgetDeviceCalls();
     const Outcome text = RunHost(test.line);
     const Outcome xml = RunHost(std::string(test.line) + " -x");
+    EXPECT_THAT(DeviceCalls("ZDUpdateNVRam"), testing::IsEmpty()) << test.line;
     InjectFault("");
     EXPECT_EQ(text.result, test.result) << test.line << text;
-    EXPECT_TRUE(text.HasLine("Unable to query adapter information (HBA 1)!")) << text;
-    EXPECT_FALSE(text.Says("HBA 1.")) << text;
-    EXPECT_EQ(StoredVariable(1, test.variable), before) << test.line;
-    EXPECT_NE(StoredVariable(0, test.variable), before) << test.line;
+    EXPECT_THAT(Lines(text.out), testing::ElementsAre(kUnread, kLeft)) << text;
+    for (const uint32_t instance : {0, 1}) {
+      EXPECT_EQ(StoredVariable(instance, test.variable), before) << test.line << instance;
+    }
     EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
     EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"),
-              "Unable to update config of all ports! Unable to query adapter information (HBA 1)!")
+              std::string("Unable to update config of all ports! ") + kUnread + " " + kLeft)
         << xml;
   }
 }
