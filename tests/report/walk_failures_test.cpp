@@ -24,11 +24,14 @@ constexpr char kTwoZoltCards[] =
 constexpr char kOpen0[] = "ZDOpenDevice port=0 status=0x20000070";
 constexpr char kOpen1[] = "ZDOpenDevice port=1 status=0x20000070";
 constexpr char kOpen2[] = "ZDOpenDevice port=2 status=0x20000070";
+constexpr char kOpen1And3[] =
+    "ZDOpenDevice port=1 status=0x20000070; ZDOpenDevice port=3 status=0x20000070";
 constexpr char kTargetsOf1[] = "ZDGetDiscTargetProperty port=1 status=0x20000070";
 constexpr char kLunsOf1[] = "ZDSendScsiReportLunsCmdFC port=1 status=0x20000070";
 constexpr char kUnread0[] = "Unable to query adapter information (HBA 0)!";
 constexpr char kUnread1[] = "Unable to query adapter information (HBA 1)!";
 constexpr char kUnread2[] = "Unable to query adapter information (HBA 2)!";
+constexpr char kUnread3[] = "Unable to query adapter information (HBA 3)!";
 constexpr char kLunsUnread1[] =
     "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 1)!";
 constexpr char kDamagedCopy[] =
@@ -344,6 +347,14 @@ const CardPortsChange kCardPortsChanges[] = {
      {kUnread2, kParametersLeft0, kParametersLeft1},
      kAllPortsLeft},
     {"-scm 0 --profile AC 2 --ports", kOpen2, 9, 9, {kUnread2, kProfileLeft0, kProfileLeft1}},
+    // Each port that could not be opened is named.
+    {"-dport 0 --enable --ports",
+     kOpen1And3,
+     9,
+     82,
+     {kUnread1, kUnread3, kParametersLeft0},
+     kAllPortsLeft},
+    {"-scm 0 --profile AC 2 --ports", kOpen1And3, 9, 9, {kUnread1, kUnread3, kProfileLeft0}},
 };
 
 class ChangeOfACardsPorts : public testing::TestWithParam<CardPortsChange> {};

@@ -181,13 +181,19 @@ int ConfigureAdapterSCMRProfile(DeviceRecord& port, bool all_ports) {
   // is named, and each port of the card is left with its profile.
   xml::Document document(output.bXmlOutPut);
   CardGuard card;
+  // Names, once, each port that keeps the card from being written.
+  const auto blocked = [&](const DeviceRecord& member) {
+    bool any = false;
+    for (const DeviceRecord* other : CardPortsToName(member)) any |= card.Blocks(*other) != nullptr;
+    return any;
+  };
   const WalkResult walked =
       WalkReportPorts({.filter = IsNotVirtualPort,
                        .card = &port,
                        .combine = Combine::kFirstFailure,
                        .unread_named = true},
                       [&](DeviceRecord& member) {
-                        if (!card.Blocks(member)) return ConfigureHBAPortSCMRProfile(member);
+                        if (!blocked(member)) return ConfigureHBAPortSCMRProfile(member);
                         return Report(WithInForce(ProfileNotApplied(member, kDeviceCallFailed),
                                                   kScmrPreviousProfileText));
                       });
