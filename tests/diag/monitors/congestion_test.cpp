@@ -212,6 +212,9 @@ const FailedProfile kFailedProfiles[] = {
     // The profile was taken and stored, and then cannot be read back.
     {"ZDGetNVRam port=0 nth=6 status=0x20000070", "", kNewHolds, "Moderate", kScmrModerate},
     {"ZDGetNVRam port=0 nth=6 status=0x20000070", " -x", kNewHolds, "Moderate", kScmrModerate},
+    // The reload after the store fails: the driver took the profile, and NVRAM keeps it.
+    {"ZDReloadNvramAndInitFw nth=1 status=0x20000070", "", kNewHolds, "Moderate", kScmrModerate},
+    {"ZDReloadNvramAndInitFw nth=1 status=0x20000070", " -x", kNewHolds, "Moderate", kScmrModerate},
 };
 
 class FailedProfileChange : public testing::TestWithParam<FailedProfile> {};
