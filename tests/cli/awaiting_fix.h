@@ -12,16 +12,6 @@ namespace kavu::test {
 
 // The several-items sweep fails a call on port 1 of its machine (port 0 for a port's own virtual
 // ports, targets and LUNs); "port 1:" is the judge's rule that the words say what holds there.
-// A "corrupt" rule on ZDSetVariableValue, which edits the caller's image, or on
-// ZDReloadNvramAndInitFw leaves the call unspoiled: the run, and what it leaves, are the clean
-// run's.
-inline constexpr char kUndamagedEnd[] =
-    "ends 0 after a damage that the simulator gives no effect on ZDReloadNvramAndInitFw or "
-    "ZDSetVariableValue: the run and what it leaves are the clean run's";
-inline constexpr char kUndamagedDocument[] =
-    "says Status 0 after a damage that the simulator gives no effect on ZDReloadNvramAndInitFw or "
-    "ZDSetVariableValue: the run and what it leaves are the clean run's";
-
 inline constexpr Awaiting kAwaitingEntries[] = {
     // walks over several items
     {"walks over several items", "-bbcr all --enable 8", "", "after a damaged write",
@@ -32,12 +22,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "failed"},
     {"walks over several items", "-cna all --updatecfg mpi.dat", "", "after a failure on port",
      "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
-    {"walks over several items", "-dport 0 --enable --ports", "corrupt", "after a failure on port",
-     kUndamagedEnd},
-    {"walks over several items", "-scm 0 --disable --ports", "corrupt", "after a failure on port",
-     kUndamagedEnd},
-    {"walks over several items", "-scm 0 --profile AC 2 --ports", "corrupt",
-     "after a failure on port", kUndamagedEnd},
     {"walks over several items", "-fec all --disable", "", "after a damaged write",
      "prints the clean run's closing success after ZDUpdateOptionRomEx2 damaged a write"},
     {"walks over several items", "-i all", "", "after a failure on port",
@@ -132,12 +116,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "its ErrorMsg does not name the port whose ZDGetOptionRomEx,ZDGetOptionRomLayout failed"},
     {"documents under -x", "-dm all general", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDGetSFPData failed"},
-    {"documents under -x", "-dport 0 --enable --ports", "corrupt", "its ErrorMsg leaves",
-     kUndamagedDocument},
-    {"documents under -x", "-scm 0 --disable --ports", "corrupt", "its ErrorMsg leaves",
-     kUndamagedDocument},
-    {"documents under -x", "-scm 0 --profile AC 2 --ports", "corrupt", "its ErrorMsg leaves",
-     kUndamagedDocument},
     {"documents under -x", "-fec all --info", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose "
      "ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDGetVariableValue failed"},

@@ -49,6 +49,16 @@ constexpr char kCleanAnswer[] = "-> 0x0";
 // What else befalls a call that writes.
 constexpr char kDamage[] = "corrupt";
 constexpr const char* kWriteEffects[] = {"die", "die-after", "partial", kDamage};
+// Calls that the sweep counts among the writes but that store no bytes on an adapter: the setter
+// edits the caller's NVRAM image, the reload restarts the firmware with what the adapter holds.
+// A write of theirs can be refused or cut short by a death, but not damaged or stored in part.
+constexpr std::string_view kStoreNoBytesCalls[] = {"ZDSetVariableValue", "ZDReloadNvramAndInitFw"};
+
+bool StoresNoBytes(std::string_view call) {
+  return std::ranges::find(kStoreNoBytesCalls, call) != std::end(kStoreNoBytesCalls);
+}
+
+bool Spoils(std::string_view effect) { return effect == "partial" || effect == kDamage; }
 // What a line that succeeds but asks for a reboot gives.
 constexpr int kRebootNeededResult = 201;
 // What a line that the parser refused gives.
@@ -1109,7 +1119,7 @@ std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls
       faults.push_back({call, port, occurrence, std::string("after ") + kReadStatus});
     }
     if (damage_only) {
-      if (writes) faults.push_back({call, port, occurrence, kDamage});
+      if (writes && !StoresNoBytes(call)) faults.push_back({call, port, occurrence, kDamage});
       continue;
     }
     if (!writes) {
@@ -1121,8 +1131,9 @@ std::vector<InjectedFault> FaultsOf(const std::vector<std::string>& logged_calls
     }
     for (const char* status : kStatuses) faults.push_back({call, port, occurrence, status});
     for (const char* effect : kWriteEffects) {
-      if (deaths || !std::string_view(effect).starts_with("die"))
-        faults.push_back({call, port, occurrence, effect});
+      if (!deaths && std::string_view(effect).starts_with("die")) continue;
+      if (StoresNoBytes(call) && Spoils(effect)) continue;
+      faults.push_back({call, port, occurrence, effect});
     }
   }
   return faults;
@@ -1259,7 +1270,8 @@ std::vector<InjectedFault> SeveralItemFaults(const std::vector<std::string>& log
     } else {
       for (const std::string& words :
            {std::string(kReadStatus), std::string(kDamage), std::string("after ") + kReadStatus}) {
-        faults.push_back({call, port, occurrence, words});
+        if (!(StoresNoBytes(call) && Spoils(words)))
+          faults.push_back({call, port, occurrence, words});
       }
     }
   }
