@@ -105,14 +105,14 @@ CtResponse Send(hba::Handle adapter, const Query& query, ByteView payload = {}) 
 }
 
 CtAnswer AcceptOf(const Query& query, CtResponse response) {
-  if (response.status != hba::kOk) return std::nullopt;
+  if (response.status != hba::kOk) return {.failed = true};
   if (!response.accepted()) {
     CoreTrace("%s Command Response 0x%x - Reason Code %x", query.name, response.code(),
               response.reason());
-    return std::nullopt;
+    return {};
   }
   Dump(query.dumps.response, response.bytes);
-  return response;
+  return {.accept = std::move(response)};
 }
 
 CtAnswer Ask(hba::Handle adapter, const Query& query, ByteView payload = {}) {

@@ -8,8 +8,15 @@
 
 namespace kavu {
 
-// The accept; nothing after a reject or a failure, which is logged.
-using CtAnswer = std::optional<CtResponse>;
+// The accept; nothing after a reject or a failure, which is logged. A reject is the fabric's
+// answer; a failure of the HBA API leaves the question unread.
+struct CtAnswer {
+  std::optional<CtResponse> accept;
+  bool failed = false;
+
+  explicit operator bool() const { return accept.has_value(); }
+  const CtResponse* operator->() const { return &*accept; }
+};
 
 // GIEL: the fabric's switches, hubs and bridges.
 CtAnswer GetInterconnectElementList(hba::Handle adapter);

@@ -30,6 +30,18 @@ constexpr uint8_t kNoTypeModifier = 0x10;
 // How a port came to be known, which decides how loudly its silence is logged.
 enum class Sighting { kDiscovered, kAttached };
 
+// One adapter's scan. A fabric's reject leaves only its fields empty; a request that failed leaves
+// the adapter's view of the fabric unread as well.
+struct AdapterScan {
+  hba::Handle adapter;
+  bool failed = false;
+
+  CtAnswer Noted(CtAnswer answer) {
+    failed = failed || answer.failed;
+    return answer;
+  }
+};
+
 uint32_t AdapterCount() { return std::min<uint32_t>(HBA_GetNumberOfAdapters(), kTopologySlots); }
 
 std::optional<std::string> NameOfAdapter(uint32_t index) {
@@ -155,19 +167,22 @@ AttachedPortDevice ScanAttachedPort(hba::Handle adapter, const Wwn& name,
   return device;
 }
 
-InterConnectPort ScanSwitchPort(hba::Handle adapter, ByteView entry) {
+InterConnectPort ScanSwitchPort(AdapterScan& scan, ByteView entry) {
+  const hba::Handle adapter = scan.adapter;
   InterConnectPort port = {.port_name = NameAt(entry),
                            .module_type = *entry.U8(kEntryModuleType),
                            .tx_type = *entry.U8(kEntryTxType),
                            .port_type = *entry.U8(kEntryPortType)};
-  if (const CtAnswer number = GetInterconnectElementPhyscalPortNumber(adapter, port.port_name)) {
+  if (const CtAnswer number =
+          scan.Noted(GetInterconnectElementPhyscalPortNumber(adapter, port.port_name))) {
     port.physical_port_number = *number->payload().Be32(0);
   }
-  if (const CtAnswer state = GetInterconnectElementPortState(adapter, port.port_name)) {
+  if (const CtAnswer state = scan.Noted(GetInterconnectElementPortState(adapter, port.port_name))) {
     port.port_type = *state->payload().U8(kTypeOffset);
     port.port_state = *state->payload().U8(kPortStateOffset);
   }
-  if (const CtAnswer list = GetInterconnectElementAttachedPorts(adapter, port.port_name)) {
+  if (const CtAnswer list =
+          scan.Noted(GetInterconnectElementAttachedPorts(adapter, port.port_name))) {
     for (const ByteView attached : list->Entries(kCtListEntrySize)) {
       port.attached_devices.push_back(ScanAttachedPort(adapter, NameAt(attached), port.port_type));
     }
@@ -175,30 +190,32 @@ InterConnectPort ScanSwitchPort(hba::Handle adapter, ByteView entry) {
   return port;
 }
 
-InterConnectElement ScanElement(hba::Handle adapter, const Wwn& name) {
+InterConnectElement ScanElement(AdapterScan& scan, const Wwn& name) {
+  const hba::Handle adapter = scan.adapter;
   InterConnectElement element = {.name = name};
-  if (const CtAnswer type = GetInterconnectElementType(adapter, name)) {
+  if (const CtAnswer type = scan.Noted(GetInterconnectElementType(adapter, name))) {
     element.type = *type->payload().U8(kTypeOffset);
   }
-  if (const CtAnswer domain = GetInterconnectElementDomainID(adapter, name)) {
+  if (const CtAnswer domain = scan.Noted(GetInterconnectElementDomainID(adapter, name))) {
     element.domain_id = *domain->payload().U8(kCtDomainIdOffset);
   }
-  if (const CtAnswer list = GetInterconnectElementManagementAddressList(adapter, name)) {
+  if (const CtAnswer list =
+          scan.Noted(GetInterconnectElementManagementAddressList(adapter, name))) {
     for (const ByteView entry : list->Entries(kAddressEntrySize)) {
       element.management_addresses.push_back(DeviceText(entry.Clip(1, *entry.U8(0))));
     }
   }
-  if (const CtAnswer list = GetInterconnectElementPortType(adapter, name)) {
+  if (const CtAnswer list = scan.Noted(GetInterconnectElementPortType(adapter, name))) {
     element.port_count = list->Count();
     for (const ByteView entry : list->Entries(kCtListEntrySize)) {
-      element.ports.push_back(ScanSwitchPort(adapter, entry));
+      element.ports.push_back(ScanSwitchPort(scan, entry));
     }
   }
   return element;
 }
 
 // The element that stands in for a fabric: the adapter, with the ports it has discovered.
-InterConnectElement DescribeAdapter(const HbaAdapter& adapter) {
+InterConnectElement DescribeAdapter(const HbaAdapter& adapter, AdapterScan& scan) {
   InterConnectElement element = {.type = kElementAdapter,
                                  .port_count = 1,
                                  .serial_number = adapter.SerialNumber().value_or("")};
@@ -211,13 +228,21 @@ InterConnectElement DescribeAdapter(const HbaAdapter& adapter) {
                            .port_state = static_cast<uint8_t>(own->port_state)};
   for (uint32_t index = 0; index < own->discovered_port_count; ++index) {
     hba::PortAttributes remote{};
-    if (HBA_GetDiscoveredPortAttributes(adapter.handle(), 0, index, &remote) != hba::kOk) continue;
+    if (HBA_GetDiscoveredPortAttributes(adapter.handle(), 0, index, &remote) != hba::kOk) {
+      scan.failed = true;
+      continue;
+    }
     AttachedPortDevice device = {.port_name = remote.port_name, .node_name = remote.node_name};
     IdentifyByInquiry(adapter.handle(), device, Sighting::kDiscovered);
     port.attached_devices.push_back(std::move(device));
   }
   element.ports.push_back(std::move(port));
   return element;
+}
+
+// An adapter whose own port name cannot be read stands for no port that could be named.
+void NoteUnreadView(const HbaAdapter& adapter) {
+  if (const auto port = adapter.Port()) g_topoUnread.push_back(port->port_name);
 }
 
 // An adapter of which this cannot be told counts as physical.
@@ -252,12 +277,19 @@ std::optional<Topology> ScanAdapter(uint32_t index) {
   }
   if (IsVirtual(adapter, *name, index)) return std::nullopt;
 
-  const CtAnswer list = GetInterconnectElementList(adapter.handle());
-  if (!list) return Topology{DescribeAdapter(adapter)};
+  AdapterScan scan = {.adapter = adapter.handle()};
+  const CtAnswer list = scan.Noted(GetInterconnectElementList(adapter.handle()));
   Topology topology;
-  for (const ByteView entry : list->Entries(kCtListEntrySize)) {
-    topology.push_back(ScanElement(adapter.handle(), NameAt(entry)));
+  if (list) {
+    for (const ByteView entry : list->Entries(kCtListEntrySize)) {
+      topology.push_back(ScanElement(scan, NameAt(entry)));
+    }
+  } else if (!list.failed) {
+    topology.push_back(DescribeAdapter(adapter, scan));
   }
+  // The report names the port of a view that could not be read whole. A list of elements that
+  // could not be read leaves no stand-in for a fabric that may be there.
+  if (scan.failed) NoteUnreadView(adapter);
   return topology;
 }
 
@@ -270,6 +302,7 @@ int OSSUpdateCoreFabricDevices() {
     CoreLogMessage(kLogError, "No Fibre Channel Adapters found ");
     return 1;
   }
+  g_topoUnread.clear();
   for (uint32_t index = 0; index < count; ++index) g_topoArray[index] = ScanAdapter(index);
   return 0;
 }

@@ -1,11 +1,15 @@
 #include "adapter/fabric/topology.h"
 
+#include <algorithm>
+
 #include "command/hooks.h"
 #include "inventory/core_state.h"
+#include "inventory/records.h"
 
 namespace kavu {
 
 std::array<std::optional<Topology>, kTopologySlots> g_topoArray;
+std::vector<Wwn> g_topoUnread;
 
 namespace {
 
@@ -27,7 +31,12 @@ void UpdateBeacon(InterConnectElement& element, const Wwn& name, uint32_t state)
 
 int OSSCleanupTopo() {
   g_topoArray.fill(std::nullopt);
+  g_topoUnread.clear();
   return 0;
+}
+
+bool FabricViewUnread(const DeviceRecord& port) {
+  return std::ranges::find(g_topoUnread, port.wwpn()) != g_topoUnread.end();
 }
 
 int OSSUpdateBeaconTopo(const Wwn& name, uint32_t state) {

@@ -13,6 +13,8 @@
 
 namespace kavu {
 
+struct DeviceRecord;
+
 // The beacon of one of the host's own ports.
 inline constexpr uint32_t kTopoBeaconOff = 0;
 inline constexpr uint32_t kTopoBeaconOn = 1;
@@ -69,6 +71,12 @@ using Topology = std::vector<InterConnectElement>;
 // By adapter index of the HBA API. The slot of an adapter that was not scanned is empty.
 inline constexpr size_t kTopologySlots = 256;
 extern std::array<std::optional<Topology>, kTopologySlots> g_topoArray;
+// The port names of the adapters whose view the last scan could not read whole: a request to the
+// fabric, or for a port that the adapter discovered, failed.
+extern std::vector<Wwn> g_topoUnread;
+
+// Whether the last scan could not read whole what this port sees of the fabric.
+bool FabricViewUnread(const DeviceRecord& port);
 
 // Scans every adapter into the table. 0, or 1 when there is none.
 int OSSUpdateCoreFabricDevices();

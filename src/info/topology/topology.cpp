@@ -8,6 +8,7 @@
 #include "inventory/core_state.h"
 #include "inventory/discovery.h"
 #include "inventory/record_list.h"
+#include "inventory/records.h"
 #include "report/outcome.h"
 #include "report/port_walk.h"
 #include "xml/document.h"
@@ -117,9 +118,14 @@ int PrintInterConnectElementList(TopologyForm form) {
     if (form == TopologyForm::kXml2) command.bXmlOutPut2 = true;
     for (const InterConnectElement& element : g_ptrIEList) XML_PrintElement(element);
   }
-  // The fabric shows a port that discovery could not read as a stranger: it is named, and fails
-  // the report.
-  const WalkResult unread = NameUnreadPorts();
+  // The fabric shows a port that discovery could not read as a stranger, and a port whose view of
+  // it could not be read shows too little: each is named, and fails the report.
+  const PortWalk walk = {.filter = [](const DeviceRecord& port) {
+    return port.identity_unread || FabricViewUnread(port);
+  }};
+  const WalkResult unread = WalkReportPorts(walk, [](DeviceRecord& port) {
+    return FabricViewUnread(port) ? Report(PortUnread(port)) : kOk;
+  });
   if (unread.result != kOk) document.Fail(unread.failures);
   return unread.result;
 }

@@ -48,6 +48,30 @@ TEST(Topology, AnAdapterWithoutAFabricStandsForItself) {
             "34");
 }
 
+// A port whose question to the fabric failed, the first or a later one, saw less than is there:
+// it is named, and fails the report. A fabric that refuses the question is a state, and fails
+// nothing: the port stands for itself.
+TEST(Topology, APortWhoseViewWentUnreadIsNamed) {
+  constexpr char kNamed[] = "Unable to query adapter information (HBA 1)!";
+  for (const char* fault : {"HBA_SendCTPassThruV2 port=1 nth=1 status=0x20000070",
+                            "HBA_SendCTPassThruV2 port=1 command=0x126 status=0x20000070"}) {
+    InjectFault(fault);
+    const Outcome text = RunHost("-tp all");
+    const Outcome xml = RunHost("-tp all -x");
+    EXPECT_EQ(text.result, 9) << fault << text;
+    EXPECT_TRUE(text.HasLine(kNamed)) << fault << text;
+    EXPECT_EQ(Occurrences(text.out, "Type                     : HBA\n"), 0u) << fault << text;
+    EXPECT_EQ(xml.result, 9) << fault << xml;
+    EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << fault << xml;
+    EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), std::string(" ") + kNamed + " ")
+        << fault << xml;
+  }
+  InjectFault("HBA_SendCT* port=1 command=0x101 reject:09");
+  const Outcome refused = RunHost("-tp all");
+  EXPECT_EQ(refused.result, 0) << refused;
+  EXPECT_EQ(Occurrences(refused.out, "Type                     : HBA\n"), 1u) << refused;
+}
+
 TEST(Topology, AdapterElementsCloseOnceWhateverTheirPorts) {
   const InterConnectPort adapter_port{.port_name = {0x21, 0, 0, 0xE0, 0x8B, 0, 0, 1}};
   AddElementToInterConnectElementList({.type = kElementAdapter});
