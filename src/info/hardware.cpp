@@ -19,6 +19,7 @@ namespace kavu {
 namespace {
 
 constexpr PortWalk kEveryPort{.combine = Combine::kLast};
+constexpr char kSerdesUnreadText[] = "Unable to read serdes parameter!";
 
 struct SerdesReply {
   zdm::Status status;
@@ -93,30 +94,68 @@ int XML_EmitAllAdaptersPCIFunction() {
   });
 }
 
-int DisplayAdapterSerdesParams(const DeviceRecord& port) {
-  if (output.bXmlOutPut) return XML_EmitReadAdaptersSerdesParams(port);
-  const SerdesReply reply = ReadSerdes(port);
-  if (reply.status == zdm::kOk) return ReportSuccess(kOk, "%s", ShownText(reply.text).c_str());
+namespace {
 
+void TraceUnread(const SerdesReply& reply) {
   CoreTrace("DisplayAdapterSerdesParams: ZDReadSerdesParams return 0x%lx (%s)",
             static_cast<unsigned long>(static_cast<uint32_t>(reply.status)),
             ZDGetErrorString(reply.status));
-  return ReportFailure(kSerdesReadFailed,
-                       "Unable to read serdes parameter of adapter instance %u (%s)", port.instance,
-                       DisplayModel(port).c_str());
+}
+
+// What the text says of a port whose serdes could not be read, which names it.
+Outcome SerdesUnread(const DeviceRecord& port, const SerdesReply& reply) {
+  TraceUnread(reply);
+  return Failure(kSerdesReadFailed, "Unable to read serdes parameter of adapter instance %u (%s)",
+                 port.instance, DisplayModel(port).c_str());
+}
+
+void EmitSerdes(const SerdesReply& reply) {
+  const xml::Tag serdes("Serdes");
+  xml::Line("\t\t<Read Params=\"%s\"/>", reply.text.c_str());
+}
+
+int PrintSerdes(const DeviceRecord& port, const SerdesReply& reply) {
+  if (reply.status == zdm::kOk) return ReportSuccess(kOk, "%s", ShownText(reply.text).c_str());
+  return Report(SerdesUnread(port, reply));
+}
+
+// Over all ports each is read first: a port whose serdes could not be read is named, and stands in
+// no adapter element.
+int ShowSerdesOf(DeviceRecord& port) {
+  const SerdesReply reply = ReadSerdes(port);
+  if (!output.bXmlOutPut) {
+    PrintHBAHeader(port);
+    return PrintSerdes(port, reply);
+  }
+  if (reply.status != zdm::kOk) {
+    TraceUnread(reply);
+    // The document's own words, with the port that they are about.
+    return ReportFailure(kSerdesReadFailed, "%s (HBA %u)", kSerdesUnreadText, port.instance);
+  }
+  const xml::AdapterElement adapter(port);
+  EmitSerdes(reply);
+  return kOk;
+}
+
+}  // namespace
+
+int DisplayAdapterSerdesParams(const DeviceRecord& port) {
+  if (output.bXmlOutPut) return XML_EmitReadAdaptersSerdesParams(port);
+  return PrintSerdes(port, ReadSerdes(port));
 }
 
 int XML_EmitReadAdaptersSerdesParams(const DeviceRecord& port) {
   xml::Document document;
   const SerdesReply reply = ReadSerdes(port);
   if (reply.status != zdm::kOk) {
-    document.Fail("Unable to read serdes parameter!");
+    document.Fail(kSerdesUnreadText);
     return kSerdesReadFailed;
   }
-  const xml::Tag serdes("Serdes");
-  xml::Line("\t\t<Read Params=\"%s\"/>", reply.text.c_str());
+  EmitSerdes(reply);
   return kOk;
 }
+
+int DisplayAllAdaptersSerdesParams() { return ReportPorts({}, ShowSerdesOf); }
 
 std::string GetFCChipVersionMappingStr(uint16_t revision, ChipType chip) {
   const char* const stepping = SteppingName(revision, chip);

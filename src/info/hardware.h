@@ -22,6 +22,8 @@ int XML_EmitAllAdaptersPCIFunction();
 // The driver's text about the serdes, in text or XML.
 int DisplayAdapterSerdesParams(const DeviceRecord& port);
 int XML_EmitReadAdaptersSerdesParams(const DeviceRecord& port);
+// Each port's, under its header or in its adapter element, in one document.
+int DisplayAllAdaptersSerdesParams();
 
 // "0x2(B0)", or "0x57" for a revision whose stepping has no name.
 std::string GetFCChipVersionMappingStr(uint16_t revision, ChipType chip);

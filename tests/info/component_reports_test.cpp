@@ -154,6 +154,48 @@ TEST(Serdes, TheDriversTextIsData) {
   EXPECT_EQ(Capture(show).result, 700);
 }
 
+// Over all ports each port's text stands under its header or in its adapter element; a port whose
+// text could not be read, or that could not be opened, is named and fails the run.
+TEST(Serdes, OfAllPortsNamesThePortThatWentUnread) {
+  constexpr char kText[] = "swing=5 emphasis=2 gain=7\n";
+  const Outcome text = RunHost("-sd all");
+  EXPECT_EQ(text.result, 0) << text;
+  EXPECT_EQ(Occurrences(text.out, kText), 4u) << text;
+  EXPECT_TRUE(text.Says("HBA Instance 3: MXE2560 Port 1 WWPN 21:00:00:24:ff:00:03:00")) << text;
+  EXPECT_EQ(RunHost("-sd").out, text.out);
+  const Outcome xml = RunHost("-sd all -x");
+  EXPECT_EQ(xml.result, 0) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//HBA/Serdes/Read)"), "4") << xml;
+
+  struct Unread {
+    const char* fault;
+    int result;
+    const char* text;
+    const char* xml;
+  };
+  constexpr Unread kUnread[] = {
+      {"ZDReadSerdesParams port=1 status=0x20000070", 700,
+       "Unable to read serdes parameter of adapter instance 1 (MXE2872)",
+       "Unable to read serdes parameter! (HBA 1)"},
+      {"ZDOpenDevice port=1 status=0x20000070", 9, "Unable to query adapter information (HBA 1)!",
+       "Unable to query adapter information (HBA 1)!"},
+  };
+  for (const Unread& unread : kUnread) {
+    InjectFault(unread.fault);
+    const Outcome failed = RunHost("-sd all");
+    const Outcome failed_xml = RunHost("-sd all -x");
+    EXPECT_EQ(failed.result, unread.result) << failed;
+    EXPECT_TRUE(failed.HasLine(unread.text)) << failed;
+    EXPECT_EQ(Occurrences(failed.out, kText), 3u) << failed;
+    EXPECT_EQ(failed_xml.result, unread.result) << failed_xml;
+    EXPECT_EQ(XPath(failed_xml.out, "count(//Status)"), "1") << failed_xml;
+    EXPECT_EQ(XPath(failed_xml.out, "string(/Corvane/ErrorMsg)"),
+              std::string(" ") + unread.xml + " ")
+        << failed_xml;
+    EXPECT_EQ(XPath(failed_xml.out, "count(//HBA/Serdes/Read)"), "3") << failed_xml;
+  }
+}
+
 TEST(CongestionStatus, AFirstGenerationDriverReportsEachEvent) {
   UseCard(R"("device": "0x2261", "driver": {"attributes": "0x800000"}, "congestion": {
              "current_events": 5, "link_integrity_type": 6, "link_integrity_threshold": 10,

@@ -101,7 +101,6 @@ TEST(Tables, RefuseBadCommandLines) {
       {"-sp all save x", "Please specify the HBA instance or WWPN number!"},
       {"-sd x", "Unsupported command line option 'x'!"},
       {"-sd 0 1", "Unsupported command line option!"},
-      {"-sd", "No compatible HBA(s) found in current system !"},
       {"-u 0 debug x", "This feature is not available or disabled!"},
       {"-u 0 --version", "Unable to open file '--version' for reading!"},
   };

@@ -120,11 +120,10 @@ constexpr Action kPepActions[] = {
      .port = [](const DeviceRecord&) { return RefuseOperation(); }},
 };
 
-// The parameters are read from one port only, so "all" finds none.
 constexpr Action kSerdesParameterActions[] = {
     {.operation = Operation::kSerdesParameters,
      .port = DisplayAdapterSerdesParams,
-     .all = ReportNoAdapters},
+     .all = DisplayAllAdaptersSerdesParams},
 };
 
 int RefuseUnfinishedFeature() {
