@@ -5,6 +5,7 @@
 #include "inventory/records.h"
 #include "report/port_walk.h"
 #include "report/value_text.h"
+#include "xml/document.h"
 #include "xml/writer.h"
 #include "zdm/smart_san.h"
 #include "zdm/status.h"
@@ -85,9 +86,34 @@ Outcome Apply(const DeviceRecord& port, const Change& change) {
 }
 
 int OnFirstSupportedPort(const PortVisitor& visit) {
-  const std::vector<DeviceRecord*> ports = SelectPorts(SupportsSmartSan);
+  const std::vector<DeviceRecord*> ports = SelectPorts(
+      [](const DeviceRecord& port) { return !port.identity_unread && SupportsSmartSan(port); });
   if (!ports.empty()) return visit(*ports.front());
   return ReportFailure(kSmartSanNotSupported, "No compatible FC HBA(s) found in current system !");
+}
+
+// Whether the setting is shown before the ports that could not be read are named, or a change is
+// stopped by them.
+enum class Naming { kAfterShowing, kBeforeChanging };
+
+// The setting is the driver's, for all ports, and goes through the first port that supports it. A
+// port that discovery could not read is named and fails the command, in one document; a change,
+// which would be that port's too, is then not made.
+int ForAllPorts(const PortVisitor& visit, Naming naming) {
+  xml::GatheredDocument document(output.bXmlOutPut);
+  const PortWalk unread = {.filter = [](const DeviceRecord& port) { return port.identity_unread; },
+                           .keeps_statuses = true};
+  const auto name_unread = [&] {
+    return ReportUnreadPorts(WalkReportPorts(unread, [](DeviceRecord&) { return kOk; }),
+                             XmlEnd::kStatus);
+  };
+  if (naming == Naming::kBeforeChanging) {
+    if (const int named = name_unread(); named != kOk) return document.End(named);
+    return document.End(OnFirstSupportedPort(visit));
+  }
+  const int result = OnFirstSupportedPort(visit);
+  const int named = name_unread();
+  return document.End(result != kOk || named == kOk ? result : named);
 }
 
 }  // namespace
@@ -97,8 +123,9 @@ int GetSmartSANStatusFC(const DeviceRecord& port, xml::Framing framing) {
 }
 
 int GetSmartSANStatusFCAllAdapters() {
-  const int result = OnFirstSupportedPort(
-      [](DeviceRecord& port) { return ShowState(port, {.adapter = false}, false); });
+  const int result =
+      ForAllPorts([](DeviceRecord& port) { return ShowState(port, {.adapter = false}, false); },
+                  Naming::kAfterShowing);
   Trace("GetSmartSANStatusFC: return %d", result);
   return result;
 }
@@ -120,8 +147,8 @@ int ConfigureSmartSANFC(const DeviceRecord& port, bool enable) {
 }
 
 int ConfigureSmartSANFCAllAdapters(bool enable) {
-  return OnFirstSupportedPort(
-      [=](DeviceRecord& port) { return ConfigureSmartSANFC(port, enable); });
+  return ForAllPorts([=](DeviceRecord& port) { return ConfigureSmartSANFC(port, enable); },
+                     Naming::kBeforeChanging);
 }
 
 }  // namespace kavu

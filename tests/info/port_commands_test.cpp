@@ -91,6 +91,29 @@ TEST(SmartSan, AChangeHoldsForTheHostAndAsksForAReboot) {
             "SmartSAN has been disabled, please reboot the system\n");
 }
 
+// The setting is the driver's, for all ports: over all of them a port that could not be opened is
+// named after the state and fails the run, which then changes nothing.
+TEST(SmartSan, OfAllPortsNamesAPortThatCouldNotBeOpened) {
+  constexpr char kNamed[] = "Unable to query adapter information (HBA 1)!";
+  InjectFault("ZDOpenDevice port=1 status=0x20000070");
+  const Outcome info = RunHost("-ss all --info");
+  const Outcome info_xml = RunHost("-ss all --info -x");
+  const Outcome change = RunHost("-ss all --enable");
+  const Outcome change_xml = RunHost("-ss all --enable -x");
+  InjectFault("");
+  EXPECT_EQ(info.result, 9) << info;
+  EXPECT_EQ(info.out, std::string("SmartSAN is disabled\n") + kNamed + "\n");
+  EXPECT_EQ(change.result, 9) << change;
+  EXPECT_EQ(change.out, std::string(kNamed) + "\n");
+  for (const Outcome& xml : {info_xml, change_xml}) {
+    EXPECT_EQ(xml.result, 9) << xml;
+    EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+    EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), std::string(" ") + kNamed + " ") << xml;
+  }
+  EXPECT_EQ(XPath(info_xml.out, "string(//SmartSANInfo/SmartSAN)"), "Disabled");
+  EXPECT_EQ(RunHost("-ss all --info").out, "SmartSAN is disabled\n");
+}
+
 TEST(SmartSan, AnOddStateIsNeitherOnNorOff) {
   UseMachine(R"({"base": "lab", "smart_san": 2})");
   EXPECT_EQ(RunHost("-ss 0 --info").out, "SmartSAN is enabled\n");
