@@ -48,6 +48,18 @@ int BindAllTargets(const DeviceRecord& port) {
   return result;
 }
 
+// Works out a port's bindings, as its save does later, before any port's are saved: the store
+// holds all ports' bindings, and a port whose bindings could not be worked out stops the change. A
+// port without targets is passed over in its place.
+int ReadBindings(const DeviceRecord& port) {
+  FreePersistentDeviceList();
+  const int result = BindAllTargets(port);
+  FreeTargetItemList();
+  FreePersistentDeviceList();
+  if (result == kOk || result == kTargetNotFound) return kOk;
+  return Report(BindingsRefused(port, result));
+}
+
 // `refused`: what the text form said of the ports that were not bound.
 xml::Status SummaryOf(const WalkResult& walk, const PortFailures& refused) {
   if (walk.succeeded == 0) {
@@ -137,10 +149,13 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
   // A port that could not be bound must not hide behind the last port's success.
   int failure = kOk;
   PortFailures refused;
-  // A port that could not be read is named and fails the command; the store holds all ports'
-  // bindings, so none is saved. The ports' statuses are gathered into the summary's.
-  const PortWalk ports = {
-      .filter = IsNotFcoeFunction, .combine = Combine::kLast, .all_or_none = true};
+  // A port that could not be read, or whose bindings could not be, is named and fails the
+  // command; the store holds all ports' bindings, so none is saved. The ports' statuses are
+  // gathered into the summary's.
+  const PortWalk ports = {.filter = IsNotFcoeFunction,
+                          .combine = Combine::kLast,
+                          .all_or_none = true,
+                          .reads_first = ReadBindings};
   const WalkResult walk = WalkReportPorts(ports, [&](const DeviceRecord& port) {
     FreePersistentDeviceList();
     int result = BindAllTargets(port);

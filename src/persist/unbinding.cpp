@@ -87,6 +87,11 @@ int RemovePortFromStore(const DeviceRecord& port) {
   return command.bSetFeatures ? kOk : ReportChanged(port);
 }
 
+// Each port's store is read before any port's bindings are removed.
+int ReadStore(const DeviceRecord& port) {
+  return ReadStoredTargets(port) ? kOk : ReportStoreUnreadable(port);
+}
+
 }  // namespace
 
 int UnbindSingleTarget(const DeviceRecord* port, const Wwn& node_name) {
@@ -133,13 +138,14 @@ int UnbindAllTargetsAllHBAs(int* failure) {
   int failed = kOk;
   if (failure) *failure = kOk;
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
-  // A port that could not be read is named and fails the command; the store holds all ports'
-  // bindings, so none is removed.
+  // A port that could not be read, or whose store could not be, is named and fails the command;
+  // the store holds all ports' bindings, so none is removed.
   const PortWalk walk{.filter = IsNotFcoeFunction,
                       .combine = Combine::kLast,
                       .if_none = kAdapterNotFound,
                       .keeps_statuses = true,
-                      .all_or_none = true};
+                      .all_or_none = true,
+                      .reads_first = ReadStore};
   const WalkResult walked = WalkReportPorts(walk, [&](DeviceRecord& port) {
     const int result = UnbindAllTargetsSpecificHBA(&port);
     if (result != kOk && result != kNoBinding) failed = result;

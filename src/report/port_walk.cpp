@@ -194,14 +194,23 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
     unread_failures += outcome.message;
     return *(unread = outcome.result);
   };
-  const bool stopped =
-      walk.all_or_none && AnyOf(WalkedPorts(walk, true),
-                                [](const DeviceRecord* port) { return port->identity_unread; });
+  std::optional<int> stopped;
+  if (walk.all_or_none) {
+    const std::vector<DeviceRecord*> ports = WalkedPorts(walk, true);
+    if (AnyOf(ports, [](const DeviceRecord* port) { return port->identity_unread; })) {
+      stopped = kDeviceCallFailed;
+    } else if (walk.reads_first) {
+      for (const DeviceRecord* port : ports) {
+        const int result = walk.reads_first(*port);
+        if (result != kOk && !stopped) stopped = result;
+      }
+    }
+  }
   WalkResult total = Walk(
       walk,
       [&](DeviceRecord& port) {
         if (port.identity_unread) return name_unread(port, PortUnread(port));
-        if (stopped) return kDeviceCallFailed;
+        if (stopped) return *stopped;
         if (const DeviceRecord* other = walk.card_wide ? UnreadCardPort(port) : nullptr) {
           return name_unread(*other, PortUnread(*other));
         }

@@ -125,6 +125,9 @@ struct PortWalk {
   // A change of what all ports keep together, such as the driver's binding store: a port that could
   // not be read stops it before its first visit, and the walk only names such ports.
   bool all_or_none = false;
+  // With `all_or_none`: what each port must read before any is changed. A port whose reads fail
+  // is named by it and stops the walk too, with its result; the walk then visits none.
+  int (*reads_first)(const DeviceRecord& port) = nullptr;
   // Each visit changes what the port's card keeps for all its ports, through that port: a card of
   // which a port could not be read, or any card while a port could not be opened, is not visited,
   // and that port is named.

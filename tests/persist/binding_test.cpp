@@ -95,21 +95,30 @@ TEST(Binding, AllPortsMakeOneDocument) {
   EXPECT_EQ(BoundIds(), "");
 }
 
-// A port whose stored data could not be read is named, and keeps its bindings; the others lose
-// theirs.
-TEST(Binding, UnbindingAllPortsNamesThePortWhoseStoreWasUnreadable) {
+// A port whose stored data could not be read is named, and no port's bindings change: the store
+// holds them all, and is written only once every port's have been read.
+TEST(Binding, OfAllPortsChangesNoneWhenOnePortsStoreIsUnreadable) {
   UseDisks();
   Do("-p 0" + Binding(1, 1));
   Do("-p 1" + Binding(2, 2));
-  InjectFault("cvapi_get_driver_specifics port=1");
-  for (const char* line : {"-p all unbind all", "-p all unbind all -x"}) {
-    const Outcome run = RunHost(line);
-    EXPECT_EQ(run.result, 114) << run;
-    EXPECT_TRUE(run.Says("Unable to read persistent data from persistent storage! (HBA 1)")) << run;
+  const std::string before = Store() + OptionsFile() + ReadText("/etc/mxa2xxx.conf.bak");
+  const std::pair<std::string, std::string> cases[] = {
+      {"-p all bind all",
+       "Unable to save persistent binding configuration on HBA 1 (WWPN 21:00:00:00:00:00:00:02)!"},
+      {"-p all unbind all", "Unable to read persistent data from persistent storage! (HBA 1)"},
+  };
+  for (const auto& [line, named] : cases) {
+    for (const std::string form : {"", " -x"}) {
+      InjectFault("cvapi_get_driver_specifics port=1");
+      const Outcome run = RunHost(line + form);
+      InjectFault("");
+      EXPECT_EQ(run.result, 114) << run;
+      EXPECT_TRUE(run.Says(named)) << run;
+      EXPECT_EQ(Store() + OptionsFile() + ReadText("/etc/mxa2xxx.conf.bak"), before) << run;
+      EXPECT_EQ(BoundIds(0), "1 - -");
+      EXPECT_EQ(BoundIds(1), "- 2 -");
+    }
   }
-  InjectFault("");
-  EXPECT_EQ(BoundIds(0), "");
-  EXPECT_EQ(BoundIds(1), "- 2 -");
 }
 
 TEST(Binding, SaysWhenItCannotSave) {
