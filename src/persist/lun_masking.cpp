@@ -29,12 +29,6 @@ int ReportNoLunData() {
   return ReportFailure(kPersistentReadFailed, "Unable to get Target/LUN data!");
 }
 
-// As plain text even in XML mode.
-int SayStoreUnreadable() {
-  vumoPrint(kStoreUnreadableText);
-  return kPersistentReadFailed;
-}
-
 const FoPortSummaryEntry* BindingOf(const StoredTargets& stored, const TargetRecord& target,
                                     bool by_port_name) {
   if (by_port_name) return FindEntry(stored, target.wwnn(), target.wwpn());
@@ -157,7 +151,7 @@ int saveLunDataSpecificTarget(const DeviceRecord* port, const Wwn& wwnn, const W
                               uint8_t change) {
   if (!port) return ReportAdapterNotFound();
   const auto stored = ReadStoredTargets(*port);
-  if (!stored) return SayStoreUnreadable();
+  if (!stored) return ReportStoreUnreadable(*port);
   bool by_port_name = true;
   if (isBindByPortName(*port, by_port_name) != zdm::kOk) return ReportNoLunData();
 
@@ -184,7 +178,7 @@ int saveLunDataSpecificTarget(const DeviceRecord* port, const Wwn& wwnn, const W
 int saveLunDataAll(const DeviceRecord* port, uint8_t change) {
   if (!port) return ReportAdapterNotFound();
   const auto stored = ReadStoredTargets(*port);
-  if (!stored) return SayStoreUnreadable();
+  if (!stored) return ReportStoreUnreadable(*port);
   // A target or LUN that was not listed would keep its old setting: refused before anything
   // changes.
   if (const auto unread = UnreadForSave(*port, nullptr)) return Report(*unread);

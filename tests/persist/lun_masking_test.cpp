@@ -3,6 +3,7 @@
 #include "inventory/targets.h"
 #include "persist/lun_report.h"
 #include "support/menu.h"
+#include "support/xml.h"
 
 namespace kavu::test {
 namespace {
@@ -211,6 +212,26 @@ TEST(LunMasking, AnUnreadableStoreIsNotShownAsNoLuns) {
   const Outcome run = Capture([&] { return XML_EmitSelectiveLuns(&port, nullptr); });
   EXPECT_EQ(run.result, 114);
   EXPECT_TRUE(run.Says("</HBA> \n    <Status> 1 </Status>")) << run;
+}
+
+// A change of all the port's targets, or of all LUNs of one, names the port whose store could
+// not be read, under -x in its one document, and writes nothing.
+TEST(LunMasking, AnUnreadableStoreIsNamed) {
+  UseDisks();
+  Do("-p 0 bind all");
+  const std::string before = Store() + OptionsFile();
+  const std::string named = "Unable to read persistent data from persistent storage! (HBA 0)";
+  InjectFault("cvapi_get_driver_specifics port=0");
+  for (const std::string& line : {std::string("-m 0 select all"), "-m 0 unselect" + Names(1)}) {
+    const Outcome text = RunHost(line);
+    const Outcome xml = RunHost(line + " -x");
+    EXPECT_EQ(text.result, 114) << text;
+    EXPECT_EQ(text.out, named + "\n") << text;
+    EXPECT_EQ(xml.result, 114) << xml;
+    EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), " " + named + " ") << xml;
+  }
+  InjectFault("");
+  EXPECT_EQ(Store() + OptionsFile(), before);
 }
 
 TEST(LunMasking, RefusalsWriteNothing) {
