@@ -165,8 +165,14 @@ int removeAllTargetPersistentDataSpecificHBA(const DeviceRecord* port) {
 int DeleteAllTargetPersistentBindingAllHBAs() {
   if (GetMyDeviceList().empty()) return kAdapterNotFound;
   const DeviceRecord* failed = nullptr;
+  // Every port's store is read before any port's bindings are removed: a port whose store could
+  // not be read is named, and leaves them all.
   for (const DeviceRecord& port : GetMyDeviceList()) {
-    if (removeAllTargetPersistentDataSpecificHBA(&port) != kOk) failed = &port;
+    if (ReadStore(port) != kOk) failed = &port;
+  }
+  const bool all_read = failed == nullptr;
+  for (const DeviceRecord& port : GetMyDeviceList()) {
+    if (all_read && removeAllTargetPersistentDataSpecificHBA(&port) != kOk) failed = &port;
   }
   if (failed) return ReportNotDeleted(*failed);
   if (command.bSetFeatures) return kOk;

@@ -119,6 +119,11 @@ TEST(Binding, OfAllPortsChangesNoneWhenOnePortsStoreIsUnreadable) {
       EXPECT_EQ(BoundIds(1), "- 2 -");
     }
   }
+  MenuPort(0);
+  InjectFault("cvapi_get_driver_specifics port=1");
+  EXPECT_EQ(Capture(DeleteAllTargetPersistentBindingAllHBAs).result, 117);
+  InjectFault("");
+  EXPECT_EQ(BoundIds(0), "1 - -");
 }
 
 TEST(Binding, SaysWhenItCannotSave) {
