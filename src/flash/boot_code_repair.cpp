@@ -1,5 +1,9 @@
 #include "flash/boot_code_repair.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "adapter/carry_over.h"
 #include "adapter/flash_regions.h"
 #include "adapter/image_status.h"
@@ -24,6 +28,7 @@ namespace {
 namespace region = zdm::region;
 
 constexpr size_t kFittedModelLength = 18;
+constexpr char kAllFittedText[] = "The boot code of every adapter has been fitted.";
 
 // The primary record's mark alone decides here; a flash without the record runs the primary set.
 // 0, or why the record could not be read; kCoreFlashUnreadable when the records that say which
@@ -60,35 +65,39 @@ bool ConcludeAlways(bool succeeded) {
   return succeeded;
 }
 
-}  // namespace
+// How the refit of a port ended: its result, and what holds when its write went out and failed.
+struct RefitEnd {
+  int result;
+  std::optional<Held> failed_write = std::nullopt;
+};
 
-int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
-  if (isVirtualPortHBA(port)) return PrintAlways(NotOnVirtualPort(port));
+RefitEnd RefitBootCode(const DeviceRecord& port) {
+  if (isVirtualPortHBA(port)) return {PrintAlways(NotOnVirtualPort(port))};
   uint32_t target = 0;
   if (const int status = FindBootCodeInUse(port, target)) {
-    return PrintAlways(status == kCoreFlashUnreadable
-                           ? ActiveRegionsUnreadable(kRegionUnreadable)
-                           : RegionReadFailure(port, region::kImageStatus, status));
+    return {PrintAlways(status == kCoreFlashUnreadable
+                            ? ActiveRegionsUnreadable(kRegionUnreadable)
+                            : RegionReadFailure(port, region::kImageStatus, status))};
   }
   Buffer current;
   if (const int status = MeasureAndReadRegion(port, target, current)) {
-    return PrintAlways(RegionReadFailure(port, target, status));
+    return {PrintAlways(RegionReadFailure(port, target, status))};
   }
   auto fitted = Buffer::CopyOf(current);
-  if (!fitted) return PrintAlways(Failure(kNoMemory, kNoReadBufferText));
+  if (!fitted) return {PrintAlways(Failure(kNoMemory, kNoReadBufferText))};
 
   const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
-  if (!ids) return PrintAlways(NvramUnreadable(port));
+  if (!ids) return {PrintAlways(NvramUnreadable(port))};
   if (const int status = UpdateAllPciHeaders(*fitted, ids->vendor, port.device_id(),
                                              Cut(port.printable_model(), kFittedModelLength))) {
-    return PrintAlways(Failure(status,
-                               "Unable to fit the boot code of flash region 0x%x to HBA %u (%s): "
-                               "nothing was written.",
-                               target, port.instance, DisplayModel(port).c_str()));
+    return {PrintAlways(Failure(status,
+                                "Unable to fit the boot code of flash region 0x%x to HBA %u (%s): "
+                                "nothing was written.",
+                                target, port.instance, DisplayModel(port).c_str()))};
   }
   if (CorePreserveKTRDefaults(port, current, *fitted) != kOk) {
     ConcludeAlways(false);
-    return kUpdateFailed;
+    return {kUpdateFailed};
   }
   vumoDiagnosticsPrint("Updating Adapter FC Boot Code... ");
   const CheckedWrite write =
@@ -98,10 +107,22 @@ int FixAdapterOptionRomBootCode(const DeviceRecord& port) {
       });
   if (!ConcludeAlways(write.stored())) {
     if (*InForceAfter(write) != '\0') vumoPrint("%s", InForceAfter(write));
-    return kUpdateFailed;
+    return {kUpdateFailed, write.held()};
   }
-  return write.status == zdm::kOk ? kOk : kRebootRequired;
+  return {write.status == zdm::kOk ? kOk : kRebootRequired};
 }
+
+// The line that closes a run over all adapters for one whose refit failed: its own lines may not
+// name it, and later adapters' lines follow them.
+Outcome RefitFailed(const DeviceRecord& port, const RefitEnd& end) {
+  return WithInForce(Failure(end.result, "Unable to fit the boot code of HBA %u (%s)!",
+                             port.instance, DisplayModel(port).c_str()),
+                     HeldText(end.failed_write.value_or(Held::kUnsaid)));
+}
+
+}  // namespace
+
+int FixAdapterOptionRomBootCode(const DeviceRecord& port) { return RefitBootCode(port).result; }
 
 int FixAllAdaptersOptionRomBootCode() {
   if (GetMyDeviceList().empty()) return PrintAlways(Failure(kAdapterNotFound, kNoAdaptersText));
@@ -110,8 +131,21 @@ int FixAllAdaptersOptionRomBootCode() {
                          .once_per_adapter = true,
                          .keeps_statuses = true,
                          .card_wide = true};
-  const WalkResult walked = WalkReportPorts(walk, FixAdapterOptionRomBootCode);
+  std::vector<Outcome> failures;
+  const WalkResult walked = WalkReportPorts(walk, [&](const DeviceRecord& port) {
+    const RefitEnd end = RefitBootCode(port);
+    if (end.result != kOk && end.result != kRebootRequired) {
+      failures.push_back(RefitFailed(port, end));
+    }
+    return end.result;
+  });
   ReportUnreadPorts(walked, XmlEnd::kLine);  // its lines are text under -x too
+  // The adapters' own lines do not name them: the end says which failed, or that none did. A
+  // later adapter's 201 is no end after a failure.
+  for (const Outcome& failure : failures) PrintAlways(failure);
+  if (!failures.empty()) return failures.back().result;
+  if (walked.unread) return *walked.unread;
+  if (walked.visited > 0) vumoPrint("%s", kAllFittedText);
   return walked.result;
 }
 

@@ -195,6 +195,46 @@ TEST(BootCodeRepair, WritesNothingWhenTheImageStatusCannotBeRead) {
   }
 }
 
+// Over all adapters the adapters' own lines do not name them: the run ends by naming each that
+// failed, and what holds there, where no later adapter's success follows; or says that none did.
+TEST(BootCodeRepair, OverAllAdaptersEndsByNamingTheAdapterThatFailed) {
+  UseMachine("converged");
+  const Outcome clean = Factory("all --brc");
+  EXPECT_EQ(clean.result, 0) << clean;
+  EXPECT_EQ(Lines(clean.out).back(), "The boot code of every adapter has been fitted.") << clean;
+  const struct {
+    const char* fault;
+    int result;
+    const char* last;
+  } cases[] = {
+      {"ZDUpdateOptionRomEx2 port=2 nth=1 corrupt", 34,
+       "Unable to fit the boot code of HBA 2 (MXE8362)! The previous contents have been written "
+       "back and remain in force."},
+      {"ZDUpdateOptionRomEx2 port=2 nth=1 status=0x20000070", 34,
+       "Unable to fit the boot code of HBA 2 (MXE8362)!"},
+      {"ZDGetOptionRomEx port=2 nth=1 status=0x20000070", 36,
+       "Unable to fit the boot code of HBA 2 (MXE8362)!"},
+  };
+  for (const auto& [fault, result, last] : cases) {
+    InjectFault(fault);
+    const Outcome run = Factory("all --brc");
+    InjectFault("");
+    EXPECT_EQ(run.result, result) << fault << "\n" << run;
+    EXPECT_EQ(Lines(run.out).back(), last) << fault << "\n" << run;
+    EXPECT_EQ(Occurrences(run.out, "Updating Adapter FC Boot Code... Success"), 4) << run;
+  }
+}
+
+// A later adapter whose write still needs a reboot does not make the run's end a success.
+TEST(BootCodeRepair, OverAllAdaptersEndsWithTheFailureBeforeALaterReboot) {
+  UseMachine("converged");
+  ChangeMachine(kNoReset);
+  InjectFault("ZDGetOptionRomEx port=0 nth=1 status=0x20000070");
+  const Outcome run = Factory("all --brc");
+  InjectFault("");
+  EXPECT_THAT(run, EndsAs(36, "Unable to fit the boot code of HBA 0 (MXE8142)!\n"));
+}
+
 TEST(BootCodeRepair, FailsOnAllAdaptersAsOnOne) {
   UseCard("0x2532");
   InjectFault("ZDGetOptionRom* status=0x20000064");
