@@ -11,6 +11,7 @@
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/log.h"
+#include "report/port_walk.h"
 #include "tables/board/board_config.h"
 #include "tables/builder.h"
 #include "tables/messages.h"
@@ -40,12 +41,38 @@ struct Run {
   bool card_done = false;
   // The payload files whose tables were written to the present card.
   std::vector<std::string> held = {};
+  // Over all adapters the document ends with one status, which carries the ports' failures.
+  bool one_status = false;
   std::optional<xml::Document> document = {};
+  std::optional<xml::GatheredDocument> gathered = {};
+  CardGuard unread_cards = CardGuard(SayFailureAlways);
 
   // All the steps report into one XML document, which the first of them opens.
   void BeginStep() {
-    if (!document) document.emplace(output.bXmlOutPut).OmitStatus();
+    if (document || gathered) return;
+    if (one_status) {
+      gathered.emplace(output.bXmlOutPut);
+    } else {
+      document.emplace(output.bXmlOutPut).OmitStatus();
+    }
   }
+  // A failure said as a line, also under XML; over all adapters in the one status too.
+  void Fail(const Outcome& outcome) {
+    failed = true;
+    if (!one_status) return void(PrintAlways(outcome));
+    BeginStep();
+    SayFailureAlways(outcome);
+  }
+  // The port that keeps this one from being written, since it or a port of its card could not be
+  // read, or any port could not be opened: it is named, once, and the run fails. Null when none.
+  const DeviceRecord* Blocked(const DeviceRecord& port) {
+    if (!port.identity_unread && !UnreadCardPort(port)) return nullptr;
+    BeginStep();
+    failed = true;
+    return unread_cards.Blocks(port);
+  }
+  // The end of the run, in the one status over all adapters.
+  int End(int result) { return gathered ? gathered->End(result) : result; }
 };
 
 struct Area {
@@ -114,8 +141,7 @@ bool UpdateAreas(const DeviceRecord& port, Run& run) {
   for (const Area& area : AreasOf(run.family)) {
     const PayloadSearch found = FindPayload(port, area.file);
     if (found.failure) {
-      PrintAlways(*found.failure);
-      run.failed = true;
+      run.Fail(*found.failure);
       return false;
     }
     const std::optional<std::string>& path = found.path;
@@ -194,20 +220,33 @@ int DoConfigUpdatesAllHBAs(const std::string& image, bool all_ports, AdapterFami
   if (SayIfNoAdapters()) return kAdapterNotFound;
   Run run = {.family = family,
              .all_ports = all_ports,
-             .talk = family == kKesra ? Talk::kNothing : Talk::kEverything};
+             .talk = family == kKesra ? Talk::kNothing : Talk::kEverything,
+             .one_status = true};
   const std::vector<DeviceRecord*> ports = SelectPorts(IsNotVirtualPort);
   const std::vector<DeviceRecord*> firsts = OnePortPerAdapter(ports);
   bool supported = false;
   for (const DeviceRecord* port : ports) {
+    const bool new_adapter = std::count(firsts.begin(), firsts.end(), port) != 0;
+    // Nothing tells the family of a port that could not be read: it is named. A card left as it
+    // was for another port's sake says so through its first port.
+    if (const DeviceRecord* unread = run.Blocked(*port)) {
+      if (unread != port && new_adapter && IsOfFamily(*port, family)) {
+        run.Fail(UpdateFailedWith(*port, kUpdateFailed));
+      }
+      continue;
+    }
     if (!IsOfFamily(*port, family)) continue;
     supported = true;
-    UpdateOneOfAll(*port, std::count(firsts.begin(), firsts.end(), port) != 0, image, run);
+    UpdateOneOfAll(*port, new_adapter, image, run);
   }
 
-  if (run.failed) return kUpdateFailed;
-  if (run.updated) return run.reboot ? kRebootRequired : kOk;
-  return PrintAlways(supported ? Success(kNoUpdateRequired, "No update required (Latest version)")
-                               : Failure(kAdapterUnsupported, "Update aborted (Unsupported HBA)!"));
+  if (run.failed) return run.End(kUpdateFailed);
+  if (run.updated) return run.End(run.reboot ? kRebootRequired : kOk);
+  const Outcome none = supported
+                           ? Success(kNoUpdateRequired, "No update required (Latest version)")
+                           : Failure(kAdapterUnsupported, "Update aborted (Unsupported HBA)!");
+  if (!run.gathered) return PrintAlways(none);
+  return run.End(SayFailureAlways(none));
 }
 
 int DoConfigUpdatesSingleHBA(const DeviceRecord* port, const std::string& image,

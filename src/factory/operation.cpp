@@ -151,6 +151,16 @@ bool PassesSsdidFilter(const std::string& caller, const DeviceRecord& port, uint
   return false;
 }
 
+int SayFailureAlways(const Outcome& outcome) {
+  PrintAlways(outcome);
+  if (!output.bXmlOutPut) return outcome.result;
+  xml::Status status = XmlStatusOf(outcome);
+  status.status = xml::kStatusFailed;
+  status.message = outcome.message;
+  xml::WriteStatus(status);
+  return outcome.result;
+}
+
 bool SayIfNoAdapters() {
   const bool empty = GetMyDeviceList().empty();
   if (empty) vumoPrint(kNoAdaptersText);

@@ -77,6 +77,9 @@ int RunOnAllAdapters(const FactoryOperation& operation, const FactoryJob& job);
 
 // Whether a port passes the filter of subsystem device ids. A skip is traced under `caller`.
 bool PassesSsdidFilter(const std::string& caller, const DeviceRecord& port, uint32_t ssdid);
+// A line that fails a run over all adapters: said also under XML, where it is a failed status of
+// the run's one document too, which must be open.
+int SayFailureAlways(const Outcome& outcome);
 // Says that the host has no adapter, when that is so.
 bool SayIfNoAdapters();
 

@@ -1,5 +1,8 @@
 #include "factory/versioned_update.h"
 
+#include <optional>
+#include <string>
+
 #include "factory/factory_status.h"
 #include "factory/operations.h"
 #include "factory/table_updates.h"
@@ -8,14 +11,17 @@
 #include "frame/console.h"
 #include "frame/files.h"
 #include "frame/log.h"
+#include "inventory/device_list.h"
 #include "inventory/flash_position.h"
 #include "nvram/messages.h"
+#include "report/port_walk.h"
 #include "tables/builder.h"
 #include "tables/messages.h"
 #include "tables/region_update.h"
 #include "tables/tables_status.h"
 #include "tables/update.h"
 #include "tables/versions.h"
+#include "xml/document.h"
 
 namespace kavu {
 namespace {
@@ -93,51 +99,98 @@ std::optional<Outcome> CheckVersions(const Table& table, const DeviceRecord& por
   return refused(order == kFileSame ? kAdapterVersionSame : kAdapterVersionNewer);
 }
 
-int UpdateIfNewer(const Table& table, const DeviceRecord& port, const FactoryJob& job,
-                  bool all_ports) {
+// What the update of a port came to: its result, and the line that tells it, if it has one.
+struct TableEnd {
+  int result;
+  std::optional<Outcome> told = std::nullopt;
+};
+
+TableEnd UpdateIfNewer(const Table& table, const DeviceRecord& port, const FactoryJob& job,
+                       bool all_ports) {
   // A run over all adapters passes over such a port without a word; a named one says why.
   if (const auto refusal = BoardConfigRefusal(port, all_ports)) {
     Trace("The %s of HBA %u is not updated through this port: %s", table.kind, port.instance,
           refusal->message.c_str());
-    return refusal->result;
+    return {refusal->result};
   }
-  if (GetForceUpdateOption()) return RunOnPort(table.write, port, job);
-  if (const auto refusal = CheckVersions(table, port, job.path)) return PrintAlways(*refusal);
+  if (GetForceUpdateOption()) return {RunOnPort(table.write, port, job)};
+  if (auto refusal = CheckVersions(table, port, job.path)) return {refusal->result, refusal};
   const int result = RunOnPort(table.write, port, job);
   // A line after the write's document would leave no document at all.
-  if (output.bXmlOutPut && table.write_tells_xml) return result;
-  return PrintAlways(OutcomeOf(table, port, job.path, result));
+  if (output.bXmlOutPut && table.write_tells_xml) return {result};
+  return {result, OutcomeOf(table, port, job.path, result)};
+}
+
+int Told(const TableEnd& end) {
+  if (end.told) PrintAlways(*end.told);
+  return end.result;
 }
 
 bool Admits(const DeviceRecord* port, const std::string& path, AdapterFamily family) {
   return port && !path.empty() && kFamilies.Has(family);
 }
 
+TableEnd UpdatePepTable(const DeviceRecord* port, const std::string& path, bool all_ports,
+                        AdapterFamily family) {
+  if (!Admits(port, path, family)) return {kAdapterNotFound};
+  const AdapterFamily own = port->chip_type() == kChipZolt ? kZolt : kBrantle;
+  return UpdateIfNewer(kPepTable, *port, {path, own}, all_ports);
+}
+
+TableEnd UpdateFcTable(const DeviceRecord* port, const std::string& path, bool all_ports,
+                       AdapterFamily family) {
+  if (!Admits(port, path, family)) return {kAdapterNotFound};
+  if (family == kZolt && port->chip_type() != kChipZolt) return {kAdapterNotFound};
+  return UpdateIfNewer(kFcTable, *port, {path, family}, all_ports);
+}
+
 struct AllPorts {
-  decltype(UpdateAdapterPEPBoardConfigFromFile)& update;
+  decltype(UpdatePepTable)& update;
+  const Table& table;
   ChipSet chips;
   bool searches_payload;  // else the name is the path for every board
   int incomplete;
 };
 
+// The ends that leave a port with the file's version; any other makes the run incomplete, a write
+// that still needs a reboot too.
+bool Completes(int result) {
+  return result == kOk || result == kAdapterVersionSame || result == kNoUpdateRequired;
+}
+
+// Under XML, one document holds the writes of all ports, with one status. A port that could not be
+// read is named and fails the run; nor is a card written of which a port could not be read, nor any
+// while a port could not be opened.
 int UpdateAllPorts(const AllPorts& run, const std::string& name, AdapterFamily family) {
   if (SayIfNoAdapters()) return kNoPayloadAdapters;
+  xml::GatheredDocument document(output.bXmlOutPut);
+  CardGuard unread_cards(SayFailureAlways);
   bool complete = true;
   for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
+    if (unread_cards.Blocks(*port)) {
+      complete = false;
+      continue;
+    }
     if (!run.chips.Has(*port)) continue;
     const PayloadSearch found =
         run.searches_payload ? FindPayload(*port, name) : PayloadSearch{name};
-    if (found.failure) PrintAlways(*found.failure);
+    if (found.failure) SayFailureAlways(*found.failure);
     const std::optional<std::string>& path = found.path;
     if (!path) {
       complete = false;
       continue;
     }
-    if (const auto refusal = MeasureFile(*path)) return PrintAlways(*refusal);
-    const int result = run.update(port, *path, false, family);
-    complete &= result == kOk || result == kAdapterVersionSame || result == kNoUpdateRequired;
+    if (const auto refusal = MeasureFile(*path)) return document.End(SayFailureAlways(*refusal));
+    TableEnd end = run.update(port, *path, false, family);
+    const bool completes = Completes(end.result);
+    // A write whose own status tells a success that the run counts as incomplete gets its line.
+    if (!completes && !end.told && IsOkOrReboot(end.result)) {
+      end.told = OutcomeOf(run.table, *port, *path, end.result);
+    }
+    if (end.told) completes ? PrintAlways(*end.told) : SayFailureAlways(*end.told);
+    complete &= completes;
   }
-  return complete ? kOk : run.incomplete;
+  return document.End(complete ? kOk : run.incomplete);
 }
 
 }  // namespace
@@ -184,20 +237,17 @@ int CompareFCBoardConfigVersion(const DeviceRecord& port, const std::string& pat
 
 int UpdateAdapterPEPBoardConfigFromFile(const DeviceRecord* port, const std::string& path,
                                         bool all_ports, AdapterFamily family) {
-  if (!Admits(port, path, family)) return kAdapterNotFound;
-  const AdapterFamily own = port->chip_type() == kChipZolt ? kZolt : kBrantle;
-  return UpdateIfNewer(kPepTable, *port, {path, own}, all_ports);
+  return Told(UpdatePepTable(port, path, all_ports, family));
 }
 
 int UpdateAdapterFCBoardConfigFromFile(const DeviceRecord* port, const std::string& path,
                                        bool all_ports, AdapterFamily family) {
-  if (!Admits(port, path, family)) return kAdapterNotFound;
-  if (family == kZolt && port->chip_type() != kChipZolt) return kAdapterNotFound;
-  return UpdateIfNewer(kFcTable, *port, {path, family}, all_ports);
+  return Told(UpdateFcTable(port, path, all_ports, family));
 }
 
 int UpdatePEPBoardConfigFromFileToAllHBAs(const std::string& name, AdapterFamily family) {
-  return UpdateAllPorts({.update = UpdateAdapterPEPBoardConfigFromFile,
+  return UpdateAllPorts({.update = UpdatePepTable,
+                         .table = kPepTable,
                          .chips = kFamilies.Has(family) ? kChips : kNoChip,
                          .searches_payload = true,
                          .incomplete = kPepBoardConfigUpdateFailed},
@@ -205,7 +255,8 @@ int UpdatePEPBoardConfigFromFileToAllHBAs(const std::string& name, AdapterFamily
 }
 
 int UpdatePEPBoardConfigFromFileCmdLineToAllHBAs(const std::string& path, AdapterFamily family) {
-  return UpdateAllPorts({.update = UpdateAdapterPEPBoardConfigFromFile,
+  return UpdateAllPorts({.update = UpdatePepTable,
+                         .table = kPepTable,
                          .chips = kFennoFamilies.Has(family) ? kChips : kNoChip,
                          .searches_payload = false,
                          .incomplete = kPepBoardConfigUpdateFailed},
@@ -213,7 +264,8 @@ int UpdatePEPBoardConfigFromFileCmdLineToAllHBAs(const std::string& path, Adapte
 }
 
 int UpdateFCBoardConfigFromFileToAllHBAs(const std::string& name, AdapterFamily family) {
-  return UpdateAllPorts({.update = UpdateAdapterFCBoardConfigFromFile,
+  return UpdateAllPorts({.update = UpdateFcTable,
+                         .table = kFcTable,
                          .chips = kChips & ChipsOf(family),
                          .searches_payload = true,
                          .incomplete = kSerdesUpdateFailed},

@@ -20,8 +20,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "does not say what holds on port 1 after "
      "ZDGetFlashUpdateCapabilities,ZDGetOptionRomEx,ZDGetOptionRomLayout,ZDUpdateOptionRomEx2 "
      "failed"},
-    {"walks over several items", "-cna all --updatecfg mpi.dat", "", "after a failure on port",
-     "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
     {"walks over several items", "-fec all --disable", "", "after a damaged write",
      "prints the clean run's closing success after ZDUpdateOptionRomEx2 damaged a write"},
     {"walks over several items", "-i all", "", "after a failure on port",
@@ -39,10 +37,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "ends 0 or 201 after ZDReloadNvramAndInitFw failed on the port swept"},
     {"walks over several items", "-n all default", "", "which it could not open",
      "changes the port that it could not open, or its card through the other port"},
-    {"walks over several items", "-pcl all pep.dat", "", "after a failure on port",
-     "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
-    {"walks over several items", "-pcl all pep.dat", "", "never names port",
-     "never names the port whose ZDOpenDevice failed"},
     {"walks over several items", "-q all", "", "after a failure on port",
      "ends 0 or 201 after ZDGetTargetTLVQLinkSpeed,ZDSendScsiInquiryCmdFC failed on the port "
      "swept"},
@@ -54,24 +48,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "ends 0 or 201 after ZDGetNVMeTargetInfo,ZDSendScsiInquiryCmdFC failed on the port swept"},
     {"walks over several items", "-t all", "", "after a failure on port",
      "ends 0 or 201 after ZDGetNVMeTargetInfo,ZDSendScsiInquiryCmdFC failed on the port swept"},
-    {"walks over several items", "-vfaboem all --brc", "",
-     "fails with a step's success as its last words",
-     "ends its failure with a step's success "
-     "(HBA_FreeLibrary,HBA_LoadLibrary,ZDCloseDevice,ZDDisableAen,ZDEnableAen,ZDGetBeaconControl,"
-     "ZDGetHbaDeviceChipProperty,ZDGetHbaDeviceDriverProperty,ZDGetHbaDeviceNodeProperty,"
-     "ZDGetHbaDevicePortProperty,ZDGetNVMeHostInfo,ZDGetNVRam,ZDGetOptionRomEx,"
-     "ZDGetOptionRomLayout,ZDGetStatistics,ZDGetVariableValue,ZDGetVpd,ZDUpdateOptionRomEx2,"
-     "ZDVportGetinfo,check_handle)"},
-    {"walks over several items", "-vfaboem all --brc", "", "fails without a fault",
-     "fails 37 on a clean machine: \"Unable to read flash region 0x7 of HBA 3\""},
-    {"walks over several items", "-vfaboem all --brc", "", "never names port",
-     "never names the port whose ZDUpdateOptionRomEx2 failed"},
-    {"walks over several items", "-vfaboem all --ufc new.bin -zolt", "", "after a failure on port",
-     "ends 0 or 201 after ZDOpenDevice failed on the port swept"},
-    {"walks over several items", "-vfaboem all --ufc new.bin -zolt", "", "never names port",
-     "never names the port whose ZDOpenDevice failed"},
-    {"walks over several items", "-vfaboem all --ufc new.bin -zolt", "", "which it could not open",
-     "changes the port that it could not open, or its card through the other port"},
     {"walks over several items", "-vp 0 delete all", "",
      "failed, but wrote what a clean run does not",
      "deletes each virtual port that it can, names the one refused or unread and says what holds "
@@ -113,10 +89,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "its ErrorMsg does not name the port whose ZDGetNVMeTargetInfo,ZDSendScsiInquiryCmdFC failed"},
     {"documents under -x", "-u all table.dat", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
-    {"documents under -x", "-vfaboem all --ufc new.bin -zolt", "", "its ErrorMsg leaves",
-     "its ErrorMsg does not name the port whose ZDOpenDevice failed"},
-    {"documents under -x", "-vfaboem all --ufc new.bin -zolt", "", "statuses in its document",
-     "writes a status for each adapter beside the document's (ZDOpenDevice)"},
     {"documents under -x", "-z 1", "", "its ErrorMsg leaves",
      "its ErrorMsg does not name the port whose "
      "ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetOptionRomEx,"
@@ -151,17 +123,7 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "the ErrorMsg does not name port 1, whose read failed"},
     {"documents under -x", "-fec all --disable -x", "", "says Status 1 with an empty ErrorMsg",
      "its one status fails without a message"},
-    {"documents under -x", "-cna all --updatecfg mpi.dat -x", "", "its ErrorMsg leaves",
-     "the ErrorMsg does not name port 1, which could not be opened"},
-    {"walks over several items", "-vfaboem all --brc", "", "after a damaged write",
-     "says \"Updating Adapter FC Boot Code... Success\" after the boot code's write was damaged"},
-    {"walks over several items", "-vfaboem all --brc", "",
-     "fails with a step's success as its last words",
-     "ends its failure with the next adapter's \"Success\""},
     // states and unopened ports
-    {"states and unopened ports", "-cna all --updatecfg mpi.dat", "",
-     "lists the port that it could not open",
-     "shows the port that it could not open as an adapter with a name of zeros"},
     {"states and unopened ports", "the menus typed 1,4,2,2,2,6,1,2,9,,99", "ZDSendScsiPassThruFC",
      "fails in the menus without a word of its own",
      "with the first target's ready check failed the target is offline, and the menu's keys find "

@@ -317,6 +317,63 @@ TEST_P(ConfigUpdatesFailingAfterTables, NameTheTablesThatHoldInXml) {
   EXPECT_FALSE(run.Says(std::string(held.held) + "\n")) << run;
 }
 
+// The updates over all adapters that write each card through one of its ports: a port that could
+// not be opened may be on any card, so it is named and no card is written; under -x the one
+// document has one status, whose ErrorMsg names it. A clean run's document has one status too.
+struct AllAdaptersUpdate {
+  std::string line;
+  int clean;
+  int failure;
+};
+
+std::ostream& operator<<(std::ostream& stream, const AllAdaptersUpdate& update) {
+  return stream << update.line;
+}
+
+class UpdateOfAllAdapters : public testing::TestWithParam<AllAdaptersUpdate> {
+ protected:
+  void SetUp() override {
+    UseMachine(R"({"cards":[{"device":"0x2281","ports":2},{"device":"0x2281","ports":2}]})");
+    WriteBytes("new.bin", Multiboot(Generation::kZolt).Build());
+    WriteText("pep.dat", PepFile(kNewer, kZoltPepSignature));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, UpdateOfAllAdapters,
+                         testing::Values(AllAdaptersUpdate{"-vfaboem all --ufc new.bin -zolt", 201,
+                                                           34},
+                                         AllAdaptersUpdate{"-pcl all pep.dat", 0, 211}));
+
+TEST_P(UpdateOfAllAdapters, NamesAnUnopenedPortAndWritesNoCard) {
+  constexpr char kUnread1[] = "Unable to query adapter information (HBA 1)!";
+  InjectFault("ZDOpenDevice port=1 status=0x20000070");
+  ForgetDeviceCalls();
+  const Outcome text = RunHost(GetParam().line);
+  const Outcome xml = RunHost(GetParam().line + " -x");
+  const std::vector<std::string> written = DeviceCalls("ZDUpdateOptionRom");
+  InjectFault("");
+  EXPECT_EQ(text.result, GetParam().failure) << text;
+  EXPECT_TRUE(text.HasLine(kUnread1)) << text;
+  EXPECT_EQ(xml.result, GetParam().failure) << xml;
+  EXPECT_EQ(Occurrences(xml.out, "<?xml"), 1) << xml;
+  EXPECT_EQ(XPath(xml.out, "concat(count(//Status), normalize-space(//Status))"), "11") << xml;
+  EXPECT_THAT(XPath(xml.out, "normalize-space(//ErrorMsg)"), testing::StartsWith(kUnread1)) << xml;
+  EXPECT_THAT(written, IsEmpty());
+}
+
+TEST_P(UpdateOfAllAdapters, WritesOneDocumentWithOneStatus) {
+  ForgetDeviceCalls();
+  const Outcome xml = RunHost(GetParam().line + " -x");
+  EXPECT_EQ(xml.result, GetParam().clean) << xml;
+  EXPECT_EQ(Occurrences(xml.out, "<?xml"), 1) << xml;
+  EXPECT_EQ(XPath(xml.out,
+                  "concat(count(//Status), normalize-space(//Status), '/', "
+                  "normalize-space(//Reboot))"),
+            "10/1")
+      << xml;
+  EXPECT_THAT(WritingPorts(), ElementsAre(0, 2));
+}
+
 TEST(KesraConfigUpdates, OnOnePortLeaveTheImageOut) {
   UseCard("0x2031");
   WriteText("x1077x0249/FWA83xxB.DAT", Template("fwarea83.dat"));
