@@ -88,6 +88,28 @@ TEST_F(Cna, SettingsAreReadBack) {
   EXPECT_EQ(XPath(Run("2 --fcf --info -x").out, "//FCF/PrimaryVLANId"), "1002");
 }
 
+// Over all adapters a port that could not be opened may be on any card: it is named, stands in no
+// line as an adapter, and no card is written; under -x the one status names it.
+TEST_F(Cna, OverAllAdaptersNamesAnUnopenedPortAndWritesNothing) {
+  constexpr char kUnread1[] = "Unable to query adapter information (HBA 1)!";
+  ASSERT_EQ(Run("0 --savecfg mpi.dat").result, 0);
+  InjectFault("ZDOpenDevice port=1 status=0x20000070");
+  ForgetDeviceCalls();
+  const Outcome text = Run("all --updatecfg mpi.dat");
+  const Outcome xml = Run("all --updatecfg mpi.dat -x");
+  const std::vector<std::string> written = FlashWrites();
+  InjectFault("");
+  EXPECT_EQ(text.result, 9) << text;
+  EXPECT_EQ(text.out, std::string(kUnread1) + "\n");
+  EXPECT_EQ(xml.result, 9) << xml;
+  EXPECT_EQ(XPath(xml.out,
+                  "concat(count(//Status), normalize-space(//Status), '/', "
+                  "normalize-space(//ErrorMsg))"),
+            std::string("11/") + kUnread1)
+      << xml;
+  EXPECT_THAT(written, testing::IsEmpty());
+}
+
 TEST_F(Cna, SavedTablesLoadAgain) {
   EXPECT_EQ(Run("0 --savecfg mpi.dat").result, 0);
   EXPECT_EQ(Run("0 --updatecfg mpi.dat").result, 0);
