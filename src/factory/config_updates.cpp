@@ -78,44 +78,44 @@ struct Run {
 struct Area {
   const char* file;
   const char* checking;  // what the line before the update calls it; null for no line
-  int (*update)(const DeviceRecord& port, const std::string& path, const Run& run);
+  TableEnd (*update)(const DeviceRecord& port, const std::string& path, const Run& run);
 };
 
-int UpdatePreloadIfNewer(const DeviceRecord& port, const std::string& path, const Run& run) {
-  const auto unread = [&](int status) {
-    return PrintAlways(Failure(status, "Unable to read Fw preload version of HBA instance %u (%s)",
-                               port.instance, port.model().c_str()));
+TableEnd UpdatePreloadIfNewer(const DeviceRecord& port, const std::string& path, const Run& run) {
+  const auto unread = [&](int status) -> TableEnd {
+    return {status, Failure(status, "Unable to read Fw preload version of HBA instance %u (%s)",
+                            port.instance, port.model().c_str())};
   };
   if (const int status = GetFwPreloadVersionFromAdapter(port)) return unread(status);
   // The file's table is built over the region as read, which may fail as the adapter's did.
   if (const int status = GetFwPreloadVersionFromFile(port, path)) {
     if (!IsFileFailure(status)) return unread(status);
-    return PrintAlways(FileFailure(port, path, status, kInputDataFile));
+    return {status, FileFailure(port, path, status, kInputDataFile)};
   }
 
   const int order = CompareFwPreloadVersion();
   if (order < 0) {
     if (run.talk == Talk::kEverything) PrintProgress(kUpdatingPreload, port);
-    return UpdateAdapterFirmwareTableFromFile(&port, path);
+    return {UpdateAdapterFirmwareTableFromFile(&port, path)};
   }
   const int result = order == 0 ? kAdapterVersionSame : kAdapterVersionNewer;
   if (run.talk != Talk::kNothing) Say(UpdateNotNeeded(port, result).message);
-  return result;
+  return {result};
 }
 
 template <auto& update>
-int IfNewer(const DeviceRecord& port, const std::string& path, const Run& run) {
+TableEnd IfNewer(const DeviceRecord& port, const std::string& path, const Run& run) {
   return update(&port, path, run.all_ports, run.family);
 }
 
-int UpdateKesraBoardConfig(const DeviceRecord& port, const std::string& path, const Run&) {
-  return UpdateKesraAdapterBrdCfgFromDatFile(&port, path);
+TableEnd UpdateKesraBoardConfig(const DeviceRecord& port, const std::string& path, const Run&) {
+  return {UpdateKesraAdapterBrdCfgFromDatFile(&port, path)};
 }
 
 constexpr Area kFennoAreas[] = {
-    {"PEP27BC.dat", "PEP board config", IfNewer<UpdateAdapterPEPBoardConfigFromFile>},
+    {"PEP27BC.dat", "PEP board config", IfNewer<UpdatePepTable>},
     {"X27FWA.dat", "Fw preload", UpdatePreloadIfNewer},
-    {"X27FBC.dat", "FC board config", IfNewer<UpdateAdapterFCBoardConfigFromFile>},
+    {"X27FBC.dat", "FC board config", IfNewer<UpdateFcTable>},
 };
 constexpr Area kKesraAreas[] = {
     {"BC26xx.DAT", nullptr, UpdateKesraBoardConfig},
@@ -150,17 +150,21 @@ bool UpdateAreas(const DeviceRecord& port, Run& run) {
     if (area.checking) {
       Say(Format("Checking %s version of %s...", area.checking, HbaName(port).c_str()));
     }
-    const int result = area.update(port, *path, run);
+    const TableEnd end = area.update(port, *path, run);
+    const int result = end.result;
+    const bool same = result == kAdapterVersionSame || result == kNoUpdateRequired;
+    if (!IsOkOrReboot(result) && !same && result != kAdapterVersionNewer) {
+      // The area's line is the run's failure, in the one status over all adapters too.
+      run.failed = true;
+      if (end.told) run.Fail(*end.told);
+      return false;
+    }
+    if (end.told) PrintAlways(*end.told);
     if (IsOkOrReboot(result)) {
       run.updated = run.reboot = true;
       run.held.push_back(area.file);
-    } else if (result == kAdapterVersionNewer) {
-      Trace("%s: Skipped (Adapter is newer)", area.file);
-    } else if (result == kAdapterVersionSame || result == kNoUpdateRequired) {
-      Trace("%s: Skipped (Same version)", area.file);
     } else {
-      run.failed = true;
-      return false;
+      Trace(same ? "%s: Skipped (Same version)" : "%s: Skipped (Adapter is newer)", area.file);
     }
   }
   return true;

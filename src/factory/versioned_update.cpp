@@ -99,12 +99,6 @@ std::optional<Outcome> CheckVersions(const Table& table, const DeviceRecord& por
   return refused(order == kFileSame ? kAdapterVersionSame : kAdapterVersionNewer);
 }
 
-// What the update of a port came to: its result, and the line that tells it, if it has one.
-struct TableEnd {
-  int result;
-  std::optional<Outcome> told = std::nullopt;
-};
-
 TableEnd UpdateIfNewer(const Table& table, const DeviceRecord& port, const FactoryJob& job,
                        bool all_ports) {
   // A run over all adapters passes over such a port without a word; a named one says why.
@@ -128,20 +122,6 @@ int Told(const TableEnd& end) {
 
 bool Admits(const DeviceRecord* port, const std::string& path, AdapterFamily family) {
   return port && !path.empty() && kFamilies.Has(family);
-}
-
-TableEnd UpdatePepTable(const DeviceRecord* port, const std::string& path, bool all_ports,
-                        AdapterFamily family) {
-  if (!Admits(port, path, family)) return {kAdapterNotFound};
-  const AdapterFamily own = port->chip_type() == kChipZolt ? kZolt : kBrantle;
-  return UpdateIfNewer(kPepTable, *port, {path, own}, all_ports);
-}
-
-TableEnd UpdateFcTable(const DeviceRecord* port, const std::string& path, bool all_ports,
-                       AdapterFamily family) {
-  if (!Admits(port, path, family)) return {kAdapterNotFound};
-  if (family == kZolt && port->chip_type() != kChipZolt) return {kAdapterNotFound};
-  return UpdateIfNewer(kFcTable, *port, {path, family}, all_ports);
 }
 
 struct AllPorts {
@@ -194,6 +174,20 @@ int UpdateAllPorts(const AllPorts& run, const std::string& name, AdapterFamily f
 }
 
 }  // namespace
+
+TableEnd UpdatePepTable(const DeviceRecord* port, const std::string& path, bool all_ports,
+                        AdapterFamily family) {
+  if (!Admits(port, path, family)) return {kAdapterNotFound};
+  const AdapterFamily own = port->chip_type() == kChipZolt ? kZolt : kBrantle;
+  return UpdateIfNewer(kPepTable, *port, {path, own}, all_ports);
+}
+
+TableEnd UpdateFcTable(const DeviceRecord* port, const std::string& path, bool all_ports,
+                       AdapterFamily family) {
+  if (!Admits(port, path, family)) return {kAdapterNotFound};
+  if (family == kZolt && port->chip_type() != kChipZolt) return {kAdapterNotFound};
+  return UpdateIfNewer(kFcTable, *port, {path, family}, all_ports);
+}
 
 PayloadSearch FindPayload(const DeviceRecord& port, const std::string& name) {
   const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);

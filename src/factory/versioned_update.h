@@ -27,6 +27,17 @@ int UpdateAdapterPEPBoardConfigFromFile(const DeviceRecord* port, const std::str
 int UpdateAdapterFCBoardConfigFromFile(const DeviceRecord* port, const std::string& path,
                                        bool all_ports, AdapterFamily family);
 
+// What the update of a port came to: its result, and the line that tells it, if it has one.
+struct TableEnd {
+  int result;
+  std::optional<Outcome> told = std::nullopt;
+};
+// The same updates, with their line handed back rather than said.
+TableEnd UpdatePepTable(const DeviceRecord* port, const std::string& path, bool all_ports,
+                        AdapterFamily family);
+TableEnd UpdateFcTable(const DeviceRecord* port, const std::string& path, bool all_ports,
+                       AdapterFamily family);
+
 // Why the board config tables are not written through this port, if they are not: 8 for a port
 // of another kind, 215 for one that does not carry its card's flash.
 std::optional<Outcome> BoardConfigRefusal(const DeviceRecord& port, bool all_ports);

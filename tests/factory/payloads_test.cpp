@@ -209,6 +209,21 @@ TEST_F(ConfigUpdates, TellWhenThereIsNothingToDo) {
   EXPECT_THAT(WrittenRegions(), IsEmpty());
 }
 
+// Over all adapters under -x, the line of a payload table that failed is the one status's message.
+TEST_F(ConfigUpdates, OverAllAdaptersTellATableThatFailedInTheOneStatus) {
+  WriteBytes("new.bin", Multiboot(Generation::kFenno).Build());
+  InjectFault("ZDGetOptionRomEx port=0 region=0x13 status=0x20000070");
+  const Outcome run = Factory("all --ufc new.bin -fnn -x");
+  InjectFault("");
+  EXPECT_EQ(run.result, 34) << run;
+  EXPECT_EQ(XPath(run.out,
+                  "concat(count(//Status), normalize-space(//Status), '/', "
+                  "normalize-space(//ErrorMsg))"),
+            "11/Unable to read Fw preload version of HBA instance 0 (MXE2740)")
+      << run;
+  EXPECT_THAT(WritingPorts(), ElementsAre(0));  // the PEP board config before it
+}
+
 // A board whose ids cannot be read is named, and neither its payload files nor the image are
 // written to it, through any of its ports.
 TEST_F(ConfigUpdates, LeaveABoardWhoseIdsCannotBeRead) {
