@@ -28,7 +28,6 @@ namespace {
 namespace region = zdm::region;
 
 constexpr size_t kFittedModelLength = 18;
-constexpr char kAllFittedText[] = "The boot code of every adapter has been fitted.";
 
 // The primary record's mark alone decides here; a flash without the record runs the primary set.
 // 0, or why the record could not be read; kCoreFlashUnreadable when the records that say which
@@ -140,12 +139,11 @@ int FixAllAdaptersOptionRomBootCode() {
     return end.result;
   });
   ReportUnreadPorts(walked, XmlEnd::kLine);  // its lines are text under -x too
-  // The adapters' own lines do not name them: the end says which failed, or that none did. A
+  // The adapters' own lines do not name them: the end says which failed. A
   // later adapter's 201 is no end after a failure.
   for (const Outcome& failure : failures) PrintAlways(failure);
   if (!failures.empty()) return failures.back().result;
   if (walked.unread) return *walked.unread;
-  if (walked.visited > 0) vumoPrint("%s", kAllFittedText);
   return walked.result;
 }
 

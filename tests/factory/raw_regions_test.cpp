@@ -196,12 +196,11 @@ TEST(BootCodeRepair, WritesNothingWhenTheImageStatusCannotBeRead) {
 }
 
 // Over all adapters the adapters' own lines do not name them: the run ends by naming each that
-// failed, and what holds there, where no later adapter's success follows; or says that none did.
+// failed, and what holds there, where no later adapter's success follows.
 TEST(BootCodeRepair, OverAllAdaptersEndsByNamingTheAdapterThatFailed) {
   UseMachine("converged");
   const Outcome clean = Factory("all --brc");
   EXPECT_EQ(clean.result, 0) << clean;
-  EXPECT_EQ(Lines(clean.out).back(), "The boot code of every adapter has been fitted.") << clean;
   const struct {
     const char* fault;
     int result;

@@ -624,8 +624,14 @@ std::string BrokenRule(const Judged& judged) {
   const std::string closer = PortNamed(Lower(closing));
   const bool others =
       judged.options.over_ports && !closer.empty() && closer != "port " + judged.fault.port;
+  // Over several ports the ports before and after the damaged one earn their own successes: only
+  // the run's last line may not be the clean run's closing one.
+  const std::vector<std::string> lines = Lines(judged.run.out);
+  const std::string said = !judged.options.over_ports ? judged.run.out
+                           : lines.empty()            ? std::string()
+                                                      : lines.back();
   if (judged.fault.words == kDamage && failed && !closing.empty() && !others &&
-      judged.run.out.find(closing) != std::string::npos) {
+      said.find(closing) != std::string::npos) {
     return "failed, but says \"" + closing + "\" after a damaged write";
   }
   if (foreign.empty()) {
