@@ -48,11 +48,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "ends 0 or 201 after ZDGetNVMeTargetInfo,ZDSendScsiInquiryCmdFC failed on the port swept"},
     {"walks over several items", "-t all", "", "after a failure on port",
      "ends 0 or 201 after ZDGetNVMeTargetInfo,ZDSendScsiInquiryCmdFC failed on the port swept"},
-    {"walks over several items", "-vp 0 delete all", "",
-     "failed, but wrote what a clean run does not",
-     "deletes each virtual port that it can, names the one refused or unread and says what holds "
-     "there; the one list file of the port's virtual ports is then neither the start's nor the "
-     "clean run's (ZDDeleteVport,ZDVportGetinfo)"},
     {"walks over several items", "-z 1", "", "after a failure on port",
      "ends 0 or 201 after "
      "ZDGetAdapterLockdownState,ZDGetBoardTemp,ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,"

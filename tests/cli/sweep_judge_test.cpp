@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "support/sweep.h"
 #include "zdm/congestion_control.h"
 #include "zdm/status.h"
+#include "zdm/types.h"
 
 namespace kavu::test {
 namespace {
@@ -735,6 +737,74 @@ TEST_P(JudgedItems, NamesWhatFailedAndEndsWithIt) {
   } else {
     EXPECT_THAT(broken, HasSubstr(item.refusal));
   }
+}
+
+// A port's list of virtual ports as the simulator keeps it: a record each of id, VSAN, QoS type and
+// value, node and port names. The names here are `name` repeated.
+std::string VirtualPort(char id, char name) {
+  return std::string(1, id) + std::string(sizeof(uint32_t) - 1, '\0') +
+         std::string(3 * sizeof(uint32_t), '\0') + std::string(2 * sizeof(zdm::Wwn), name);
+}
+const std::string kFirst = VirtualPort(1, 'a');
+const std::string kSecond = VirtualPort(2, 'b');
+
+// A list left by a failed run, with the start's and the clean run's.
+struct ListCase {
+  const char* name;
+  std::string left;
+  std::string start;
+  std::string clean;
+  bool passes;
+};
+
+const ListCase kLists[] = {
+    // Deleting both: each may be deleted or kept.
+    {"SecondKept", kSecond, kFirst + kSecond, "", true},
+    {"FirstKept", kFirst, kFirst + kSecond, "", true},
+    {"BothKept", kFirst + kSecond, kFirst + kSecond, "", true},
+    // Making both: each may be made or not.
+    {"OneMade", kFirst, "", kFirst + kSecond, true},
+    {"ForeignRecord", kFirst + VirtualPort(3, 'c'), kFirst + kSecond, "", false},
+    {"DamagedRecord", VirtualPort(1, 'z') + kSecond, kFirst + kSecond, "", false},
+    {"TornList", kFirst + kSecond.substr(0, sizeof(uint32_t)), kFirst + kSecond, "", false},
+    {"ListedTwice", kFirst + kFirst, kFirst + kSecond, "", false},
+    // Deleting the first alone: the second must stay, and the list is held whole.
+    {"OtherDeleted", kFirst, kFirst + kSecond, kSecond, false},
+    {"ReorderedOverOne", kSecond + kFirst, kFirst + kSecond, kSecond, false},
+};
+
+class JudgedItemsOfAList : public testing::TestWithParam<ListCase> {};
+
+INSTANTIATE_TEST_SUITE_P(VirtualPorts, JudgedItemsOfAList, testing::ValuesIn(kLists),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(JudgedItemsOfAList, TakesEachVirtualPortAsItStartedOrAsLeftClean) {
+  const ListCase& list = GetParam();
+  EXPECT_EQ(EachVirtualPortAsItStartedOrAsLeftClean(list.left, list.start, list.clean),
+            list.passes);
+}
+
+// Deleting all virtual ports deletes each that it can: the sweep takes each partial deletion, and
+// refuses a foreign record planted beside what a failed run kept.
+TEST(JudgedItemsOfAList, TakesAPartialDeletionButNoForeignRecord) {
+  UseMachine("lab");
+  ASSERT_EQ(RunHost("-vp 0 create auto 2").result, 0);
+  const SweepOptions options = {.ports = {"0"},
+                                .calls = {"ZDDeleteVport"},
+                                .deaths = false,
+                                .over_ports = true,
+                                .several_items = true};
+  EXPECT_THAT(SweepLine("-vp 0 delete all", options), IsEmpty());
+  SweepOptions planted = options;
+  planted.tamper = [](Outcome& run) {
+    const std::string list = std::string(std::getenv("KAVU_BOX")) + "/sim/card0/port0/vports";
+    if (run.result != 0 && Exists(list)) WriteText(list, ReadText(list) + VirtualPort(9, 'z'));
+  };
+  const std::vector<Finding> findings = SweepLine("-vp 0 delete all", planted);
+  ASSERT_FALSE(findings.empty());
+  EXPECT_THAT(findings.front().rule,
+              HasSubstr("failed, but wrote what a clean run does not: /sim/card0/port0/vports"))
+      << findings.front();
 }
 
 // A finding awaits a fix only when each rule that it broke awaits one: once one fixer removes its

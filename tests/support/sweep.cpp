@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <system_error>
@@ -524,6 +526,31 @@ bool IsAuxRecord(const std::string& path) {
       });
 }
 
+// The file in which a simulated port keeps its virtual ports, one fixed record each: its id, VSAN,
+// QoS type and value, then its node and port names.
+constexpr char kVirtualPortList[] = "vports";
+constexpr size_t kVirtualPortRecord = 4 * sizeof(uint32_t) + 2 * sizeof(zdm::Wwn);
+constexpr size_t kVirtualPortId = sizeof(uint32_t);
+
+bool IsVirtualPortList(const std::string& path) {
+  const fs::path file(path);
+  return path.starts_with((Box() / "sim").string() + "/") && file.filename() == kVirtualPortList &&
+         file.parent_path().filename().string().starts_with("port");
+}
+
+// The records of a list of virtual ports by their ids, or nothing for a torn list or one that
+// names a virtual port twice. An absent list holds none.
+std::optional<std::map<std::string, std::string>> VirtualPortsById(std::string_view list) {
+  std::map<std::string, std::string> records;
+  if (list == kAbsent) return records;
+  if (list.size() % kVirtualPortRecord != 0) return std::nullopt;
+  for (size_t at = 0; at < list.size(); at += kVirtualPortRecord) {
+    const std::string_view record = list.substr(at, kVirtualPortRecord);
+    if (!records.emplace(record.substr(0, kVirtualPortId), record).second) return std::nullopt;
+  }
+  return records;
+}
+
 // What a path holds after a run: what the run left there, or else what it held before.
 std::string Left(const Changes& changes, const std::string& path) {
   const auto found = changes.find(path);
@@ -531,6 +558,33 @@ std::string Left(const Changes& changes, const std::string& path) {
 }
 
 }  // namespace
+
+bool EachVirtualPortAsItStartedOrAsLeftClean(std::string_view left, std::string_view start,
+                                             std::string_view clean) {
+  const auto left_ports = VirtualPortsById(left);
+  const auto start_ports = VirtualPortsById(start);
+  const auto clean_ports = VirtualPortsById(clean);
+  if (!left_ports || !start_ports || !clean_ports) return false;
+  // A virtual port's state in a list: its record, or none.
+  const auto state = [](const std::map<std::string, std::string>& ports, const std::string& id) {
+    const auto found = ports.find(id);
+    return found == ports.end() ? std::optional<std::string>() : found->second;
+  };
+  std::set<std::string> ids;
+  for (const auto* ports : {&*left_ports, &*start_ports, &*clean_ports}) {
+    for (const auto& [id, record] : *ports) ids.insert(id);
+  }
+  // A line over one virtual port is held to the whole list.
+  if (std::ranges::count_if(ids, [&](const std::string& id) {
+        return state(*start_ports, id) != state(*clean_ports, id);
+      }) < 2) {
+    return false;
+  }
+  return std::ranges::all_of(ids, [&](const std::string& id) {
+    const auto held = state(*left_ports, id);
+    return held == state(*start_ports, id) || held == state(*clean_ports, id);
+  });
+}
 
 // A flash update notes when it ran: in the flash memo block to the second, and in the time stamp
 // entry of the image layout table that it writes with the boot code to the minute, each with the
@@ -633,6 +687,14 @@ std::string BrokenRule(const Judged& judged) {
   if (judged.fault.words == kDamage && failed && !closing.empty() && !others &&
       said.find(closing) != std::string::npos) {
     return "failed, but says \"" + closing + "\" after a damaged write";
+  }
+  // A failed run over several virtual ports leaves each as it started or as the clean run left it.
+  if (failed) {
+    std::erase_if(foreign, [&](const std::string& path) {
+      return IsVirtualPortList(path) &&
+             EachVirtualPortAsItStartedOrAsLeftClean(Left(judged.changes, path), Contents(path),
+                                                     Left(judged.clean, path));
+    });
   }
   if (foreign.empty()) {
     return failed ? "" : "ends as a success, but left undone what a clean run writes";
@@ -1502,13 +1564,13 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
         [&] {
           if (!faulty_run.read_only.empty()) MakeReadOnly(faulty_run.read_only);
           run = RunHost(line, input);
+          if (options.tamper) options.tamper(run);
         },
         [&] {
           InjectFault("");
           left = NamesInNvram();
           after = in_force();
         });
-    if (options.tamper) options.tamper(run);
     const Outcome said = run;
     run = judged(run);
     // Keys typed ahead that reached other menus may do anything there: such a run is held only to

@@ -86,6 +86,13 @@ std::string Differences(const InForce& facts, const InForce& other);
 // it ran (the time and sum of the flash memo block and of a layout table's time stamp) blanked.
 std::string WithoutUpdateTime(const std::string& path, std::string contents);
 
+// Whether a port's list of virtual ports, as a failed run over several of them left it, holds each
+// virtual port as it started or as the clean run left it: kept, deleted or made. A list that holds
+// one as neither does (damaged or foreign), a torn list, one that names a virtual port twice, and
+// any other list of a line that changes only one virtual port are refused.
+bool EachVirtualPortAsItStartedOrAsLeftClean(std::string_view left, std::string_view start,
+                                             std::string_view clean);
+
 // What a run's words say that the adapters do not then hold, or nothing. `before` is what held
 // before the run, `clean` what the clean run left, `after` what this run left.
 //
@@ -213,8 +220,8 @@ struct SweepOptions {
   // Only calls whose name starts with one of these; all when empty. A line whose other calls
   // another sweep fails takes the writes and the reads that decide them.
   std::vector<std::string> calls = {};
-  // Changes each faulty run before it is judged: for the judge's own tests, which plant an
-  // untruthful end in a real sweep.
+  // Changes each faulty run, and what it left on its layer, before it is judged: for the judge's
+  // own tests, which plant an untruthful end or a foreign record in a real sweep.
   std::function<void(Outcome&)> tamper = {};
   // Whether the host dies in the writes too; a host killed in XML leaves no whole document.
   bool deaths = true;
