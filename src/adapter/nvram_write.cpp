@@ -113,6 +113,8 @@ zdm::Status WriteNVRamVerified(const DeviceRecord& port, ByteWriter image) {
   return VerifiedWrite(image, write, check);
 }
 
+bool NvramStoreSwitchesCopy(const DeviceRecord& port) { return port.chip_type() >= kChipZolt; }
+
 bool NvramStore::in_use() const { return IsHeld(written) && switched == 0; }
 
 bool NvramStore::unverified() const {
@@ -170,9 +172,8 @@ NvramStore StoreNvram(const DeviceRecord& port, ByteWriter image, ByteView old) 
     CoreTrace("StoreNvram: Unable to update aux image status!");
     return store.switched == kCoreReadFailed ? kWrittenNotVerified : zdm::kFailed;
   };
-  const bool two_copies = port.chip_type() >= kChipZolt;
-  const CheckedWrite done =
-      WriteRestoring(image, old, write, holds, two_copies ? switch_copy : TakeEffectStep{});
+  const CheckedWrite done = WriteRestoring(
+      image, old, write, holds, NvramStoreSwitchesCopy(port) ? switch_copy : TakeEffectStep{});
   store.written = done.status;
   // Unproven, but no damage is known: the new image is most likely in use, and stays.
   if (store.in_use() || store.unverified()) return store;

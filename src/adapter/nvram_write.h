@@ -44,6 +44,10 @@ struct NvramStore {
   bool unverified() const;
 };
 
+// Whether a store on the port switches the copy in use, which the aux records that its card's
+// ports share choose: a change of its NVRAM then moves what each port of the card runs from.
+bool NvramStoreSwitchesCopy(const DeviceRecord& port);
+
 // Writes a whole image and, on a chip with two copies, makes its copy the one in use: that switch,
 // and on a chip with one copy the write, is what puts the image in force. An image that the adapter
 // took but that could not be read back is switched to as well, as a clean store leaves it. When the

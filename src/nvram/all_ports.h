@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "adapter/nvram_write.h"
 #include "frame/console.h"
 #include "inventory/device_list.h"
 #include "report/port_walk.h"
@@ -24,6 +25,15 @@ inline int InOneGatheredDocument(const std::function<int()>& command) {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
   xml::GatheredDocument document(output.bXmlOutPut);
   return document.End(command());
+}
+
+// Of a change over all ports that writes each port's NVRAM: the port that keeps `port` from being
+// written, named through `guard` the first time, or null. That is `port` itself when it could not
+// be read; where a store switches the copy that the card's ports share, also a port of the card
+// that could not be read, or any port that could not be opened.
+inline const DeviceRecord* NvramWriteBlockedBy(CardGuard& guard, const DeviceRecord& port) {
+  if (!port.identity_unread && !NvramStoreSwitchesCopy(port)) return nullptr;
+  return guard.Blocks(port);
 }
 
 // The result of the last port, unless that would hide the failure of an earlier one.

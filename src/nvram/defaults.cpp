@@ -213,16 +213,23 @@ int RestoreNVRAMDefaultAllHBAs() {
   return InOneGatheredDocument([] {
     bool any_port = false;
     bool any_failure = false;
+    // A port that could not be read is named and not written, nor is its card where a store
+    // switches the card's copy, and that fails the restore.
+    CardGuard unread_ports;
     for (DeviceRecord& port : GetMyDeviceList()) {
       SetNoRebootRequired(false);
-      if (isVirtualPortHBA(port)) {
+      if (!port.identity_unread && isVirtualPortHBA(port)) {
         ReportForPort(port, VirtualPortIgnored(port));
         continue;
       }
-      // A port that could not be read is named and not written, and fails the restore.
-      const Outcome outcome = port.identity_unread ? PortUnread(port) : Restore(port);
-      ReportForPort(port, WithReboot(outcome, !outcome.failed));
       any_port = true;
+      if (const DeviceRecord* unread = NvramWriteBlockedBy(unread_ports, port)) {
+        if (unread != &port) ReportForPort(port, NvramLeftForCard(port, *unread));
+        any_failure = true;
+        continue;
+      }
+      const Outcome outcome = Restore(port);
+      ReportForPort(port, WithReboot(outcome, !outcome.failed));
       any_failure |= outcome.failed;
     }
     if (any_failure) return kNvramRestoreFailed;

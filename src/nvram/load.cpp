@@ -210,10 +210,15 @@ int UpdateAdapterNVRAMFromFile(DeviceRecord& port, const std::string& path) {
 int DoRawNVRAMUpdateAll(const std::string& path) {
   return InOneGatheredDocument([&] {
     LoadTally tally;
+    // A port that could not be read is named and not written, nor is its card where a store
+    // switches the card's copy, and that fails the load.
+    CardGuard unread_ports;
     for (DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
-      // A port that could not be read is named and not written, and fails the load.
-      if (port->identity_unread) {
-        tally.Add(ReportForPort(*port, PortUnread(*port)));
+      const bool writable = port->identity_unread || isAdapterSupported(*port);
+      if (const DeviceRecord* unread =
+              writable ? NvramWriteBlockedBy(unread_ports, *port) : nullptr) {
+        tally.Add(unread == port ? PortUnread(*port).result
+                                 : ReportForPort(*port, NvramLeftForCard(*port, *unread)));
       } else if (isAdapterSupported(*port)) {
         tally.Add(ReportForPort(*port, LoadNvram(*port, path, {}, PortScope::kAll)));
       } else {

@@ -57,6 +57,13 @@ Outcome ProgrammingFailed(const DeviceRecord& port, int result) {
                  "Failed to program HBA parameters (HBA %u)!", port.instance);
 }
 
+Outcome NvramLeftForCard(const DeviceRecord& port, const DeviceRecord& unread) {
+  return Failure(kDeviceCallFailed,
+                 "Unable to update NVRAM of HBA %u (%s) while HBA %u, which may share its card, "
+                 "could not be read! Its previous settings are in force.",
+                 port.instance, port.model().c_str(), unread.instance);
+}
+
 Outcome OperationUnsupported(const DeviceRecord& port, const std::string& model, int result) {
   return Failure(result, "Operation is not supported with current HBA %u (%s)!", port.instance,
                  model.c_str());

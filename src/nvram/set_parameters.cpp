@@ -56,10 +56,23 @@ int SetAllAdapterNVRAM(NvramSet which) {
     int supported = 0;
     int updated = 0;
     PortFailures failures;
+    // A port that could not be read is named and not written, nor is its card where a store
+    // switches the card's copy, and that fails the change.
+    const auto say = [&](const Outcome& unread) {
+      if (!output.bXmlOutPut) Report(unread);
+      failures.Add(unread);
+      return result = unread.result;
+    };
+    CardGuard unread_ports(say);
     for (DeviceRecord& port : GetMyDeviceList()) {
-      // A port that could not be read is named and not written, and fails the change.
-      const ParameterChange change =
-          port.identity_unread ? ParameterChange{PortUnread(port)} : ChangeParameters(port, which);
+      const bool writable = port.identity_unread || isAdapterSupported(port);
+      if (const DeviceRecord* unread =
+              writable ? NvramWriteBlockedBy(unread_ports, port) : nullptr) {
+        ++supported;
+        if (unread != &port) say(NvramLeftForCard(port, *unread));
+        continue;
+      }
+      const ParameterChange change = ChangeParameters(port, which);
       const Outcome& outcome = change.outcome;
       if (outcome.result != kAdapterUnsupported) ++supported;
       if (change.refusal != kOk) {

@@ -169,11 +169,16 @@ Outcome LoadTemplate(DeviceRecord& port, OemTemplate oem, PortScope scope) {
   return WithInForce(TemplateOutcome(port, path, result, scope), in_force);
 }
 
-int LoadTemplateToListedPort(DeviceRecord& port, OemTemplate oem) {
-  if (isVirtualPortHBA(port)) return kOk;
-  // A port that could not be read is named and not written, and fails the load.
-  const Outcome outcome =
-      port.identity_unread ? PortUnread(port) : LoadTemplate(port, oem, PortScope::kAll);
+// A port that could not be read is named and not written, nor is its card where a store switches
+// the card's copy, and that fails the load.
+int LoadTemplateToListedPort(DeviceRecord& port, OemTemplate oem, CardGuard& unread_ports) {
+  if (!port.identity_unread && isVirtualPortHBA(port)) return kOk;
+  const bool writes = port.identity_unread || CheckOem(port, oem, PortScope::kAll) == kOk;
+  if (const DeviceRecord* unread = writes ? NvramWriteBlockedBy(unread_ports, port) : nullptr) {
+    if (unread == &port) return PortUnread(port).result;
+    return ReportForPort(port, NvramLeftForCard(port, *unread), xml::AdapterStyle::kSpaced);
+  }
+  const Outcome outcome = LoadTemplate(port, oem, PortScope::kAll);
   Trace("LoadHBAParametersFromTemplateFileAllHBAs: HBA %d %s status=%d", port.instance,
         port.model().c_str(), outcome.result);
   return ReportForPort(port, outcome, xml::AdapterStyle::kSpaced);
@@ -250,8 +255,9 @@ int LoadHBAParametersFromTemplateFile(DeviceRecord* port, OemTemplate oem) {
 int LoadHBAParametersFromTemplateFileAllHBAs(OemTemplate oem) {
   return InOneGatheredDocument([oem] {
     LastResult total;
+    CardGuard unread_ports;
     for (DeviceRecord& port : GetMyDeviceList()) {
-      const int result = LoadTemplateToListedPort(port, oem);
+      const int result = LoadTemplateToListedPort(port, oem, unread_ports);
       total.Add(result, result == kAdapterUnsupported || result == kChipUnsupported ||
                             result == kWrongOemType);
     }
