@@ -1,6 +1,7 @@
 #include "tables/board/bbcr.h"
 
 #include "frame/console.h"
+#include "frame/format.h"
 #include "frame/log.h"
 #include "inventory/device_list.h"
 #include "tables/board/board_status.h"
@@ -127,8 +128,10 @@ bool CanRecoverCredits(const DeviceRecord& port) {
   return chip == kChipFenno || (chip == kChipZolt && GetAdapterChipRevision(port) != 0);
 }
 
-int ConfigureAdapterBBCRSCN(const DeviceRecord& port, bool enable, uint8_t bb_sc_n,
-                            bool all_ports) {
+namespace {
+
+int ConfigureBBCRSCN(const DeviceRecord& port, bool enable, uint8_t bb_sc_n, bool all_ports,
+                     const Telling& telling) {
   if (!CanRecoverCredits(port)) return Report(NotSupportedOn(port, kAdapterUnsupported));
   const uint8_t number = IdentityOf(port).number;
   BBCRConfigRequest request = {.port = all_ports ? kEveryBoardPort : number, .write = true};
@@ -138,21 +141,25 @@ int ConfigureAdapterBBCRSCN(const DeviceRecord& port, bool enable, uint8_t bb_sc
   const int result = refusal  ? *refusal
                      : writes ? ConfigureAdapterBBCR(port, request)
                               : kBbcrNotChanged;
-  if (IsWritten(result)) {
-    vumoPrint(kRebootToTakeEffectText);
-  } else {
-    vumoPrint("Unable to update settings of HBA %u %s", port.instance, port.model().c_str());
-    if (*request.in_force) vumoPrint("%s", request.in_force);
-  }
-  return result;
+  return TellSettingChange(
+      port, result,
+      Format("Unable to update settings of HBA %u %s", port.instance, port.model().c_str()),
+      request.in_force, telling);
+}
+
+}  // namespace
+
+int ConfigureAdapterBBCRSCN(const DeviceRecord& port, bool enable, uint8_t bb_sc_n,
+                            bool all_ports) {
+  return ConfigureBBCRSCN(port, enable, bb_sc_n, all_ports, kToldAlone);
 }
 
 int ConfigureAllAdaptersBBCRSCN(bool enable, uint8_t bb_sc_n, bool all_ports) {
   const PortWalk walk = {.filter = IsPhysicalPortOf<kBbcrChips>,
                          .once_per_adapter = all_ports,
                          .if_none = kBbcrNotChanged};
-  return ConfigurePorts(walk, [&](const DeviceRecord& port) {
-    return ConfigureAdapterBBCRSCN(port, enable, bb_sc_n, all_ports);
+  return ConfigurePorts(walk, [&](const DeviceRecord& port, const Telling& telling) {
+    return ConfigureBBCRSCN(port, enable, bb_sc_n, all_ports, telling);
   });
 }
 

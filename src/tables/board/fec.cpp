@@ -147,7 +147,10 @@ int DisplayAllAdaptersHostFECSupportInfo(bool all_ports) {
   return walk.result;
 }
 
-int ConfigureAdapterHostFECSupport(const DeviceRecord& port, uint8_t setting, bool all_ports) {
+namespace {
+
+int ConfigureHostFec(const DeviceRecord& port, uint8_t setting, bool all_ports,
+                     const Telling& telling) {
   if (!kFecChips.Has(port) || isMezzHBA(port)) {
     return Report(NotSupportedOn(port, kAdapterUnsupported));
   }
@@ -161,18 +164,21 @@ int ConfigureAdapterHostFECSupport(const DeviceRecord& port, uint8_t setting, bo
   const std::optional<int> refusal = RefuseUnreadCard(port, all_ports);
   const int status = refusal ? *refusal : ConfigureAdapterFECSupport(port, request);
   // A write that failed is told as such: the change was allowed.
-  const Outcome outcome =
-      IsWritten(status) ? Success(status, kRebootToTakeEffectText)
-                        : Failure(kFecNotChanged, "Unable to update FEC settings of HBA %u %s",
-                                  port.instance, port.model().c_str());
-  vumoPrint("%s", outcome.message.c_str());
-  if (*request.in_force) vumoPrint("%s", request.in_force);
-  return outcome.result;
+  return TellSettingChange(
+      port, IsWritten(status) ? status : kFecNotChanged,
+      Format("Unable to update FEC settings of HBA %u %s", port.instance, port.model().c_str()),
+      request.in_force, telling);
+}
+
+}  // namespace
+
+int ConfigureAdapterHostFECSupport(const DeviceRecord& port, uint8_t setting, bool all_ports) {
+  return ConfigureHostFec(port, setting, all_ports, kToldAlone);
 }
 
 int ConfigureAllAdaptersHostFECSupport(uint8_t setting, bool all_ports) {
-  return ConfigurePorts(FecWalk(all_ports), [&](const DeviceRecord& port) {
-    return ConfigureAdapterHostFECSupport(port, setting, all_ports);
+  return ConfigurePorts(FecWalk(all_ports), [&](const DeviceRecord& port, const Telling& telling) {
+    return ConfigureHostFec(port, setting, all_ports, telling);
   });
 }
 

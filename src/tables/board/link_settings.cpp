@@ -1,5 +1,7 @@
 #include "tables/board/link_settings.h"
 
+#include <algorithm>
+
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
 #include "adapter/image_status.h"
@@ -18,6 +20,7 @@
 #include "report/value_text.h"
 #include "tables/layouts.h"
 #include "tables/link_fields.h"
+#include "tables/region_update.h"
 #include "tables/regions.h"
 #include "xml/writer.h"
 #include "zdm/regions.h"
@@ -30,6 +33,11 @@ using zdm::region::kFcBoardConfig;
 using zdm::region::kFcBoardConfigSecondary;
 
 constexpr size_t kHeadingWidth = 27;
+
+// After a port's failure, where another port of its card changed the card's board config before it.
+constexpr char kCardChangedText[] =
+    "Its own setting is unchanged, and the board config of its card holds the new settings of the "
+    "card's other ports, which are in force.";
 
 void PrintCardLine(const PortIdentity& card) {
   PrintRule(kHeadingWidth);
@@ -157,7 +165,29 @@ std::optional<int> RefuseUnreadCard(const DeviceRecord& port, bool all_ports) {
 
 bool IsWritten(int result) { return result == 0 || result == kRebootRequired; }
 
-int ConfigurePorts(const PortWalk& walk, const PortVisitor& configure) {
+int TellSettingChange(const DeviceRecord& port, int result, const std::string& failure,
+                      const char* in_force, const Telling& telling) {
+  if (!telling.in_walk) {
+    vumoPrint("%s", IsWritten(result) ? kRebootToTakeEffectText : failure.c_str());
+    if (!IsWritten(result) && *in_force) vumoPrint("%s", in_force);
+    return result;
+  }
+  // Beside the other ports' lines, each names its own port.
+  if (IsWritten(result)) {
+    vumoPrint("HBA %u (%s): %s", port.instance, port.model().c_str(), kRebootToTakeEffectText);
+    return result;
+  }
+  Outcome told = WithInForce(Failure(result, "%s", failure.c_str()), in_force);
+  if (telling.card_changed) told = WithInForce(told, kCardChangedText);
+  if (output.bXmlOutPut) return Report(told);
+  vumoPrint("%s", failure.c_str());
+  for (const char* held : {in_force, telling.card_changed ? kCardChangedText : ""}) {
+    if (*held) vumoPrint("%s", held);
+  }
+  return result;
+}
+
+int ConfigurePorts(const PortWalk& walk, const SettingVisitor& configure) {
   // Under -x one document, around the ports' lines, ends with one status for all of them.
   xml::GatheredDocument document(output.bXmlOutPut);
   int last = walk.if_none;
@@ -166,8 +196,14 @@ int ConfigurePorts(const PortWalk& walk, const PortVisitor& configure) {
   lines.keeps_statuses = true;  // the ports' ends are lines, also under -x
   // Through one port of each card the card's whole board config is changed.
   lines.card_wide = walk.once_per_adapter;
+  std::vector<const DeviceRecord*> written;
   const WalkResult walked = WalkReportPorts(lines, [&](DeviceRecord& port) {
-    last = configure(port);
+    const std::vector<DeviceRecord*> card = SelectCardPorts(port);
+    const bool card_changed = std::ranges::any_of(card, [&](const DeviceRecord* member) {
+      return std::ranges::find(written, member) != written.end();
+    });
+    last = configure(port, {.in_walk = true, .card_changed = card_changed});
+    if (IsWritten(last)) written.push_back(&port);
     if (IsWritten(last)) document.AskForReboot();  // its line asked for it
     if (!IsWritten(last) && last != kAdapterUnsupported) failure = last;
     return last;

@@ -81,8 +81,23 @@ std::optional<int> RefuseUnreadCard(const DeviceRecord& port, bool all_ports);
 
 // Whether a result means that a setting is in the flash.
 bool IsWritten(int result);
+
+// How a port's change is told: alone, in lines, in text and under -x alike; or as one port of a
+// walk over all ports, whose lines name the port and whose failure goes, under -x, to the walk's
+// one status. `card_changed`: an earlier port of the walk changed the board config of its card.
+struct Telling {
+  bool in_walk = false;
+  bool card_changed = false;
+};
+inline constexpr Telling kToldAlone = {};
+// Tells the end of a port's change: the reboot notice for a written result, else `failure`, then
+// `in_force`, what the adapter holds after it. Returns `result`.
+int TellSettingChange(const DeviceRecord& port, int result, const std::string& failure,
+                      const char* in_force, const Telling& telling);
+
+using SettingVisitor = std::function<int(DeviceRecord& port, const Telling& telling)>;
 // The result of the last port, unless that is good and an earlier port failed, or a port that could
 // not be read was named.
-int ConfigurePorts(const PortWalk& walk, const PortVisitor& configure);
+int ConfigurePorts(const PortWalk& walk, const SettingVisitor& configure);
 
 }  // namespace kavu
