@@ -246,9 +246,13 @@ int UpdateAdapterGlobalNVRAMFromFile(const DeviceRecord& port, const std::string
 int DoGlobalNVRAMUpdateAll(const std::string& path) {
   return InOneGatheredDocument([&] {
     LoadTally tally;
+    // The global NVRAM is a region of the card's flash: a card of which a port could not be read,
+    // or any card while a port could not be opened, is not written, and that fails the load.
+    CardGuard unread_cards;
     for (const DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
       if (port->identity_unread) {
-        tally.Add(ReportForPort(*port, PortUnread(*port)));
+        unread_cards.Blocks(*port);
+        tally.Add(PortUnread(*port).result);
         continue;
       }
       if (port->chip_type() != kChip2532) continue;
@@ -256,6 +260,10 @@ int DoGlobalNVRAMUpdateAll(const std::string& path) {
       const int refusal = CheckFlashPosition(*port);
       if (refusal == kGlobalNvramSkipped) continue;
       if (refusal != kOk) return refusal;
+      if (const DeviceRecord* unread = unread_cards.Blocks(*port)) {
+        tally.Add(ReportForPort(*port, NvramLeftForCard(*port, *unread)));
+        continue;
+      }
 
       const int result = ReportForPort(*port, LoadGlobalNvramOfListedPort(*port, path));
       if (result == kRegionUnreadable || result == kNoMemory) return result;

@@ -33,8 +33,9 @@ Outcome ParametersNotVerified(const DeviceRecord& port, int result = kNvramWrite
 // for a result of kWrittenNotVerified.
 Outcome ParameterUpdateFailed(const DeviceRecord& port, int result);
 Outcome ProgrammingFailed(const DeviceRecord& port, int result);
-// Of a change over all ports: the port's NVRAM was left as it was, since a store on it would have
-// moved the card's copy while `unread`, which may be on that card, could not be read. 9.
+// Of a change over all ports: the port's NVRAM was left as it was, since its change would have
+// written what its card keeps for all its ports while `unread`, which may be on that card, could
+// not be read. 9.
 Outcome NvramLeftForCard(const DeviceRecord& port, const DeviceRecord& unread);
 // "Operation is not supported with current HBA...".
 Outcome OperationUnsupported(const DeviceRecord& port, const std::string& model, int result);

@@ -81,5 +81,26 @@ TEST(NvramWriteOfAllPorts, WithAPortUnopenedStillWritesChipsOfOneCopy) {
   EXPECT_EQ(StoredVariable(3, zdm::variable::kFrameSize), 1024U);
 }
 
+// The global NVRAM of a 0x2532 is a region of its card's flash, which each port writes.
+TEST(GlobalNvramOfAllPorts, WithAPortUnopenedWritesNoCardAndSaysSo) {
+  UseMachine(R"({"cards":[{"device":"0x2532","ports":2},{"device":"0x2532","ports":2}]})");
+  RunHost("-r 0 save global.dat");
+  InjectFault("ZDOpenDevice port=0 status=0x20000070");
+  ForgetDeviceCalls();
+  const Outcome run = RunHost("-gnvl all global.dat");
+  const std::vector<std::string> written = DeviceCalls("ZDUpdate");
+  InjectFault("");
+  EXPECT_THAT(written, IsEmpty());
+  EXPECT_EQ(run.result, 9) << run;
+  const auto left = [](int instance) {
+    return "Unable to update NVRAM of HBA " + std::to_string(instance) +
+           " (MXE2560) while HBA 0, which may share its card, could not be read! Its previous "
+           "settings are in force.";
+  };
+  EXPECT_THAT(LinesWith(run, "HBA"), ElementsAre("Unable to query adapter information (HBA 0)!",
+                                                 left(1), left(2), left(3)))
+      << run;
+}
+
 }  // namespace
 }  // namespace kavu::test
