@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "support/box.h"
+#include "support/device.h"
 #include "support/run.h"
 #include "support/xml.h"
+#include "zdm/nvram.h"
 
 namespace kavu::test {
 namespace {
@@ -389,6 +391,173 @@ TEST(ReferenceClocksOfAllPorts, SayUnderXmlThatTheyHaveNoDocument) {
   EXPECT_EQ(XPath(outcome.out, "string(/Corvane/ErrorMsg)"),
             " This feature is not available or disabled! ")
       << outcome;
+}
+
+// The NVRAM writers over all ports, with a port that could not be opened: a Zolt store switches
+// the copy that its card's ports share, and nothing tells which card that port is on, so no Zolt
+// port is written; a chip with one copy keeps its NVRAM to itself and is written still.
+std::string NvramLeftForCard(int instance, const std::string& model = "MXE2872",
+                             const char* unread = "HBA 1") {
+  return "Unable to update NVRAM of HBA " + std::to_string(instance) + " (" + model + ") while " +
+         unread +
+         ", which may share its card, could not be read! Its previous settings are in "
+         "force.";
+}
+
+struct NvramWrite {
+  const char* line;
+  int failure;  // the family's result for a port that it did not write
+};
+
+const NvramWrite kNvramWrites[] = {
+    {"-n all FR 1024", 9},
+    {"-n all default", 63},
+    {"-r all port0.dat", 9},
+};
+
+class NvramWriteOfAllPorts : public testing::TestWithParam<NvramWrite> {};
+
+INSTANTIATE_TEST_SUITE_P(Writers, NvramWriteOfAllPorts, testing::ValuesIn(kNvramWrites));
+
+TEST_P(NvramWriteOfAllPorts, WithAPortUnopenedWritesNoZoltCardAndSaysSo) {
+  UseMachine(kTwoZoltCards);
+  RunHost("-r 0 save port0.dat");
+  InjectFault(kOpen1);
+  ForgetDeviceCalls();
+  const Outcome text = RunHost(GetParam().line);
+  const Outcome xml = RunHost(std::string(GetParam().line) + " -x");
+  const std::vector<std::string> written = DeviceCalls("ZDUpdate");
+  InjectFault("");
+  EXPECT_THAT(written, IsEmpty());
+  EXPECT_EQ(text.result, GetParam().failure) << text;
+  EXPECT_THAT(LinesWith(text, "HBA"),
+              ElementsAre(kUnread1, NvramLeftForCard(0), NvramLeftForCard(2), NvramLeftForCard(3)))
+      << text;
+  EXPECT_EQ(xml.result, GetParam().failure) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/Status)"), "1") << xml;
+  const std::string error = XPath(xml.out, "string(/Corvane/ErrorMsg)");
+  EXPECT_THAT(error, HasSubstr(kUnread1)) << xml;
+  EXPECT_THAT(error, HasSubstr(NvramLeftForCard(3))) << xml;
+}
+
+// On lab the 0x2261 and the 0x2532 keep one copy each: their change goes on.
+TEST(NvramWriteOfAllPorts, WithAPortUnopenedStillWritesChipsOfOneCopy) {
+  InjectFault(kOpen1);
+  ForgetDeviceCalls();
+  const Outcome run = RunHost("-n all FR 1024");
+  const std::vector<std::string> written = DeviceCalls("ZDUpdateNVRam");
+  InjectFault("");
+  EXPECT_EQ(run.result, 9) << run;
+  EXPECT_THAT(LinesWith(run, "HBA"),
+              ElementsAre(kUnread1, NvramLeftForCard(0),
+                          "HBA Parameters update complete. Changes have been saved to HBA 2.",
+                          "HBA Parameters update complete. Changes have been saved to HBA 3."))
+      << run;
+  ASSERT_EQ(written.size(), 2U);
+  EXPECT_THAT(written[0], testing::StartsWith("ZDUpdateNVRam port=2 "));
+  EXPECT_THAT(written[1], testing::StartsWith("ZDUpdateNVRam port=3 "));
+  EXPECT_EQ(StoredVariable(3, zdm::variable::kFrameSize), 1024U);
+}
+
+// The global NVRAM of a 0x2532 is a region of its card's flash, which each port writes.
+TEST(GlobalNvramOfAllPorts, WithAPortUnopenedWritesNoCardAndSaysSo) {
+  UseMachine(R"({"cards":[{"device":"0x2532","ports":2},{"device":"0x2532","ports":2}]})");
+  RunHost("-r 0 save global.dat");
+  InjectFault(kOpen0);
+  ForgetDeviceCalls();
+  const Outcome run = RunHost("-gnvl all global.dat");
+  const std::vector<std::string> written = DeviceCalls("ZDUpdate");
+  InjectFault("");
+  EXPECT_THAT(written, IsEmpty());
+  EXPECT_EQ(run.result, 9) << run;
+  const auto left = [](int instance) { return NvramLeftForCard(instance, "MXE2560", "HBA 0"); };
+  EXPECT_THAT(LinesWith(run, "HBA"), ElementsAre(kUnread0, left(1), left(2), left(3))) << run;
+}
+
+// A change of FEC or credit recovery over all ports, one port after another: each port's line
+// names it, so that no success stands for the run after another port failed, and a port that
+// failed says what holds on its card, which an earlier port may have changed; under -x its words
+// are the one status of the document.
+constexpr char kTwoZoltCardsAt16G[] = R"({"link": {"speed": 22}, "cards": [
+    {"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})";
+constexpr char kPreviousKept[] = "The previous settings remain in force.";
+constexpr char kCardChanged[] =
+    "Its own setting is unchanged, and the board config of its card holds the new settings of the "
+    "card's other ports, which are in force.";
+constexpr char kFecFailed[] = "Unable to update FEC settings of HBA 1 MXE2872";
+constexpr char kBbcrFailed[] = "Unable to update settings of HBA 1 MXE2872";
+
+std::string SettingWritten(int instance) {
+  return "HBA " + std::to_string(instance) +
+         " (MXE2872): Successful, please reboot for the change to take effect.";
+}
+
+struct SettingRun {
+  const char* line;
+  const char* fault;  // on port 1, after port 0 changed their card
+  int result;
+  std::vector<std::string> told;  // of port 1
+};
+
+std::ostream& operator<<(std::ostream& stream, const SettingRun& run) {
+  return stream << run.line << " with " << run.fault;
+}
+
+const SettingRun kSettingRuns[] = {
+    {"-fec all --disable",
+     "ZDUpdateOptionRomEx2 port=1 corrupt",
+     311,
+     {kFecFailed, kPreviousKept, kCardChanged}},
+    {"-bbcr all --enable 8",
+     "ZDUpdateOptionRomEx2 port=1 corrupt",
+     249,
+     {kBbcrFailed, kPreviousKept, kCardChanged}},
+    {"-bbcr all --enable 8",
+     "ZDGetOptionRomEx port=1 nth=1 status=0x20000070",
+     36,
+     {kBbcrFailed, kCardChanged}},
+};
+
+class SettingOfAllPorts : public testing::TestWithParam<SettingRun> {};
+
+INSTANTIATE_TEST_SUITE_P(Changes, SettingOfAllPorts, testing::ValuesIn(kSettingRuns));
+
+TEST_P(SettingOfAllPorts, NamesEachPortAndSaysWhatHoldsOnTheOneThatFailed) {
+  const SettingRun& run = GetParam();
+  UseMachine(kTwoZoltCardsAt16G);
+  InjectFault(run.fault);
+  const Outcome text = RunHost(run.line);
+  const Outcome xml = RunHost(std::string(run.line) + " -x");
+  InjectFault("");
+
+  std::vector<std::string> lines = {SettingWritten(0)};
+  lines.insert(lines.end(), run.told.begin(), run.told.end());
+  lines.insert(lines.end(), {SettingWritten(2), SettingWritten(3)});
+  EXPECT_EQ(text.result, run.result) << text;
+  EXPECT_THAT(Lines(text.out), testing::ElementsAreArray(lines)) << text;
+
+  std::string failure;
+  for (const std::string& line : run.told) failure += (failure.empty() ? "" : " ") + line;
+  EXPECT_EQ(xml.result, run.result) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/ErrorMsg)"), failure) << xml;
+  EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/Reboot)"), "1") << xml;
+  EXPECT_THAT(LinesWith(xml, "HBA"), ElementsAre(SettingWritten(0), SettingWritten(2),
+                                                 SettingWritten(3), HasSubstr(run.told.front())))
+      << xml;
+}
+
+// One port alone is told as before, in text and under -x alike.
+TEST(SettingOfOnePort, IsToldInLinesOfItsOwn) {
+  UseMachine(kTwoZoltCardsAt16G);
+  EXPECT_EQ(RunHost("-bbcr 1 --enable 8 -x").out,
+            "Successful, please reboot for the change to take effect.\n");
+  InjectFault("ZDUpdateOptionRomEx2 port=1 corrupt");
+  const Outcome failed = RunHost("-fec 1 --disable");
+  InjectFault("");
+  EXPECT_THAT(Lines(failed.out), ElementsAre(kFecFailed, kPreviousKept)) << failed;
 }
 
 }  // namespace
