@@ -152,13 +152,18 @@ void EmitSingleLun(const DeviceRecord& port, const LunRow& row, SingleLunFrame f
   if (frame.status) xml::WriteStatus({});
 }
 
+// What a report says of a port whose store could not be read.
+int ReportUnreadLunData(const DeviceRecord& port, const LunData& data) {
+  return data.status == kNoMemory ? ReportNoMemory() : ReportStoreUnreadable(port, data.status);
+}
+
 }  // namespace
 
 int retrieveLunDataSpecificTargetSpecificLun(DeviceRecord* port, const Wwn& wwnn, const Wwn& wwpn,
                                              uint16_t lun) {
   if (!port) return ReportFailure(kNoPortForReport, kAdapterNotFoundText);
   const LunData data = ReadLunData(*port);
-  if (!data.list) return data.status == kNoMemory ? ReportNoMemory() : data.status;
+  if (!data.list) return ReportUnreadLunData(*port, data);
   const FoLunDataEntry* entry = FindEntry(*data.list, wwnn, wwpn);
   if (!entry) return ReportNoMasks(wwpn);
   TargetRecord* target = TargetOf(*port, *entry);
@@ -189,7 +194,7 @@ int retrieveLunDataSpecificTarget(DeviceRecord* port, const Wwn& wwnn, const Wwn
     return kTargetNotFound;
   }
   const LunData data = ReadLunData(*port);
-  if (!data.list) return data.status;
+  if (!data.list) return ReportUnreadLunData(*port, data);
   if (data.list->entry_count == 0) return ReportNoMasks(wwpn);
   PrintHBAHeader(*port);
   PrintTable(target ? RowsOf(*target, data) : LunRows(), RuleAfter::kEnabled);
@@ -202,8 +207,7 @@ int retrieveLunDataAll(DeviceRecord* port) {
   if (output.bXmlOutPut) return XML_EmitSelectiveLuns(port, nullptr);
 
   const LunData data = ReadLunData(*port);
-  if (data.status == kNoMemory) Trace("retrieveLunDataAll: %s", kNoMemoryText);
-  if (!data.list) return data.status;
+  if (!data.list) return ReportUnreadLunData(*port, data);
   if (data.list->entry_count == 0) {
     return ReportFailure(
         kNoBinding, "LUN configuration is disabled with this HBA %u. No persistent binding data!",

@@ -234,6 +234,19 @@ TEST(LunMasking, AnUnreadableStoreIsNamed) {
   EXPECT_EQ(Store() + OptionsFile(), before);
 }
 
+// The reports of a port's selected LUNs name the port whose store could not be read, and fail.
+TEST(LunMasking, AReportOfAnUnreadableStoreNamesThePort) {
+  UseDisks();
+  Do("-p 0 bind all");
+  InjectFault("cvapi_get_driver_specifics port=0");
+  for (const std::string& line : {std::string("-m 0 view"), "-m 0" + Names(1) + " 0 view"}) {
+    const Outcome text = RunHost(line);
+    EXPECT_EQ(text.result, 114) << line << text;
+    EXPECT_EQ(text.out, "Unable to read persistent data from persistent storage! (HBA 0)\n")
+        << line << text;
+  }
+}
+
 TEST(LunMasking, RefusalsWriteNothing) {
   UseDisks();
   ExpectRefusals({
