@@ -170,7 +170,8 @@ void ExpectBothPicksRefused(const std::string& words) {
   EXPECT_EQ(StoredBootSlot(0, 5), kNoName + "/0");
 }
 
-// An offline target is a state of the SAN: it is not offered, and refuses no pick of another.
+// An offline target is a state of the SAN: it is not offered but named in its state above the
+// list, and refuses no pick of another.
 TEST(BootDriveMenus, AnOfflineTargetRefusesNoPickOfAnother) {
   UseMachine(R"({
     "targets": [
@@ -184,6 +185,8 @@ TEST(BootDriveMenus, AnOfflineTargetRefusesNoPickOfAnother) {
     const Outcome run = RunBoot(script);
     EXPECT_FALSE(run.Says("Unable to")) << script << run;
     EXPECT_FALSE(run.Says("WWPN: 50:00:00:00:00:00:00:c2")) << script << run;
+    EXPECT_TRUE(run.Says("=\n\nTarget 50:00:00:00:00:00:00:c2 is offline.\n\n    1:\tFCP Disk"))
+        << script << run;
     EXPECT_TRUE(run.Says("Changes have been saved to HBA")) << script << run;
   }
   EXPECT_EQ(StoredBootSlot(0, 1), kDiskName + "/5");

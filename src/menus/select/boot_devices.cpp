@@ -27,11 +27,24 @@ bool RefusesUnreadTargets(const DeviceRecord& port) {
   return unread.has_value();
 }
 
-// The targets and, after them, the item that clears the slot.
+// A target that is offline is not offered, but named in its state, so that the list does not seem
+// to have lost it: "Target <port name> is offline."
+std::string OfflineNote(const DeviceRecord& port,
+                        const std::function<bool(const TargetRecord&)>& of_kind) {
+  std::string note;
+  for (const TargetRecord& target : port.targets()) {
+    if (target.online() || !of_kind(target)) continue;
+    note += Format("Target %s is offline.\n", ColonHex(target.wwpn()).c_str());
+  }
+  return note.empty() ? note : note + '\n';
+}
+
+// The targets and, after them, the item that clears the slot; those of the kind that are offline
+// are named above them.
 Pick PickTargetOrNone(DeviceRecord& port, const char* title, const std::vector<PickEntry>& entries,
-                      const std::string& none) {
+                      const std::string& none, const std::string& offline) {
   return PickAmong({.title = title,
-                    .context = WithHBA(&port),
+                    .context = [context = WithHBA(&port), offline] { return context() + offline; },
                     .extras = {{none, static_cast<int>(entries.size())}}},
                    entries);
 }
@@ -58,14 +71,16 @@ std::string StorageLines(uint32_t storage, const Wwn& name,
          Format("\n\t  Storage %d Controller ID: %s", storage, controller.c_str());
 }
 
-bool SuitsBootMode(const TargetRecord& target) {
-  if (!target.online()) return false;
+// Whatever its state: a target of the kind that the boot mode maps.
+bool OfTheBootMode(const TargetRecord& target) {
   const uint8_t type = target.DiscTargetProperty.target_type;
   if (GetBfsConfigMode() == kBootModeBios) {
     return !(target.has_nvme_info() && type == zdm::kTargetTypeNvme);
   }
   return target.has_nvme_info() || type != zdm::kTargetTypeFcp;
 }
+
+bool SuitsBootMode(const TargetRecord& target) { return target.online() && OfTheBootMode(target); }
 
 }  // namespace
 
@@ -81,13 +96,14 @@ Pick MENU_Display_Select_Targets_For_Boot_Device_On_HBA(DeviceRecord& port, uint
            DriveLines(slot, target.wwpn(), current ? stored.lun : first_lun);
   };
   // An NVMe target whose NVMe information could not be read is still no FCP target.
-  const auto online_fcp = [](const TargetRecord& target) {
-    return target.online() && !target.is_nvme();
+  const auto fcp = [](const TargetRecord& target) { return !target.is_nvme(); };
+  const auto online_fcp = [&](const TargetRecord& target) {
+    return target.online() && fcp(target);
   };
   const char* title = GetBfsConfigMode() == kBootModeBios ? "Boot from SAN BIOS Drive Mapping"
                                                           : "Boot from SAN UEFI FCP Drive Mapping";
   return PickTargetOrNone(port, title, TargetEntries(port, describe, online_fcp),
-                          "Device " + DriveLines(slot, {}, 0));
+                          "Device " + DriveLines(slot, {}, 0), OfflineNote(port, fcp));
 }
 
 Pick MENU_Display_SelectBootDeviceToConfigure(DeviceRecord& port, uint32_t slot,
@@ -116,7 +132,8 @@ Pick MENU_Display_Select_NVMeTargets(DeviceRecord& port, uint32_t storage) {
                                                      : std::optional(target.NvmeTargetInfo));
   };
   return PickTargetOrNone(port, kConfigureBootDevices, TargetEntries(port, describe, SuitsBootMode),
-                          "Delete Boot Device" + StorageLines(storage, {}, zdm::NvmeTargetInfo{}));
+                          "Delete Boot Device" + StorageLines(storage, {}, zdm::NvmeTargetInfo{}),
+                          OfflineNote(port, OfTheBootMode));
 }
 
 NamespacePick MENU_Display_SelectNVMeBootDeviceToConfigure(DeviceRecord& port, uint32_t storage,
