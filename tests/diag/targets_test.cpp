@@ -58,6 +58,18 @@ TEST(BufferTest, FailuresShowInTheRowAndTheResult) {
   }
 }
 
+// A target offline fails the test in a row of its own; the run ends with its verdict, not with the
+// next target's "Success".
+TEST(BufferTest, ATargetOfflineFailsItAndTheRunEndsSaying) {
+  UseMachine("offline");
+  const Outcome run = ExpectRun(
+      "-kr 0 tc 2", 42,
+      {RowOf("02:01:00", "Unknown/Device not present\n") + RowOf("02:02:00", "Success\n")});
+  EXPECT_THAT(run.out, testing::EndsWith("Success\n\n"
+                                         "Diagnostics test failed for 1 target(s) of HBA 0 "
+                                         "(MXE2672)!\n"));
+}
+
 TEST(BufferTest, ATargetThatRefusesIsNotAskedAgain) {
   UseMachine(R"({"base": "lab", "targets": {"1": {"data_buffer": false}}})");
   const Outcome run = ExpectRun("-kr 3 tc 2", 42);

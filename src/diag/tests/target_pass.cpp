@@ -1,5 +1,7 @@
 #include "diag/tests/target_pass.h"
 
+#include <set>
+
 #include "diag/exclusions.h"
 #include "diag/tests/test_loop.h"
 #include "frame/console.h"
@@ -110,10 +112,14 @@ int RunTargetPasses(const TargetTest& test, const DeviceRecord& port) {
   if (!HasPasses(table)) return RefuseTest(Failure(kBadTestOption, kTestIncrementText));
 
   DiagTestResults last;
+  std::set<Wwn> failed;  // in any pass, as the table counted them
   const std::string summary = RunPasses(table, {PassCount(table)}, [&] {
     last = VisitTargets(test, port, table);
     if (!last.empty() && !output.bXmlOutPut) {
       PrintDiagnosticsReadWriteBufferResult(port, last, table, test.mode);
+    }
+    for (const DiagTestResult& result : last) {
+      if (result.status != TargetVerdict::kGood) failed.insert(result.port_name);
     }
     KeepFailingPattern(table);
   });
@@ -121,6 +127,10 @@ int RunTargetPasses(const TargetTest& test, const DeviceRecord& port) {
 
   if (!output.bXmlOutPut) {
     PrintBlankLine();
+    // The table's last row may be a target that passed; a failed test ends with its own words.
+    if (test.mode == kModeReadWriteBuffer && g_iDiagResult != kOk) {
+      vumoPrint("%s", BufferTestFailedText(port, failed.size()).c_str());
+    }
   } else if (!last.empty()) {
     XML_EmitHBAReadWriteBufferTestResult(port, last, test.mode);
   }

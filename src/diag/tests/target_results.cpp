@@ -135,10 +135,14 @@ int XML_EmitHBAReadWriteBufferTestResult(const DeviceRecord& port, const DiagTes
   JudgeRun(kXmlRunFailed);
   // Only the buffer test ends with this verdict; the pings tell theirs target by target.
   if (mode == kModeReadWriteBuffer && g_iDiagResult != kOk) {
-    document.Fail(Format("Diagnostics test failed for %d target(s) of HBA %u (%s)!", failed,
-                         port.instance, DisplayModel(port).c_str()));
+    document.Fail(BufferTestFailedText(port, failed));
   }
   return g_iDiagResult;
+}
+
+std::string BufferTestFailedText(const DeviceRecord& port, size_t failed_targets) {
+  return Format("Diagnostics test failed for %zu target(s) of HBA %u (%s)!", failed_targets,
+                port.instance, DisplayModel(port).c_str());
 }
 
 void PrintDiagnosticsReadWriteBufferHeader() {

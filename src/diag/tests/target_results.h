@@ -63,6 +63,10 @@ void PrintDiagnosticsReadWriteBufferResult(const DeviceRecord& port, const DiagT
 int XML_EmitHBAReadWriteBufferTestResult(const DeviceRecord& port, const DiagTestResults& results,
                                          TestMode mode, xml::Framing framing = xml::kWholeDocument);
 
+// "Diagnostics test failed for %d target(s) of HBA %u (%s)!": the last words of a buffer test that
+// failed, in text and in its document.
+std::string BufferTestFailedText(const DeviceRecord& port, size_t failed_targets);
+
 // A terser form: a banner, then a line for each target, on which a good one is overwritten.
 void PrintDiagnosticsReadWriteBufferHeader();
 void PrintDiagnosticsReadWriteBufferResult2(const DeviceRecord& port,
