@@ -240,6 +240,11 @@ const Port* Machine::FindPort(uint32_t instance) const {
   return nullptr;
 }
 
+std::vector<VirtualPort> VirtualPortsNow(const Port& port) {
+  if (port.parent) return {};
+  return ReadVirtualPorts(port, port.spec["vports"]);
+}
+
 void SaveVirtualPorts(const Port& port, const std::vector<VirtualPort>& virtual_ports) {
   // A port that its description gives none keeps no list once it has none again, as before.
   if (virtual_ports.empty() && Members(port.spec["vports"]).empty()) {

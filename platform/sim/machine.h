@@ -107,5 +107,8 @@ struct Machine {
 
 // Replaces the virtual ports of a physical port. Each is an instance from the next call on.
 void SaveVirtualPorts(const Port& port, const std::vector<VirtualPort>& virtual_ports);
+// The port's virtual ports as they are stored now, also when another process changed them after
+// this one built its machine.
+std::vector<VirtualPort> VirtualPortsNow(const Port& port);
 
 }  // namespace sim

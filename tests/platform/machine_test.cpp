@@ -6,6 +6,7 @@
 #include "hbaapi/hbaapi.h"
 #include "support/box.h"
 #include "support/device.h"
+#include "support/run.h"
 #include "zdm/beacon.h"
 #include "zdm/device.h"
 #include "zdm/events.h"
@@ -138,6 +139,19 @@ TEST(SimMachine, VirtualPortsAreInstancesAfterThePhysicalOnes) {
   EXPECT_EQ(NodeOf(4).interface_type, zdm::kInterfaceVirtual);
   EXPECT_EQ(NodeOf(4).vport_id, 3);
   EXPECT_EQ(NodeOf(4).serial_number, NodeOf(2).serial_number);
+}
+
+// The list of a port's virtual ports is the driver's: what another process made or took away shows
+// at once to a process that has its machine already, and none left is none stored.
+TEST(SimMachine, VirtualPortsMadeByAnotherProcessShowAtOnce) {
+  zdm::VirtualPortInfo info{};
+  EXPECT_EQ(ZDVportGetinfo(OpenPort(0), 0, &info), zdm::kInvalidVirtualPort);
+  ASSERT_EQ(RunHost("-vp 0 create auto").result, 0);
+  EXPECT_EQ(ZDVportGetinfo(OpenPort(0), 0, &info), zdm::kOk);
+  EXPECT_THAT(info.port_name, ElementsAre(0x21, 0x04, 0x00, 0x24, 0xff, 0x00, 0x01, 0x00));
+  ASSERT_EQ(RunHost("-vp 0 delete all").result, 0);
+  EXPECT_EQ(ZDVportGetinfo(OpenPort(0), 0, &info), zdm::kInvalidVirtualPort);
+  EXPECT_FALSE(Exists(std::getenv("KAVU_BOX") + std::string("/sim/card0/port0/vports")));
 }
 
 TEST(SimMachine, CountersAdvanceWithEachReadUntilTheyAreReset) {

@@ -7,7 +7,8 @@ namespace sim {
 extern "C" zdm::Status ZDVportGetinfo(zdm::Handle handle, uint32_t index,
                                       zdm::VirtualPortInfo* info) {
   return ServeQuickly(__func__, handle, {{"index", index}}, [&](const Call& call) {
-    const std::vector<VirtualPort>& all = call.port().virtual_ports;
+    // What another process made or took away shows at once, as the driver's list does.
+    const std::vector<VirtualPort> all = VirtualPortsNow(call.port());
     if (index >= all.size()) return zdm::kInvalidVirtualPort;
     const uint32_t used = all.size();
     *info = {.free_count = zdm::kMaxVirtualPorts - used,
