@@ -115,6 +115,21 @@ TEST(LunMenus, AFailedNameChangeSaysWhatHolds) {
   EXPECT_THAT(MenuItems(RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2")), ElementsAre("Add"));
 }
 
+// A LUN picked from a list that was not read whole may be another than the one meant: its names are
+// not changed, but its information is shown.
+TEST(LunMenus, NamesOfALunOfAListNotReadWholeAreNotChanged) {
+  MenuPort(0).targets().front().luns.MarkIncomplete();
+  ForgetDeviceCalls();
+  const Outcome run = RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,2,1,db,");
+  EXPECT_TRUE(run.Says("Unable to read every LUN of Target " + kFirstArray +
+                       " (HBA 0)!\n\tPress <Enter> to continue: "))
+      << run;
+  EXPECT_FALSE(run.Says("has been added")) << run;
+  EXPECT_THAT(DeviceCalls("ZDSetLunUdevName"), testing::IsEmpty());
+  const Outcome shown = RunOnPort(KAVU_HBAPersistenNamesMenu, "1,1,1,");
+  EXPECT_EQ(Field(shown, "LUN ID"), "0") << shown;
+}
+
 // The driver's names reach the screen as a device's texts do, in the list to pick from too.
 TEST(LunMenus, NamesShowNoControlBytes) {
   UseTargets(R"({"luns": [{"udev_names": "d\u001b[2Jb;e\u0007"}]})");

@@ -85,6 +85,8 @@ int OfferNames(DeviceRecord& port, uint16_t target_id, const LunRecord& lun) {
 }  // namespace
 
 int PersistentNamesMenu(DeviceRecord& port, const TargetRecord& target, const LunRecord& lun) {
+  // A LUN picked from a list that was not read whole may be another than the user meant.
+  if (RefusesUnreadLuns(port, target)) return VUMO_RETURN_TO_PREV_MENU;
   if (!IsSupportedUDevLunType(lun)) {
     SayAndPause("%s", UnsupportedUdevLun(target.target_id(), lun.LunID).message.c_str());
     return VUMO_RETURN_TO_PREV_MENU;
