@@ -214,6 +214,20 @@ TEST(LinkSpeedMenu, AppliesOnlyWhatWasConfirmed) {
               ElementsAre("16 Gbps", "8 Gbps", "16 Gbps", "16 Gbps"));
 }
 
+// A port whose target list was not read whole offers no target to pick, nor a change of them all.
+TEST(LinkSpeedMenu, RefusesAPortWhoseTargetsWentUnread) {
+  StartMenus();
+  MenuPort(0).targets().MarkIncomplete();
+  ForgetDeviceCalls();
+  for (const char* script : {"1,5,1,,0", "2,1,4,5,,0"}) {
+    const Outcome run = LinkSpeed(0, script);
+    EXPECT_TRUE(
+        run.Says("Unable to query adapter information (HBA 0)!\n\tPress <Enter> to continue: "))
+        << script << run;
+    EXPECT_THAT(DeviceCalls("ZDSetTargetTLVQ"), IsEmpty()) << script;
+  }
+}
+
 // A speed that the adapter refused is read back, and its words say which holds.
 TEST(LinkSpeedMenu, SaysWhatARefusedSpeedLeft) {
   InjectFault("ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after");

@@ -19,14 +19,6 @@ constexpr char kConfigureBootDevices[] = "Configure Boot Devices";
 constexpr uint32_t kMarkedSlots = 4;
 constexpr uint32_t kFirstNamespace = 1;
 
-// A list that discovery could not read whole is not offered as if it were: a boot drive picked
-// from it could be another than the one the user would have chosen. True when it was refused.
-bool RefusesUnreadTargets(const DeviceRecord& port) {
-  const std::optional<Outcome> unread = UnreadListing(port, Listing::kTargets);
-  if (unread) SayAndPause("%s", unread->message.c_str());
-  return unread.has_value();
-}
-
 // A target that is offline is not offered, but named in its state, so that the list does not seem
 // to have lost it: "Target <port name> is offline."
 std::string OfflineNote(const DeviceRecord& port,

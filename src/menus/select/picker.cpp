@@ -42,6 +42,12 @@ Pick PickTarget(DeviceRecord& port, PickList list,
   return PickAmong(list, TargetEntries(port, describe));
 }
 
+bool RefusesUnreadTargets(const DeviceRecord& port) {
+  const std::optional<Outcome> unread = UnreadListing(port, Listing::kTargets);
+  if (unread) SayAndPause("%s", unread->message.c_str());
+  return unread.has_value();
+}
+
 bool RefusesUnreadLuns(const DeviceRecord& port, const TargetRecord& target) {
   const std::optional<Outcome> unread = UnreadLunsOf(port, target);
   if (unread) SayAndPause("%s", unread->message.c_str());

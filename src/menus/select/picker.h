@@ -52,6 +52,10 @@ std::vector<PickEntry> TargetEntries(const DeviceRecord& port,
 // Lists all targets under the port's block; kNoTargets without a screen when there are none.
 Pick PickTarget(DeviceRecord& port, PickList list,
                 const std::function<std::string(TargetRecord&)>& describe);
+// True, after saying why (PortUnread), when the port's target list was not read whole: nothing is
+// picked from it nor changed on all of it, since a target picked could be another than the one
+// meant, and "all" could miss one.
+bool RefusesUnreadTargets(const DeviceRecord& port);
 // True, after saying why (UnreadLunsOf), when the target's LUN list was not read whole: nothing
 // is picked from it.
 bool RefusesUnreadLuns(const DeviceRecord& port, const TargetRecord& target);

@@ -141,6 +141,7 @@ int HBA_Configure_ptLVQ_SelectedTargets(DeviceRecord& port) {
 }
 
 int HBA_Display_Select_ptLVQOption(DeviceRecord& port) {
+  if (RefusesUnreadTargets(port)) return VUMO_RETURN_TO_PREV_MENU;
   if (port.targets().empty()) {
     SayAndPause("No fabric attached devices on selected HBA!\n");
     return VUMO_RETURN_TO_PREV_MENU;
