@@ -74,15 +74,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "(ZDGetDiscTargetProperty,ZDGetNVMeHostInfo,ZDGetNVMeTargetInfo,ZDGetOptionRomEx,"
      "ZDGetOptionRomLayout,ZDGetSFPData,ZDGetVariableValue,ZDOpenDevice,ZDSendScsiInquiryCmdFC,"
      "ZDSendScsiPassThruFC,ZDSendScsiReadCapacityCmdFC,ZDSendScsiReportLunsCmdFC)"},
-    // states and unopened ports
-    {"states and unopened ports", "the menus typed 1,4,2,2,2,6,1,2,9,,99", "ZDSendScsiPassThruFC",
-     "fails in the menus without a word of its own",
-     "with the first target's ready check failed the target is offline, and the menu's keys find "
-     "no LUN of it: the menu says nothing of the target's state"},
-    {"states and unopened ports", "-kr 0 TC 5 TI 1", "",
-     "fails with a step's success as its last words",
-     "on a SAN with a target offline, the loopback ends 42 with a row of the test that passed as "
-     "its last words"},
 };
 
 inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;

@@ -691,6 +691,13 @@ std::string Booting(std::string_view machine) {
 const std::string kZoltBooting = Booting(kZolt);
 const std::string kZoltSecondaryBooting = Booting(kZoltSecondary);
 const std::string kFennoBooting = Booting(kFenno);
+// One disk in sight, whose link speed is then the menu's only change.
+const std::string kZoltWithOneDisk = R"({"targets": [
+    {"wwnn": "50000000000000d1", "wwpn": "50000000000000d2", "luns": [{"id": 0}, {"id": 5}]}],
+    "cards": [{"device": "0x2281", "ports": 2}]})";
+// LUN 0 of the first disk, and of the online target of the SAN with one offline, named.
+void NamedLun() { RunHost("-pl 0 --set 0 0 payroll_db"); }
+void NamedOnlineLun() { RunHost("-pl 0 --set 1 0 payroll_db"); }
 // The Tolva chip, whose parameter menu an FCoE port opens.
 constexpr char kBridgeChipFcoe[] =
     R"({"cards": [{"device": "0x8432", "ports": 2, "interface": "fcoe"}]})";
@@ -716,7 +723,31 @@ struct MenuRun {
   const char* success;
   const char* keys;
   std::vector<std::string> ports = {"0"};
+  void (*prepare)() = nullptr;
 };
+
+// The writers beyond regions, typed key by key: a virtual port created, one of two deleted and
+// both, a persistent name given to LUN 0 of the first disk and taken from it, and the link speed of
+// every target and of the disk alone set to 8 Gbps.
+constexpr char kVportCreated[] = "1,10,2,2,2,,99";
+constexpr char kVportDeleted[] = "1,10,3,1,4,,99";
+constexpr char kVportsDeleted[] = "1,10,3,3,4,,99";
+constexpr char kLunNamed[] = "1,9,1,1,2,1,payroll_db,,99";
+constexpr char kLunNameDeleted[] = "1,9,1,1,2,3,1,,99";
+constexpr char kEveryTargetAt8G[] = "1,11,1,4,1,,99";
+constexpr char kDiskAt8G[] = "1,11,2,1,4,3,,99";
+// On the SAN whose first target is offline, the online one is the second of its lists.
+constexpr char kLunOfTheOnlineTargetNamed[] = "1,9,2,1,2,1,payroll_db,,99";
+constexpr char kLunNameOfTheOnlineTargetDeleted[] = "1,9,2,1,2,3,1,,99";
+constexpr char kOnlineTargetAt8G[] = "1,11,2,2,4,3,,99";
+// What the menus say once they have written; a list of several targets says it of each.
+constexpr char kVportCreatedSaid[] = "was created successfully";
+constexpr char kVportDeletedSaid[] = "Configuration changed, 1 vPort(s)";
+constexpr char kTwoVportsDeletedSaid[] = "Configuration changed, 2 vPort(s)";
+constexpr char kLunNamedSaid[] = "Persistent LUN name payroll_db has been added";
+constexpr char kLunNameDeletedSaid[] = "has been successfully deleted";
+constexpr char kDiskSpeedSaid[] =
+    "New ptLVQ setting (8 Gbps) has been applied to target 50:00:00:00:00:00:00:d2";
 
 const MenuRun kMenuRuns[] = {
     {{kZolt, kZoltSecondary}, kParametersSaved, kLoopResetDelay30},
@@ -733,6 +764,20 @@ const MenuRun kMenuRuns[] = {
      "Tolva Configuration updated successfully!",
      "1,1,2,1,1,2,4,6,6,80,9,,99",
      {"0", "1"}},
+    // The writers beyond regions, each write also refused after it stored, on a SAN and with the
+    // other port unopened among the faults of port 1; then on a SAN with a target offline.
+    {{kZoltBooting.c_str()}, kVportCreatedSaid, kVportCreated, {"0", "1"}},
+    {{kZoltBooting.c_str()}, kVportDeletedSaid, kVportDeleted, {"0", "1"}, TwoVirtualPorts},
+    {{kZoltBooting.c_str()}, kTwoVportsDeletedSaid, kVportsDeleted, {"0"}, TwoVirtualPorts},
+    {{kZoltBooting.c_str()}, kLunNamedSaid, kLunNamed, {"0", "1"}},
+    {{kZoltBooting.c_str()}, kLunNameDeletedSaid, kLunNameDeleted, {"0", "1"}, NamedLun},
+    {{kZoltWithOneDisk.c_str()}, kDiskSpeedSaid, kEveryTargetAt8G, {"0", "1"}},
+    {{kZoltBooting.c_str()}, kDiskSpeedSaid, kDiskAt8G},
+    {{"offline"}, kVportCreatedSaid, kVportCreated},
+    {{"offline"}, kVportDeletedSaid, kVportDeleted, {"0"}, TwoVirtualPorts},
+    {{"offline"}, kLunNamedSaid, kLunOfTheOnlineTargetNamed},
+    {{"offline"}, kLunNameDeletedSaid, kLunNameOfTheOnlineTargetDeleted, {"0"}, NamedOnlineLun},
+    {{"offline"}, kDiskSpeedSaid, kOnlineTargetAt8G},
 };
 
 // Every occurrence of every call fails in the menus.
@@ -742,6 +787,7 @@ std::vector<SweptLine> MenuLines() {
     for (const char* machine : menu.machines) {
       lines.push_back({.machine = machine,
                        .ports = menu.ports,
+                       .prepare = menu.prepare,
                        .occurrences = 0,
                        .success = menu.success,
                        .keys = menu.keys});
