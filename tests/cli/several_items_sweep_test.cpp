@@ -292,8 +292,15 @@ TEST_P(OnASanWithATargetOffline, EveryReportShowsItsStateAndFailsNot) {
 }
 
 // The menus, typed key by key, with a port that could not be opened: it stands in no list as an
-// adapter. The main list, and the first port's menus.
-constexpr const char* kMenuScripts[] = {"99", "1,99,99", "1,4,,99,99"};
+// adapter. The main list, the first port's menus, and its writers beyond regions: a virtual port
+// created, a LUN named, and the link speed of all targets and of one.
+constexpr const char* kMenuScripts[] = {"99",
+                                        "1,99,99",
+                                        "1,4,,99,99",
+                                        "1,10,2,2,2,,99",
+                                        "1,9,1,1,2,1,payroll_db,,99",
+                                        "1,11,1,4,1,,99",
+                                        "1,11,2,1,4,3,,99"};
 constexpr char kPortUnopened[] = "ZDOpenDevice port=1 status=0x20000070";
 
 class TheMenusWithAPortUnopened : public testing::TestWithParam<const char*> {};
