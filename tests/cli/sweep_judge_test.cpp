@@ -417,6 +417,17 @@ TEST(InForceNow, SeesTheDriversSmartSanSetting) {
   EXPECT_THAT(Differences(InForceNow(), before), HasSubstr("smart san"));
 }
 
+// The virtual ports that a run made or took away, as the next command finds them.
+TEST(InForceNow, SeesTheVirtualPortsThatARunLeft) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}]})");
+  const InForce before = InForceNow();
+  EXPECT_EQ(before.count("port 0 virtual ports"), 0U);
+  ASSERT_EQ(RunHost("-vp 0 create auto").result, 0);
+  EXPECT_EQ(InForceNow()["port 0 virtual ports"], " 21040024ff000100");
+  ASSERT_EQ(RunHost("-vp 0 delete all").result, 0);
+  EXPECT_EQ(InForceNow().count("port 0 virtual ports"), 0U);
+}
+
 // The driver's congestion profile is taken by its value: one sent back to the value that it had
 // holds what held before, though the simulator now keeps it in a file of its own.
 TEST(InForceNow, TakesTheDriversProfileByItsValue) {
