@@ -75,19 +75,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "ZDGetOptionRomLayout,ZDGetSFPData,ZDGetVariableValue,ZDOpenDevice,ZDSendScsiInquiryCmdFC,"
      "ZDSendScsiPassThruFC,ZDSendScsiReadCapacityCmdFC,ZDSendScsiReportLunsCmdFC)"},
     // writers beyond regions
-    {"writers beyond regions", "-vp 0 delete all", "",
-     "fails with neither the old nor the new in force",
-     "deletes each virtual port that it can and says so (\"Configuration changed, 1 vPort(s) ... "
-     "have been deleted.\"); the judge, which now reads the port's virtual ports afresh, takes no "
-     "such sentence for a state in force (ZDDeleteVport,ZDVportGetinfo)"},
-    {"writers beyond regions", "the menus typed 1,10,3,3,4,,99", "ZDDeleteVport",
-     "failed, but wrote what a clean run does not",
-     "the menu deletes both marked ports as -vp 0 delete all does: one of two deletes refused "
-     "leaves the other deleted, and the one list file of the port's virtual ports is neither the "
-     "start's nor the clean run's"},
-    {"writers beyond regions", "the menus typed 1,10,3,3,4,,99", "ZDDeleteVport",
-     "fails with neither the old nor the new in force",
-     "the words of -vp 0 delete all after one of two deletes refused"},
     {"writers beyond regions", "the menus typed 1,11,", "ZDSetTargetTLVQLinkSpeed",
      "fails with the old in force, but says that another is",
      "after a speed refused once the adapter took it, the adapter runs at the new speed, which the "

@@ -16,6 +16,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "sandbox/sandbox.h"
@@ -951,6 +952,43 @@ std::string Differences(const InForce& facts, const InForce& other) {
 
 namespace {
 
+// The names in a port's fact of virtual ports, which has none when the port has none; nothing for
+// one that could not be read.
+constexpr char kVirtualPorts[] = " virtual ports";
+
+std::optional<std::set<std::string>> VirtualPortNames(const InForce& facts,
+                                                      const std::string& key) {
+  const auto found = facts.find(key);
+  if (found == facts.end()) return std::set<std::string>();
+  if (found->second == kUnread) return std::nullopt;
+  std::set<std::string> names;
+  std::istringstream words(found->second);
+  for (std::string name; words >> name;) names.insert(name);
+  return names;
+}
+
+// Whether a failed run over several virtual ports of a port left each as it started or as the clean
+// run left it, as its list file is judged: kept, deleted or made.
+bool EachVirtualPortKeptOrAsClean(const std::string& key, const InForce& before,
+                                  const InForce& clean, const InForce& after) {
+  const auto start = VirtualPortNames(before, key);
+  const auto made = VirtualPortNames(clean, key);
+  const auto left = VirtualPortNames(after, key);
+  if (!start || !made || !left) return false;
+  std::set<std::string> names = *start;
+  names.insert(made->begin(), made->end());
+  names.insert(left->begin(), left->end());
+  const auto changed = std::ranges::count_if(names, [&](const std::string& name) {
+    return start->contains(name) != made->contains(name);
+  });
+  // A line over one virtual port is held to the whole list.
+  if (changed < 2) return false;
+  return std::ranges::all_of(names, [&](const std::string& name) {
+    const bool held = left->contains(name);
+    return held == start->contains(name) || held == made->contains(name);
+  });
+}
+
 // What a failure's words leave unsaid of the values and sets that hold.
 std::string UnsaidValues(const std::vector<std::string>& lines, const InForce& before,
                          const InForce& clean, const InForce& after) {
@@ -991,6 +1029,8 @@ std::string UnsaidValues(const std::vector<std::string>& lines, const InForce& b
     const auto was = before.find(key);
     if (was != before.end() && was->second == value) continue;
     if (key.ends_with(kImageSet) || says_change || NamesCopy(lines, key, value)) continue;
+    if (key.ends_with(kVirtualPorts) && EachVirtualPortKeptOrAsClean(key, before, clean, after))
+      continue;
     const auto made = clean.find(key);
     const bool as_clean = made != clean.end() && made->second == value;
     const bool carried = std::ranges::any_of(
