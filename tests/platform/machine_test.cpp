@@ -149,6 +149,9 @@ TEST(SimMachine, VirtualPortsMadeByAnotherProcessShowAtOnce) {
   ASSERT_EQ(RunHost("-vp 0 create auto").result, 0);
   EXPECT_EQ(ZDVportGetinfo(OpenPort(0), 0, &info), zdm::kOk);
   EXPECT_THAT(info.port_name, ElementsAre(0x21, 0x04, 0x00, 0x24, 0xff, 0x00, 0x01, 0x00));
+  // This process builds its machine again, with the virtual port; the next run takes it away.
+  ChangeMachine(R"({"cards": {"0": {"serial": "RFD2211A10001"}}})");
+  EXPECT_EQ(ZDVportGetinfo(OpenPort(0), 0, &info), zdm::kOk);
   ASSERT_EQ(RunHost("-vp 0 delete all").result, 0);
   EXPECT_EQ(ZDVportGetinfo(OpenPort(0), 0, &info), zdm::kInvalidVirtualPort);
   EXPECT_FALSE(Exists(std::getenv("KAVU_BOX") + std::string("/sim/card0/port0/vports")));
