@@ -95,7 +95,8 @@ int ReadSingleAspect(const DeviceRecord& port, LockdownAspect aspect, bool& lock
 int CoreGetAdapterLockDownState(const DeviceRecord& port, AdapterLockdownState& state) {
   if (!CoreIsDriverWithLockdownSupport(port)) return kCoreDriverLacksLockdown;
   const zdm::Status status = ZDGetAdapterLockdownState(port.handle, 0, &state);
-  if (status != zdm::kOk && status != zdm::kLockedDown) return kCoreFirmwareLacksLockdown;
+  if (status == zdm::kNotSupported) return kCoreFirmwareLacksLockdown;
+  if (status != zdm::kOk && status != zdm::kLockedDown) return kCoreLockdownUnread;
   if (state.firmware_support == 0) {
     CoreTrace("CoreGetAdapterLockDownState: Risc/Mpi Fw not support lockdown feature!");
     return kCoreFirmwareLacksLockdown;
@@ -126,6 +127,7 @@ int GetAdapterLockdownMode(const DeviceRecord& port, LockdownAspect aspect, bool
     Trace("GetAdapterLockdownMode: Driver not support lockdown feature!");
     return kLockdownUnsupportedDriver;
   }
+  if (status == kCoreLockdownUnread) return kDeviceCallFailed;
   if (status != 0) return status;
 
   const AspectRule& rule = RuleOf(aspect);

@@ -16,6 +16,8 @@ enum class LockdownAspect : uint8_t { kConfiguration = 0, kFirmwareUpdate = 1, k
 // Why CoreGetAdapterLockDownState has no answer.
 inline constexpr int kCoreFirmwareLacksLockdown = -55;
 inline constexpr int kCoreDriverLacksLockdown = -56;
+// The adapter was asked and failed: what it locks is unknown, which is no missing feature.
+inline constexpr int kCoreLockdownUnread = -1;
 
 // Why the other functions have none, beside kModelUnsupported before Fenno.
 inline constexpr int kLockdownUnknown = 221;
@@ -27,6 +29,7 @@ inline constexpr int kLockdownMpiNotRunning = 224;
 int CoreGetAdapterLockDownState(const DeviceRecord& port, AdapterLockdownState& state);
 
 // Whether an aspect is locked. One whose lockdown the adapter does not support is not.
+// kDeviceCallFailed when the adapter's answer was a failure.
 int GetAdapterLockdownMode(const DeviceRecord& port, LockdownAspect aspect, bool& locked);
 
 // These trace every flag, and look neither at the MPI firmware nor at what is supported.

@@ -1,7 +1,10 @@
 #include "info/all_information.h"
 
+#include "adapter/flash_status.h"
 #include "diag/monitors/congestion_profile.h"
+#include "diag/monitors/monitor_status.h"
 #include "diag/transceiver/reports.h"
+#include "diag/transceiver/transceiver_status.h"
 #include "frame/clock.h"
 #include "frame/console.h"
 #include "frame/status.h"
@@ -60,17 +63,19 @@ void PrintRuledTitle(const char* title) {
   PrintRule();
 }
 
-void PrintAdapterSections(DeviceRecord& port) {
+void PrintAdapterSections(DeviceRecord& port, SectionReads& reads) {
   PrintRuledTitle("HBA General Information");
-  PrintHBAGenInfos(port);
+  reads.named = PrintHBAGenInfos(port) != kOk;  // which names the port
   PrintRuledTitle("HBA Flash Conponent Information ");
-  DisplayAdapterFlashComponentsVersion(port);
+  reads.TakeFlashVersions(DisplayAdapterFlashComponentsVersion(port));
   PrintRuledTitle("HBA VPD Information");
   GetHBAVPDData(port);
   if (isKTR2431(port)) return;
   PrintRuledTitle("HBA Parameters Information");
   if (HBAParamsRecord record; GetHBAParamsInfo(port, record) == kOk) {
     PrintHBAParamsInfo(port, record);
+  } else {
+    reads.unread = true;
   }
 }
 
@@ -139,9 +144,10 @@ void PrintConvergedSection(DeviceRecord& port) {
   GetCnaDcbxParametersInfo(&port, 0, false, false);
 }
 
-void PrintCongestionSections(DeviceRecord& port) {
+// The profiles of the card's ports, each of which names a port whose profile could not be read.
+void PrintCongestionSections(DeviceRecord& port, SectionReads& reads) {
   PrintTitle("ZEFN Configuration");
-  DisplayAdapterSANCongMgmtOption(port, true);
+  reads.unread |= DisplayAdapterSANCongMgmtOption(port, true) == kProfileReadFailed;
   PrintTitle("ZEFN Status - HBA port");
   DisplayAdapterSanCongMgmtStatus(port);
   PrintTitle("ZEFN Status - Storage Devices");
@@ -154,11 +160,17 @@ int ReportNamedPort(DeviceRecord* port) {
   if (output.bXmlOutPut) return XML_EmitAllInfo(port);
   DisplayVersion();
   DisplayHostAndAdapters();
-  AllInfoForThisOneDevice(*port);
-  return EndListing(UnreadListing(*port, kAllInfoWalk.listing), kOk);
+  const int shown = AllInfoForThisOneDevice(*port);
+  return EndListing(UnreadListing(*port, kAllInfoWalk.listing), shown);
 }
 
 }  // namespace
+
+void SectionReads::TakeTransceiver(int result) { unread |= result == kSfpReadFailed; }
+
+void SectionReads::TakeFlashVersions(int result) {
+  unread |= result != kOk && result != kLayoutEmpty;
+}
 
 int DisplayAllInformation() {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
@@ -177,31 +189,31 @@ int AllInfo(DeviceRecord* port) {
   const int listed = DisplayHostAndAdapters();
   if (port != nullptr) {
     if (isFCOeHBA(*port)) return kOk;
-    AllInfoForThisOneDevice(*port);
-    return EndListing(UnreadListing(*port, kAllInfoWalk.listing), kOk);
+    const int shown = AllInfoForThisOneDevice(*port);
+    return EndListing(UnreadListing(*port, kAllInfoWalk.listing), shown);
   }
   // The host listing has named each port that could not be read, and failed for it: the blocks
   // pass over those ports rather than name them again.
   PortWalk walk = kAllInfoWalk;
   walk.unread_named = true;
   walk.pause = true;
-  const int shown = WalkReportPorts(walk, [](DeviceRecord& each) {
-                      AllInfoForThisOneDevice(each);
-                      return kOk;
-                    }).result;
+  const int shown = WalkReportPorts(walk, AllInfoForThisOneDevice).result;
   return shown != kOk ? shown : listed;
 }
 
-void AllInfoForThisOneDevice(DeviceRecord& port) {
+int AllInfoForThisOneDevice(DeviceRecord& port) {
   const std::time_t start = PrintStartTime();
-  PrintAdapterSections(port);
+  SectionReads reads;
+  PrintAdapterSections(port, reads);
   PrintStorageSections(port);
   ViewSingleAdapterBootDevices(port);
-  DisplayDMIGenHBA(port);
-  DisplayDMIDetailsHBA(port);
+  reads.TakeTransceiver(DisplayDMIGenHBA(port));
+  reads.TakeTransceiver(DisplayDMIDetailsHBA(port));
   if (isFCoECNA(port)) PrintConvergedSection(port);
-  PrintCongestionSections(port);
+  PrintCongestionSections(port, reads);
   vumoPrint("Elapsed Time: %ld seconds...", CurrentTime() - start);
+  if (reads.unread && !reads.named) return Report(PortUnread(port));
+  return reads.unread || reads.named ? kDeviceCallFailed : kOk;
 }
 
 void AllInfoForThisFCoEDevice(const DeviceRecord& engine) {

@@ -1,5 +1,6 @@
 // The report on everything: most of the other reports, one after the other, for each port.
-// Each of them tells its own failures; none of these ends a port's block or changes the result.
+// Each of them tells its own failures; none of these ends a port's block, but a failed read of the
+// adapter fails the report.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +30,21 @@ inline constexpr PortWalk kAllInfoWalk = {.filter = IsNotFcoeFunction,
                                           .listing = Listing::kTargetsAndLuns,
                                           .keeps_statuses = true};
 
-// The block of one port.
-void AllInfoForThisOneDevice(DeviceRecord& port);
-void XML_EmitAllInfoForThisOneDevice(DeviceRecord& port);
+// What the sections of a port's block found: a read of the adapter that failed, and whether the
+// section named the port itself. A state, such as a transceiver that cannot be asked, is neither.
+struct SectionReads {
+  bool unread = false;
+  bool named = false;
+  void TakeTransceiver(int result);
+  // A region that the layout lacks is the flash report's own failure, and no read that failed.
+  void TakeFlashVersions(int result);
+};
+
+// The block of one port: kDeviceCallFailed when a section's read failed, after naming the port.
+int AllInfoForThisOneDevice(DeviceRecord& port);
+// The same in XML, where the sections' statuses are gathered: the messages of the failed ones, and
+// the port's name, go to `failures`.
+int XML_EmitAllInfoForThisOneDevice(DeviceRecord& port, PortFailures& failures);
 
 // The block of the FCoE engine of a Tolva chip.
 void AllInfoForThisFCoEDevice(const DeviceRecord& engine);

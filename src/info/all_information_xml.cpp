@@ -35,16 +35,18 @@ namespace {
   return std::optional<xml::Tag>(std::in_place, name);
 }
 
-void EmitAdapterSections(DeviceRecord& port) {
+void EmitAdapterSections(DeviceRecord& port, SectionReads& reads) {
   {
     const auto information = Format2Tag("Information");
-    XML_EmitHBAGenInfo(port, xml::kBodyOnly);
+    reads.named = XML_EmitHBAGenInfo(port, xml::kBodyOnly) != kOk;  // its status names the port
   }
-  XML_EmitHbaFlashComponentsVersion(port, xml::kBodyOnly);
+  reads.TakeFlashVersions(XML_EmitHbaFlashComponentsVersion(port, xml::kBodyOnly));
   XML_EmitHbaVPDInfo(port, xml::kBodyOnly);
   const auto parameters = Format2Tag("Parameters");
   if (HBAParamsRecord record; GetHBAParamsInfo(port, record) == kOk) {
     XML_EmitHbaParametersSettingInfo(&port, record, xml::kBodyOnly);
+  } else {
+    reads.unread = true;
   }
 }
 
@@ -87,10 +89,10 @@ void EmitDriverSettings(const DeviceRecord& port) {
   if (!settings.features.empty()) XML_EmitHBAFeatureList(port, settings.features, xml::kBodyOnly);
 }
 
-void EmitTransceiver(DeviceRecord& port) {
+void EmitTransceiver(DeviceRecord& port, SectionReads& reads) {
   const xml::Tag element("DMI");
-  DisplayDMIGenHBA(port);
-  DisplayDMIDetailsHBA(port);
+  reads.TakeTransceiver(DisplayDMIGenHBA(port));
+  reads.TakeTransceiver(DisplayDMIDetailsHBA(port));
 }
 
 void EmitMpiTableVersion(const DeviceRecord& port) {
@@ -118,28 +120,48 @@ int XML_EmitAllInfo(DeviceRecord* port, bool document) {
   if (document) XML_EmitSysGenInfo(false);
   if (port != nullptr) {
     if (isFCOeHBA(*port)) return kOk;
-    XML_EmitAllInfoForThisOneDevice(*port);
-    return FailIfUnread(frame, UnreadListing(*port, kAllInfoWalk.listing));
+    PortFailures failures;
+    int result = XML_EmitAllInfoForThisOneDevice(*port, failures);
+    if (const auto unread = UnreadListing(*port, kAllInfoWalk.listing)) {
+      failures.Add(*unread);
+      if (result == kOk) result = unread->result;
+    }
+    if (result != kOk) frame.Fail(failures.text());
+    return result;
   }
-  const WalkResult walked = WalkReportPorts(kAllInfoWalk, [](DeviceRecord& each) {
-    XML_EmitAllInfoForThisOneDevice(each);
-    return kOk;
+  // One status: the failures of the ports' sections, then those of the walk, which name them.
+  PortFailures failures;
+  const WalkResult walked = WalkReportPorts(kAllInfoWalk, [&](DeviceRecord& each) {
+    return XML_EmitAllInfoForThisOneDevice(each, failures);
   });
-  if (walked.result != kOk) frame.Fail(walked.failures);
+  if (walked.result != kOk) frame.Fail(WithFailures(failures.text(), walked));
   return walked.result;
 }
 
-void XML_EmitAllInfoForThisOneDevice(DeviceRecord& port) {
+int XML_EmitAllInfoForThisOneDevice(DeviceRecord& port, PortFailures& failures) {
   const bool persistence = HasPersistenceSections(port);
-  const xml::AdapterElement adapter(port, xml::AdapterStyle::kSpaced);
-  EmitAdapterSections(port);
-  EmitStorageSections(port, persistence);
-  EmitBootSettings(port);
-  if (persistence) EmitDriverSettings(port);
-  EmitTransceiver(port);
-  if (xml::IsFormat2()) return EmitCongestedTargets(port);
-  if (isFCoECNA(port)) EmitConvergedSection(port);
-  RestoreEcho();
+  SectionReads reads;
+  std::string gathered_failures;
+  {
+    const xml::StatusGathering gathered;
+    const xml::AdapterElement adapter(port, xml::AdapterStyle::kSpaced);
+    EmitAdapterSections(port, reads);
+    EmitStorageSections(port, persistence);
+    EmitBootSettings(port);
+    if (persistence) EmitDriverSettings(port);
+    EmitTransceiver(port, reads);
+    if (xml::IsFormat2()) {
+      EmitCongestedTargets(port);
+    } else {
+      if (isFCoECNA(port)) EmitConvergedSection(port);
+      RestoreEcho();
+    }
+    gathered_failures = gathered.failures();
+  }
+  if (!reads.unread && !reads.named) return kOk;
+  if (!gathered_failures.empty()) failures.Add(gathered_failures);
+  if (!reads.named) failures.Add(PortUnread(port));
+  return kDeviceCallFailed;
 }
 
 }  // namespace kavu

@@ -58,11 +58,15 @@ int PrintAdapter(DeviceRecord& port) {
 ImageVersions ReadImageVersions(const DeviceRecord& port) {
   if (port.chip_type() <= kChip2532) {
     FlashImageVersionRecord versions{};
-    if (getMBImageVersionInFirmwareFromAdapter(port, versions) != kOk) return {};
+    const int status = getMBImageVersionInFirmwareFromAdapter(port, versions);
+    if (status != kOk) return {.unread = status != kVirtualPortRefused};
     return {.multiboot = std::to_array(versions.Multiboot.Current)};
   }
   SFlashMemoBlock memo;
-  if (GetAdapterFlashMemoBlock(port, memo) != kOk) return {};
+  // A chip without a memo block, or a block without its signature, has no versions to read.
+  if (const int status = GetAdapterFlashMemoBlock(port, memo); status != kOk) {
+    return {.unread = status != kAdapterUnsupported && status != kMemoBlockInvalid};
+  }
   return {.multiboot = memo.multiboot, .family = ByteView(memo.ffv).Array<sizeof(Version3)>(0)};
 }
 
@@ -77,12 +81,15 @@ int DisplayAdapterFlashComponentsVersion(DeviceRecord& port) {
 }
 
 int PrintFlashVersions(const DeviceRecord& port) {
-  PrintImageVersions(ReadImageVersions(port));
+  const ImageVersions image = ReadImageVersions(port);
+  PrintImageVersions(image);
   FlashComponentsVersionRecord versions;
   const int result = GetAdapterFlashComponentsVersion(port, versions);
   // What could not be read is not shown, and the failure names the port.
   if (result != kOk) return Report(ComponentVersionsUnread(port, result));
-  return PrintAdapterFlashComponentsVersion(port, versions);
+  const int shown = PrintAdapterFlashComponentsVersion(port, versions);
+  if (image.unread) return Report(ComponentVersionsUnread(port, kDeviceCallFailed));
+  return shown;
 }
 
 int DisplayAllAdaptersFlashComponentsVersion() {
@@ -97,7 +104,8 @@ int XML_EmitHbaFlashComponentsVersion(const DeviceRecord& port, xml::Framing fra
   xml::PortDocument document(&port, framing);
   const ImageVersions image = ReadImageVersions(port);
   FlashComponentsVersionRecord versions;
-  const int result = GetAdapterFlashComponentsVersion(port, versions);
+  int result = GetAdapterFlashComponentsVersion(port, versions);
+  if (result == kOk && image.unread) result = kDeviceCallFailed;
   if (result != kOk) document.Fail(ComponentVersionsUnread(port, result).message);
 
   const xml::Tag flash("Flash");

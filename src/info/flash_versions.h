@@ -16,6 +16,7 @@ inline constexpr char kFamilyVersionLabel[] = "Family Firmware Version";
 struct ImageVersions {
   std::optional<Version3> multiboot;
   std::optional<Version3> family;
+  bool unread = false;  // the adapter holds them, but their read failed
 };
 ImageVersions ReadImageVersions(const DeviceRecord& port);
 // A line for each version that was read; "N/A" for one that is zero.

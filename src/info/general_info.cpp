@@ -91,7 +91,6 @@ int DisplayHBAGeneralInfoByDevWWPN(const Wwn& port_name) {
 int DisplayAllHBAGeneralInfo() {
   const PortWalk walk{
       .filter = IsNotFcoeFunction,
-      .combine = Combine::kLast,
       .if_none = kAdapterNotFound,
       .pause = true,
   };
@@ -113,20 +112,31 @@ int PrintHBAGenInfos(DeviceRecord& port) {
             in_flash.sub);
   RefreshProperties(port);
 
-  const Rows rows = GeneralRows(port, ReportForm::kText);
+  const GeneralFacts facts = GeneralRows(port, ReportForm::kText);
   PrintRule();
-  PrintRows(rows);
-  return kOk;
+  PrintRows(facts.rows);
+  return facts.unread ? Report(PortUnread(port)) : kOk;
 }
 
 int XML_EmitHBAGenInfo(DeviceRecord& port, xml::Framing framing) {
   GetHBADevicePortStatus(port);
-  const Rows rows = GeneralRows(port, xml::IsFormat2() ? ReportForm::kXml2 : ReportForm::kXml1);
+  const GeneralFacts facts =
+      GeneralRows(port, xml::IsFormat2() ? ReportForm::kXml2 : ReportForm::kXml1);
 
-  const xml::PortDocument document(nullptr, framing);
-  xml::Element element("GeneralInfo", {.ending = " />"});
-  EmitRows(element, rows);
-  return kOk;
+  xml::PortDocument document(nullptr, framing);
+  {
+    xml::Element element("GeneralInfo", {.ending = " />"});
+    EmitRows(element, facts.rows);
+  }
+  if (!facts.unread) return kOk;
+  // Framed by another, the status goes to the one of the walk's document.
+  const Outcome unread = PortUnread(port);
+  if (framing.document) {
+    document.SetStatus(XmlStatusOf(unread));
+  } else {
+    xml::WriteStatus(XmlStatusOf(unread));
+  }
+  return unread.result;
 }
 
 int DisplayHBAGeneralInformation(uint32_t instance) {

@@ -65,7 +65,7 @@ Rows NameRows(const DeviceRecord& port, ReportForm form) {
   };
 }
 
-Rows FabricRows(DeviceRecord& port) {
+Rows FabricRows(DeviceRecord& port, bool& unread) {
   Wwn& principal = port.DevicePortProperty.principal_fabric_name = {};
   Wwn& adjacent = port.DevicePortProperty.adjacent_fabric_name = {};
   const int principal_read = CoreGetPrincipalFabricWWN(port, principal);
@@ -74,7 +74,10 @@ Rows FabricRows(DeviceRecord& port) {
   // says nothing of the fabric.
   const bool online = port.DevicePortProperty.state == zdm::kPortOnline;
   const auto text = [&](const Wwn& name, int read) -> std::string {
-    if (read != kOk && online) return kUnknown;
+    if (read != kOk && online) {
+      unread = true;
+      return kUnknown;
+    }
     return name == Wwn{} ? "Not connected" : ColonHex(name);
   };
   return {
@@ -276,7 +279,13 @@ Rows PciExpressRows(const DeviceRecord& port, ReportForm form) {
 
 // Health
 
-std::string TemperatureText(const DeviceRecord& port, bool text) {
+// Answers of the sensor that say its read failed, rather than that there is none to ask.
+bool TemperatureUnread(int result) {
+  return result == kTemperatureReadFailed || result == kTemperatureBufferTooSmall ||
+         result == kNoMemory;
+}
+
+std::string TemperatureText(const DeviceRecord& port, bool text, bool& unread) {
   const ChipType chip = port.chip_type();
   const bool asked = (chip == kChip2532 && isTavroHBA(port)) || chip == kChip8031 ||
                      (chip >= kChip2031 && (text || chip <= kChipFenno));
@@ -284,6 +293,7 @@ std::string TemperatureText(const DeviceRecord& port, bool text) {
 
   AsicBoardTemperature reading;
   const int result = GetAdapterAsicBoardTemperature(port, reading);
+  unread |= TemperatureUnread(result);
   if (result == kOk) {
     return text ? Format("%d ", reading.temperature)
                 : Format("%d.%d", reading.temperature, reading.fraction);
@@ -297,10 +307,11 @@ std::string TemperatureText(const DeviceRecord& port, bool text) {
   return TextOf(failures, result, kUnknown);
 }
 
-Rows LockdownRows(const DeviceRecord& port, bool text) {
+Rows LockdownRows(const DeviceRecord& port, bool text, bool& unread) {
   const auto state = [&](LockdownAspect aspect) {
     bool locked = false;
     const int result = GetAdapterLockdownMode(port, aspect, locked);
+    unread |= result == kDeviceCallFailed;
     const bool tells_why = text && aspect == LockdownAspect::kFirmwareUpdate;
     if (tells_why && result == kLockdownMpiNotRunning) return "MPI Firmware not active";
     return LockdownText(result, locked);
@@ -312,34 +323,36 @@ Rows LockdownRows(const DeviceRecord& port, bool text) {
   };
 }
 
-Rows HealthRows(DeviceRecord& port, ReportForm form) {
+Rows HealthRows(DeviceRecord& port, ReportForm form, bool& unread) {
   const bool text = form == ReportForm::kText;
-  Rows rows = {{"HBA Temperature (C)", "HBATemperature", TemperatureText(port, text),
+  Rows rows = {{"HBA Temperature (C)", "HBATemperature", TemperatureText(port, text, unread),
                 !text || port.chip_type() >= kChip2532}};
   Append(rows, text ? CongestionSummaryLines(port) : CongestionSummaryAttributes(port));
-  Append(rows, LockdownRows(port, text));
+  Append(rows, LockdownRows(port, text, unread));
   return rows;
 }
 
 }  // namespace
 
-Rows GeneralRows(DeviceRecord& port, ReportForm form) {
+GeneralFacts GeneralRows(DeviceRecord& port, ReportForm form) {
   const bool text = form == ReportForm::kText;
   const bool full = form != ReportForm::kXml1;
   updateModelStrForSingleBIOSHBA(port);
 
-  Rows rows = NameRows(port, form);
-  if (full) Append(rows, FabricRows(port));
+  GeneralFacts facts{.unread = port.nvme_host_unread};
+  Rows& rows = facts.rows;
+  Append(rows, NameRows(port, form));
+  if (full) Append(rows, FabricRows(port, facts.unread));
   Append(rows, VersionRows(port, form));
   Append(rows, text ? LinkRows(port, form) : PciLocationRows(port));
   Append(rows, text ? PciLocationRows(port) : LinkRows(port, form));
   Append(rows, PciIdentityRows(port));
   if (full) {
     Append(rows, PciExpressRows(port, form));
-    Append(rows, HealthRows(port, form));
+    Append(rows, HealthRows(port, form, facts.unread));
   }
   rows.push_back({"HBA Status", "Status", GetAdapterStatus(port).text});
-  return rows;
+  return facts;
 }
 
 const char* LockdownText(int result, bool locked) {
@@ -347,6 +360,7 @@ const char* LockdownText(int result, bool locked) {
       {kLockdownUnknown, kUnknown},
       {kLockdownUnsupportedFirmware, "Unsupported firmware"},
       {kLockdownUnsupportedDriver, "Unsupported driver"},
+      {kDeviceCallFailed, kUnknown},
   };
   return result == kOk ? EnabledText(locked) : TextOf(kFailures, result, kNotAvailable);
 }

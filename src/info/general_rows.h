@@ -12,8 +12,14 @@ struct DeviceRecord;
 // The three forms differ in what they ask the adapter, in order, and here and there in wording.
 enum class ReportForm { kText, kXml1, kXml2 };
 
-// Every row of one form, in its order. Stores the fabric's names in the record.
-Rows GeneralRows(DeviceRecord& port, ReportForm form);
+// Every row of one form, in its order; `unread` when a read of the adapter failed, whose rows say
+// "Unknown".
+struct GeneralFacts {
+  Rows rows;
+  bool unread = false;
+};
+// Stores the fabric's names in the record.
+GeneralFacts GeneralRows(DeviceRecord& port, ReportForm form);
 
 // "Enabled" or "Disabled", or why neither is known, for a result of GetAdapterLockdownMode.
 const char* LockdownText(int result, bool locked);

@@ -107,7 +107,9 @@ void ReadProperties(DeviceRecord& port) {
   Succeeded("ZDGetStatistics", ZDGetStatistics(handle, 0, &port.DeviceStatistics));
   zdm::NvmeHostInfo host{};
   port.NvmeHostInfo.reset();
-  if (Succeeded("ZDGetNVMeHostInfo", ZDGetNVMeHostInfo(handle, 0, &host))) port.NvmeHostInfo = host;
+  const zdm::Status nvme_host = ZDGetNVMeHostInfo(handle, 0, &host);
+  if (Succeeded("ZDGetNVMeHostInfo", nvme_host)) port.NvmeHostInfo = host;
+  port.nvme_host_unread = nvme_host != zdm::kOk && nvme_host != zdm::kNotSupported;
   // Through the one read of the copies, at the port's own size. A copy that fails stays marked
   // unread, and whatever needs it reads it again.
   port.nvram_read.saved =

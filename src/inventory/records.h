@@ -109,6 +109,10 @@ inline constexpr uint16_t kUnassignedId = 0xFFFF;
 // The DiscoveryIndex of a target that only the port database or the stored bindings name.
 inline constexpr uint32_t kNotDiscovered = UINT32_MAX;
 
+// A fact of a target that answered its ready check, whose read then failed: its reports show it
+// as "N/A", and fail.
+enum class TargetFactUnread : uint8_t { kNone, kInquiry, kNvmeInfo, kLinkSpeed };
+
 // A remote target port, as one adapter port sees it.
 struct TargetRecord {
   zdm::TargetProperty DiscTargetProperty{};
@@ -131,6 +135,7 @@ struct TargetRecord {
   zdm::RemotePort RemotePortInfo{};
   zdm::NvmeTargetInfo NvmeTargetInfo{};
   LunList luns;
+  TargetFactUnread fact_unread = TargetFactUnread::kNone;  // the first such fact
 
   const Wwn& wwnn() const { return DiscTargetProperty.node_name; }
   const Wwn& wwpn() const { return DiscTargetProperty.port_name; }
@@ -161,6 +166,10 @@ struct TargetRecord {
   // Its LUNs could not all be read though it answered: a report of them fails. Those of a target
   // that did not answer are not known either, but that is its state, Offline, and no failure.
   bool luns_read_failed() const { return online() && luns_unread(); }
+  // Marks the first fact whose read failed.
+  void MarkUnread(TargetFactUnread fact) {
+    if (fact_unread == TargetFactUnread::kNone) fact_unread = fact;
+  }
 };
 using TargetList = RecordList<TargetRecord>;
 
@@ -229,6 +238,7 @@ struct DeviceRecord {
   uint32_t PortControlFlags = 0;
   zdm::BeaconControl BeaconControl{};             // also holds a virtual port's QoS
   std::optional<zdm::NvmeHostInfo> NvmeHostInfo;  // nothing when it could not be read
+  bool nvme_host_unread = false;  // the port answered its read with a failure, not "unsupported"
   std::shared_ptr<TargetList> shared_targets = std::make_shared<TargetList>();
 
   // The targets belong to all copies alike, so even a const record lets them be changed.

@@ -117,6 +117,12 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
   return Walk(walk, visit, false);
 }
 
+Outcome NamingPort(const DeviceRecord& port, Outcome outcome) {
+  const std::string name = Format("HBA instance %u: ", port.instance);
+  if (outcome.failed && !outcome.message.starts_with(name)) outcome.message.insert(0, name);
+  return outcome;
+}
+
 Outcome PortUnread(const DeviceRecord& port) {
   return Failure(kDeviceCallFailed, "Unable to query adapter information (HBA %u)!", port.instance);
 }
@@ -168,6 +174,7 @@ std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing) 
   if (listing == Listing::kTargets) return std::nullopt;
   for (const TargetRecord& target : port.targets()) {
     if (auto unread = UnreadLuns(port, target)) return unread;
+    if (auto unread = UnreadFactOf(port, target)) return unread;
   }
   return std::nullopt;
 }

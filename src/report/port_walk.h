@@ -29,6 +29,10 @@ using PortVisitor = std::function<int(DeviceRecord& port)>;
 bool IsNotVirtualPort(const DeviceRecord& port);
 bool IsNotFcoeFunction(const DeviceRecord& port);
 
+// A failure in words that name the port, which a complaint about a file, a read or the chip's
+// status does not of itself: "HBA instance n: " before it, once.
+Outcome NamingPort(const DeviceRecord& port, Outcome outcome);
+
 // What a report over all ports says of a port whose reads failed: "Unable to query adapter
 // information (HBA n)!", 9.
 Outcome PortUnread(const DeviceRecord& port);
@@ -67,8 +71,9 @@ int ReportCardOf(const DeviceRecord& port, bool all_ports, const std::function<i
 // What a report shows of a port's targets: the list alone, or each target's LUNs too.
 enum class Listing { kTargets, kTargetsAndLuns };
 // PortUnread when the port's target list could not be read whole; with kTargetsAndLuns also
-// UnreadLuns of the first target whose LUNs could not be. A report of such a list fails after
-// showing what was read, over one port as over all. An offline target is a state and fails none.
+// UnreadFactOf or UnreadLuns of the first target whose facts or LUNs could not be. A report of such
+// a list fails after showing what was read, over one port as over all. An offline target is a state
+// and fails none.
 std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing);
 // UnreadLunsOf the target when it answered but its LUNs could not all be read.
 std::optional<Outcome> UnreadLuns(const DeviceRecord& port, const TargetRecord& target);

@@ -19,6 +19,23 @@ std::optional<Outcome> UnreadLunsOf(const DeviceRecord& port, const TargetRecord
                  ColonHex(target.wwpn()).c_str(), port.instance);
 }
 
+std::optional<Outcome> UnreadFactOf(const DeviceRecord& port, const TargetRecord& target) {
+  static constexpr struct {
+    TargetFactUnread fact;
+    const char* name;
+  } kFacts[] = {
+      {TargetFactUnread::kInquiry, "inquiry data"},
+      {TargetFactUnread::kNvmeInfo, "NVMe information"},
+      {TargetFactUnread::kLinkSpeed, "link speed"},
+  };
+  for (const auto& [fact, name] : kFacts) {
+    if (target.fact_unread != fact || !target.online()) continue;
+    return Failure(kDeviceCallFailed, "Unable to read the %s of Target %s (HBA %u)!", name,
+                   ColonHex(target.wwpn()).c_str(), port.instance);
+  }
+  return std::nullopt;
+}
+
 std::optional<Outcome> MissingButUnread(const DeviceRecord& port, const TargetRecord* target) {
   if (target != nullptr) return UnreadLunsOf(port, *target);
   if (port.targets().incomplete()) return PortUnread(port);

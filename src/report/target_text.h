@@ -21,6 +21,9 @@ Outcome NoTargetsOn(const DeviceRecord& port, int result = kTargetNotFound);
 // "Unable to read every LUN of Target <port name> (HBA %u)!", 9, when the target's LUN list was not
 // read whole: a change of all its LUNs, or a pick among them, could miss one. Else nothing.
 std::optional<Outcome> UnreadLunsOf(const DeviceRecord& port, const TargetRecord& target);
+// "Unable to read the inquiry data of Target <port name> (HBA %u)!", 9, or the same of its NVMe
+// information or its link speed, when such a read of a target that answered failed. Else nothing.
+std::optional<Outcome> UnreadFactOf(const DeviceRecord& port, const TargetRecord& target);
 // Why a change that names a target, or a LUN of it, that the lists lack refuses it in place of
 // "not found": PortUnread when `target` is null and the port's target list was not read whole,
 // else UnreadLunsOf. Nothing when it is truly absent.

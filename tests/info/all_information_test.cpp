@@ -121,11 +121,13 @@ TEST(AllInformation, LeavesOutParametersThatItDoesNotHave) {
   EXPECT_THAT(Titles(RunHost("-z 0")), Not(Contains("HBA Parameters Information")));
   EXPECT_TRUE(RunHost("-z 0 -x2").Says("\n<Parameters>\n</Parameters>\n"));
 
+  // Parameters that could not be read are left out too, and the port's block fails for them.
   InjectFault("ZDGetNVRam port=1 from=3");
   const Outcome unread = RunHost("-z 1");
-  EXPECT_EQ(unread.result, 0);
+  EXPECT_EQ(unread.result, 9);
   EXPECT_TRUE(unread.Says("HBA Parameters Information\n\n" + kRule + "\n" + kRule + "\n\nDriver"))
       << unread;
+  EXPECT_TRUE(unread.HasLine("Unable to query adapter information (HBA 1)!")) << unread;
 }
 
 TEST(AllInformation, AnUnlistedAdapterHasNoBootSettings) {

@@ -57,8 +57,9 @@ const UnreadPort kReports[] = {
     {"-dm all gen", "ZDOpenDevice port=2 status=0x20000070", 9,
      "Unable to query adapter information (HBA 2)!", "HBA Instance 2:"},
     // An earlier port's failed read is not hidden by the last port's success.
+    // Under -x the one status names the port whose transceiver could not be read.
     {"-dm all gen", "ZDGetSFPData port=1 status=0x20000070", 42, "Unable to retrieve SFP data!",
-     "Operation not supported"},
+     "Operation not supported", "HBA instance 1: Unable to retrieve SFP data!"},
     {"-dm all det", "ZDGetHbaDeviceNodeProperty port=0 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "HBA Instance 0:"},
     // The report on the one port says the same, where it showed zeros as the adapter's.
@@ -141,15 +142,16 @@ TEST_P(AllPortsReport, NamesThePortWhoseReadsFailedAndFails) {
   EXPECT_THAT(xml.out, Not(HasSubstr(report.absent)));
 }
 
-// The report on everything names a port it could not read in its one last status; the sections
-// of the ports it showed keep their own statuses (each transceiver block has two).
-TEST(AllPortsReport, TheReportOnEverythingKeepsTheStatusesOfItsSections) {
+// The report on everything names a port it could not read in its one status; the statuses of the
+// sections of the ports it showed (each transceiver block had two) are gathered into it.
+TEST(AllPortsReport, TheReportOnEverythingHasOneStatus) {
   InjectFault("ZDGetHbaDeviceChipProperty port=2 status=0x20000070");
   const Outcome xml = RunHost("-z all -x");
   InjectFault("");
   EXPECT_EQ(xml.result, 9) << xml;
   EXPECT_EQ(XPath(xml.out, "count(/Corvane/HBA)"), "3") << xml;  // ports 0, 1 and 3
-  EXPECT_EQ(XPath(xml.out, "count(//DMI/Status)"), "6") << xml;
+  EXPECT_EQ(XPath(xml.out, "count(//DMI/Status)"), "0") << xml;
+  EXPECT_EQ(XPath(xml.out, "count(/Corvane/Status)"), "1") << xml;
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " Unable to query adapter information (HBA 2)! ");
 }
 

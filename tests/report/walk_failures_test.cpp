@@ -36,6 +36,8 @@ constexpr char kUnread2[] = "Unable to query adapter information (HBA 2)!";
 constexpr char kUnread3[] = "Unable to query adapter information (HBA 3)!";
 constexpr char kLunsUnread1[] =
     "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 1)!";
+constexpr char kInquiryUnread1[] =
+    "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 (HBA 1)!";
 constexpr char kDamagedCopy[] =
     "The previous contents could not be written back: the adapter holds a damaged copy.";
 
@@ -270,6 +272,18 @@ const FailedPortRun kFailedPortRuns[] = {
     {"-z 1", kLunsOf1, 9, 9, kLunsUnread1},
     {"-z", kLunsOf1, 9, 9, kLunsUnread1},
     {"-t 1", kTargetsOf1, 9, 9, kUnread1},
+    // A target that answered its ready check, but not its inquiry, is a failed read of the port.
+    {"-t all", "ZDSendScsiInquiryCmdFC port=1 nth=1 status=0x20000070", 9, 9, kInquiryUnread1},
+    {"-t 1", "ZDSendScsiInquiryCmdFC port=1 nth=1 status=0x20000070", 9, 9, kInquiryUnread1},
+    // A read of the adapter that a section of a report shows as unknown fails it.
+    {"-i all", "ZDGetNVMeHostInfo port=1 status=0x20000070", 9, 9, kUnread1},
+    {"-z all", "ZDGetSFPData port=1 status=0x20000070", 9, 9, kUnread1},
+    {"-z 1", "ZDGetOptionRomLayout port=1 status=0x20000070", 9, 9, kUnread1},
+    // The flash memo block alone, whose image versions the block then leaves out.
+    {"-z all", "ZDGetOptionRomEx port=1 nth=1 status=0x20000070", 9, 9, kUnread1},
+    // Without its NVMe information the target's LUNs were probed as FCP ones.
+    {"-t all", "ZDGetNVMeTargetInfo port=1 nth=1 status=0x20000070", 9, 9,
+     "Unable to read the NVMe information of Target 50:06:01:68:b0:00:00:04 (HBA 1)!"},
     // A report of the board config, whose last port was read.
     {"-fec all --info", "ZDGetNVRam port=1 status=0x20000070", 81, 81,
      "Unable to read current FEC settings of HBA 1 MXE2872"},
@@ -382,6 +396,73 @@ TEST_P(ChangeOfACardsPorts, WritesNoPortWhileOneIsUnopened) {
   std::string message = run.summary;
   for (const std::string& line : run.lines) message += (message.empty() ? "" : " ") + line;
   EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/ErrorMsg)"), message) << xml;
+}
+
+// The reads that only the text forms show: the general report's health and the link speed of each
+// target. Their failure names the port, or the port and the target, and fails the walk.
+TEST(ReadsOfTheTextForms, NameWhatFailedAndFail) {
+  const struct {
+    const char* line;
+    const char* fault;
+    const char* names;
+  } cases[] = {
+      {"-i all", "ZDGetBoardTemp port=1 status=0x20000070", kUnread1},
+      {"-i all", "ZDGetAdapterLockdownState port=1 status=0x20000070", kUnread1},
+      {"-i all", "ZDSendCTPassThru port=1 status=0x20000070", kUnread1},
+      {"-q all", "ZDGetTargetTLVQLinkSpeed port=1 nth=1 status=0x20000070",
+       "Unable to read the link speed of Target 50:06:01:68:b0:00:00:01 (HBA 1)!"},
+      // Port 0's block shows the congestion profiles of its card's ports.
+      {"-z all", "ZDGetVariableValue port=1 nth=1 status=0x20000070",
+       "Unable to retrieve congestion management profile settings of HBA 1 (MXE2872)!"},
+  };
+  for (const auto& [line, fault, names] : cases) {
+    InjectFault(fault);
+    const Outcome outcome = RunHost(line);
+    InjectFault("");
+    EXPECT_EQ(outcome.result, 9) << fault << "\n" << outcome;
+    EXPECT_THAT(LinesWith(outcome, names), ElementsAre(names)) << fault << "\n" << outcome;
+  }
+}
+
+// A lockdown state that could not be read is unknown, not a firmware that lacks the feature, which
+// is a state and fails nothing.
+TEST(LockdownOfAPort, ThatCouldNotBeReadIsUnknown) {
+  InjectFault("ZDGetAdapterLockdownState port=0 status=0x20000070");
+  const Outcome unread = RunHost("-i 0");
+  InjectFault("ZDGetAdapterLockdownState port=0 status=0x20000066");
+  const Outcome lacking = RunHost("-i 0");
+  InjectFault("");
+  EXPECT_EQ(unread.result, 9) << unread;
+  EXPECT_THAT(LinesWith(unread, "Lockdown"), testing::Each(HasSubstr(": Unknown"))) << unread;
+  EXPECT_THAT(LinesWith(unread, kUnread0), ElementsAre(kUnread0)) << unread;
+  EXPECT_EQ(lacking.result, 0) << lacking;
+  EXPECT_THAT(LinesWith(lacking, "Lockdown"), testing::Each(HasSubstr(": Unsupported firmware")))
+      << lacking;
+}
+
+// Under -x the report of everything and the transceivers of all ports write one status, and its
+// ErrorMsg names the port whose transceiver could not be read.
+TEST(DocumentsOfTransceivers, HaveOneStatusThatNamesThePort) {
+  InjectFault("ZDGetSFPData port=1 status=0x20000070");
+  const Outcome everything = RunHost("-z all -x");
+  const Outcome transceivers = RunHost("-dm all general -x");
+  InjectFault(kOpen1);
+  const Outcome unopened = RunHost("-z all -x");
+  InjectFault("");
+  for (const Outcome& outcome : {everything, transceivers, unopened}) {
+    EXPECT_EQ(XPath(outcome.out,
+                    "count(//Status[normalize-space(.) = '0' or "
+                    "normalize-space(.) = '1'])"),
+              "1")
+        << outcome;
+    EXPECT_THAT(XPath(outcome.out, "string(/Corvane/ErrorMsg)"), HasSubstr("HBA")) << outcome;
+  }
+  EXPECT_EQ(XPath(transceivers.out, "string(/Corvane/ErrorMsg)"),
+            " HBA instance 1: Unable to retrieve SFP data! ")
+      << transceivers;
+  EXPECT_EQ(everything.result, 9) << everything;
+  EXPECT_THAT(XPath(everything.out, "string(/Corvane/ErrorMsg)"), HasSubstr(kUnread1))
+      << everything;
 }
 
 // The reference clocks of all adapters have no XML form, which the document says.

@@ -230,14 +230,6 @@ Outcome QueryStatus(const Chip& chip) {
   return Failure(kEdcErrorsCounted, "Status error count is nonzero  %s!", answer.Text().c_str());
 }
 
-// A failure in words that name the port, which a complaint about the file or the chip's status
-// does not of itself.
-Outcome NamingPort(const DeviceRecord& port, Outcome outcome) {
-  const std::string name = Format("HBA instance %u: ", port.instance);
-  if (outcome.failed && !outcome.message.starts_with(name)) outcome.message.insert(0, name);
-  return outcome;
-}
-
 // In XML every success, even that of a query, asks for a reboot. Over all ports the port's status
 // goes into the sweep's one status, and so names the port.
 int ReportOnPort(const DeviceRecord& port, const Outcome& outcome) {

@@ -51,6 +51,8 @@ struct ReportShape {
   bool detailed;
   bool adapter_element;
   DocumentEnds ends;
+  // Over all ports the one status of the document names the port whose transceiver failed.
+  bool names_port = false;
 };
 
 Outcome ShowImage(DeviceRecord& port, const ReportShape& shape, const ImageSource& read) {
@@ -72,7 +74,7 @@ int ReportImage(DeviceRecord& port, const ReportShape& shape, const ImageSource&
   if (output.bXmlOutPut && shape.ends.header) XML_EmitMainHeader();
   const Outcome outcome = ShowImage(port, shape, read);
   if (output.bXmlOutPut) {
-    xml::WriteStatus(XmlStatusOf(outcome));
+    xml::WriteStatus(XmlStatusOf(shape.names_port ? NamingPort(port, outcome) : outcome));
     if (shape.ends.footer) XML_EmitMainFooter();
   } else if (!outcome.message.empty()) {
     Report(outcome);
@@ -88,14 +90,17 @@ bool HasNoReadableTransceiver(const DeviceRecord& port) { return !HasReadableTra
 
 // One document with one status, which names each port whose transceiver or properties could not
 // be read.
-int ReportEveryTransceiver(int (*report)(DeviceRecord&, DocumentEnds), int if_none) {
+int ReportEveryTransceiver(bool detailed, int if_none) {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
   const PortWalk walk{.filter = IsNotVirtualPort,
                       .combine = Combine::kLast,
                       .if_none = if_none,
                       .pause = true,
                       .shows_nothing = HasNoReadableTransceiver};
-  return ReportPorts(walk, [&](DeviceRecord& port) { return report(port, {}); });
+  return ReportPorts(walk, [&](DeviceRecord& port) {
+    return ReportTransceiver(
+        port, {.detailed = detailed, .adapter_element = detailed, .ends = {}, .names_port = true});
+  });
 }
 
 }  // namespace
@@ -108,9 +113,9 @@ int DisplayDMIDetailsHBA(DeviceRecord& port, DocumentEnds ends) {
   return ReportTransceiver(port, {.detailed = true, .adapter_element = true, .ends = ends});
 }
 
-int DisplayDMIGenAllHBAs() { return ReportEveryTransceiver(DisplayDMIGenHBA, kAdapterNotFound); }
+int DisplayDMIGenAllHBAs() { return ReportEveryTransceiver(false, kAdapterNotFound); }
 
-int DisplayDMIDetailsAllHBAs() { return ReportEveryTransceiver(DisplayDMIDetailsHBA, kOk); }
+int DisplayDMIDetailsAllHBAs() { return ReportEveryTransceiver(true, kOk); }
 
 int SaveSFPDataToFile(const DeviceRecord& port, const std::string& path) {
   if (!HasReadableTransceiver(port)) return Report(NotSupportedOn(port, kAdapterNotFound));

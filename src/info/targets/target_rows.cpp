@@ -140,14 +140,19 @@ void ApplyDetail(Facts& facts, TargetDetail detail) {
 }
 
 // Only chips after `last_without` know a speed for each target.
-Row LinkSpeedRow(const DeviceRecord& port, const TargetRecord& target, ChipType last_without,
+// A speed that could not be read is marked in the target, whose report then fails.
+Row LinkSpeedRow(const DeviceRecord& port, TargetRecord& target, ChipType last_without,
                  const char* unit) {
   Row row{"Tessaline Factor", "TessalineFactor", kNotAvailable, port.chip_type() > last_without};
   uint32_t speed = 0;
   if (!target.online()) {
     row.attribute = "MaxTargetLinkSpeed";
-  } else if (row.shown && GetFCTargetLinkSpeed(port, target, speed) == kOk) {
-    row.value = Format("%x%s", speed, unit);
+  } else if (row.shown) {
+    if (GetFCTargetLinkSpeed(port, target, speed) == kOk) {
+      row.value = Format("%x%s", speed, unit);
+    } else {
+      target.MarkUnread(TargetFactUnread::kLinkSpeed);
+    }
   }
   return row;
 }

@@ -22,7 +22,10 @@ void ProbeDiscoveredTarget(const DeviceRecord& port, TargetRecord& target) {
               ColonHex(target.wwpn()).c_str());
     return;
   }
-  if (DriverSaysNvme(target)) ReadNvmeTargetInfo(port, target);
+  // Without it the LUNs are probed as FCP ones, though a later read may find it.
+  if (DriverSaysNvme(target) && !ReadNvmeTargetInfo(port, target)) {
+    target.MarkUnread(TargetFactUnread::kNvmeInfo);
+  }
   IdentifyTarget(port, target);
   RetrieveLunsForTarget(port, target);
   if (!LoadBeaconState(port, target)) {
@@ -120,6 +123,7 @@ bool ReadNvmeTargetInfo(const DeviceRecord& port, TargetRecord& target) {
 
 bool IdentifyTarget(const DeviceRecord& port, TargetRecord& target) {
   const bool answered = SendInquiry({port, target, 0}, target.Inquiry).ok();
+  if (!answered) target.MarkUnread(TargetFactUnread::kInquiry);
   UpdateTargetWithOEMParameters(target);
   return answered;
 }
