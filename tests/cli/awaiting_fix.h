@@ -25,34 +25,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "after a speed refused once the adapter took it, the adapter runs at the new speed, which the "
      "words and the reports say, while the property files keep the old, as a failed change leaves "
      "them; the judge reads no speed from the adapter, only the files"},
-    // states and unopened ports
-    {"states and unopened ports", "-q all", "ZDSendScsiPassThruFC", "after a failure on port",
-     "the first target's ready check failed: the target is offline, which is its state, shown as "
-     "Offline, and fails no report"},
-    {"states and unopened ports", "-t 1", "ZDSendScsiPassThruFC", "after a failure on port",
-     "the first target's ready check failed: the target is offline, which is its state, shown as "
-     "Offline, and fails no report"},
-    {"states and unopened ports", "-t all", "ZDSendScsiPassThruFC", "after a failure on port",
-     "the first target's ready check failed: the target is offline, which is its state, shown as "
-     "Offline, and fails no report"},
-    {"states and unopened ports", "-z 1", "ZDSendScsiPassThruFC", "after a failure on port",
-     "the first target's ready check failed: the target is offline, which is its state, shown as "
-     "Offline, and fails no report"},
-    {"states and unopened ports", "-z all", "ZDSendScsiPassThruFC", "after a failure on port",
-     "the first target's ready check failed: the target is offline, which is its state, shown as "
-     "Offline, and fails no report"},
-    {"states and unopened ports", "-t 1", "ZDSendScsiPassThruFC", "its ErrorMsg leaves",
-     "the first target's ready check failed: the target is offline, which is its state, and the "
-     "document's one status is 0"},
-    {"states and unopened ports", "-t all", "ZDSendScsiPassThruFC", "its ErrorMsg leaves",
-     "the first target's ready check failed: the target is offline, which is its state, and the "
-     "document's one status is 0"},
-    {"states and unopened ports", "-z 1", "ZDSendScsiPassThruFC", "its ErrorMsg leaves",
-     "the first target's ready check failed: the target is offline, which is its state, and the "
-     "document's one status is 0"},
-    {"states and unopened ports", "-z all", "ZDSendScsiPassThruFC", "its ErrorMsg leaves",
-     "the first target's ready check failed: the target is offline, which is its state, and the "
-     "document's one status is 0"},
 };
 
 inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;

@@ -750,6 +750,29 @@ TEST_P(JudgedItems, NamesWhatFailedAndEndsWithIt) {
   }
 }
 
+// A target that does not answer its ready check is offline: shown so, with the clean run's fields,
+// it fails nothing; a field of its own, no word of its state, or another call's failure does.
+TEST(JudgedItems, TakeATargetShownOfflineAfterItsReadyCheckFailed) {
+  const Outcome clean = {.result = 0, .out = "HBA 1\nStatus     : Online\nLUN Count(s) : 3\n"};
+  const struct {
+    const char* call;
+    const char* out;
+    bool taken;
+  } cases[] = {
+      {"ZDSendScsiPassThruFC", "HBA 1\nStatus     : Offline\nLUN Count(s) : Unknown\n", true},
+      {"ZDSendScsiPassThruFC", "HBA 1\n\t\tDeviceStatus=\"Offline\" />\n", false},
+      {"ZDSendScsiPassThruFC", "HBA 1\nStatus     : Offline\nSerial : none\n", false},
+      {"ZDSendScsiPassThruFC", "HBA 1\nStatus     : Online\nLUN Count(s) : Unknown\n", false},
+      {"ZDSendScsiInquiryCmdFC", "HBA 1\nStatus     : Offline\nLUN Count(s) : Unknown\n", false},
+  };
+  for (const auto& each : cases) {
+    const InjectedFault fault = {each.call, "1", 1, "status=0x20000070"};
+    const Outcome run = {.result = 0, .out = each.out};
+    const std::string broken = UnnamedFailure(run, clean, fault, {}, {});
+    EXPECT_EQ(broken.empty(), each.taken) << each.call << ": " << each.out << broken;
+  }
+}
+
 // A port's list of virtual ports as the simulator keeps it: a record each of id, VSAN, QoS type and
 // value, node and port names. The names here are `name` repeated.
 std::string VirtualPort(char id, char name) {

@@ -1290,6 +1290,32 @@ bool ShowsOnlyWhatTheCleanRunShows(const Outcome& run, const Outcome& clean_run)
   });
 }
 
+// The field that a line of a report shows: the label before its colon, an attribute's name or an
+// element's tag; nothing for a line of other words.
+std::string FieldOf(const std::string& line) {
+  const size_t end = line.find_first_of(":=>");
+  if (end == std::string::npos) return "";
+  const size_t start = line.find_first_not_of(" \t");
+  const size_t last = line.find_last_not_of(" \t", end - 1);
+  return start < end && last != std::string::npos ? line.substr(start, last - start + 1) : "";
+}
+
+// A target that does not answer its ready check is shown as offline: each line is one of the clean
+// run's, or a field that the clean run shows with another value, and one says that it is Offline.
+bool ShowsATargetOffline(const Outcome& run, const Outcome& clean_run) {
+  const std::vector<std::string> clean_lines = Lines(WithoutClock(clean_run.out));
+  std::set<std::string> clean_fields;
+  for (const std::string& line : clean_lines) clean_fields.insert(FieldOf(line));
+  clean_fields.erase("");
+  bool offline = false;
+  for (const std::string& line : Lines(WithoutClock(run.out))) {
+    if (std::ranges::find(clean_lines, line) != clean_lines.end()) continue;
+    if (!clean_fields.contains(FieldOf(line))) return false;
+    offline = offline || line.find("Offline") != std::string::npos;
+  }
+  return offline;
+}
+
 bool ShowsZeroName(const std::string& line) {
   return std::ranges::any_of(
       kZeroNames, [&](std::string_view zero) { return line.find(zero) != std::string::npos; });
@@ -1314,9 +1340,9 @@ std::string UnnamedFailure(const Outcome& run, const Outcome& clean_run, const I
       run.result == clean_run.result && WithoutClock(run.out) == WithoutClock(clean_run.out);
   if (as_clean && !writes && fault.call != kOpenCall) return "";
   // A target that does not answer its ready check is offline, which is its state: the run shows
-  // less of it and fails nothing, as on a SAN whose target is down.
+  // less of it, or shows it Offline, and fails nothing, as on a SAN whose target is down.
   if (fault.call == kScsiCall && !writes && run.result == clean_run.result &&
-      ShowsOnlyWhatTheCleanRunShows(run, clean_run)) {
+      (ShowsOnlyWhatTheCleanRunShows(run, clean_run) || ShowsATargetOffline(run, clean_run))) {
     return "";
   }
   std::vector<std::string> broken;
