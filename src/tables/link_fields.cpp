@@ -19,30 +19,17 @@ using datfile::Key;
 constexpr uint8_t kTrainingEnabled = 0x01;
 constexpr uint8_t kHostFecSupported = 0x02;
 
-// The bytes that hold one port's bits. BB credit recovery shares the training byte.
-struct PortBytes {
-  uint8_t port;
-  size_t training;
-  size_t host_support;
-  bool may_be_absent = false;  // on a two-port board, where the byte is erased
-};
-constexpr PortBytes kKesraPorts[] = {{1, 130, 1018}, {2, 1154, 2042}};
-constexpr PortBytes kLaterPorts[] = {
+constexpr BoardPortBytes kKesraPorts[] = {{1, 130, 1018}, {2, 1154, 2042}};
+constexpr BoardPortBytes kLaterPorts[] = {
     {1, 818, 822}, {2, 1778, 1782}, {3, 2738, 2742, true}, {4, 3698, 3702, true}};
 
-std::span<const PortBytes> FecPorts(ChipType chip) {
-  if (chip == kChip2031) return kKesraPorts;
-  if (chip == kChipFenno || chip == kChipZolt) return kLaterPorts;
-  return {};
-}
-
-bool IsAsked(uint8_t asked, const PortBytes& bytes) {
+bool IsAsked(uint8_t asked, const BoardPortBytes& bytes) {
   return asked == kEveryBoardPort || asked == bytes.port;
 }
 
 uint8_t WithBit(uint8_t byte, uint8_t bit, bool set) { return set ? byte | bit : byte & ~bit; }
 
-void AccessFec(FECSettingsRequest& request, const PortBytes& bytes, ByteWriter image) {
+void AccessFec(FECSettingsRequest& request, const BoardPortBytes& bytes, ByteWriter image) {
   uint8_t& setting = request.settings[bytes.port - 1];
   const uint8_t training = image.U8(bytes.training).value_or(0);
   const uint8_t support = image.U8(bytes.host_support).value_or(0);
@@ -79,6 +66,12 @@ int WalkBoardConfig(const char* name, const DeviceRecord& port, ByteWriter image
 
 }  // namespace
 
+std::span<const BoardPortBytes> BoardConfigPortBytes(ChipType chip) {
+  if (chip == kChip2031) return kKesraPorts;
+  if (chip == kChipFenno || chip == kChipZolt) return kLaterPorts;
+  return {};
+}
+
 int AccessAdapterFECSettings(const DeviceRecord& port, FECSettingsRequest& request,
                              ByteWriter image) {
   // Until a template names a field for FEC, the position alone is trusted.
@@ -87,7 +80,7 @@ int AccessAdapterFECSettings(const DeviceRecord& port, FECSettingsRequest& reque
     const bool named = field.key == Key::kHostFecSupport;
     names_fields |= named;
     if (names_fields && !named) return;
-    for (const PortBytes& bytes : FecPorts(port.chip_type())) {
+    for (const BoardPortBytes& bytes : BoardConfigPortBytes(port.chip_type())) {
       if (field.offset == bytes.host_support && IsAsked(request.port, bytes)) {
         AccessFec(request, bytes, image);
       }
@@ -104,7 +97,7 @@ int AccessAdapterBBCRSettings(const DeviceRecord& port, BBCRSettingsRequest& req
       Trace("AccessAdapterBBCRSettings: ssvid of HBA does not match ssvid of input file!");
     }
     if (field.key != Key::kBbScnEnable) return;
-    for (const PortBytes& bytes : kLaterPorts) {
+    for (const BoardPortBytes& bytes : kLaterPorts) {
       if (field.offset != bytes.training || !IsAsked(request.port, bytes)) continue;
       const uint8_t byte = image.U8(field.offset).value_or(0);
       request.settings[bytes.port - 1] = {.enabled = (byte & kBbcrEnabledBit) != 0,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "frame/bytes.h"
@@ -14,6 +15,17 @@ namespace kavu {
 inline constexpr size_t kBoardConfigPorts = 4;
 // As the port number of a request; ports count from 1.
 inline constexpr uint8_t kEveryBoardPort = 0;
+
+// The bytes of the board config that hold one port's settings, its slot. BB credit recovery
+// shares the training byte.
+struct BoardPortBytes {
+  uint8_t port;  // on its card, from 1
+  size_t training;
+  size_t host_support;
+  bool may_be_absent = false;  // on a two-port board, where the byte is erased
+};
+// The slots of a chip's ports; none for a chip whose board config has no such settings.
+std::span<const BoardPortBytes> BoardConfigPortBytes(ChipType chip);
 
 struct FECSettingsRequest {
   uint32_t instance = 0;

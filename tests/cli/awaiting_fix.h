@@ -14,11 +14,6 @@ namespace kavu::test {
 // ports, targets and LUNs); "port 1:" is the judge's rule that the words say what holds there.
 inline constexpr Awaiting kAwaitingEntries[] = {
     // walks over several items
-    {"walks over several items", "-bbcr all --enable 8", "",
-     "port 0: says that it succeeded, but what is in force there is not what the clean run left: "
-     "port 0 board config",
-     "the facts of port 0 are its card's whole board config, whose slot of port 1 keeps its old "
-     "setting after port 1 failed; port 0's own change is in force, as its line says"},
     // writers beyond regions
     {"writers beyond regions", "the menus typed 1,11,", "ZDSetTargetTLVQLinkSpeed",
      "fails with the old in force, but says that another is",

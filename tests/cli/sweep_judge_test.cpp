@@ -13,7 +13,11 @@
 #include "support/device.h"
 #include "support/run.h"
 #include "support/sweep.h"
+#include "tables/board/bbcr.h"
+#include "tables/layouts.h"
+#include "tables/link_fields.h"
 #include "zdm/congestion_control.h"
+#include "zdm/regions.h"
 #include "zdm/status.h"
 #include "zdm/types.h"
 
@@ -22,6 +26,7 @@ namespace {
 
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 std::string Document(const std::string& status, const std::string& error,
                      const std::string& reboot = "0") {
@@ -396,15 +401,68 @@ TEST(InForceNow, SeesTheBridgeChipsSettings) {
   EXPECT_THAT(Differences(InForceNow(), before), HasSubstr("port 4 bridge chip settings"));
 }
 
-// FEC and credit recovery live in the board config of the copy in use, which each port reads.
+// FEC and credit recovery live in the board config of the copy in use, where each port of the
+// card has a slot of its own; the rest of the region is the card's.
 TEST(InForceNow, SeesTheBoardConfigInUse) {
   UseMachine(R"({"link": {"speed": 22}, "cards": [{"device": "0x2281", "ports": 2}]})");
   const InForce before = InForceNow();
-  ASSERT_EQ(before.count("port 1 board config"), 1U);
-  ASSERT_EQ(RunHost("-fec 0 --disable --ports").result, 0);
+  ASSERT_EQ(before.count("port 1 board config slot"), 1U);
+  ASSERT_EQ(before.at("port 0 card board config"), before.at("port 1 card board config"));
+  ASSERT_EQ(RunHost("-bbcr 0 --enable 8 --ports").result, 0);
   const std::string changed = Differences(InForceNow(), before);
-  EXPECT_THAT(changed, HasSubstr("port 0 board config "));
-  EXPECT_THAT(changed, HasSubstr("port 1 board config "));
+  EXPECT_THAT(changed, HasSubstr("port 0 board config slot"));
+  EXPECT_THAT(changed, HasSubstr("port 1 board config slot"));
+  EXPECT_THAT(changed, Not(HasSubstr("card board config")));
+}
+
+// Over both ports of a card, whose second port's change failed after the first's was written: the
+// first port holds the new in its own slot, as its words say, and the second the old in its own.
+// A port whose own slot is not what its words say, or a card whose shared part differs or is not
+// sealed, is refused.
+TEST(JudgedPorts, HoldsEachPortToItsOwnSlotOfTheCardsBoardConfig) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}]})");
+  const size_t size = FindBoardConfigLayout(kChipZolt)->nominal_size;
+  ASSERT_EQ(InForceNow().at("port 0 board config copy"), "primary");
+  const Bytes old_image = ReadFlash(0, zdm::region::kFcBoardConfig, size);
+  const InForce before = InForceNow();
+  ASSERT_EQ(RunHost("-bbcr all --enable 8").result, 0);
+  const InForce clean = InForceNow();
+  ASSERT_EQ(clean.at("port 0 board config copy"), "primary");
+  const uint32_t region = zdm::region::kFcBoardConfig;
+  const Bytes new_image = ReadFlash(0, region, size);
+  const std::span<const BoardPortBytes> slots = BoardConfigPortBytes(kChipZolt);
+  // The image with the slot of each port in `old_ports` as it was before.
+  const auto planted = [&](std::initializer_list<size_t> old_ports, bool seal = true) {
+    Bytes image = new_image;
+    for (const size_t port : old_ports) {
+      for (const size_t at : {slots[port].training, slots[port].host_support})
+        image[at] = old_image[at];
+    }
+    if (seal) ComputeFCBoardConfigAreaChecksum(ByteWriter(image.data(), image.size()));
+    return image;
+  };
+  const auto judged = [&](const Bytes& image) {
+    WriteFlash(0, region, ByteView(image.data(), image.size()));
+    return UntrueInForce(
+        {.result = 249,
+         .out = "HBA 0 (MXE2872): Successful, please reboot for the change to take effect.\n"
+                "Unable to update settings of HBA 1 MXE2872. The previous settings remain in "
+                "force. Its own setting is unchanged, and the board config of its card holds the "
+                "new settings of the card's other ports, which are in force.\n"},
+        before, clean, InForceNow(), Speaker::kEachPort);
+  };
+  EXPECT_THAT(judged(planted({1})), IsEmpty());
+  EXPECT_THAT(judged(planted({0})),
+              HasSubstr("port 0: says that it succeeded, but what is in force there is not what "
+                        "the clean run left: port 0 board config slot"));
+  Bytes shared_changed = planted({1}, false);
+  constexpr size_t kNoSlotByte = 0x100;
+  ++shared_changed[kNoSlotByte];
+  ComputeFCBoardConfigAreaChecksum(ByteWriter(shared_changed.data(), shared_changed.size()));
+  EXPECT_THAT(judged(shared_changed), HasSubstr("port 0: says that it succeeded, but what is in "
+                                                "force there is not what the clean run left: "
+                                                "port 0 card board config"));
+  EXPECT_THAT(judged(planted({1}, false)), HasSubstr("port 0 card board config seal"));
 }
 
 // The driver's SmartSAN setting holds for the whole host, whichever port switched it.
@@ -482,9 +540,9 @@ struct MenuCase {
 const MenuCase kMenuEnds[] = {
     {"Saved", std::string(kMenuPrompt) + kMenuSaved + "\n", ""},
     {"FailureSaid",
-     std::string(kMenuPrompt) +
-         "Unable to modify HBA Parameters settings on selected HBA 0!\nThe previous contents have "
-         "been written back and remain in force.\n",
+     std::string(kMenuPrompt) + "Unable to modify HBA Parameters settings on selected HBA "
+                                "0!\nThe previous contents have "
+                                "been written back and remain in force.\n",
      ""},
     {"FailureInSilence", std::string(kMenuPrompt) + "\n", "without a word of its own"},
     {"OnlyAnInvalidSelection", std::string(kMenuPrompt) + "Invalid selection!\n",
@@ -750,8 +808,9 @@ TEST_P(JudgedItems, NamesWhatFailedAndEndsWithIt) {
   }
 }
 
-// A target that does not answer its ready check is offline: shown so, with the clean run's fields,
-// it fails nothing; a field of its own, no word of its state, or another call's failure does.
+// A target that does not answer its ready check is offline: shown so, with the clean run's
+// fields, it fails nothing; a field of its own, no word of its state, or another call's failure
+// does.
 TEST(JudgedItems, TakeATargetShownOfflineAfterItsReadyCheckFailed) {
   const Outcome clean = {.result = 0, .out = "HBA 1\nStatus     : Online\nLUN Count(s) : 3\n"};
   const struct {
@@ -773,8 +832,8 @@ TEST(JudgedItems, TakeATargetShownOfflineAfterItsReadyCheckFailed) {
   }
 }
 
-// A port's list of virtual ports as the simulator keeps it: a record each of id, VSAN, QoS type and
-// value, node and port names. The names here are `name` repeated.
+// A port's list of virtual ports as the simulator keeps it: a record each of id, VSAN, QoS type
+// and value, node and port names. The names here are `name` repeated.
 std::string VirtualPort(char id, char name) {
   return std::string(1, id) + std::string(sizeof(uint32_t) - 1, '\0') +
          std::string(3 * sizeof(uint32_t), '\0') + std::string(2 * sizeof(zdm::Wwn), name);

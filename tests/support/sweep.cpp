@@ -19,11 +19,15 @@
 #include <sstream>
 #include <system_error>
 
+#include "frame/checksum.h"
+#include "inventory/chip_type.h"
 #include "sandbox/sandbox.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "support/menu.h"
 #include "support/xml.h"
+#include "tables/layouts.h"
+#include "tables/link_fields.h"
 #include "zdm/congestion_control.h"
 #include "zdm/device.h"
 #include "zdm/flash.h"
@@ -259,13 +263,50 @@ void AddCongestionProfile(zdm::Handle handle, const std::string& port, InForce& 
 // The board config of the copy in use, which holds FEC and credit recovery, as long as it is on
 // the chips on which those can change.
 constexpr uint32_t kBoardConfigSize = 0x20000;
+constexpr size_t kChecksumSize = 4;
 
-void AddBoardConfig(zdm::Handle handle, const std::string& port, InForce& facts) {
+// The card of a port, by its serial number.
+std::string CardOf(zdm::Handle handle) {
+  zdm::NodeProperty node = {};
+  if (ZDGetHbaDeviceNodeProperty(handle, &node) != zdm::kOk) return "";
+  return std::string(node.serial_number.data(),
+                     strnlen(node.serial_number.data(), sizeof node.serial_number));
+}
+
+// A card's ports share its board config, and each keeps its settings in a slot of its own: a port
+// holds its slot, and with the card's other ports the rest of the region, whose board part is
+// sealed or not whatever the slots hold. Without slots, the whole region is the port's.
+void AddBoardConfig(zdm::Handle handle, const std::string& port, uint32_t ports_of_card,
+                    InForce& facts) {
   const auto copy = facts.find(port + " board config copy");
   const bool secondary = copy != facts.end() && copy->second == "secondary";
-  AddRegion(handle, port + " board config",
-            secondary ? zdm::region::kFcBoardConfigSecondary : zdm::region::kFcBoardConfig,
-            kBoardConfigSize, facts);
+  std::vector<uint8_t> bytes(kBoardConfigSize);
+  const uint32_t region =
+      secondary ? zdm::region::kFcBoardConfigSecondary : zdm::region::kFcBoardConfig;
+  if (ZDGetOptionRomEx(handle, 0, bytes.data(), kBoardConfigSize, region) != zdm::kOk) return;
+  zdm::ChipProperty chip = {};
+  const bool known = ZDGetHbaDeviceChipProperty(handle, &chip) == zdm::kOk;
+  const ChipType type = ChipTypeOf(chip.device_id);
+  const BoardConfigLayout* layout = FindBoardConfigLayout(type);
+  const std::span<const BoardPortBytes> slots = BoardConfigPortBytes(type);
+  if (!known || layout == nullptr || slots.empty()) {
+    facts[port + " board config"] = Hex(bytes.data(), bytes.size());
+    return;
+  }
+  std::string own;
+  std::vector<uint8_t> shared = bytes;
+  for (const BoardPortBytes& slot : slots) {
+    if (slot.port > ports_of_card) continue;  // no port of the card keeps it
+    for (const size_t at : {slot.training, slot.host_support}) {
+      if (slot.port == chip.physical_port) own += Hex(&bytes[at], 1);
+      shared[at] = 0;
+    }
+  }
+  const bool sealed = Sum32(ByteView(bytes.data(), layout->serdes_offset)) == 0;
+  std::fill_n(shared.begin() + kBoardPartChecksumOffset, kChecksumSize, 0);
+  if (!own.empty()) facts[port + " board config slot"] = own;
+  facts[port + " card board config"] = Hex(shared.data(), shared.size());
+  facts[port + " card board config seal"] = sealed ? "sealed" : "not sealed";
 }
 
 // The driver's SmartSAN setting, which holds for the whole host.
@@ -290,11 +331,11 @@ void AddVirtualPorts(zdm::Handle handle, const std::string& port, InForce& facts
   if (!names.empty()) facts[port + " virtual ports"] = names;
 }
 
-void AddPort(zdm::Handle handle, const std::string& port, InForce& facts) {
+void AddPort(zdm::Handle handle, const std::string& port, uint32_t ports_of_card, InForce& facts) {
   AddVirtualPorts(handle, port, facts);
   AddActiveCopies(handle, port, facts);
   AddVersions(handle, port, facts);
-  AddBoardConfig(handle, port, facts);
+  AddBoardConfig(handle, port, ports_of_card, facts);
   if (!facts.contains("smart san")) AddSmartSan(handle, facts);
   uint8_t image[zdm::kNvramSize] = {};
   facts[port + " NVRAM"] =
@@ -442,6 +483,11 @@ std::string Misnamed(const std::vector<std::string>& lines, const InForce& after
 enum class Claim { kNone, kPrevious, kOther, kDamaged, kUnverified };
 
 Claim ClaimOf(const std::string& sentence) {
+  // A port holds only its own slot of its card's board config: what the card's other ports hold
+  // there is theirs to say.
+  if (sentence.find("card's other ports") != std::string::npos ||
+      sentence.find("card&apos;s other ports") != std::string::npos)
+    return Claim::kNone;
   const bool previous =
       sentence.find("previous") != std::string::npos || sentence.find(" old ") != std::string::npos;
   // A copy or set named as in force is held to the facts by Misnamed: that claims no values.
@@ -885,9 +931,24 @@ std::string UnsaidInMenus(const Outcome& run, const Outcome& clean_run) {
   return "fails in the menus without a word of its own";
 }
 
+// How many ports each card has, by its serial number.
+std::map<std::string, uint32_t> PortsByCard() {
+  std::map<std::string, uint32_t> ports;
+  for (uint32_t instance = 0;; ++instance) {
+    zdm::Handle handle = 0;
+    const zdm::Status opened = ZDOpenDevice(instance, &handle);
+    if (opened == zdm::kDeviceNotFound) break;
+    if (opened != zdm::kOk) continue;
+    ++ports[CardOf(handle)];
+    ZDCloseDevice(handle);
+  }
+  return ports;
+}
+
 InForce InForceNow() {
   InForce facts;
   AddAliases(facts);
+  std::map<std::string, uint32_t> ports_by_card = PortsByCard();
   for (uint32_t instance = 0;; ++instance) {
     const std::string port = "port " + std::to_string(instance);
     zdm::Handle handle = 0;
@@ -897,7 +958,7 @@ InForce InForceNow() {
       facts[port] = kUnread;
       continue;
     }
-    AddPort(handle, port, facts);
+    AddPort(handle, port, ports_by_card[CardOf(handle)], facts);
     ZDCloseDevice(handle);
   }
   return facts;
