@@ -78,7 +78,7 @@ unsigned RateOf(uint32_t code) {
   return rate ? rate->second : 0;
 }
 
-// Of a target whose speed took, when the files could not take it.
+// Of a target whose speed took, when the files could not be written.
 constexpr char kNotSavedWarning[] =
     "Warning: Configuration will be lost upon reboot since data was not succesfully written to "
     "config file!";
@@ -184,13 +184,14 @@ struct TargetLine {
   unsigned rate;
   int result;
   Held held = Held::kUnsaid;
-  std::string key;  // of the property files, for a target that took its speed
+  std::string key;  // of the property files, for a target that holds the new speed
   std::string value;
   std::string refusal = {};  // the line of a speed that the chip cannot have
 };
 
-// What a command set on the adapters. The speeds are stored in the property files once every target
-// of every port took its own; a command that failed leaves the files as they were.
+// What a command set on the adapters. The property files are written once, after every target was
+// set, with the new speed of each that holds it; one that kept the old, or whose speed could not be
+// read, keeps its line, so that the files hold what the adapters hold.
 struct SpeedChange {
   std::vector<TargetLine> lines;
   bool failed = false;
@@ -200,9 +201,9 @@ struct SpeedChange {
 
   // Stores the speeds. The targets that took theirs are not saved when the files were not written.
   void Store() {
-    const bool stored = !failed && StoreAll();
+    const bool stored = StoreAll();
     for (TargetLine& line : lines) {
-      if (!line.key.empty()) line.result = stored ? 0 : kLinkSpeedNotSaved;
+      if (!line.key.empty() && line.result == 0) line.result = stored ? 0 : kLinkSpeedNotSaved;
     }
   }
   // Each target's line, in text mode.
@@ -221,7 +222,7 @@ struct SpeedChange {
   }
 
  private:
-  // Both files with every speed that took, written as one change.
+  // Both files with every speed that holds, written as one change.
   bool StoreAll() const {
     std::vector<const TargetLine*> took;
     for (const TargetLine& line : lines) {
@@ -252,13 +253,18 @@ int ApplyTargetSpeed(const DeviceRecord& port, const TargetRecord& target, uint3
   TargetLine line{.port = &port, .target = &target, .rate = RateOf(code), .result = 0};
   if (!PortTakes(port, code)) {
     line.result = kLinkSpeedRefused;
-  } else if (const CheckedWrite done = WriteTargetSpeed(port, target, code); done.stored()) {
-    line.key = CoreBuildptLVQKey(port.wwpn(), target.wwpn());
-    line.value = std::to_string(code);
   } else {
-    line.result = kLinkSpeedFailed;
-    line.held = HeldAfter(done);
-    change.damaged |= done.damaged();
+    const CheckedWrite done = WriteTargetSpeed(port, target, code);
+    if (!done.stored()) {
+      line.result = kLinkSpeedFailed;
+      line.held = HeldAfter(done);
+      change.damaged |= done.damaged();
+    }
+    // A refused speed that the adapter took all the same is in force, and stored as one that took.
+    if (done.stored() || line.held == Held::kNewInForce) {
+      line.key = CoreBuildptLVQKey(port.wwpn(), target.wwpn());
+      line.value = std::to_string(code);
+    }
   }
   change.failed |= line.result != 0;
   change.lines.push_back(line);
@@ -313,7 +319,7 @@ Progress SetTargets(const DeviceRecord& port, bool all, SpeedChange& change) {
 }
 
 // The port's result once the speeds were stored, or not: a target that failed fails the port, as
-// do speeds that the files could not take. Those held back for another port's failure fail that.
+// do speeds that the files could not take, unless another port's failure fails the command.
 int ResultOf(const DeviceRecord& port, const Progress& progress, const SpeedChange& change) {
   if (progress.failure != 0) return progress.failure;
   return !change.failed && change.AnyNotSaved(&port) ? kLinkSpeedNotSaved : 0;
@@ -418,9 +424,8 @@ int GetFCTargetLinkSpeed(const DeviceRecord* port, const Wwn& wwpn, uint32_t& co
 int SetFCTargetPTLVQ(const DeviceRecord& port, const TargetRecord& target, uint32_t code,
                      Held* held) {
   SpeedChange change;
-  const int result = ApplyTargetSpeed(port, target, code, change);
+  ApplyTargetSpeed(port, target, code, change);
   if (held) *held = change.lines.back().held;
-  if (result != 0) return result;
   change.Store();
   return change.lines.back().result;
 }

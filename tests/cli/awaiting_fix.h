@@ -10,18 +10,9 @@
 
 namespace kavu::test {
 
-// The several-items sweep fails a call on port 1 of its machine (port 0 for a port's own virtual
-// ports, targets and LUNs); "port 1:" is the judge's rule that the words say what holds there.
-inline constexpr Awaiting kAwaitingEntries[] = {
-    // walks over several items
-    // writers beyond regions
-    {"writers beyond regions", "the menus typed 1,11,", "ZDSetTargetTLVQLinkSpeed",
-     "fails with the old in force, but says that another is",
-     "after a speed refused once the adapter took it, the adapter runs at the new speed, which the "
-     "words and the reports say, while the property files keep the old, as a failed change leaves "
-     "them; the judge reads no speed from the adapter, only the files"},
-};
-
-inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;
+// None awaits a fix now: every rule of every sweep holds. A finding that must wait goes here as
+// an array of entries, e.g. {"walks over several items", "-i all", "", "never names port",
+// "why"}, which the span then shows.
+inline constexpr std::span<const Awaiting> kAwaitingFix = {};
 
 }  // namespace kavu::test

@@ -53,9 +53,8 @@ const Ending kEndings[] = {
      230,
      {"Failed to apply new ptLVQ setting (8 Gbps) to target 50:06:01:68:b0:00:00:01 (HBA 0)! The "
       "previous settings remain in force.",
-      "New ptLVQ setting (8 Gbps) has been applied to target 50:06:01:68:b0:00:00:04 (HBA  0). "
-      "Warning: Configuration will be lost upon reboot since data was not succesfully written to "
-      "config file!"}},
+      // The files hold the speeds that took: no warning.
+      "New ptLVQ setting (8 Gbps) has been applied to target 50:06:01:68:b0:00:00:04 (HBA  0)."}},
     {"-q all -targets 8", "ZDSetTargetTLVQLinkSpeed nth=1", 230},
     // A batch stops at the port that was not made, and takes back those made before it.
     {"-vp 0 create auto 2",

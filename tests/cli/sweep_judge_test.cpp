@@ -877,6 +877,38 @@ TEST_P(JudgedItemsOfAList, TakesEachVirtualPortAsItStartedOrAsLeftClean) {
             list.passes);
 }
 
+// The property files, whose lines hold each target's speed.
+const std::string kAlias = "node.agent.alias.21000024ff000100=db\n";
+const std::string kOldSpeed = "node.agent.ptlvq.21000024ff000100.50060168b0000001=4\n";
+const std::string kNewSpeed = "node.agent.ptlvq.21000024ff000100.50060168b0000001=8\n";
+const std::string kOtherNewSpeed = "node.agent.ptlvq.21000024ff000100.50060168b0000002=8\n";
+
+const ListCase kPropertyFiles[] = {
+    // Setting two targets: each keeps its old line or has the new.
+    {"OneTargetKept", kAlias + kOldSpeed + kOtherNewSpeed, kAlias + kOldSpeed,
+     kAlias + kNewSpeed + kOtherNewSpeed, true},
+    {"OtherTargetKept", kAlias + kNewSpeed, kAlias, kAlias + kNewSpeed + kOtherNewSpeed, true},
+    {"ForeignSpeed",
+     kAlias + "node.agent.ptlvq.21000024ff000100.50060168b0000001=16\n" + kOtherNewSpeed,
+     kAlias + kOldSpeed, kAlias + kNewSpeed + kOtherNewSpeed, false},
+    {"AliasLost", kNewSpeed + kOtherNewSpeed, kAlias, kAlias + kNewSpeed + kOtherNewSpeed, false},
+    {"KeyTwice", kAlias + kOldSpeed + kNewSpeed, kAlias + kOldSpeed,
+     kAlias + kNewSpeed + kOtherNewSpeed, false},
+    // Setting one target: the file is held whole.
+    {"OneOverOne", kAlias + kOldSpeed, kAlias, kAlias + kNewSpeed, false},
+};
+
+class JudgedLinesOfAPropertyFile : public testing::TestWithParam<ListCase> {};
+
+INSTANTIATE_TEST_SUITE_P(TargetSpeeds, JudgedLinesOfAPropertyFile,
+                         testing::ValuesIn(kPropertyFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(JudgedLinesOfAPropertyFile, TakesEachLineAsItStartedOrAsLeftClean) {
+  const ListCase& file = GetParam();
+  EXPECT_EQ(EachPropertyAsItStartedOrAsLeftClean(file.left, file.start, file.clean), file.passes);
+}
+
 // Deleting all virtual ports deletes each that it can: the sweep takes each partial deletion, and
 // refuses a foreign record planted beside what a failed run kept.
 TEST(JudgedItemsOfAList, TakesAPartialDeletionButNoForeignRecord) {

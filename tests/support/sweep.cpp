@@ -604,33 +604,64 @@ std::string Left(const Changes& changes, const std::string& path) {
   return found == changes.end() ? Contents(path) : found->second;
 }
 
+// The property files, the one of the system and the installation's copy.
+constexpr char kAliasFile[] = "/etc/agent.properties";
+constexpr char kAliasCopy[] = "agent.properties";
+
+bool IsPropertyFile(const std::string& path) { return fs::path(path).filename() == kAliasCopy; }
+
+// The lines of a property file by their keys, or nothing for one that names a key twice. An absent
+// file holds none.
+std::optional<std::map<std::string, std::string>> PropertiesByKey(std::string_view text) {
+  std::map<std::string, std::string> lines;
+  if (text == kAbsent) return lines;
+  for (const std::string& line : Lines(std::string(text))) {
+    if (!lines.emplace(line.substr(0, line.find('=')), line).second) return std::nullopt;
+  }
+  return lines;
+}
+
+// The items of a file by their ids, or nothing for a file that is none of the kind.
+using ItemsById = std::optional<std::map<std::string, std::string>> (*)(std::string_view);
+
+// Whether each item of `left_file` is as in `start_file` or as in `clean_file`, where at least two
+// items differ between those: a line that changes only one item is held to the whole.
+bool EachItemAsItStartedOrAsLeftClean(ItemsById items_of, std::string_view left_file,
+                                      std::string_view start_file, std::string_view clean_file) {
+  const auto left_items = items_of(left_file);
+  const auto start_items = items_of(start_file);
+  const auto clean_items = items_of(clean_file);
+  if (!left_items || !start_items || !clean_items) return false;
+  const auto& [left, start, clean] = std::tie(*left_items, *start_items, *clean_items);
+  // An item's state in a list: its record, or none.
+  const auto state = [](const std::map<std::string, std::string>& items, const std::string& id) {
+    const auto found = items.find(id);
+    return found == items.end() ? std::optional<std::string>() : found->second;
+  };
+  std::set<std::string> ids;
+  for (const auto* items : {&left, &start, &clean}) {
+    for (const auto& [id, record] : *items) ids.insert(id);
+  }
+  if (std::ranges::count_if(
+          ids, [&](const std::string& id) { return state(start, id) != state(clean, id); }) < 2) {
+    return false;
+  }
+  return std::ranges::all_of(ids, [&](const std::string& id) {
+    const auto held = state(left, id);
+    return held == state(start, id) || held == state(clean, id);
+  });
+}
+
 }  // namespace
 
 bool EachVirtualPortAsItStartedOrAsLeftClean(std::string_view left, std::string_view start,
                                              std::string_view clean) {
-  const auto left_ports = VirtualPortsById(left);
-  const auto start_ports = VirtualPortsById(start);
-  const auto clean_ports = VirtualPortsById(clean);
-  if (!left_ports || !start_ports || !clean_ports) return false;
-  // A virtual port's state in a list: its record, or none.
-  const auto state = [](const std::map<std::string, std::string>& ports, const std::string& id) {
-    const auto found = ports.find(id);
-    return found == ports.end() ? std::optional<std::string>() : found->second;
-  };
-  std::set<std::string> ids;
-  for (const auto* ports : {&*left_ports, &*start_ports, &*clean_ports}) {
-    for (const auto& [id, record] : *ports) ids.insert(id);
-  }
-  // A line over one virtual port is held to the whole list.
-  if (std::ranges::count_if(ids, [&](const std::string& id) {
-        return state(*start_ports, id) != state(*clean_ports, id);
-      }) < 2) {
-    return false;
-  }
-  return std::ranges::all_of(ids, [&](const std::string& id) {
-    const auto held = state(*left_ports, id);
-    return held == state(*start_ports, id) || held == state(*clean_ports, id);
-  });
+  return EachItemAsItStartedOrAsLeftClean(VirtualPortsById, left, start, clean);
+}
+
+bool EachPropertyAsItStartedOrAsLeftClean(std::string_view left, std::string_view start,
+                                          std::string_view clean) {
+  return EachItemAsItStartedOrAsLeftClean(PropertiesByKey, left, start, clean);
 }
 
 // A flash update notes when it ran: in the flash memo block to the second, and in the time stamp
@@ -735,12 +766,14 @@ std::string BrokenRule(const Judged& judged) {
       said.find(closing) != std::string::npos) {
     return "failed, but says \"" + closing + "\" after a damaged write";
   }
-  // A failed run over several virtual ports leaves each as it started or as the clean run left it.
+  // A failed run over several virtual ports or targets leaves each as it started or as the clean
+  // run left it, in its list or its line of the property files.
   if (failed) {
     std::erase_if(foreign, [&](const std::string& path) {
-      return IsVirtualPortList(path) &&
-             EachVirtualPortAsItStartedOrAsLeftClean(Left(judged.changes, path), Contents(path),
-                                                     Left(judged.clean, path));
+      const auto each = IsVirtualPortList(path) ? EachVirtualPortAsItStartedOrAsLeftClean
+                        : IsPropertyFile(path)  ? EachPropertyAsItStartedOrAsLeftClean
+                                                : nullptr;
+      return each && each(Left(judged.changes, path), Contents(path), Left(judged.clean, path));
     });
   }
   if (foreign.empty()) {
@@ -893,16 +926,15 @@ std::string UnsaidEnd(const Outcome& run) {
 
 namespace {
 
-// The file of aliases that the reports read, and the installation's copy, which they read where
-// that is missing.
-constexpr char kAliasFile[] = "/etc/agent.properties";
-constexpr char kAliasCopy[] = "agent.properties";
+// The fact of the property files, which hold the aliases and the targets' speeds.
+constexpr char kAliases[] = "aliases";
 
+// The file of aliases that the reports read, or the installation's copy where that is missing.
 void AddAliases(InForce& facts) {
   std::error_code error;
   const fs::path path =
       fs::exists(kAliasFile, error) ? fs::path(kAliasFile) : fs::path(InstalledFile(kAliasCopy));
-  facts["aliases"] = Contents(path);
+  facts[kAliases] = Contents(path);
 }
 
 }  // namespace
@@ -1050,6 +1082,16 @@ bool EachVirtualPortKeptOrAsClean(const std::string& key, const InForce& before,
   });
 }
 
+// Whether a failed run over several targets left each line of the property files as it started or
+// as the clean run left it.
+bool EachPropertyKeptOrAsClean(const InForce& before, const InForce& clean, const InForce& after) {
+  const auto start = before.find(kAliases);
+  const auto made = clean.find(kAliases);
+  const auto left = after.find(kAliases);
+  return start != before.end() && made != clean.end() && left != after.end() &&
+         EachPropertyAsItStartedOrAsLeftClean(left->second, start->second, made->second);
+}
+
 // What a failure's words leave unsaid of the values and sets that hold.
 std::string UnsaidValues(const std::vector<std::string>& lines, const InForce& before,
                          const InForce& clean, const InForce& after) {
@@ -1092,6 +1134,7 @@ std::string UnsaidValues(const std::vector<std::string>& lines, const InForce& b
     if (key.ends_with(kImageSet) || says_change || NamesCopy(lines, key, value)) continue;
     if (key.ends_with(kVirtualPorts) && EachVirtualPortKeptOrAsClean(key, before, clean, after))
       continue;
+    if (key == kAliases && EachPropertyKeptOrAsClean(before, clean, after)) continue;
     const auto made = clean.find(key);
     const bool as_clean = made != clean.end() && made->second == value;
     const bool carried = std::ranges::any_of(

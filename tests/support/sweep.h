@@ -93,6 +93,11 @@ std::string WithoutUpdateTime(const std::string& path, std::string contents);
 bool EachVirtualPortAsItStartedOrAsLeftClean(std::string_view left, std::string_view start,
                                              std::string_view clean);
 
+// The same of a property file, a line each, by key: a failed run over several targets leaves each
+// target's line as it started or as the clean run left it.
+bool EachPropertyAsItStartedOrAsLeftClean(std::string_view left, std::string_view start,
+                                          std::string_view clean);
+
 // What a run's words say that the adapters do not then hold, or nothing. `before` is what held
 // before the run, `clean` what the clean run left, `after` what this run left.
 //

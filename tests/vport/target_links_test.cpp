@@ -69,23 +69,25 @@ TEST(LinkSpeed, ARefusalByTheAdapterIsAFailure) {
                           HasSubstr("(4 Gbps) has been applied")));
   const Outcome xml = RunHost(line + " -x");
   EXPECT_EQ(xml.result, 231);
-  // XML has no lines on single targets, so its message names the one that kept its speed, and
-  // says that the other's is not stored: a command that failed leaves the files as they were.
+  // XML has no lines on single targets, so its message names the one that kept its speed. The
+  // files take the other's, which it holds: only a file that could not be written warns.
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
             " Unable to apply new ptLVQ setting (4 Gbps) to all targets on this HBA 0)! Failed to "
             "apply new ptLVQ setting (8 Gbps) to target " +
-                kFirstArray +
-                " (HBA 0)! The previous settings remain in force. Warning: Configuration will be "
-                "lost upon reboot since data was not succesfully written to config file! ");
+                kFirstArray + " (HBA 0)! The previous settings remain in force. ");
   EXPECT_EQ(Speeds("0 " + kFirstArray), before);
   EXPECT_THAT(Speeds("0 " + kSecondArray), ElementsAre("4 Gbps"));
-  EXPECT_THAT(ReadText("/etc/agent.properties"), Not(HasSubstr("node.agent.ptlvq")));
+  EXPECT_THAT(ReadText("/etc/agent.properties"),
+              testing::AllOf(Not(HasSubstr("node.agent.ptlvq.21000024ff000100.50060168b0000001")),
+                             HasSubstr("node.agent.ptlvq.21000024ff000100.50060168b0000002=4\n")));
   ExpectFailure("-q 0 " + kStranger + " 8", 234,
                 "Configuration aborted. Unable to find specified target(s) on this HBA 0)!");
 }
 
-// A speed that the adapter refused is read back: the words say whether it holds all the same.
+// A speed that the adapter refused is read back: the words say whether it holds all the same, and
+// the files hold what the adapter holds.
 TEST(LinkSpeed, ARefusalSaysWhatTheAdapterThenHolds) {
+  const std::string key = "node.agent.ptlvq.21000024ff000100.50060168b0000001";
   const std::string failed =
       "Failed to apply new ptLVQ setting (8 Gbps) to target " + kFirstArray + " (HBA 0)! ";
   const std::string line = "-q 0 " + kFirstArray + " 8";
@@ -97,22 +99,25 @@ TEST(LinkSpeed, ARefusalSaysWhatTheAdapterThenHolds) {
   EXPECT_TRUE(
       unread.HasLine(failed + "Which settings are in force could not be read from the adapter."))
       << unread;
+  EXPECT_THAT(ReadText("/etc/agent.properties"), Not(HasSubstr(key)));
   const Outcome xml =
       RunHostFaulted(line + " -x", "ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after");
   EXPECT_EQ(xml.result, 231);
   EXPECT_THAT(
       XPath(xml.out, "/Corvane/ErrorMsg"),
       HasSubstr(failed + "The adapter holds the new settings nonetheless, and they are in force."));
+  EXPECT_THAT(XPath(xml.out, "/Corvane/ErrorMsg"), Not(HasSubstr("lost upon reboot")));
   EXPECT_THAT(Speeds("0 " + kFirstArray), ElementsAre("8 Gbps"));
+  for (const std::string& file :
+       {InstalledFile("agent.properties"), std::string("/etc/agent.properties")}) {
+    EXPECT_THAT(ReadText(file), HasSubstr(key + "=8\n")) << file;
+  }
 }
 
 // A port whose targets discovery could not all read sets none; a speed that came back damaged is
-// put back and ends the walk over all targets of all ports; and a command that failed stores no
-// speed in the files, which the targets that took theirs say.
-TEST(LinkSpeed, AFailedSetStoresNothingAndSaysWhatHolds) {
-  const std::string not_saved =
-      " Warning: Configuration will be lost upon reboot since data was not succesfully written to "
-      "config file!";
+// put back and ends the walk over all targets of all ports; and a command that failed stores in
+// the files the speeds that the targets hold: the new of those that took it, the old of the others.
+TEST(LinkSpeed, AFailedSetStoresWhatHoldsAndSaysIt) {
   const Outcome unread =
       RunHostFaulted("-q 0 -targets 8", "ZDGetDiscTargetProperty nth=2 status=0x20000070");
   EXPECT_EQ(unread.result, 9) << unread;
@@ -127,7 +132,7 @@ TEST(LinkSpeed, AFailedSetStoresNothingAndSaysWhatHolds) {
   EXPECT_EQ(damaged.result, 230) << damaged;
   EXPECT_THAT(Lines(damaged.out),
               ElementsAre("New ptLVQ setting (8 Gbps) has been applied to target " + kFirstArray +
-                              " (HBA  0)." + not_saved,
+                              " (HBA  0).",
                           "Failed to apply new ptLVQ setting (8 Gbps) to target " + kSecondArray +
                               " (HBA 0)! The previous contents have been written back and remain "
                               "in force."));
@@ -158,7 +163,9 @@ TEST(LinkSpeed, AFailedSetStoresNothingAndSaysWhatHolds) {
   EXPECT_THAT(DeviceCalls("ZDSetTargetTLVQLinkSpeed port=2"), IsEmpty());
   for (const std::string& file :
        {InstalledFile("agent.properties"), std::string("/etc/agent.properties")}) {
-    EXPECT_THAT(ReadText(file), Not(HasSubstr("node.agent.ptlvq"))) << file;
+    const std::string text = ReadText(file);
+    EXPECT_THAT(text, HasSubstr("node.agent.ptlvq.21000024ff000100.50060168b0000004=8\n")) << file;
+    EXPECT_THAT(text, Not(HasSubstr("node.agent.ptlvq.21000024ff000101"))) << file;
   }
 }
 
