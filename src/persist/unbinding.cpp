@@ -152,6 +152,8 @@ int UnbindAllTargetsAllHBAs(int* failure) {
     return result;
   });
   if (const int unread = ReportUnreadPorts(walked, XmlEnd::kStatus); failed == kOk) failed = unread;
+  // A store that could not be read stops the walk before any port is visited.
+  if (failed == kOk && walked.result != kOk && walked.result != kNoBinding) failed = walked.result;
   if (failure) *failure = failed;
   return document.End(failed != kOk ? failed : walked.result);
 }
