@@ -2,6 +2,9 @@
 
 set(CMAKE_CXX_FLAGS_RELEASE "-O2")
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1")
+# What runs around the library (the simulator, the host, the sandbox and the tests) is optimised a
+# little, which keeps every check of the sanitizers and takes a quarter off the time of the sweeps.
+set(KAVU_AROUND_LIBRARY $<$<CONFIG:Debug>:-O1>)
 # A fuzzer is judged by its inputs a second, and still keeps every check of the sanitizers.
 if(KAVU_FUZZ)
   set(CMAKE_CXX_FLAGS_DEBUG "-O1 -g1")
