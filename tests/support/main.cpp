@@ -24,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 
 #include "sandbox/sandbox.h"
 #include "support/box.h"
@@ -69,34 +70,43 @@ bool Selected(const std::string& name) {
   return false;
 }
 
-// The seconds that the tests of a pattern take, as tests/durations.txt gives them.
-struct Duration {
-  double seconds;
-  std::string pattern;
+// The seconds that the tests take, as tests/durations.txt gives them: by name, and by patterns,
+// the first that matches, for the tests that no line names.
+struct Durations {
+  std::unordered_map<std::string, double> named;
+  std::vector<std::pair<std::string, double>> patterns;
 };
 
-std::vector<Duration> KnownDurations() {
-  std::vector<Duration> durations;
+Durations KnownDurations() {
+  Durations durations;
   std::ifstream file(sandbox::SourceFolder() + "/tests/durations.txt");
   for (std::string line; std::getline(file, line);) {
     std::istringstream fields(line);
-    Duration duration;
-    if (line.starts_with("#") || !(fields >> duration.seconds >> duration.pattern)) continue;
-    durations.push_back(duration);
+    double seconds = 0;
+    std::string pattern;
+    if (line.starts_with("#") || !(fields >> seconds >> pattern)) continue;
+    if (pattern.find_first_of("*?[") == std::string::npos) {
+      durations.named.emplace(pattern, seconds);
+    } else {
+      durations.patterns.emplace_back(pattern, seconds);
+    }
   }
   return durations;
 }
 
-double ExpectedSeconds(const std::vector<Duration>& durations, const std::string& name) {
-  for (const Duration& duration : durations) {
-    if (fnmatch(duration.pattern.c_str(), name.c_str(), 0) == 0) return duration.seconds;
+double ExpectedSeconds(const Durations& durations, const std::string& name) {
+  if (const auto found = durations.named.find(name); found != durations.named.end()) {
+    return found->second;
+  }
+  for (const auto& [pattern, seconds] : durations.patterns) {
+    if (fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return seconds;
   }
   return 0;
 }
 
 // The longest first; the others keep their order.
 void StartLongestFirst(std::vector<std::string>& names) {
-  const std::vector<Duration> durations = KnownDurations();
+  const Durations durations = KnownDurations();
   std::vector<std::pair<double, std::string>> timed;
   for (std::string& name : names) timed.emplace_back(ExpectedSeconds(durations, name), name);
   std::stable_sort(timed.begin(), timed.end(),
