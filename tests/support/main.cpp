@@ -4,10 +4,10 @@
 //   kavu_tests [--jobs=N] [--times=FILE] [--gtest_filter=PATTERN[:PATTERN...]]
 //              [--gtest_repeat=COUNT]
 //
-// --times appends the seconds that each test took, its name, and the processor seconds of it and
-// of what it waited for, to FILE. The tests that tests/durations.txt names as long start first,
-// the longest first, so that the run does not end with a few cores busy with them and the rest
-// idle.
+// By default a third more jobs run than the machine has cores. --times appends the seconds that
+// each test took, its name, and the processor seconds of it and of what it waited for, to FILE. The
+// tests that tests/durations.txt names as long start first, the longest first, so that the run does
+// not end with a few cores busy with them and the rest idle.
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -217,8 +218,17 @@ void RemoveRunFolder(const std::string& folder) {
   std::_Exit(EXIT_FAILURE);
 }
 
+// Where the boxes go: the folder that TMPDIR names, or else memory where the machine offers it.
+// Every faulty run of a sweep makes, fills and removes layers of small files, which on a disk
+// cost journal writes and, where the disk discards freed blocks, a wait for each.
+fs::path RunFolderParent() {
+  constexpr char kMemory[] = "/dev/shm";
+  if (std::getenv("TMPDIR") == nullptr && access(kMemory, W_OK | X_OK) == 0) return kMemory;
+  return fs::temp_directory_path();
+}
+
 int RunAll(size_t jobs) {
-  std::string folder = fs::temp_directory_path() / "kavu-test-XXXXXX";
+  std::string folder = RunFolderParent() / "kavu-test-XXXXXX";
   if (mkdtemp(folder.data()) == nullptr) return EXIT_FAILURE;
   // A rebuild during the run changes neither the host nor the simulator that the tests start.
   sandbox::PinRuntime(folder + "/runtime");
@@ -270,7 +280,10 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
-  size_t jobs = sysconf(_SC_NPROCESSORS_ONLN);
+  // A third more jobs than cores: a test also waits, for the kernel to tear down its overlays and
+  // for its hosts to start, and another takes the core meanwhile.
+  const size_t cores = sysconf(_SC_NPROCESSORS_ONLN);
+  size_t jobs = cores + cores / 3;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     constexpr std::string_view kTimes = "--times=";

@@ -214,12 +214,13 @@ void AddActiveCopies(zdm::Handle handle, const std::string& port, InForce& facts
   for (const CopyGroup& group : kCopyGroups) facts[port + group.key] = CopyName(active.*group.flag);
 }
 
-void AddVersions(zdm::Handle handle, const std::string& port, InForce& facts) {
-  zdm::NodeProperty node = {};
-  if (ZDGetHbaDeviceNodeProperty(handle, &node) != zdm::kOk) {
+void AddVersions(const std::optional<zdm::NodeProperty>& properties, const std::string& port,
+                 InForce& facts) {
+  if (!properties) {
     facts[port + " versions"] = kUnread;
     return;
   }
+  const zdm::NodeProperty& node = *properties;
   facts[port + " versions"] =
       "firmware " + VersionOf(node.flash_firmware) + ", BIOS " +
       std::string(node.bios_version.data(),
@@ -266,11 +267,10 @@ constexpr uint32_t kBoardConfigSize = 0x20000;
 constexpr size_t kChecksumSize = 4;
 
 // The card of a port, by its serial number.
-std::string CardOf(zdm::Handle handle) {
-  zdm::NodeProperty node = {};
-  if (ZDGetHbaDeviceNodeProperty(handle, &node) != zdm::kOk) return "";
-  return std::string(node.serial_number.data(),
-                     strnlen(node.serial_number.data(), sizeof node.serial_number));
+std::string CardOf(const std::optional<zdm::NodeProperty>& node) {
+  if (!node) return "";
+  return std::string(node->serial_number.data(),
+                     strnlen(node->serial_number.data(), sizeof node->serial_number));
 }
 
 // A card's ports share its board config, and each keeps its settings in a slot of its own: a port
@@ -317,6 +317,7 @@ void AddSmartSan(zdm::Handle handle, InForce& facts) {
 }
 
 // The virtual ports that the port has, by their names; a walk that the adapter ends is unread.
+// The driver lists them from index 0 without gaps, so the first index past them ends the walk.
 void AddVirtualPorts(zdm::Handle handle, const std::string& port, InForce& facts) {
   std::string names;
   for (uint32_t index = 0; index < zdm::kMaxVirtualPorts; ++index) {
@@ -326,15 +327,17 @@ void AddVirtualPorts(zdm::Handle handle, const std::string& port, InForce& facts
       names = kUnread;
       break;
     }
+    if (status == zdm::kInvalidVirtualPort) break;
     if (status == zdm::kOk) names += " " + Hex(info.port_name.data(), info.port_name.size());
   }
   if (!names.empty()) facts[port + " virtual ports"] = names;
 }
 
-void AddPort(zdm::Handle handle, const std::string& port, uint32_t ports_of_card, InForce& facts) {
+void AddPort(zdm::Handle handle, const std::string& port,
+             const std::optional<zdm::NodeProperty>& node, uint32_t ports_of_card, InForce& facts) {
   AddVirtualPorts(handle, port, facts);
   AddActiveCopies(handle, port, facts);
-  AddVersions(handle, port, facts);
+  AddVersions(node, port, facts);
   AddBoardConfig(handle, port, ports_of_card, facts);
   if (!facts.contains("smart san")) AddSmartSan(handle, facts);
   uint8_t image[zdm::kNvramSize] = {};
@@ -963,35 +966,35 @@ std::string UnsaidInMenus(const Outcome& run, const Outcome& clean_run) {
   return "fails in the menus without a word of its own";
 }
 
-// How many ports each card has, by its serial number.
-std::map<std::string, uint32_t> PortsByCard() {
-  std::map<std::string, uint32_t> ports;
-  for (uint32_t instance = 0;; ++instance) {
-    zdm::Handle handle = 0;
-    const zdm::Status opened = ZDOpenDevice(instance, &handle);
-    if (opened == zdm::kDeviceNotFound) break;
-    if (opened != zdm::kOk) continue;
-    ++ports[CardOf(handle)];
-    ZDCloseDevice(handle);
-  }
-  return ports;
-}
+// A port that opens, with its node properties, which are unread when the adapter gave none.
+struct OpenedPort {
+  zdm::Handle handle;
+  std::optional<zdm::NodeProperty> node;
+};
 
 InForce InForceNow() {
   InForce facts;
   AddAliases(facts);
-  std::map<std::string, uint32_t> ports_by_card = PortsByCard();
+  // Every port is open before any is read, for the ports of its card, by its serial number.
+  std::map<uint32_t, OpenedPort> opened;
+  std::map<std::string, uint32_t> ports_by_card;
   for (uint32_t instance = 0;; ++instance) {
-    const std::string port = "port " + std::to_string(instance);
     zdm::Handle handle = 0;
-    const zdm::Status opened = ZDOpenDevice(instance, &handle);
-    if (opened == zdm::kDeviceNotFound) break;
-    if (opened != zdm::kOk) {
-      facts[port] = kUnread;
+    const zdm::Status status = ZDOpenDevice(instance, &handle);
+    if (status == zdm::kDeviceNotFound) break;
+    if (status != zdm::kOk) {
+      facts["port " + std::to_string(instance)] = kUnread;
       continue;
     }
-    AddPort(handle, port, ports_by_card[CardOf(handle)], facts);
-    ZDCloseDevice(handle);
+    zdm::NodeProperty node = {};
+    OpenedPort& port = opened[instance] = {.handle = handle};
+    if (ZDGetHbaDeviceNodeProperty(handle, &node) == zdm::kOk) port.node = node;
+    ++ports_by_card[CardOf(port.node)];
+  }
+  for (const auto& [instance, port] : opened) {
+    AddPort(port.handle, "port " + std::to_string(instance), port.node,
+            ports_by_card[CardOf(port.node)], facts);
+    ZDCloseDevice(port.handle);
   }
   return facts;
 }
