@@ -218,12 +218,18 @@ void RemoveRunFolder(const std::string& folder) {
   std::_Exit(EXIT_FAILURE);
 }
 
-// Where the boxes go: the folder that TMPDIR names, or else memory where the machine offers it.
-// Every faulty run of a sweep makes, fills and removes layers of small files, which on a disk
-// cost journal writes and, where the disk discards freed blocks, a wait for each.
+// Where the boxes go: the folder that TMPDIR names, or else memory where the machine offers
+// enough of it for the pinned runtime and the boxes. Every faulty run of a sweep makes, fills and
+// removes layers of small files, which on a disk cost journal writes and, where the disk discards
+// freed blocks, a wait for each.
 fs::path RunFolderParent() {
   constexpr char kMemory[] = "/dev/shm";
-  if (std::getenv("TMPDIR") == nullptr && access(kMemory, W_OK | X_OK) == 0) return kMemory;
+  constexpr uintmax_t kMemoryNeeded = uintmax_t{2} << 30;
+  std::error_code unknown;
+  if (std::getenv("TMPDIR") == nullptr && access(kMemory, W_OK | X_OK) == 0 &&
+      fs::space(kMemory, unknown).available >= kMemoryNeeded && !unknown) {
+    return kMemory;
+  }
   return fs::temp_directory_path();
 }
 
