@@ -78,19 +78,19 @@ std::vector<DeviceRecord*> OnePortPerAdapter(const std::vector<DeviceRecord*>& p
 
 namespace {
 
-// The ports of a walk; with `names_unread` also those that its filter cannot judge.
-std::vector<DeviceRecord*> WalkedPorts(const PortWalk& walk, bool names_unread) {
+// The ports of a walk, with those that its filter cannot judge, which it names.
+std::vector<DeviceRecord*> WalkedPorts(const PortWalk& walk) {
   std::vector<DeviceRecord*> ports = walk.card ? SelectCardPorts(*walk.card) : SelectPorts();
   std::erase_if(ports, [&](const DeviceRecord* port) {
     if (walk.unread_named && port->identity_unread) return true;
-    return walk.filter && !walk.filter(*port) && !(names_unread && KindUnread(*port));
+    return walk.filter && !walk.filter(*port) && !KindUnread(*port);
   });
   if (walk.once_per_adapter) ports = OnePortPerAdapter(ports);
   return ports;
 }
 
-WalkResult Walk(const PortWalk& walk, const PortVisitor& visit, bool names_unread) {
-  const std::vector<DeviceRecord*> ports = WalkedPorts(walk, names_unread);
+WalkResult Walk(const PortWalk& walk, const PortVisitor& visit) {
+  const std::vector<DeviceRecord*> ports = WalkedPorts(walk);
 
   WalkResult total{.result = ports.empty() ? walk.if_none : kOk};
   int last_failure = kOk;
@@ -112,10 +112,6 @@ WalkResult Walk(const PortWalk& walk, const PortVisitor& visit, bool names_unrea
 }
 
 }  // namespace
-
-WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit) {
-  return Walk(walk, visit, false);
-}
 
 Outcome NamingPort(const DeviceRecord& port, Outcome outcome) {
   const std::string name = Format("HBA instance %u: ", port.instance);
@@ -203,7 +199,7 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   };
   std::optional<int> stopped;
   if (walk.all_or_none) {
-    const std::vector<DeviceRecord*> ports = WalkedPorts(walk, true);
+    const std::vector<DeviceRecord*> ports = WalkedPorts(walk);
     if (AnyOf(ports, [](const DeviceRecord* port) { return port->identity_unread; })) {
       stopped = kDeviceCallFailed;
     } else if (walk.reads_first) {
@@ -213,32 +209,24 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
       }
     }
   }
-  WalkResult total = Walk(
-      walk,
-      [&](DeviceRecord& port) {
-        if (port.identity_unread) return name_unread(port, PortUnread(port));
-        if (stopped) return *stopped;
-        if (const DeviceRecord* other = walk.card_wide ? UnreadCardPort(port) : nullptr) {
-          return name_unread(*other, PortUnread(*other));
-        }
-        const int result = visit(port);
-        if (!walk.shows_targets) return result;
-        // What could not be read is named: the adapter's list, or one target's LUNs.
-        if (const auto listing = UnreadListing(port, walk.listing)) {
-          return name_unread(port, *listing);
-        }
-        return result;
-      },
-      true);
+  WalkResult total = Walk(walk, [&](DeviceRecord& port) {
+    if (port.identity_unread) return name_unread(port, PortUnread(port));
+    if (stopped) return *stopped;
+    if (const DeviceRecord* other = walk.card_wide ? UnreadCardPort(port) : nullptr) {
+      return name_unread(*other, PortUnread(*other));
+    }
+    const int result = visit(port);
+    if (!walk.shows_targets) return result;
+    // What could not be read is named: the adapter's list, or one target's LUNs.
+    if (const auto listing = UnreadListing(port, walk.listing)) {
+      return name_unread(port, *listing);
+    }
+    return result;
+  });
   if (unread && total.result == kOk) total.result = *unread;
   total.unread = unread;
   total.failures = gathered ? gathered->failures() : unread_failures;
   return total;
-}
-
-WalkResult NameUnreadPorts() {
-  const PortWalk walk = {.filter = [](const DeviceRecord& port) { return port.identity_unread; }};
-  return WalkReportPorts(walk, [](DeviceRecord&) { return kOk; });
 }
 
 int ReportUnreadPorts(const WalkResult& walk, XmlEnd end) {

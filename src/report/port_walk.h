@@ -116,7 +116,7 @@ struct PortWalk {
   // stands only as the last port's result; any other failure is kept over a later port's result.
   PortFilter shows_nothing = nullptr;
 
-  // The rest does not matter to WalkPorts.
+  // The rest is for the walk of a report or a change, and the document around it.
   const char* if_empty = kNoAdaptersText;  // said, with the result 8, when there is no port at all
   const char* xml_failure = nullptr;       // closes the document of a walk that failed
   // A report of targets: a port whose target list could not be read whole fails it too, as does,
@@ -152,9 +152,6 @@ struct WalkResult {
   std::string failures;
 };
 
-// Visits the ports and prints nothing of its own.
-WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit);
-
 // The walk of a report over all ports, for a caller that frames it: a port that discovery could
 // not read is named and not visited, and fails the walk whatever `combine` keeps, as does one whose
 // targets a report of targets could not read whole. A filter passes over no port of which
@@ -162,10 +159,6 @@ WalkResult WalkPorts(const PortWalk& walk, const PortVisitor& visit);
 // are gathered into `failures`. A change over several ports walks them so too, and so writes no
 // port that it could not read.
 WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit);
-
-// For a report whose view of the ports comes from elsewhere than their records: names each port
-// that discovery could not read, as the walk of a report does, and visits none.
-WalkResult NameUnreadPorts();
 
 // The lines of the ports on which a command over all ports failed, each of which names its port and
 // says what holds there, for the one status that stands for all of them.
