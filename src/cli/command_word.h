@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "cli/words.h"
+#include "command/operation.h"
 #include "command/state.h"
 
 namespace kavu {
@@ -72,6 +74,11 @@ struct CommandWord {
 
   // Reads whatever else the word takes.
   ParseResult (*tail)(const Words& words) = nullptr;
+
+  // For a tail that selects the operation by a word from a table of its own: visits each row's
+  // forms and operation, so that the checks see every form of the command.
+  using TailWordVisit = std::function<void(std::string_view forms, Operation operation)>;
+  void (*tail_words)(const TailWordVisit& visit) = nullptr;
 };
 
 // For `count_fits`.

@@ -48,6 +48,11 @@ TEST(EveryCommandForm, TellsWhichFormsReachAllPorts) {
   EXPECT_FALSE(find("-sfpupdate", Operation::kSfpFirmwareLoad).OverAll());
   EXPECT_TRUE(find("-dm", Operation::kDmiGeneral).OverAll());
   EXPECT_TRUE(FormsOf("-nosuchword").empty());
+  // The factory's words come from its tail's own table.
+  const std::vector<CommandForm> factory = FormsOf("-vfaboem");
+  for (const std::string_view word : {"--rfe", "--rfl", "--nvl", "--brc", "--ufc"}) {
+    EXPECT_EQ(std::ranges::count(factory, word, &CommandForm::tail_word), 1) << word;
+  }
 }
 
 TEST(ExportsOverAllPorts, NameTheUpdatesAndReportsOfEveryPort) {

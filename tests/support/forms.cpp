@@ -27,6 +27,7 @@ bool CommandForm::TakesAll() const {
 std::string CommandForm::Name() const {
   std::string name(word);
   if (action_index >= 0) name += " #" + std::to_string(action_index);
+  if (!tail_word.empty()) name += " " + std::string(tail_word);
   if (operation != Operation::kNone) {
     name += " (operation " + std::to_string(static_cast<int>(operation)) + ")";
   }
@@ -39,6 +40,15 @@ std::vector<CommandForm> EveryCommandForm() {
     const CommandForm word{.word = row.forms.substr(0, row.forms.find(' ')),
                            .row = &row,
                            .branch = row.flag ? CommandFamily::FindBranch(row.flag) : nullptr};
+    if (row.tail_words && (!word.branch || word.branch->actions.empty())) {
+      row.tail_words([&](std::string_view tail_word, Operation operation) {
+        CommandForm form = word;
+        form.tail_word = tail_word.substr(0, tail_word.find(' '));
+        form.operation = operation;
+        forms.push_back(form);
+      });
+      return;
+    }
     if (!word.branch || word.branch->actions.empty()) {
       forms.push_back(word);
       return;

@@ -14,7 +14,8 @@
 namespace kavu::test {
 
 // A command word with one of the operations that its branch of the dispatcher runs. A branch
-// without actions gives one form, that of its own calls; a word that no branch runs gives one too.
+// without actions gives one form, that of its own calls, or one for each word of the tail's own
+// table (-vfaboem --rfe); a word that no branch runs gives one too.
 struct CommandForm {
   std::string_view word;  // the first of the word's forms, such as "-sfp"
   const CommandWord* row = nullptr;
@@ -23,6 +24,9 @@ struct CommandForm {
   int action_index = -1;                   // its place among the branch's actions
   Operation operation = Operation::kNone;  // kNone also where an action fits any operation
   Flag when = nullptr;                     // a further flag that the action needs
+  // The word that selects the operation, where the tail takes it from a table of its own
+  // ("--rfe"); empty for the others.
+  std::string_view tail_word = {};
 
   // "all" reaches a call of its own, which walks the ports: the action's or the branch's.
   bool OverAll() const;
@@ -32,7 +36,7 @@ struct CommandForm {
   // The table lets word 1 be "all", whatever the command then makes of it.
   bool TakesAll() const;
 
-  // "-sfp #3 (operation 301)": the word and the action's place, for messages and keys.
+  // "-sfp #3 (operation 301)", "-vfaboem --rfe (operation 226)": for messages.
   std::string Name() const;
 };
 

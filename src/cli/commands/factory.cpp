@@ -318,13 +318,18 @@ int RunSubWord() {
   return port ? row->calls.port(*port, job) : row->calls.all(job);
 }
 
+void VisitSubWords(const CommandWord::TailWordVisit& visit) {
+  for (const FactoryWord& word : kSubWords) visit(word.forms, word.operation);
+}
+
 constexpr CommandWord kWords[] = {
     {.forms = "-vfaboem /vfaboem",
      .flag = &CommandState::bVFABUpdate,
      .min_count = 3,
      .adapter = AdapterForm::kAny,
      .bad_adapter = Naming(kSubWord),
-     .tail = ParseSubWord},
+     .tail = ParseSubWord,
+     .tail_words = VisitSubWords},
 };
 
 constexpr Branch kBranches[] = {
