@@ -4,10 +4,11 @@
 //   kavu_tests [--jobs=N] [--times=FILE] [--gtest_filter=PATTERN[:PATTERN...]]
 //              [--gtest_repeat=COUNT]
 //
-// By default a third more jobs run than the machine has cores. --times appends the seconds that
-// each test took, its name, and the processor seconds of it and of what it waited for, to FILE. The
-// tests that tests/durations.txt names as long start first, the longest first, so that the run does
-// not end with a few cores busy with them and the rest idle.
+// By default a third more jobs run than there are cores that the process may use (its affinity,
+// within its CPU quota). --times appends the seconds that each test took, its name, and the
+// processor seconds of it and of what it waited for, to FILE. The tests that tests/durations.txt
+// names as long start first, the longest first, so that the run does not end with a few cores busy
+// with them and the rest idle.
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 
 #include "sandbox/sandbox.h"
 #include "support/box.h"
+#include "support/cores.h"
 
 namespace kavu::test {
 namespace {
@@ -287,8 +289,9 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
   // A third more jobs than cores: a test also waits, for the kernel to tear down its overlays and
-  // for its hosts to start, and another takes the core meanwhile.
-  const size_t cores = sysconf(_SC_NPROCESSORS_ONLN);
+  // for its hosts to start, and another takes the core meanwhile. Only the cores that this process
+  // may use count.
+  const size_t cores = kavu::test::UsableCores();
   size_t jobs = cores + cores / 3;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
