@@ -151,7 +151,9 @@ void AddPort(Machine& machine, Card& card, const Member& member) {
       index.Reject("another port has this adapter number");
   }
   if (port.online) port.targets = TargetsSeen(machine, spec["sees"], true);
+  port.virtual_ports_stamp = StampOf(port.state.Path(kVirtualPortsFile));
   port.virtual_ports = ReadVirtualPorts(port, spec["vports"]);
+  port.virtual_ports_now = port.virtual_ports;
   card.ports.push_back(&machine.ports.emplace_back(std::move(port)));
 }
 
@@ -242,7 +244,14 @@ const Port* Machine::FindPort(uint32_t instance) const {
 
 std::vector<VirtualPort> VirtualPortsNow(const Port& port) {
   if (port.parent) return {};
-  return ReadVirtualPorts(port, port.spec["vports"]);
+  // The driver's list is asked for many times in one command, and other processes seldom change
+  // it. What was read may be newer than its stamp, never older: a change after the stamp differs.
+  std::optional<FileStamp> stamp = StampOf(port.state.Path(kVirtualPortsFile));
+  if (stamp != port.virtual_ports_stamp) {
+    port.virtual_ports_now = ReadVirtualPorts(port, port.spec["vports"]);
+    port.virtual_ports_stamp = stamp;
+  }
+  return port.virtual_ports_now;
 }
 
 void SaveVirtualPorts(const Port& port, const std::vector<VirtualPort>& virtual_ports) {

@@ -75,6 +75,10 @@ struct Port {
   bool online;
   std::vector<const Target*> targets;  // those the driver has discovered; none while offline
   std::vector<VirtualPort> virtual_ports;
+  // The file of `virtual_ports` as it was just before they were read; nothing when it was missing
+  // and the description gave them. VirtualPortsNow reads the file again only when it changed.
+  mutable std::optional<FileStamp> virtual_ports_stamp;
+  mutable std::vector<VirtualPort> virtual_ports_now;
   std::optional<uint32_t> hba_index;  // its adapter number in the HBA API, where one is described
   const Port* parent = nullptr;       // of a virtual port
   VirtualPort vport{};                // likewise

@@ -34,6 +34,24 @@ std::optional<Bytes> ReadFile(const std::string& path, size_t limit) {
   return bytes;
 }
 
+bool FileStamp::operator==(const FileStamp& other) const {
+  const auto same = [](const timespec& one, const timespec& two) {
+    return one.tv_sec == two.tv_sec && one.tv_nsec == two.tv_nsec;
+  };
+  return device == other.device && inode == other.inode && size == other.size &&
+         same(modified, other.modified) && same(changed, other.changed);
+}
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileStamp{.device = status.st_dev,
+                   .inode = status.st_ino,
+                   .size = status.st_size,
+                   .modified = status.st_mtim,
+                   .changed = status.st_ctim};
+}
+
 std::optional<Bytes> Store::Load(const std::string& name, size_t limit) const {
   return ReadFile(Path(name), limit);
 }

@@ -1,6 +1,8 @@
 // What the simulated machine remembers between processes: files under $KAVU_BOX/sim.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,6 +15,20 @@ namespace sim {
 
 // Up to `limit` bytes of a file; empty when it cannot be read.
 std::optional<Bytes> ReadFile(const std::string& path, size_t limit = SIZE_MAX);
+
+// Which file a name leads to now, so that a reader can tell whether it changed since it last read
+// it: a file replaced whole is another file, and one written in place has other times.
+struct FileStamp {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  timespec modified;
+  timespec changed;
+
+  bool operator==(const FileStamp& other) const;
+};
+// Nothing when nothing is there.
+std::optional<FileStamp> StampOf(const std::string& path);
 
 // The state of one port, card or machine: a folder with a file for each name. Nothing is cached, so
 // a change by another process shows at once, and a file is replaced whole before Save returns.

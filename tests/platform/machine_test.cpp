@@ -6,6 +6,7 @@
 #include "hbaapi/hbaapi.h"
 #include "support/box.h"
 #include "support/device.h"
+#include "support/interrupt.h"
 #include "support/run.h"
 #include "zdm/beacon.h"
 #include "zdm/device.h"
@@ -149,6 +150,11 @@ TEST(SimMachine, VirtualPortsMadeByAnotherProcessShowAtOnce) {
   ASSERT_EQ(RunHost("-vp 0 create auto").result, 0);
   EXPECT_EQ(ZDVportGetinfo(OpenPort(0), 0, &info), zdm::kOk);
   EXPECT_THAT(info.port_name, ElementsAre(0x21, 0x04, 0x00, 0x24, 0xff, 0x00, 0x01, 0x00));
+  // A command asks for the list many times: a file that did not change is not read again.
+  const zdm::Handle port = OpenPort(0);
+  const int opens = OpensSoFar();
+  for (uint32_t index = 0; index < 2; ++index) ZDVportGetinfo(port, index, &info);
+  EXPECT_EQ(OpensSoFar(), opens);
   // This process builds its machine again, with the virtual port; the next run takes it away.
   ChangeMachine(R"({"cards": {"0": {"serial": "RFD2211A10001"}}})");
   EXPECT_EQ(ZDVportGetinfo(OpenPort(0), 0, &info), zdm::kOk);
