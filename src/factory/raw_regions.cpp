@@ -59,12 +59,13 @@ std::optional<Outcome> RefuseMissingRegion(const DeviceRecord& port, uint32_t re
 // Whether a run over the adapters writes their flash, which a card's ports share.
 enum class Writes { kNothing, kCard };
 
-// The last failure among the adapters, else the last result; 8 when none was visited. A port that
-// could not be read is named and fails the run; a run that writes writes no card of which a port
-// could not be read, nor any while a port could not be opened.
+// The last failure among the adapters, else the last result; 8 when none was visited, which is
+// said. A port that could not be read is named and fails the run; a run that writes writes no
+// card of which a port could not be read, nor any while a port could not be opened.
 int ForEachAdapter(ChipSet chips, Writes writes, const PortVisitor& visit) {
   if (SayIfNoAdapters()) return kAdapterNotFound;
   int last = kAdapterNotFound;
+  bool visited = false;
   std::optional<int> failure;
   CardGuard unread_cards(PrintAlways);
   for (DeviceRecord* port : OnePortPerAdapter(SelectPorts(IsNotVirtualPort))) {
@@ -75,9 +76,12 @@ int ForEachAdapter(ChipSet chips, Writes writes, const PortVisitor& visit) {
       continue;
     }
     if (!chips.Has(*port)) continue;
+    visited = true;
     last = visit(*port);
     if (!IsOkOrReboot(last)) failure = last;
   }
+  // No adapter of the family: the run did nothing, and must not end in silence.
+  if (!visited && !failure) vumoPrint("%s", kNoAdaptersText);
   return failure.value_or(last);
 }
 

@@ -1,5 +1,6 @@
 // Saving, overwriting and erasing regions as plain bytes.
 #include <filesystem>
+#include <string>
 #include <utility>
 
 #include "factory/factory_test.h"
@@ -26,7 +27,12 @@ TEST(RawRegions, AFileReplacesOnlyTheStartAndIsSavedAgain) {
   ChangeMachine(kNoReset);
   EXPECT_THAT(Factory("all --rfl 0x70 in.bin -ksr"), EndsAs(201, "Success (Reboot required)."));
   EXPECT_THAT(WritingPorts(), ElementsAre(0, 2));
-  EXPECT_EQ(Factory("all --rfl 0x70 in.bin").result, 8);
+  // Without a family no adapter is of it: the run wrote nothing, and says so, under -x too.
+  for (const char* form : {"", " -x"}) {
+    const Outcome none = Factory(std::string("all --rfl 0x70 in.bin") + form);
+    EXPECT_EQ(none.result, 8) << none;
+    EXPECT_EQ(none.out, "No compatible HBA(s) found in current system !\n") << none;
+  }
 }
 
 TEST(RawRegions, WhatDoesNotFitIsNotWritten) {

@@ -129,7 +129,12 @@ int DisplayAllAdaptersBBCreditsInfo(bool all_ports, bool show_state) {
     walked.result = unread;
   }
   if (walked.result != 0) {
-    document.Fail(FailuresOr(any_capable ? "" : kNoAdapterWithFeatureText, walked));
+    const std::string failure = FailuresOr(any_capable ? "" : kNoAdapterWithFeatureText, walked);
+    // The ports said their own failures; a walk that found none to show says why in text too.
+    if (!output.bXmlOutPut && walked.visited == 0 && !walked.unread) {
+      vumoPrint("%s", failure.c_str());
+    }
+    document.Fail(failure);
   }
   return walked.result;
 }

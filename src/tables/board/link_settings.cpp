@@ -208,6 +208,10 @@ int ConfigurePorts(const PortWalk& walk, const SettingVisitor& configure) {
     if (!IsWritten(last) && last != kAdapterUnsupported) failure = last;
     return last;
   });
+  // A change that found no port with the feature and fails for it says so.
+  if (walked.visited == 0 && !walked.unread && walk.if_none != kOk) {
+    return document.End(Report(Failure(walk.if_none, kNoAdapterWithFeatureText)));
+  }
   // A port that could not be read was named and not written, and fails the change.
   const int unread = ReportUnreadPorts(walked, XmlEnd::kStatus);
   const int result = IsWritten(last) ? failure.value_or(last) : last;

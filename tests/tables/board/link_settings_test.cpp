@@ -1,6 +1,9 @@
 // -fec and -bbcr, as a user runs them.
 #include <gmock/gmock.h>
 
+#include <string>
+#include <utility>
+
 #include "frame/checksum.h"
 #include "support/xml.h"
 #include "tables/board/bbcr.h"
@@ -263,6 +266,26 @@ TEST(Bbcr, ShowsTheStateOfEachPort) {
   EXPECT_FALSE(RunHost("-bbcr 1 --info").Says("State"));
   InjectFault("ZDGetBBCRData port=1");
   EXPECT_EQ(RunHost("-bbcr 0 --info --ports").result, 247);
+}
+
+// Where no port has credit recovery, a report or change over all ports says why it fails.
+TEST(Bbcr, OverAllPortsWithoutTheFeatureSaysWhy) {
+  constexpr char kNoneHasIt[] = "Unable to find HBA that supports this feature.";
+  for (const char* machine : {"legacy", "converged"}) {
+    UseMachine(machine);
+    for (const auto& [line, result] :
+         {std::pair{"-bbcr all --info", 7}, std::pair{"-bbcr all --enable 8", 249}}) {
+      const Outcome text = RunHost(line);
+      EXPECT_EQ(text.result, result) << machine << text;
+      EXPECT_EQ(text.out, kNoneHasIt + std::string("\n")) << machine << text;
+      const Outcome xml = RunHost(line + std::string(" -x"));
+      EXPECT_EQ(xml.result, result) << machine << xml;
+      EXPECT_EQ(XPath(xml.out, "concat(//Status, //ErrorMsg)"),
+                std::string(" 1  ") + kNoneHasIt + " ")
+          << machine << xml;
+    }
+    EXPECT_EQ(FlashWrites(), 0) << machine;
+  }
 }
 
 TEST(Bbcr, ShowsLostCredits) {
