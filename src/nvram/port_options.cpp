@@ -57,13 +57,14 @@ std::optional<Outcome> CheckDPortBoard(const DeviceRecord& port) {
                  port.instance, port.model().c_str());
 }
 
-int ShowDPortOption(const DeviceRecord& chosen, DeviceRecord& port) {
-  if (RefreshNvram("DisplayAdapterDPortCfgInfo", port) != zdm::kOk)
-    return Report(NvramUnreadable(port));
+// Shows the option of `port` under the heading of `chosen`; the failure, not yet reported, when
+// its NVRAM could not be read.
+std::optional<Outcome> ShowDPortOption(const DeviceRecord& chosen, DeviceRecord& port) {
+  if (RefreshNvram("DisplayAdapterDPortCfgInfo", port) != zdm::kOk) return NvramUnreadable(port);
   const std::optional<uint32_t> option =
       GetNvramVariable(port, port.CurrentNvram, zdm::variable::kEnableDport);
-  if (!option) return Report(NvramUnreadable(port));
-  if (output.bXmlOutPut) return kOk;
+  if (!option) return NvramUnreadable(port);
+  if (output.bXmlOutPut) return std::nullopt;
   const bool enabled = *option != 0;
   PrintRule(kCardRuleWidth);
   vumoPrint("%s (SN %s) ", chosen.model().c_str(), ShownText(GetAdapterSerialNo(chosen)).c_str());
@@ -72,7 +73,7 @@ int ShowDPortOption(const DeviceRecord& chosen, DeviceRecord& port) {
   vumoPrint("Port %d: ", GetPortIndex(port));
   vumoPrint(kPortRule);
   vumoPrint("DPort  : %s", enabled ? "Enable" : "Disable");
-  return kOk;
+  return std::nullopt;
 }
 
 // What a change of one variable on each chosen port came to.
@@ -152,17 +153,25 @@ int DisplayAdapterDPortCfgInfo(DeviceRecord& port, bool all_ports) {
   for (const auto check : {CheckDPortChip, CheckDPortBoard}) {
     if (const auto refusal = check(port)) return Report(*refusal);
   }
-  if (!all_ports) return ShowDPortOption(port, port);
-  int result = kOk;
-  for (DeviceRecord* each : ChosenPorts(port, all_ports)) {
-    // A port of the card that could not be read is named, and fails the report.
-    if (each->identity_unread) {
-      result = Report(PortUnread(*each));
-    } else {
-      ShowDPortOption(port, *each);
-    }
+  if (!all_ports) {
+    const std::optional<Outcome> failure = ShowDPortOption(port, port);
+    return failure ? Report(*failure) : kOk;
   }
-  return result;
+  // A port of the card that could not be read is named, and fails the report; under -x the
+  // failures make the one status of one document.
+  std::optional<Outcome> failed;
+  PortFailures failures;
+  for (DeviceRecord* each : ChosenPorts(port, all_ports)) {
+    const std::optional<Outcome> failure =
+        each->identity_unread ? PortUnread(*each) : ShowDPortOption(port, *each);
+    if (!failure) continue;
+    failed = failure;
+    failures.Add(failure->message);
+    if (!output.bXmlOutPut) Report(*failure);
+  }
+  if (!failed) return kOk;
+  if (output.bXmlOutPut) Report(Failure(failed->result, "%s", failures.text().c_str()));
+  return failed->result;
 }
 
 int ConfigureAdapterDPortSettings(DeviceRecord& port, uint8_t value, bool all_ports) {

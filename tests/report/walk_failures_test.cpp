@@ -296,6 +296,8 @@ const FailedPortRun kFailedPortRuns[] = {
     {"-fec 0 --clear --ports", kOpen1, 9, 9, kUnread1},
     {"-bbcr 0 --info --ports", kOpen1, 9, 9, kUnread1},
     {"-dport 0 --info --ports", kOpen1, 9, 9, kUnread1},
+    {"-dport 0 --info --ports", "ZDGetNVRam port=1 status=0x20000070", 81, 81,
+     "Unable to read NVRAM of HBA 1 (MXE2872)!"},
     {"-dport 0 --enable --ports", kOpen1, 9, 82, kUnread1},
     {"-scm 0 --enable --ports", kOpen1, 82, 82, kUnread1},
     {"-scm 0 --config --ports", kOpen1, 9, 9, kUnread1},
