@@ -148,6 +148,41 @@ TEST(EncryptionMenu, ChangesNoFileThatTheDaemonCannotRead) {
   EXPECT_THAT(ProgramRuns(), testing::IsEmpty());
 }
 
+// Whatever the file holds, its names and values reach the terminal with each control byte as "?".
+TEST(EncryptionMenu, ShowsNoControlByteOfTheFile) {
+  UseEDifFile(Replaced(Replaced(Replaced(kEDifSample, "vmware = no", "vmware = \x1b[2J\a"),
+                                "load = yes", "load = y\x1b[8m"),
+                       "remote_1", "remote_\x1b[1"));
+  for (const char* script : {"1,,0", "2,1,,,0", "2,2,,0", "3"}) {
+    const Outcome run = RunEncryption(script);
+    EXPECT_EQ(run.out.find_first_of("\x1b\a"), run.out.npos) << script << run;
+  }
+  EXPECT_TRUE(RunEncryption("2,2,,0").HasLine("vmware: ?[2J?")) << RunEncryption("2,2,,0");
+  EXPECT_TRUE(RunEncryption("2,1,,,0").Says("Enter config load option [y?[8m]: "));
+  EXPECT_THAT(MenuItems(RunEncryption("3")),
+              ElementsAre("remote_?[1 [21:00:00:24:ff:7e:a1:b2]", "remote_2 [2100002412345678] *",
+                          "New Remote Port"));
+}
+
+// A file that sets a key twice is shown with the value that the daemon holds, and changed by none
+// of the editors.
+TEST(EncryptionMenu, ShowsButChangesNoFileThatSetsAKeyTwice) {
+  const std::string text =
+      Replaced(kEDifSample, "   vmware = no\n", "   vmware = no\n   vmware = 1\n");
+  UseEDifFile(text);
+  const Outcome shown = RunEncryption("1,,0");
+  EXPECT_TRUE(shown.HasLine("vmware: 1")) << shown;
+  EXPECT_FALSE(shown.Says("vmware: no")) << shown;
+  EXPECT_TRUE(RunEncryption("2,2,,0").HasLine("vmware: 1"));
+  const std::string says =
+      Format("Config file %s sets a key again at line 6. Command aborted!\n", kEDifFile);
+  for (const char* script : {"2,1,no", "4,2,43200", "6,1,1,5"}) {
+    const Outcome run = RunEncryption(script);
+    EXPECT_TRUE(run.Says(says)) << script << run;
+  }
+  EXPECT_EQ(ReadText(kEDifFile), text);
+}
+
 TEST(EncryptionMenu, GivesUpWhenNoJitterCanFit) {
   UseEDifFile(Replaced(kEDifSample, "86400", "0"));
   const Outcome run = RunEncryption("4,3,1800,,0,0");

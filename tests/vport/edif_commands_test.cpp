@@ -7,6 +7,7 @@
 #include "frame/console.h"
 #include "frame/text.h"
 #include "support/encryption.h"
+#include "support/ike_daemon.h"
 #include "support/xml.h"
 #include "vport/edif/display.h"
 #include "vport/edif/group_edits.h"
@@ -211,6 +212,59 @@ TEST(EDifDisplay, AnswersListRequests) {
   std::remove(kEDifFile);
   EXPECT_EQ(Serve(one, "--list auth all").out,
             std::string("Error reading confile file (") + kEDifFile + ")!\n");
+}
+
+// Names and values of the file reach the terminal with each control byte as "?".
+TEST(EDifDisplay, ShowsNoControlByteOfTheFile) {
+  UseEDifFile(Replaced(Replaced(kEDifSample, "vmware = no", "vmware = \x1b[2J\a"), "remote_1",
+                       "remote_\x1b[1"));
+  const Outcome whole = DisplayAll();
+  EXPECT_TRUE(whole.HasLine("vmware: ?[2J? (RO)")) << whole;
+  EXPECT_TRUE(whole.HasLine("remote_?[1")) << whole;
+  for (const Outcome& run : {whole, Serve(DisplayEConfigAllRemoteGroups, "--list remotes all"),
+                             Serve(CmdLineDisplayEDifRemoteGroup, "--list auth -vmware")}) {
+    EXPECT_EQ(run.out.find_first_of("\x1b\a"), run.out.npos) << run;
+  }
+  EXPECT_TRUE(
+      Serve(CmdLineDisplayEDifRemoteGroup, "--list auth -vmware").HasLine("vmware: ?[2J? (RO)"));
+  output.bXmlOutPut = true;
+  const Outcome xml = DisplayAll();
+  EXPECT_EQ(XmlError(xml.out), "");
+  EXPECT_EQ(xml.out.find_first_of("\x1b\a"), xml.out.npos) << xml;
+}
+
+// A key given twice holds its last value, as the daemon reads it. An edit of a file that gives one
+// twice could change the value that the daemon does not read, so none is made; a group given twice
+// is one group, whose member an edit finds in either body.
+TEST(EDifEdits, ReachTheValueThatTheDaemonHolds) {
+  ASSERT_TRUE(HaveIkeDaemonParser());
+  const std::string esp = "      esp_proposal = aes256gcm16\n";
+  const std::string twice = Replaced(kEDifSample, esp, esp + "      esp_proposal = aes128gmac\n");
+  UseEDifFile(twice);
+  EXPECT_EQ(Serve(DisplayEConfigAllRemoteGroups, "--list encryption all").out,
+            Heading("algorithm_config") + "esp_proposal: aes128gmac\n");
+  const Outcome whole = DisplayAll();
+  EXPECT_TRUE(whole.HasLine("esp_proposal: aes128gmac")) << whole;
+  EXPECT_FALSE(whole.Says("aes256gcm16")) << whole;
+  const Outcome refused = Set("-esp aes256gmac");
+  EXPECT_EQ(refused.result, 227);
+  EXPECT_EQ(refused.out,
+            "Config file /etc/swanctl/conf.d/auth-els.conf sets a key again at line 36. Command "
+            "aborted!\n");
+  EXPECT_EQ(ReadText(kEDifFile), twice);
+
+  const std::string rekey = "            rekey_time = 28800\n";
+  const std::string split =
+      Replaced(Replaced(kEDifSample, rekey, ""), "      rekey_2\n",
+               "      rekey_1\n      {\n" + rekey + "      }\n      rekey_2\n");
+  UseEDifFile(split);
+  EXPECT_EQ(Serve(DisplayEConfigAllRemoteGroups, "--list rekey all").out,
+            Heading("rekey_1") + "reauth_time: 86400\nrekey_time: 28800\n" +
+                "ike_auth_direct_child: true (*)\n" + Heading("rekey_2") +
+                "reauth_rekey_jitter: 2000\n");
+  EXPECT_EQ(Set("-rekeytime 43200").out, kUpdated);
+  EXPECT_EQ(ReadText(kEDifFile), Replaced(split, "28800", "43200"));
+  EXPECT_EQ(DaemonValue(kEDifFile, "auth-els.rekey_config.rekey_1.rekey_time"), "43200");
 }
 
 TEST(EDifEdits, ChangeTheirOwnMemberOnly) {

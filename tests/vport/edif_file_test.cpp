@@ -10,6 +10,7 @@
 #include "support/ike_daemon.h"
 #include "vport/edif/config_path.h"
 #include "vport/edif/host_config.h"
+#include "vport/edif/kinds.h"
 #include "vport/edif/lookup.h"
 #include "vport/edif/reader.h"
 #include "vport/edif/setters.h"
@@ -187,6 +188,90 @@ TEST(EDifFile, MarksTheFirstLineThatTheDaemonRefuses) {
   WriteText(kEDifFile, Replaced(kEDifSample, "esp_proposal", std::string("esp\0proposal", 13)));
   EDifConfigList list;
   EXPECT_EQ(ReadEDifConfigFile(list, kEDifFile).broken_line, 35U);
+}
+
+// The value that the library's views and edits take for a key by the daemon's name for it, as
+// "auth-els.rekey_config.rekey_1.rekey_time"; nothing for one that is commented out or missing.
+std::optional<std::string> LibraryValue(const EDifConfigList& list, const std::string& key) {
+  const std::vector<std::string> names = SplitFields(key, '.');
+  const std::string& member = names.back();
+  const std::string& group = names.at(names.size() - 2);
+  const EDifKind kind = KindOfMember(member).value_or(KindOfHeader(group).value());
+  const EDifPosition position = kind == kAlgorithm ? configGetGroupIndex(list, member, kind)
+                                                   : FindGroupMember(list, group, member, kind);
+  if (!position || list[*position].mode == EDifMode::kCommented) return std::nullopt;
+  return list[*position].text();
+}
+
+// Lines on which the daemon and the library must agree: whether the file is read whole, and then
+// the value of every key. A key given twice holds its last value, in one block or in a block given
+// twice; a name that the daemon splits refuses the file.
+TEST(EDifFile, HoldsEveryKeyAsTheDaemonDoes) {
+  ASSERT_TRUE(HaveIkeDaemonParser());
+  constexpr const char* kKeys[] = {
+      "auth-els.load",
+      "auth-els.vmware",
+      "auth-els.disabled_remotes.remote_1.wwpn",
+      "auth-els.disabled_remotes.remote_2.wwpn_separator",
+      "auth-els.rekey_config.rekey_1.rekey_time",
+      "auth-els.rekey_config.rekey_1.key_size",
+      "auth-els.rekey_config.rekey_2.reauth_rekey_jitter",
+      "auth-els.algorithm_config.esp_proposal",
+  };
+  const std::string esp = "      esp_proposal = aes256gcm16\n";
+  const std::string rekey = "            rekey_time = 28800\n";
+  const std::string end = "   }\n}\n";
+  const auto algorithms = [](const std::string& line) {
+    return "   algorithm_config\n   {\n" + line + "   }\n";
+  };
+  const struct {
+    std::string text;
+    std::optional<size_t> repeated;
+  } kCases[] = {
+      {kEDifSample, std::nullopt},
+      {Replaced(kEDifSample, esp, esp + "      esp_proposal = aes128gmac\n"), 36},
+      {Replaced(kEDifSample, esp, "      esp_proposal = aes128gmac\n" + esp), 36},
+      {Replaced(kEDifSample, end,
+                end.substr(0, 5) + algorithms("      esp_proposal = x\n") + "}\n"),
+       39},
+      {Replaced(kEDifSample, "   algorithm_config\n",
+                algorithms("      esp_proposal = y\n") + "   algorithm_config\n"),
+       39},
+      {Replaced(kEDifSample, rekey, rekey + "            rekey_time = 0\n"), 25},
+      {Replaced(kEDifSample, rekey, rekey + "            # rekey_time = 0\n"), std::nullopt},
+      {Replaced(kEDifSample, "      rekey_2\n",
+                "      rekey_1\n      {\n            rekey_time = 40000\n      }\n      rekey_2\n"),
+       30},
+      {Replaced(kEDifSample, "   algorithm_config\n",
+                "   rekey_config\n   {\n      rekey_1\n      {\n            key_size = 128\n"
+                "      }\n   }\n   algorithm_config\n"),
+       37},
+      {Replaced(kEDifSample, "   vmware = no\n", "   vmware = no\n   load = no\n   vmware = yes\n"),
+       6},
+      {Replaced(kEDifSample, esp, "      ESP_PROPOSAL = aes128gmac\n" + esp), std::nullopt},
+      {Replaced(kEDifSample, "wwpn_separator", "wwpn_Separator"), std::nullopt},
+      {Replaced(kEDifSample, esp, "      esp.proposal = x\n" + esp), std::nullopt},
+      {Replaced(kEDifSample, esp, "      esp,proposal = x\n" + esp), std::nullopt},
+      {Replaced(kEDifSample, esp, "      esp:proposal = x\n" + esp), std::nullopt},
+      {Replaced(kEDifSample, esp, "      esp\"proposal = x\n" + esp), std::nullopt},
+      {Replaced(kEDifSample, esp, "      esp#proposal = x\n" + esp), std::nullopt},
+      {Replaced(kEDifSample, "algorithm_config", "algorithm.config"), std::nullopt},
+      {Replaced(kEDifSample, "      rekey_2\n", "      rekey.2\n"), std::nullopt},
+      {Replaced(kEDifSample, esp, "      extra\n      {\n         a.b = c\n      }\n" + esp),
+       std::nullopt},
+  };
+  for (const auto& [text, repeated] : kCases) {
+    WriteText(kEDifFile, text);
+    EDifConfigList list;
+    const EDifReading reading = ReadEDifConfigFile(list, kEDifFile);
+    const bool whole = DaemonReadsWhole(kEDifFile);
+    ASSERT_EQ(!reading.broken_line, whole) << text;
+    EXPECT_EQ(reading.repeated_line, repeated) << text;
+    if (!whole) continue;
+    for (const char* key : kKeys) {
+      EXPECT_EQ(LibraryValue(list, key), DaemonValue(kEDifFile, key)) << key << "\n" << text;
+    }
+  }
 }
 
 TEST(EDifFile, LaysOutAHandWrittenFile) {

@@ -18,6 +18,20 @@ void SayResult(int result, const CommitTexts& texts) {
   }
 }
 
+using Refusal = std::optional<std::string> (*)(const EDifConfig& config);
+
+int UsingEDifConfig(Refusal refusal_of, const std::function<int(EDifConfigList&)>& use,
+                    const char* unreadable) {
+  EDifConfig config = LoadForMenu();
+  if (const auto refusal = refusal_of(config)) {
+    MenuPrint("%s\n", refusal->c_str());
+    return kEDifUnreadable;
+  }
+  if (config) return use(config.list);
+  MenuPrint("%s\n", unreadable);
+  return config.status;
+}
+
 }  // namespace
 
 EDifConfig LoadForMenu() {
@@ -26,14 +40,11 @@ EDifConfig LoadForMenu() {
 }
 
 int WithEDifConfig(const std::function<int(EDifConfigList&)>& edit, const char* unreadable) {
-  EDifConfig config = LoadForMenu();
-  if (const auto refusal = EDifEditRefusal(config)) {
-    MenuPrint("%s\n", refusal->c_str());
-    return kEDifUnreadable;
-  }
-  if (config) return edit(config.list);
-  MenuPrint("%s\n", unreadable);
-  return config.status;
+  return UsingEDifConfig(EDifEditRefusal, edit, unreadable);
+}
+
+int ShowEDifConfig(const std::function<int(EDifConfigList&)>& show) {
+  return UsingEDifConfig(EDifViewRefusal, show, kEDifUnreadableText);
 }
 
 int SayMissing(const char* text) {

@@ -16,9 +16,12 @@ inline constexpr size_t kEDifAnswerSize = 128;
 
 // The file as it is now; an empty list when no directory is known.
 EDifConfig LoadForMenu();
-// Runs `edit` on that list, or says that it cannot be read and gives the reader's result.
+// Runs `edit` on that list, or says that it cannot be read or changed and gives the reader's
+// result.
 int WithEDifConfig(const std::function<int(EDifConfigList&)>& edit,
                    const char* unreadable = kEDifUnreadableText);
+// The same for a view, which also shows a file that no change may touch.
+int ShowEDifConfig(const std::function<int(EDifConfigList&)>& show);
 
 // Says that a member is missing, and gives kEDifNothingFound.
 int SayMissing(const char* text);

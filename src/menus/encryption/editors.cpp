@@ -6,6 +6,7 @@
 #include "frame/input.h"
 #include "frame/numbers.h"
 #include "frame/status.h"
+#include "frame/text.h"
 #include "menus/encryption/editor_frame.h"
 #include "menus/engine/prompts.h"
 #include "menus/engine/screen.h"
@@ -52,7 +53,7 @@ bool IsInForce(const EDifConfigEntry& entry, const std::string& value) {
 std::optional<std::string> AskWord(const char* question, const EDifConfigEntry& entry,
                                    bool (*is_valid)(std::string_view),
                                    void (*refuse)(const std::string&)) {
-  const TextPrompt prompt = {.text = Format("%s [%s]: ", question, entry.text().c_str()),
+  const TextPrompt prompt = {.text = Format("%s [%s]: ", question, ShownText(entry.text()).c_str()),
                              .unreadable = kInvalidInputLine};
   while (const auto answer = AskText(prompt, entry.text())) {
     if (is_valid(*answer)) return answer;
@@ -71,15 +72,15 @@ int EditLoad(EDifConfigList& list) {
   const auto answer = AskWord(
       "Enter config load option", list[*position],
       [](auto word) { return Means(word, "yes") || Means(word, "no") || CheckNumber(word) >= 1; },
-      [](auto& word) { MenuPrint("Invalid config load option (%s)!\n", word.c_str()); });
+      [](auto& word) { MenuPrint("Invalid config load option (%s)!\n", ShownText(word).c_str()); });
   if (!answer) return VUMO_QUIT;
   if (IsInForce(list[*position], *answer)) {
-    MenuPrint("Config change not detected (load=%s)\n", answer->c_str());
+    MenuPrint("Config change not detected (load=%s)\n", ShownText(*answer).c_str());
     return kOk;
   }
-  MenuPrint("Applying config load setting (%s)...\n", answer->c_str());
+  MenuPrint("Applying config load setting (%s)...\n", ShownText(*answer).c_str());
   CommitText(list, *position, *answer,
-             {.failure = Format("Unable to update config (load=%s)!", answer->c_str())});
+             {.failure = Format("Unable to update config (load=%s)!", ShownText(*answer).c_str())});
   return kOk;
 }
 
@@ -87,7 +88,7 @@ int ShowVmware(EDifConfigList& list) {
   const EDifPosition position = FindTopMember(list, kVmwareKey);
   if (!position) return SayMissing("vmware parameter not found, command aborted!");
   MenuPrint("\nNotes: This parameter is read-only and cannot be modified.\n");
-  MenuPrint("vmware: %s\n", list[*position].text().c_str());
+  MenuPrint("vmware: %s\n", ShownText(list[*position].text()).c_str());
   return kOk;
 }
 
@@ -103,10 +104,10 @@ int EditDirectChild(EDifConfigList& list) {
       [](auto&) { MenuPrint(kCheckInputLine); });
   if (!answer) return VUMO_QUIT;
   if (IsInForce(list[*position], *answer)) {
-    MenuPrint("Config change not detected (%s)\n", answer->c_str());
+    MenuPrint("Config change not detected (%s)\n", ShownText(*answer).c_str());
     return kOk;
   }
-  MenuPrint("Modifying ike auth direct child setting to '%s'...\n", answer->c_str());
+  MenuPrint("Modifying ike auth direct child setting to '%s'...\n", ShownText(*answer).c_str());
   CommitText(list, *position, *answer);
   return kOk;
 }
@@ -264,7 +265,7 @@ int EditTime(const TimeEditor& editor, EDifConfigList& list) {
 
 int EDifConfigLoadAuthElsGroupMenu() { return WithEDifConfig(EditLoad); }
 
-int EDifConfigVMwareAuthElsGroupMenu() { return WithEDifConfig(ShowVmware); }
+int EDifConfigVMwareAuthElsGroupMenu() { return ShowEDifConfig(ShowVmware); }
 
 int EDifConfigReauthTimeRekeyGroupMenu() {
   return WithEDifConfig([](auto& list) { return EditTime(kReauthEditor, list); });

@@ -20,7 +20,7 @@ MenuItem Paused(const char* text, int (*dialogue)()) {
 }
 
 int EDifConfigDisplayAllCfgMenu() {
-  return WithEDifConfig(
+  return ShowEDifConfig(
       [](auto& list) { return DisplayHostEDifConfiguration(list, false, false); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/format.h"
 #include "frame/numbers.h"
+#include "frame/text.h"
 #include "menus/encryption/editor_frame.h"
 #include "menus/engine/prompts.h"
 #include "menus/engine/screen.h"
@@ -34,21 +35,24 @@ int EditWwpn(EDifConfigList& list, const std::string& group, const std::string& 
   }
 
   const auto answer =
-      AskWwpn({.text = Format("Enter new wwpn for %s [%s]: ", group.c_str(), wwpn.c_str())},
+      AskWwpn({.text = Format("Enter new wwpn for %s [%s]: ", ShownText(group).c_str(),
+                              ShownText(wwpn).c_str())},
               list[*position].active());
   if (!answer) return VUMO_QUIT;
   const char* const typed = answer->empty() ? wwpn.c_str() : answer->c_str();
   if (answer->empty() || SameWord(typed, wwpn)) {
-    MenuPrint("Config change not detected (%s)\n", typed);
+    MenuPrint("Config change not detected (%s)\n", ShownText(typed).c_str());
     return VUMO_RETURN_TO_PREV_MENU;
   }
   if (configFindDuplicateStringValue(list, typed, EDifKind::kRemote)) {
     MenuPrint("Duplicate remote port wwpn (%s)!\n", typed);
     return VUMO_RETURN_TO_PREV_MENU;
   }
-  MenuPrint("Setting new wwpn (%s) for %s...\n", typed, group.c_str());
-  CommitText(list, *position, typed,
-             {.success = Format("Config updated successful (%s wwpn=%s)\n", group.c_str(), typed)});
+  const std::string shown_group = ShownText(group);
+  MenuPrint("Setting new wwpn (%s) for %s...\n", typed, shown_group.c_str());
+  CommitText(
+      list, *position, typed,
+      {.success = Format("Config updated successful (%s wwpn=%s)\n", shown_group.c_str(), typed)});
   return kLeaveList;
 }
 
@@ -60,7 +64,7 @@ int EDifConfigDeleteRemoteGroupMenu(const std::string& group, const std::string&
   const int answer = GetMenuResponseInputFromUser(
       Format("\n\tWarning: You are about to delete selected remote port:\n\t%s [%s]\n\n"
              "\tDo you want to continue?",
-             group.c_str(), wwpn.c_str()));
+             ShownText(group).c_str(), ShownText(wwpn).c_str()));
   return answer == kYes ? DeleteEDifCfgRemotePort(group, wwpn) : kLeaveList;
 }
 
@@ -95,8 +99,9 @@ std::vector<MenuItem> PortItems(const EDifConfigList& list) {
     if (!position) continue;
     const std::string wwpn = list[*position].text();
     const char* const mark = list[*position].active() ? "" : " *";
-    items.push_back({.text = Format("%s [%s]%s", group.c_str(), wwpn.c_str(), mark),
-                     .action = [=] { return EdifRemoteGroupConfigMenu(group, wwpn); }});
+    items.push_back(
+        {.text = Format("%s [%s]%s", ShownText(group).c_str(), ShownText(wwpn).c_str(), mark),
+         .action = [=] { return EdifRemoteGroupConfigMenu(group, wwpn); }});
   }
   return items;
 }

@@ -6,6 +6,7 @@
 
 #include "frame/console.h"
 #include "frame/status.h"
+#include "frame/text.h"
 #include "report/lines.h"
 #include "vport/edif/edif_status.h"
 #include "vport/edif/syntax.h"
@@ -83,7 +84,8 @@ void ShowEntries(const EDifConfigList& list, Show show) {
     Trace("DisplayHostEDifConfiguration: name=%s group=%d cfgmode=%d", entry.shown_name().c_str(),
           static_cast<int>(entry.group), static_cast<int>(entry.mode));
     Trace("%s", TracedLine(entry).c_str());
-    if (entry.group != EDifKind::kPreamble) show(entry);
+    // A member that a later one sets again is not what the daemon holds.
+    if (entry.group != EDifKind::kPreamble && !entry.superseded) show(entry);
   }
 }
 
@@ -110,14 +112,16 @@ int DisplayHostEDifConfiguration(const EDifConfigList& list, bool emit_header, b
   return kOk;
 }
 
+// Names and values come from the file, which anyone who could write it may fill with control bytes.
 void PrintEDifHeading(const std::string& name, size_t rule_width) {
   PrintRule(rule_width);
-  vumoPrint("%s", name.c_str());
+  vumoPrint("%s", ShownText(name).c_str());
   PrintRule(rule_width);
 }
 
 void PrintEDifMember(const EDifConfigEntry& entry) {
-  vumoPrint("%s: %s", entry.shown_name().c_str(), MarkedValue(entry, kSpacedMarks).c_str());
+  vumoPrint("%s: %s", ShownText(entry.shown_name()).c_str(),
+            ShownText(MarkedValue(entry, kSpacedMarks)).c_str());
 }
 
 }  // namespace kavu

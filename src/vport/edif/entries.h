@@ -23,6 +23,7 @@ struct EDifConfigEntry {
   std::string comment;  // the remark after a value, with the blanks before it
   std::string written;  // the value as the file gave it, which is kept while it means the value
   EDifMode mode = EDifMode::kActive;
+  bool superseded = false;  // a later member sets the same key, and the daemon reads that one
 
   bool opens() const { return type == EDifType::kStructure && name.starts_with('{'); }
   bool closes() const { return type == EDifType::kStructure && name.starts_with('}'); }

@@ -23,17 +23,27 @@ EDifConfig LoadEDifConfig() {
   const EDifReading reading = ReadEDifConfigFile(config.list, config.path);
   config.status = config.not_regular ? kEDifFileMissing : reading.status;
   config.broken_line = reading.broken_line;
+  config.repeated_line = reading.repeated_line;
   if (config) CoreEDifConfigDisplay(config.list);
   return config;
 }
 
-std::optional<std::string> EDifEditRefusal(const EDifConfig& config) {
+std::optional<std::string> EDifViewRefusal(const EDifConfig& config) {
   if (config.not_regular) {
     return Format("Config file %s is not a regular file. Command aborted!", config.path.c_str());
   }
   if (config && config.broken_line) {
     return Format("Config file %s does not parse at line %zu. Command aborted!",
                   config.path.c_str(), *config.broken_line);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> EDifEditRefusal(const EDifConfig& config) {
+  if (auto refusal = EDifViewRefusal(config)) return refusal;
+  if (config && config.repeated_line) {
+    return Format("Config file %s sets a key again at line %zu. Command aborted!",
+                  config.path.c_str(), *config.repeated_line);
   }
   return std::nullopt;
 }

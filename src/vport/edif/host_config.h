@@ -17,8 +17,9 @@ struct EDifConfig {
   int status = kEDifFileDone;  // the reader's
   EDifConfigList list;
   std::string path;
-  std::optional<size_t> broken_line;  // the first line that the daemon's parser refuses
-  bool not_regular = false;           // something else than a regular file stands at the name
+  std::optional<size_t> broken_line;    // the first line that the daemon's parser refuses
+  std::optional<size_t> repeated_line;  // the first line that sets a key again
+  bool not_regular = false;             // something else than a regular file stands at the name
 
   explicit operator bool() const { return status == kEDifFileDone; }
 };
@@ -27,8 +28,11 @@ EDifConfig LoadEDifConfig();
 // The same for a report, which has said so when it fails.
 EDifConfig LoadEDifConfigOrSay();
 
-// Why the file is not to be changed, in words for the user: nothing when it may be. A file that the
-// daemon does not read whole would be written back with what the library made of it.
+// Why the file is not to be shown, in words for the user: nothing when it may be. What the daemon
+// does not read whole means nothing to it.
+std::optional<std::string> EDifViewRefusal(const EDifConfig& config);
+// The same for a change. Such a file would be written back with what the library made of it, and
+// in one that sets a key twice an edit could change a value that the daemon does not read.
 std::optional<std::string> EDifEditRefusal(const EDifConfig& config);
 
 // Writes the file and has the daemon reload it. 0, kRebootRequired when only the writing worked,

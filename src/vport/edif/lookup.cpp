@@ -15,10 +15,11 @@ struct Span {
   size_t end = 0;
 };
 
+// A member that a later one supersedes is not what the daemon reads, and no lookup finds it.
 template <typename Test>
 EDifPosition FindIn(const EDifConfigList& list, Span span, Test test) {
   for (size_t index = span.first; index < span.end; ++index) {
-    if (test(list[index])) return index;
+    if (!list[index].superseded && test(list[index])) return index;
   }
   return std::nullopt;
 }
@@ -54,11 +55,29 @@ Span BodyOf(const EDifConfigList& list, size_t header) {
   return {*open, end.value_or(list.size())};
 }
 
-// Where the members of a group are looked for.
-Span MembersOf(const EDifConfigList& list, std::string_view group, EDifKind kind) {
+// Where the members of a group are looked for. The daemon reads a numbered group that is given
+// twice as one, whose members are in either body.
+std::vector<Span> MembersOf(const EDifConfigList& list, std::string_view group, EDifKind kind) {
   const EDifPosition header = configGetGroupIndex(list, group, kind);
   if (!header) return {};
-  return IsNumberedGroup(kind) ? BodyOf(list, *header) : Span{*header, list.size()};
+  if (!IsNumberedGroup(kind)) return {{*header, list.size()}};
+  std::vector<Span> bodies;
+  for (size_t index = *header; index < list.size(); ++index) {
+    const EDifConfigEntry& entry = list[index];
+    if (entry.is_header() && entry.group == kind && SameWord(entry.name, group)) {
+      bodies.push_back(BodyOf(list, index));
+    }
+  }
+  return bodies;
+}
+
+template <typename Test>
+EDifPosition FindInGroup(const EDifConfigList& list, std::string_view group, EDifKind kind,
+                         Test test) {
+  for (const Span span : MembersOf(list, group, kind)) {
+    if (const EDifPosition found = FindIn(list, span, test)) return found;
+  }
+  return std::nullopt;
 }
 
 bool CanSearch(const char* function, const EDifConfigList& list, std::string_view name,
@@ -77,9 +96,11 @@ bool CanSearch(const char* function, const EDifConfigList& list, bool valid_kind
 
 EDifPosition FindMention(const EDifConfigList& list, std::string_view text, EDifKind kind,
                          std::string_view group = "") {
-  const Span span = group.empty() ? Span{0, list.size()} : MembersOf(list, group, kind);
-  return FindIn(list, span,
-                [&](auto& entry) { return entry.group == kind && Contains(entry.name, text); });
+  const auto mentions = [&](auto& entry) {
+    return entry.group == kind && Contains(entry.name, text);
+  };
+  return group.empty() ? FindIn(list, {0, list.size()}, mentions)
+                       : FindInGroup(list, group, kind, mentions);
 }
 
 EDifPosition Following(const EDifConfigList& list, EDifPosition position) {
@@ -112,8 +133,10 @@ std::optional<RemoteAnchor> WalkRemoteGroups(const EDifConfigList& list, std::st
 
 EDifPosition configGetGroupIndex(const EDifConfigList& list, std::string_view name, EDifKind kind) {
   if (TraceIfEmpty(__func__, list)) return std::nullopt;
+  // The daemon's keys are spelt exactly so; a group's name is found in any case.
   return Traced(__func__, name, kind, FindIn(list, {0, list.size()}, [&](auto& entry) {
-                  return entry.group == kind && SameWord(entry.name, name);
+                  return entry.group == kind &&
+                         (entry.is_member() ? entry.name == name : SameWord(entry.name, name));
                 }));
 }
 
@@ -127,18 +150,21 @@ std::vector<std::string> HeadersWith(const EDifConfigList& list, std::string_vie
   std::vector<std::string> names;
   for (const EDifConfigEntry& entry : list) {
     const size_t start = entry.name.find(text);
-    if (entry.is_header() && start != entry.name.npos) names.push_back(entry.name.substr(start));
+    if (!entry.is_header() || start == entry.name.npos) continue;
+    // The daemon reads a group given twice as one.
+    const std::string name = entry.name.substr(start);
+    if (std::ranges::find(names, name) == names.end()) names.push_back(name);
   }
   return names;
 }
 
 EDifPosition FindGroupMember(const EDifConfigList& list, std::string_view group,
                              std::string_view member, EDifKind kind) {
-  const Span span = MembersOf(list, group, kind);
   const auto named = [&](auto& entry) { return entry.is_member() && entry.name == member; };
-  const EDifPosition in_force = FindIn(
-      list, span, [&](auto& entry) { return named(entry) && entry.mode != EDifMode::kCommented; });
-  return in_force ? in_force : FindIn(list, span, named);
+  const EDifPosition in_force = FindInGroup(list, group, kind, [&](auto& entry) {
+    return named(entry) && entry.mode != EDifMode::kCommented;
+  });
+  return in_force ? in_force : FindInGroup(list, group, kind, named);
 }
 
 EDifPosition configSearchGroupEntry(const EDifConfigList& list, std::string_view group,

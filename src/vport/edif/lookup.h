@@ -19,7 +19,7 @@ EDifPosition configGetGroupIndex(const EDifConfigList& list, std::string_view na
 // The brace that closes the block of the header at `header`. Nothing when the file's braces do not
 // pair up, for then it could be another block's.
 EDifPosition FindClosingBrace(const EDifConfigList& list, size_t header);
-// The names of the headers that hold `text`, each from that text on.
+// The names of the headers that hold `text`, each from that text on, and each once.
 std::vector<std::string> HeadersWith(const EDifConfigList& list, std::string_view text);
 
 // The member of a group, spelt exactly so. An active one goes before one that is commented out.

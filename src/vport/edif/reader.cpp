@@ -57,13 +57,16 @@ class LineParser {
     const size_t end = std::min(text.find_first_of(" \t={}"), text.size());
     const std::string word = text.substr(0, end);
     const std::string rest = CoreLTrim(text.substr(end));
+    const bool statement = !rest.empty() && !rest.starts_with('{') && !IsComment(rest);
+    if (!CoreIsDaemonName(word)) Break();
     if (!word.empty() && rest.starts_with('=')) return TakeMember(word, rest.substr(1), false);
-    if (word.empty() || (!rest.empty() && !rest.starts_with('{') && !IsComment(rest))) {
+    if (word.empty() || statement) {
       if (!SameWord(word, kIncludeWord)) Break();
       return TakeUnknown(text);
     }
     // A name that is not a setting opens a block, whose brace may stand on a later line.
     state_.awaits_block = true;
+    state_.awaited_name = word;
     const auto kind = KindOfHeader(word);
     if (!kind && !rest.starts_with('{')) return TakeUnknown(text);
     if (!kind) {
@@ -140,6 +143,7 @@ class LineParser {
     state_.kind = KindOfMember(key).value_or(state_.kind);
     state_.awaits_brace &= commented;
     EDifConfigEntry& entry = configAdd(list_, key, state_.kind, EDifType::kString);
+    if (!commented) Supersede(key);
     entry.written = written;
     entry.sval = scanned.open ? written : scanned.value;
     entry.comment = remark;
@@ -161,16 +165,32 @@ class LineParser {
     return has_remark ? "" : rest;
   }
 
+  // The daemon's name of a key or a block at this place.
+  std::string PathOf(std::string_view name) const {
+    const auto& blocks = state_.open_blocks;
+    return (blocks.empty() ? std::string() : blocks.back().path + '.') + std::string(name);
+  }
+
+  // The last entry is the member in force by its name; one that an earlier line set no longer is.
+  void Supersede(std::string_view key) {
+    const auto [member, added] = state_.members.try_emplace(PathOf(key), list_.size() - 1);
+    if (added) return;
+    list_[std::exchange(member->second, list_.size() - 1)].superseded = true;
+    if (!state_.repeated_line) state_.repeated_line = state_.line;
+  }
+
   // These two give the kind of the brace.
   EDifKind OpenBlock() {
-    state_.open_blocks.push_back({state_.kind, std::exchange(state_.awaits_brace, false)});
+    state_.open_blocks.push_back({state_.kind, std::exchange(state_.awaits_brace, false),
+                                  PathOf(std::exchange(state_.awaited_name, {}))});
     return state_.kind;
   }
 
   EDifKind CloseBlock() {
     state_.awaits_brace = false;
     if (state_.open_blocks.empty()) return state_.kind;
-    const auto [opened, known] = state_.open_blocks.back();
+    const EDifKind opened = state_.open_blocks.back().kind;
+    const bool known = state_.open_blocks.back().known;
     state_.open_blocks.pop_back();
     const EDifKind kind = opened == kAlgorithms && state_.kind == kAlgorithm ? kAlgorithm : opened;
     state_.kind = known ? RuleOf(kind).after_brace : kind;
@@ -237,7 +257,8 @@ EDifReading ReadEDifConfigFile(EDifConfigList& list, const std::string& path) {
     start = end + 1;
   }
   EDifReading reading = {.status = content ? kEDifFileDone : kEDifFileError,
-                         .broken_line = state.broken_line};
+                         .broken_line = state.broken_line,
+                         .repeated_line = state.repeated_line};
   if (!state.ends_whole() && !reading.broken_line) reading.broken_line = state.line;
   CoreTrace("CoreEDifConfigCreateListFromFile: return %d", reading.status);
   return reading;

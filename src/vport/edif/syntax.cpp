@@ -19,6 +19,8 @@ bool CoreIsDelimiterChar(char c) { return Contains(" =()[]{};'", {&c, 1}); }
 
 bool CoreIsOperatorChar(char c) { return Contains("+-*/><^!%", {&c, 1}); }
 
+bool CoreIsDaemonName(std::string_view word) { return word.find_first_of(".,:\"#") == word.npos; }
+
 bool CoreIsEmptyStr(std::string_view text) { return AllOf(text, IsSpace); }
 
 bool CoreIsIntegerStr(std::string_view text) {

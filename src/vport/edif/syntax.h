@@ -69,6 +69,10 @@ std::optional<std::string> CoreGetRemotePortWWN(std::string_view text);
 // The number that is written as exactly this text, if there is one.
 std::optional<int> ExactInteger(std::string_view text);
 
+// Whether the IKE daemon takes the word as the name of a key or a section: its parser splits a
+// name at dots, commas, colons, quotes and remarks, and refuses the file then.
+bool CoreIsDaemonName(std::string_view word);
+
 // Names of sections and groups. The tests for groups pass the names of their sections too.
 bool CoreIsAuthElsGroupStr(std::string_view name);
 bool CoreIsDisabledRemotesGroupStr(std::string_view name);
