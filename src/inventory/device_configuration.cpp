@@ -108,8 +108,23 @@ bool Names(const Entry& entry, const TargetRecord& target) {
   return entry.node_name == target.wwnn() && entry.port_name == target.wwpn();
 }
 
+// The store's entry of the target, or null.
+const FoLunDataEntry* StoredEntryOf(const FoLunDataList& stored, const TargetRecord& target) {
+  return FindFirst(stored.entries,
+                   [&](const FoLunDataEntry& entry) { return Names(entry, target); });
+}
+
+// A target that is not online was asked nothing about its LUNs, which keep what the store has of
+// them; the live list would put back what was in force before the last save.
+const FoLunDataEntry* EntryKeptFor(const FoLunDataList& stored, const TargetRecord& target,
+                                   const FoLunDataEntry* live) {
+  const FoLunDataEntry* kept = target.online() ? nullptr : StoredEntryOf(stored, target);
+  return kept ? kept : live;
+}
+
 // False when the targets do not fit.
-bool CollectLunData(const DeviceRecord& port, const FoLunDataList& live, FoLunDataList& saved) {
+bool CollectLunData(const DeviceRecord& port, const FoLunDataList& live,
+                    const FoLunDataList& stored, FoLunDataList& saved) {
   for (const FoLunDataEntry* entry : UsedEntries(live)) {
     const TargetRecord* target =
         FindTargetByWWNNAndWWPNInTargetList(port, entry->node_name, entry->port_name);
@@ -117,7 +132,7 @@ bool CollectLunData(const DeviceRecord& port, const FoLunDataList& live, FoLunDa
     if (IsExcluded(*target)) {
       TraceLeftOut(*target, "FOLunDataList");
     } else {
-      StoreLunStates(*AppendEntry(saved) = *entry, *target);
+      StoreLunStates(*AppendEntry(saved) = *EntryKeptFor(stored, *target, entry), *target);
     }
   }
   for (const TargetRecord& target : port.targets()) {
@@ -125,6 +140,10 @@ bool CollectLunData(const DeviceRecord& port, const FoLunDataList& live, FoLunDa
     if (IsExcluded(target) || AnyOf(Filled(saved.entries, saved.entry_count), is_its)) continue;
     FoLunDataEntry* entry = AppendEntry(saved);
     if (!entry) return false;
+    if (const FoLunDataEntry* kept = EntryKeptFor(stored, target, nullptr)) {
+      *entry = *kept;
+      continue;
+    }
     entry->node_name = target.wwnn();
     entry->port_name = target.wwpn();
     entry->target_id = static_cast<uint8_t>(target.target_id());
@@ -209,17 +228,23 @@ bool UpdatePortSummary(const Exchange& exchange, const DeviceRecord& port,
 int SaveLinuxDeviceConfiguration(const DeviceRecord& port) {
   const Exchange exchange(__func__, port);
   const FoLunDataListPtr live_luns = NewFoLunDataList();
+  const FoLunDataListPtr stored_luns = NewFoLunDataList();
   const FoLunDataListPtr luns = NewFoLunDataList();
   FoPortSummaryList live_summary{};
   FoPortSummaryList summary{};
   bool by_port_name = true;
-  if (!exchange.Allocated({live_luns.get(), luns.get()}) ||
+  if (!exchange.Allocated({live_luns.get(), stored_luns.get(), luns.get()}) ||
       !exchange.Read(*live_luns, FoSource::kLive) ||
       !exchange.Read(live_summary, FoSource::kLive) || !exchange.ReadBindType(by_port_name)) {
     return -1;
   }
+  // Only the LUNs of a target that is not online need what the store has.
+  const auto offline = [](const TargetRecord& target) { return !target.online(); };
+  if (AnyOf(port.targets(), offline) && !exchange.Read(*stored_luns, FoSource::kPersistent)) {
+    return -1;
+  }
   // Both lists are complete before either is written.
-  if (!CollectLunData(port, *live_luns, *luns) ||
+  if (!CollectLunData(port, *live_luns, *stored_luns, *luns) ||
       !CollectPortSummary(port, by_port_name, live_summary, summary)) {
     exchange.CheckLunWrite(zdm::kBufferTooSmall);
     return -1;

@@ -87,6 +87,25 @@ std::optional<Outcome> UnreadRequest(const DeviceRecord& port) {
   return std::nullopt;
 }
 
+// Takes out the requests for LUNs of a target that is not online, which stays as the store has it,
+// after saying so once for each such target: the others are made all the same. The words of the
+// last one, when no request is left.
+std::optional<Outcome> DropOfflineRequests(const DeviceRecord& port) {
+  std::optional<Outcome> offline;
+  std::erase_if(g_headlunitemlist, [&](const LunItem& item) {
+    const TargetRecord* target =
+        FindTargetByWWNNAndWWPNInTargetList(port, item.node_name, item.port_name);
+    if (target == nullptr || target->online()) return false;
+    const Outcome said = OfflineTarget(port, *target);
+    if (!offline || offline->message != said.message) {
+      if (!output.bXmlOutPut) vumoPrint("%s", said.message.c_str());
+      offline = said;
+    }
+    return true;
+  });
+  return g_headlunitemlist.empty() ? offline : std::nullopt;
+}
+
 }  // namespace
 
 void AddLunItemToList(const LunItem& item, bool keep) {
@@ -125,6 +144,9 @@ int updateLunPersistentList(const DeviceRecord& port) {
 
 int saveLunDataSpecificTargetSpecificLun(const DeviceRecord* port) {
   if (!port) return ReportAdapterNotFound();
+  if (const std::optional<Outcome> offline = DropOfflineRequests(*port)) {
+    return output.bXmlOutPut ? Report(*offline) : offline->result;
+  }
   if (const std::optional<Outcome> unread = UnreadRequest(*port)) {
     FreeLunItemList();
     return Report(*unread);
@@ -183,8 +205,9 @@ int saveLunDataAll(const DeviceRecord* port, uint8_t change) {
   // changes.
   if (const auto unread = UnreadForSave(*port, nullptr)) return Report(*unread);
   if (port->targets().empty()) return Report(NoTargetsOn(*port, kNoBinding));
+  // A target that is not online keeps its LUNs as the store has them, and blocks no other.
   for (const TargetRecord& target : port->targets()) {
-    if (!FindEntry(*stored, target.wwnn(), target.wwpn())) continue;
+    if (!FindEntry(*stored, target.wwnn(), target.wwpn()) || !target.online()) continue;
     if (const auto unread = UnreadForSave(*port, &target)) return Report(*unread);
   }
   bool any_bound = false;

@@ -366,9 +366,20 @@ struct PortEnd {
   std::optional<Outcome> refused;
   Progress progress;
 };
-PortEnd SetAllTargets(const DeviceRecord& port, SpeedChange& change) {
+// Over all ports, a port that sees no target (its link down, not online, or an empty fabric) is
+// in a state, which is said and fails nothing; on its own it is refused.
+enum class NoTargets { kRefused, kState };
+PortEnd SetAllTargets(const DeviceRecord& port, SpeedChange& change,
+                      NoTargets no_targets = NoTargets::kRefused) {
   std::optional<Outcome> end = Refusal(port, DisplayModel(port));
-  if (!end && port.targets().empty()) end = NoTargetsOn(port, kAdapterNotFound);
+  if (!end && port.targets().empty()) {
+    const Outcome none = NoTargetsOn(port, kAdapterNotFound);
+    if (no_targets == NoTargets::kState) {
+      Say(none.message);
+      return {};
+    }
+    end = none;
+  }
   if (end) {
     Say(end->message);
     change.failed = true;
@@ -475,7 +486,7 @@ int SetFCTargetLinkSpeedAllTargetsAllHBAs() {
       Report(NotSupportedOn(port, kModelUnsupported));
       return kOk;
     }
-    ends.emplace_back(&port, SetAllTargets(port, change));
+    ends.emplace_back(&port, SetAllTargets(port, change, NoTargets::kState));
     return kOk;
   });
   change.failed |= walked.result != 0;

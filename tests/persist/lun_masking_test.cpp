@@ -64,6 +64,49 @@ TEST(LunMasking, AllLunsOfAListNotReadWholeAreRefused) {
   EXPECT_EQ(EnabledLuns(), enabled);
 }
 
+// A target that did not answer its ready check is offline: its LUNs are not known, which is its
+// state. A change of every LUN, or of a list that names one of its LUNs beside another's, is made
+// on the other targets and leaves its LUNs as the store has them, on the command line and in the
+// menu; a change of its LUNs alone says so and changes nothing.
+TEST(LunMasking, AnOfflineTargetBlocksNoChangeOfTheOthers) {
+  UseDisks();
+  Do("-p 0 bind all");
+  Do("-m 0" + Names(1) + " 1 0");
+  const std::string kOffline = "Target 51:00:00:00:00:00:00:01 (HBA 0) is offline!";
+  const std::string kFirstDisk = "tgt-0-di-0-lun-disabled=" + std::string(63, '0') + "2\\;";
+  ASSERT_THAT(Store(), HasSubstr(kFirstDisk));
+  InjectFault("ZDSendScsiPassThruFC wwpn=5100000000000001 opcode=0x0 status=0x20000075");
+  const struct {
+    std::string line;
+    std::string enabled;  // of the LUNs of the other two disks
+  } cases[] = {
+      {"-m 0 unselect all", "NNNN"},
+      {"-m 0 select all", "YYYY"},
+      {"-m 0" + Names(1) + " 0 0" + Names(2) + " 1 0", "YNYY"},
+  };
+  for (const auto& [line, enabled] : cases) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, 0) << line << run;
+    EXPECT_TRUE(run.Says("LUN persistent data saved successfully.")) << line << run;
+    EXPECT_EQ(run.HasLine(kOffline), line.find(Names(1)) != std::string::npos) << line << run;
+    EXPECT_EQ(EnabledLuns(), enabled) << line;
+    EXPECT_THAT(Store(), HasSubstr(kFirstDisk)) << line;
+  }
+  const std::string before = Store() + OptionsFile();
+  const Outcome alone = RunHost("-m 0" + Names(1) + " 0 0");
+  EXPECT_EQ(alone.result, 119) << alone;
+  EXPECT_TRUE(alone.HasLine(kOffline)) << alone;
+  EXPECT_FALSE(alone.Says("saved successfully")) << alone;
+  EXPECT_EQ(Store() + OptionsFile(), before);
+  // Configure all LUNs, Disable.
+  const Outcome menu = RunMenuScript(KAVU_SelectiveLUNsMenu, 0, "3,2,,0,0");
+  EXPECT_TRUE(menu.Says("LUN persistent data saved successfully.")) << menu;
+  EXPECT_FALSE(menu.Says("not added")) << menu;
+  InjectFault("");
+  EXPECT_EQ(EnabledLuns(), "YNNNNN");
+  EXPECT_THAT(Store(), HasSubstr(kFirstDisk));
+}
+
 // The list of a target's LUNs to view or change says so above them, as the other lists do.
 TEST(LunMasking, TheLunListOfATargetWhoseLunsWentUnreadSaysSo) {
   UseDisks();

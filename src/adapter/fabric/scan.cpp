@@ -245,6 +245,12 @@ void NoteUnreadView(const HbaAdapter& adapter) {
   if (const auto port = adapter.Port()) g_topoUnread.push_back(port->port_name);
 }
 
+// Only when its port's attributes say so: one whose attributes could not be read may be up.
+bool LinkIsDown(const HbaAdapter& adapter) {
+  const auto port = adapter.Port();
+  return port && port->port_state != hba::kPortStateOnline;
+}
+
 // An adapter of which this cannot be told counts as physical.
 bool IsVirtual(const HbaAdapter& adapter, const std::string& name, uint32_t index) {
   CoreTrace(
@@ -279,17 +285,20 @@ std::optional<Topology> ScanAdapter(uint32_t index) {
 
   AdapterScan scan = {.adapter = adapter.handle()};
   const CtAnswer list = scan.Noted(GetInterconnectElementList(adapter.handle()));
+  // A port whose link is down, or that is not online, has no fabric to answer: that its requests
+  // fail is its state, and the adapter stands alone in its view.
+  const bool link_down = LinkIsDown(adapter);
   Topology topology;
   if (list) {
     for (const ByteView entry : list->Entries(kCtListEntrySize)) {
       topology.push_back(ScanElement(scan, NameAt(entry)));
     }
-  } else if (!list.failed) {
+  } else if (!list.failed || link_down) {
     topology.push_back(DescribeAdapter(adapter, scan));
   }
   // The report names the port of a view that could not be read whole. A list of elements that
   // could not be read leaves no stand-in for a fabric that may be there.
-  if (scan.failed) NoteUnreadView(adapter);
+  if (scan.failed && !link_down) NoteUnreadView(adapter);
   return topology;
 }
 

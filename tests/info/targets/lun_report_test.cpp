@@ -85,8 +85,8 @@ TEST(LunReport, SaysWhatIsMissing) {
       << unasked;
   EXPECT_FALSE(unasked.Says("Current target (" + kFirstArray + ") has no LUN(s)!")) << unasked;
   EXPECT_TRUE(unasked.out.ends_with("has no LUN(s)!\n")) << unasked;
-  ExpectFailure("-l 0 " + kFirstArray + " 0", 9,
-                "Unable to read every LUN of Target " + kFirstArray + " (HBA 0)!");
+  ExpectFailure("-l 0 " + kFirstArray + " 0", 119,
+                "Target " + kFirstArray + " (HBA 0) is offline!");
   InjectFault("");
   UseTargets("");
   EXPECT_EQ(RunHost("-l 0").out, "No fabric attached devices on selected HBA 0!\n");
@@ -176,13 +176,17 @@ TEST(UdevNames, AMissingLunIsAStatusInXml) {
 }
 
 // A LUN of a target whose LUNs the adapter could not list is not known to be absent: naming it,
-// or deleting its name, says that the port could not be read, and writes nothing.
+// or deleting its name, says what could not be read, and writes nothing. A target that the adapter
+// could not ask is offline, and that is said.
 TEST(UdevNames, ALunThatCouldNotBeListedIsNotCalledMissing) {
-  InjectFault("ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070");
   ForgetDeviceCalls();
   for (const char* line : {"-pl 0 --set 0 1 one", "-pl 0 --del 0 1 one"}) {
+    InjectFault("ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070");
+    ExpectFailure(line, 119, "Target " + kFirstArray + " (HBA 0) is offline!");
+    InjectFault("ZDSendScsiReportLunsCmdFC port=0 nth=1 status=0x20000070");
     ExpectFailure(line, 9, "Unable to read every LUN of Target " + kFirstArray + " (HBA 0)!");
   }
+  InjectFault("ZDSendScsiPassThruFC port=0 nth=1 status=0x20000070");
   EXPECT_TRUE(DeviceCalls("ZDSetLunUdevName").empty());
   EXPECT_TRUE(DeviceCalls("ZDDeleteLunUdevName").empty());
   // A target that was read whole still has its missing LUN said as such.

@@ -105,10 +105,10 @@ TEST(TargetReport, AnOfflineTargetIsShownOfflineAndFailsNothing) {
     EXPECT_EQ(run.result, 0) << line << run;
     EXPECT_FALSE(run.Says("Unable to")) << line << run;
   }
+  // A LUN of its own is not known: the report of it says that the target is offline.
   const Outcome one = RunHost("-l 0 50:00:00:00:00:00:00:d1 0");
-  EXPECT_EQ(one.result, 9) << one;  // a LUN of its own that is not known
-  EXPECT_TRUE(one.Says("Unable to read every LUN of Target 50:00:00:00:00:00:00:d1 (HBA 0)!"))
-      << one;
+  EXPECT_EQ(one.result, 119) << one;
+  EXPECT_EQ(one.out, "Target 50:00:00:00:00:00:00:d1 (HBA 0) is offline!\n") << one;
 }
 
 // A target that answered but whose LUNs the adapter could not list or probe has a count of LUNs
