@@ -76,9 +76,10 @@ void Field::ReplaceId(uint16_t id) {
 void Field::StoreIn(ByteWriter image) const { image.Put(offset, ByteView(bytes).Clip(0, size)); }
 
 WalkResult Walk(std::string_view file, const Dialect& dialect, size_t image_size,
-                const Visitor& visit) {
+                const Visitor& visit, const FieldOrder* order) {
   const int overrun = dialect.notation == Notation::kNvram ? kFileCorrupted : kInvalidData;
   Packer packer;
+  size_t index = 0;
   for (size_t number = 1; !file.empty(); ++number) {
     const std::string_view source = TakeLine(file);
     if (LacksValue(source)) {
@@ -86,8 +87,12 @@ WalkResult Walk(std::string_view file, const Dialect& dialect, size_t image_size
       return {kInvalidData, packer.offset()};
     }
     const Line line = ParseLine(source, dialect);
-    if (line.kind == Kind::kComment || (line.kind == Kind::kText && dialect.skips_text)) continue;
+    if (IsPassedOver(line, dialect)) continue;
     if (!IsReadable(line, dialect.notation)) return {kInvalidData, packer.offset()};
+    if (order != nullptr && !IsFieldAt(*order, index++, line)) {
+      Trace("Line %zu of the file is not the field of the table at its place!", number);
+      return {.status = kInvalidData, .end = packer.offset(), .misnamed = true};
+    }
     if (line.kind == Kind::kUntyped) {
       Trace("UNKNOWN tmpshort=%d", static_cast<int>(line.key));
     }
@@ -101,13 +106,16 @@ WalkResult Walk(std::string_view file, const Dialect& dialect, size_t image_size
 }
 
 WalkResult Apply(std::string_view file, const Dialect& dialect, ByteWriter image,
-                 const Visitor& visit) {
-  return Walk(file, dialect, image.size(), [&](Field& field) -> int {
-    if (dialect.notation == Notation::kTable && SpillsIntoNextField(field)) return kInvalidData;
-    if (const int status = visit ? visit(field) : 0) return status;
-    if (field.store) field.StoreIn(image);
-    return 0;
-  });
+                 const Visitor& visit, const FieldOrder* order) {
+  return Walk(
+      file, dialect, image.size(),
+      [&](Field& field) -> int {
+        if (dialect.notation == Notation::kTable && SpillsIntoNextField(field)) return kInvalidData;
+        if (const int status = visit ? visit(field) : 0) return status;
+        if (field.store) field.StoreIn(image);
+        return 0;
+      },
+      order);
 }
 
 }  // namespace kavu::datfile

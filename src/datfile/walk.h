@@ -7,6 +7,7 @@
 
 #include "datfile/bits.h"
 #include "datfile/line.h"
+#include "datfile/names.h"
 #include "frame/bytes.h"
 
 namespace kavu::datfile {
@@ -41,17 +42,21 @@ using Visitor = std::function<int(Field&)>;
 struct WalkResult {
   int status = 0;
   size_t end = 0;  // the number of complete bytes described so far
+  // It stopped at a line that is not the field that the layout has at its place.
+  bool misnamed = false;
 };
 
 // Shows each field to `visit` and changes no image. A line without a value, and a number without a
 // value or without a width, are invalid data. So is a field that ends past `image_size`, except
-// that an NVRAM file is then corrupt.
+// that an NVRAM file is then corrupt. With an `order`, each line must be the field at its place in
+// it, by name and type, or the file is invalid data: a line renamed, moved, given twice or left
+// out before the last. A file may end early.
 WalkResult Walk(std::string_view file, const Dialect& dialect, size_t image_size,
-                const Visitor& visit);
+                const Visitor& visit, const FieldOrder* order = nullptr);
 
 // The same walk, which stores each field once `visit` has seen, and perhaps changed, it. Other
 // bytes stay as they are. In a table, a value that would spill into the next field is invalid data.
 WalkResult Apply(std::string_view file, const Dialect& dialect, ByteWriter image,
-                 const Visitor& visit = {});
+                 const Visitor& visit = {}, const FieldOrder* order = nullptr);
 
 }  // namespace kavu::datfile

@@ -5,6 +5,7 @@
 #include "datfile/walk.h"
 #include "frame/checksum.h"
 #include "frame/log.h"
+#include "nvram/definition_files.h"
 #include "nvram/nvram_status.h"
 #include "nvram/serial_number.h"
 
@@ -115,17 +116,34 @@ int BuildNvramImage(const DeviceRecord& port, const std::string& path, ByteWrite
   if (file.status != kOk) return file.status;
   if (file.text().size() < image.size()) return kNvramFileTooShort;
   Trace("fileSize=%zu bufSize=%zu", file.text().size(), image.size());
+  std::optional<FieldOrder> order;
+  if (rules.ids && rules.named) {
+    const std::string names = FindNVRAMDir(port, *rules.ids).path;
+    order = LoadFieldOrder(names, kNvramDialect);
+    if (!order) {
+      Trace("%s: The definition file %s cannot be read!", rules.name, names.c_str());
+      return kInvalidData;
+    }
+  }
 
   Landmarks marks;
-  const auto [status, end] = Walk(file.text(), kNvramDialect, image.size(), [&](Field& field) {
-    if (const int mismatch = CheckIds(field, rules)) return mismatch;
-    marks.Note(field);
-    rules.place ? rules.place(field, image) : StoreField(field, image);
-    return kOk;
-  });
+  const auto [status, end, misnamed] =
+      Walk(file.text(), kNvramDialect, image.size(), [&](Field& field) {
+        if (const int mismatch = CheckIds(field, rules)) return mismatch;
+        marks.Note(field);
+        rules.place ? rules.place(field, image) : StoreField(field, image);
+        return kOk;
+      });
   if (status != kOk) return status;
   if (const int refusal = FinishSerialArea(port, image, marks, rules)) return refusal;
   if (end != image.size()) return kFileCorrupted;
+  // A file of the image's size and ids whose lines are not the fields they name is damaged all the
+  // same. The walk above tells a file of another size or board by its own results.
+  if (order) {
+    const WalkResult named = Walk(
+        file.text(), kNvramDialect, image.size(), [](Field&) { return kOk; }, &*order);
+    if (named.status != kOk) return named.status;
+  }
   const int result = Seal(image, marks, rules);
   Trace("%s: return %d", rules.name, result);
   return result;
@@ -142,9 +160,12 @@ int updateGlobalNvramBuffer(const DeviceRecord& port, const std::string& path, B
                             const BuildOptions& options) {
   const std::optional<NvramIds> ids = GetNvramIds(port);
   if (!ids) return kNvramReadFailed;
-  return BuildNvramImage(
-      port, path, image,
-      {.name = __func__, .ids = ids, .options = options, .checksum = NvramChecksum::kGlobal});
+  return BuildNvramImage(port, path, image,
+                         {.name = __func__,
+                          .ids = ids,
+                          .options = options,
+                          .checksum = NvramChecksum::kGlobal,
+                          .named = false});
 }
 
 int updateIscsiNvramBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image) {

@@ -47,6 +47,8 @@ struct NvramBuildRules {
   BuildOptions options = {};
   bool trims_serial_area = true;  // clear all but its last three bytes
   NvramChecksum checksum = NvramChecksum::kPort;
+  // With `ids`, each line must be the field that the port's definition file names at its place.
+  bool named = true;
   // Takes what it wants of a field. Without it every field is stored.
   std::function<void(const datfile::Field& field, ByteWriter image)> place = {};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datfile/bits.h"
 #include "datfile/walk.h"
 #include "frame/files.h"
 #include "frame/format.h"
@@ -79,14 +80,20 @@ constexpr TemplateField kTemplateFields[] = {
     {111, 342, kWholeValue, true},                // link down timeout
 };
 
+// A switch is a line of its own, one bit wide, as in the definition files.
 void TakeField(const TemplateField& wanted, const Field& field, ByteWriter image) {
   const bool small = image.size() == zdm::kSmallNvramSize;
-  if (field.kind != datfile::Kind::kNumber || field.size == 0 ||
+  if (field.kind != datfile::Kind::kNumber || field.bytes.empty() ||
       field.offset != (small ? wanted.small_offset : wanted.large_offset)) {
     return;
   }
-  if (wanted.bit == kWholeValue) return field.StoreIn(image);
-  const uint8_t taken = field.size == 1 ? field.U8() & wanted.bit : 0;
+  if (wanted.bit == kWholeValue) {
+    if (field.size > 0) field.StoreIn(image);
+    return;
+  }
+  const size_t bit = field.position % datfile::kBitsInByte;
+  if (field.width != 1 || (1U << bit) != wanted.bit) return;
+  const uint8_t taken = (*field.value & 1U) != 0 ? wanted.bit : 0;
   image.PutU8(field.offset, (*image.U8(field.offset) & ~wanted.bit) | taken);
 }
 

@@ -4,6 +4,7 @@
 #include "frame/status.h"
 #include "tables/block_fitters.h"
 #include "tables/layouts.h"
+#include "tables/templates.h"
 
 namespace kavu {
 namespace {
@@ -40,7 +41,9 @@ int updateBufferFromHex32File(const DeviceRecord& port, const std::string& path,
 
 int updateKesraBoardConfigBuffer(const DeviceRecord& port, const std::string& path,
                                  ByteWriter image) {
-  const BuildRules rules = {"updateKesraBoardConfigBuffer", datfile::kBoardConfigDialect};
+  const BuildRules rules = {.name = "updateKesraBoardConfigBuffer",
+                            .dialect = datfile::kBoardConfigDialect,
+                            .named_by = kKesraBoardConfigTemplate};
   return MergeFile(port, path, image, rules).status;
 }
 

@@ -9,6 +9,7 @@
 #include "frame/status.h"
 #include "nvram/image.h"
 #include "tables/tables_status.h"
+#include "tables/templates.h"
 #include "zdm/nvram.h"
 
 namespace kavu {
@@ -118,26 +119,42 @@ Build Run(Walk walk, const DeviceRecord& port, const std::string& path, Image im
 
   // Files are matched against ids that this run read, never against those of an unread copy.
   std::optional<SubsystemIds> ids = SubsystemIds{};
-  if (rules.vendor || rules.device) ids = NvramSubsystemIds(port);
+  const bool matched = rules.vendor || rules.device;
+  if (matched) ids = NvramSubsystemIds(port);
   if (!ids) return {.status = kNvramReadFailed};
+  std::optional<datfile::FieldOrder> order;
+  if (rules.named_by != nullptr) {
+    const std::optional<std::string> names =
+        FindNamingTemplate(matched ? ids : std::nullopt, rules.named_by);
+    if (names) order = datfile::LoadFieldOrder(*names, rules.dialect, rules.named_times);
+    if (!order) {
+      Trace("%s: The template %s that names the fields cannot be read!", rules.name,
+            rules.named_by);
+      return {.status = kInvalidData};
+    }
+  }
   Build build;
   Checker checker(port, *ids, rules, build);
   std::optional<BlockCheck> blocks;
   if (rules.layout) blocks.emplace(*rules.layout, ImageSize(image));
   bool by_rule = false;
-  const datfile::WalkResult result = walk(source.text(), rules.dialect, image, [&](Field& field) {
-    if (field.key != Key::kNone) {
-      Trace("%s: field at 0x%zx is 0x%x", rules.name, field.offset, field.U32());
-    }
-    int status = checker.Check(field);
-    if (status == 0 && blocks && (status = blocks->Check(rules.name, field)) != 0) {
-      build.misplaced = true;
-    }
-    const int verdict = status != 0 ? status : visit ? visit(field) : 0;
-    by_rule = verdict != 0;
-    return verdict;
-  });
+  const datfile::WalkResult result = walk(
+      source.text(), rules.dialect, image,
+      [&](Field& field) {
+        if (field.key != Key::kNone) {
+          Trace("%s: field at 0x%zx is 0x%x", rules.name, field.offset, field.U32());
+        }
+        int status = checker.Check(field);
+        if (status == 0 && blocks && (status = blocks->Check(rules.name, field)) != 0) {
+          build.misplaced = true;
+        }
+        const int verdict = status != 0 ? status : visit ? visit(field) : 0;
+        by_rule = verdict != 0;
+        return verdict;
+      },
+      order ? &*order : nullptr);
   build.status = result.status;
+  build.misplaced |= result.misnamed && blocks;
   build.damaged_line = result.status != 0 && !by_rule;
   build.names_table = blocks && blocks->named();
   build.end = result.end;

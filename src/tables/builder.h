@@ -63,6 +63,10 @@ struct BuildRules {
   bool checks_chip_revision = false;
   // Where the table's parts lie; a file whose lines stray from it is invalid data.
   std::optional<TableLayout> layout = {};
+  // The installed template whose lines name the table's fields, a board's own first, and how many
+  // times a file gives them. Each line of a file must then be the field that it names there.
+  const char* named_by = nullptr;
+  size_t named_times = 1;
 };
 
 // What a walk found.
@@ -73,8 +77,8 @@ struct Build {
   bool vendor_mismatch = false;
   // The walk stopped at a line that the dialect refuses, not at a rule: the file is damaged.
   bool damaged_line = false;
-  // It stopped at a line that strays from the table's layout, and whether the file named the table
-  // before then; one that did not is for another table.
+  // It stopped at a line that strays from the table's layout or is not the field at its place, and
+  // whether the file named the table before then; one that did not is for another table.
   bool misplaced = false;
   bool names_table = false;
   std::vector<size_t> checksums = {};  // the offsets of the checksum fields

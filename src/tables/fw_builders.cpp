@@ -101,11 +101,24 @@ std::optional<TableLayout> FwAreaTable(ChipType chip, uint32_t region) {
   return table;
 }
 
+// The template that names the fields of the table of `region`. Of the serdes tables, the largest
+// names all that the smaller one does.
+const char* FwAreaTemplateName(ChipType chip, uint32_t region) {
+  if (region == zdm::region::kSerdes) return kLargestSerdesTemplate;
+  if (IsFcBoardConfigRegion(region)) {
+    const BoardConfigLayout* board = FindBoardConfigLayout(chip);
+    return board != nullptr ? board->template_name : nullptr;
+  }
+  const PreloadLayout* preload = IsPreloadRegion(region) ? FindPreloadLayout(chip) : nullptr;
+  return preload != nullptr ? preload->template_name : nullptr;
+}
+
 // The rules that merging, validating and fitting start from: those for the signature and the
 // table's parts.
 BuildRules FwAreaRules(const char* name, ChipType chip, uint32_t region) {
   BuildRules rules = {.name = name, .dialect = datfile::kFwAreaDialect};
   rules.layout = FwAreaTable(chip, region);
+  rules.named_by = FwAreaTemplateName(chip, region);
   if (IsFcBoardConfigRegion(region)) rules.signatures = BoardConfigParts(chip).SerdesSignatures();
   if (const auto expected = LeadingSignature(chip, region)) rules.signatures = {{{}, {*expected}}};
   if (IsPreloadRegion(region)) {
@@ -160,7 +173,8 @@ int MergeBoardConfig(const BoardConfigMerge& merge, const DeviceRecord& port,
                       .device = IdRule{.wildcards = Wildcards::kBoth, .file = kSerdesFile},
                       .signatures = parts.SerdesSignatures(),
                       .checks_chip_revision = true,
-                      .layout = FwAreaTable(chip, zdm::region::kFcBoardConfig)};
+                      .layout = FwAreaTable(chip, zdm::region::kFcBoardConfig),
+                      .named_by = FwAreaTemplateName(chip, zdm::region::kFcBoardConfig)};
   const BoardConfigLayout* layout = FindBoardConfigLayout(chip);
   if (layout != nullptr && (chip == kChipFenno || merge.checks_every_header)) {
     const auto offset = IsKesraChip(chip) ? std::nullopt : std::optional<size_t>(0);

@@ -92,6 +92,8 @@ inline constexpr int kBbScnShift = 4;
 
 inline constexpr size_t kSerdesTableSize = 0x8000;
 inline constexpr size_t kSerdesEntrySize = 8;
+// The template of the serdes table with the most entries.
+inline constexpr char kLargestSerdesTemplate[] = "serdes_table_32.dat";
 // Each field of the serdes table of the older chips, by its name.
 extern const FieldNames kSerdesTableFields;
 

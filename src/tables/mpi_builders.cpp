@@ -2,6 +2,7 @@
 
 #include "frame/status.h"
 #include "tables/layouts.h"
+#include "tables/templates.h"
 #include "zdm/regions.h"
 
 namespace kavu {
@@ -19,12 +20,15 @@ int SealMpiSection(const char* name, ByteWriter image, size_t start, size_t end)
   return SealSection(name, image, start + kSectionChecksumOffset, {start, end});
 }
 
-BuildRules MpiRules(const char* name, uint32_t expected) {
-  const TableLayout& layout = expected == signature::kDcbx ? EPortTableLayout() : MpiTableLayout();
+// An E-port file gives a section for each port, each as the chip's DCBX template names it.
+BuildRules MpiRules(const char* name, uint32_t expected, ChipType chip) {
+  const bool eport = expected == signature::kDcbx;
   return {.name = name,
           .dialect = datfile::kMpiDialect,
           .signatures = {{{}, {expected}}},
-          .layout = layout};
+          .layout = eport ? EPortTableLayout() : MpiTableLayout(),
+          .named_by = eport ? DcbxTemplateName(chip) : kMpiTemplateName,
+          .named_times = eport ? kEPortSections : 1};
 }
 
 TableLayout MakeMpiLayout() {
@@ -50,7 +54,7 @@ TableLayout MakeEPortLayout() {
 // Nothing is stored until `skipped` signature lines have gone by and another one comes.
 int MergeEPortSections(const char* name, size_t skipped, const DeviceRecord& port,
                        const std::string& path, ByteWriter all_ports, uint32_t region) {
-  BuildRules rules = MpiRules(name, signature::kDcbx);
+  BuildRules rules = MpiRules(name, signature::kDcbx, port.chip_type());
   rules.vendor = IdRule{.wildcards = Wildcards::kAllOnes};
   rules.device = IdRule{.wildcards = Wildcards::kZero, .replaced = false};
   size_t sections = 0;
@@ -68,7 +72,7 @@ int MergeEPortSections(const char* name, size_t skipped, const DeviceRecord& por
 }  // namespace
 
 int updateMpiBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image) {
-  BuildRules rules = MpiRules("updateMpiBuffer", signature::kMpiConfig);
+  BuildRules rules = MpiRules("updateMpiBuffer", signature::kMpiConfig, port.chip_type());
   rules.vendor = rules.device = IdRule{.wildcards = Wildcards::kAllOnes};
   return FinishMpiTable(image, MergeFile(port, path, image, rules), rules);
 }
@@ -85,7 +89,7 @@ int PopulateMpiBufferReadFromFile(const DeviceRecord& port, size_t size, const s
 int ValidateMpiBufferForSaveToFileOperation(const DeviceRecord& port,
                                             const std::string& template_path, ByteWriter image) {
   const BuildRules rules =
-      MpiRules("ValidateMpiBufferForSaveToFileOperation", signature::kMpiConfig);
+      MpiRules("ValidateMpiBufferForSaveToFileOperation", signature::kMpiConfig, port.chip_type());
   const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
   if (!ids) return kNvramReadFailed;
   const Build build = WalkTemplate(port, template_path, image.size(), rules, [&](Field& field) {

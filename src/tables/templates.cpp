@@ -67,10 +67,21 @@ std::optional<std::string> FindFWAreaTemplateDir(SubsystemIds ids, std::string_v
   return std::nullopt;
 }
 
+std::optional<std::string> FindNamingTemplate(std::optional<SubsystemIds> ids,
+                                              std::string_view name) {
+  if (ids) return FindFWAreaTemplateDir(*ids, name);
+  std::string path = TemplatePath(name);
+  if (isFileExists(path)) return path;
+  return std::nullopt;
+}
+
+const char* DcbxTemplateName(ChipType chip) {
+  return chip == kChip8021 ? "r7ncfg1.dat" : "kesracfg1.dat";
+}
+
 std::optional<std::string> FindMpiTemplateDir(ChipType chip) {
-  const std::string path = TemplatePath(chip == kChip8001   ? "mpicfg1.dat"
-                                        : chip == kChip8021 ? "r7ncfg1.dat"
-                                                            : "kesracfg1.dat");
+  const std::string path =
+      TemplatePath(chip == kChip8001 ? kMpiTemplateName : DcbxTemplateName(chip));
   if (!isFileExists(path)) return std::nullopt;
   return path;
 }

@@ -12,6 +12,16 @@ namespace kavu {
 // The path of the board's own template of that name, or else of the common one. A command that
 // finds neither gives 194.
 std::optional<std::string> FindFWAreaTemplateDir(SubsystemIds ids, std::string_view name);
+// The template of that name that names the fields of a table: the board's own, by the ids that
+// the load read, else the common one.
+std::optional<std::string> FindNamingTemplate(std::optional<SubsystemIds> ids,
+                                              std::string_view name);
+// The templates of the board configs of the converged adapters.
+inline constexpr char kR7NBoardConfigTemplate[] = "brdcfg.dat";
+inline constexpr char kKesraBoardConfigTemplate[] = "default/bcf_cna_kesra.dat";
+// The templates of the MPI configuration table and of a chip's DCBX section.
+inline constexpr char kMpiTemplateName[] = "mpicfg1.dat";
+const char* DcbxTemplateName(ChipType chip);
 // The template of a chip's MPI configuration table or DCBX section.
 std::optional<std::string> FindMpiTemplateDir(ChipType chip);
 

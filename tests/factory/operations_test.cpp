@@ -129,11 +129,12 @@ TEST(FactoryLoads, OfTablesReachTheirFamilyAndRegion) {
 TEST(FactoryLoads, OfConvergedAreasReachTheirFamilyAndRegion) {
   UseMachine(kEveryFamily);
   const std::string feature = FeatureFile();
-  const std::string board = HexFile(ReadFlash(kPavon, kBoardConfig, 20480));
+  const std::string board =
+      SavedThrough("default/bcf_cna_kesra.dat", ReadFlash(kPavon, kBoardConfig, 20480));
   const std::string defaults = HexFile(ReadFlash(kR7N, kIscsiFactoryDefaults, kIscsiDefaultsSize));
   const std::string pavon_defaults =
       HexFile(ReadFlash(kPavon, kIscsiFactoryDefaults, kIscsiDefaultsSize));
-  const std::string r7n_board = HexFile(ReadFlash(kR7N, kBoardConfig, 4096));
+  const std::string r7n_board = SavedThrough("brdcfg.dat", ReadFlash(kR7N, kBoardConfig, 4096));
   const std::string parameters = Repeated("Byte [0-255] = 17\n", 4096);
   const Load loads[] = {
       {"--fcl", "-ksr", kKesraCna, feature, {kKesraBoardConfig}, 1802, 1802, kBothKesra},

@@ -189,13 +189,14 @@ TEST_F(Builders, FitABlockToTheAdapter) {
   EXPECT_EQ(UpdateFWAPreloadBuffer(config, {1, 2}), 22);
 }
 
-TEST_F(Builders, AcceptASignatureSpelledByteByByte) {
+// Four one-byte lines are not the signature field that the table has in their place.
+TEST_F(Builders, RefuseASignatureSpelledByteByByte) {
   std::string spelled;
   for (const char* byte : {"4A", "4C", "4F", "5A"})
     spelled += std::string("Id [0-FFh] = ") + byte + "\n";
   WriteText("t.dat", spelled + Word("Reserved", "0") + kChecksum + Word("Length (dwords)", "4"));
   Bytes image(16);
-  EXPECT_EQ(updateFwAreaBuffer(Port(kZolt), "t.dat", image, zdm::region::kFirmwarePreload), 0);
+  EXPECT_EQ(updateFwAreaBuffer(Port(kZolt), "t.dat", image, zdm::region::kFirmwarePreload), 35);
   EXPECT_EQ(updateFwAreaBuffer(Port(kZolt), "t.dat", image, zdm::region::kFirmwarePreloadSecondary),
             35);
 }
@@ -217,6 +218,7 @@ TEST_F(Builders, MergeAnEPortFileFromThePortsSectionOn) {
   EXPECT_TRUE(ByteView(some).Clip(2048 + 32, 1024 - 32).IsAll(0xEE));
   EXPECT_EQ(Sum32(ByteView(some).Clip(2048, 1024)), 0);
 
+  WriteText("t.dat", Repeated(Edited(Template("r7ncfg1.dat"), "Subsystem Device ID", "0"), 4));
   ASSERT_EQ(UpdateR7NEPortParametersBuffer(Port(kR7N), "t.dat", ports, zdm::region::kDcbx1), 0);
   EXPECT_TRUE(ByteView(ports).Matches(0, "DCBX"));
 }

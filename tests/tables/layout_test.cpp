@@ -247,7 +247,8 @@ TEST(Layout, AnAreaFileBeginsWithItsOneSignature) {
   EXPECT_EQ(RunHost("-vfaboem 2 --uil good.dat -ksr").result, 0);
   EXPECT_EQ(ReadFlash(2, kUserInfo, 4), Bytes(4, 0x5A));
 
-  // The R7N board config names itself by its magic, which the file must give in its place.
+  // The R7N board config names itself by its magic, which the file must give in its place: a magic
+  // line moved is not the field at its place.
   ASSERT_EQ(RunHost("-cna 1 --savebrdcfg B.dat").result, 0);
   const std::string board = ReadText("B.dat");
   const size_t magic = board.find("Magic");
@@ -255,8 +256,8 @@ TEST(Layout, AnAreaFileBeginsWithItsOneSignature) {
   const size_t first = board.find("Reserved 0");
   const std::string head = board.substr(0, first) + magic_line + board.substr(first, 400);
   ExpectRefused("-vfaboem 1 --cfl cut.dat -r7n", {1, {kBoardConfig}, 4096},
-                {{"magic first, in a short file", head.substr(0, head.rfind('\n') + 1), 13,
-                  "Selected file (cut.dat) appears to be corrupted!"}});
+                {{"magic first, in a short file", head.substr(0, head.rfind('\n') + 1), 15,
+                  "Selected file has invalid data (cut.dat)!"}});
   EXPECT_EQ(RunHost("-vfaboem 1 --cfl B.dat -r7n").result, 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "datfile/render.h"
 #include "frame/format.h"
 #include "frame/paths.h"
 #include "inventory/device_list.h"
@@ -40,6 +41,13 @@ inline std::string Edited(std::string file, const std::string& label, const std:
 
 inline std::string Template(const std::string& name) {
   return ReadText(InstalledFile("nvramdefs/" + name));
+}
+
+// An image as a save writes it through the template `name`, each line the field it names.
+inline std::string SavedThrough(const std::string& name, ByteView image) {
+  const datfile::Rendering saved = datfile::Render(Template(name), datfile::kMpiDialect, image);
+  EXPECT_EQ(saved.status, 0) << name;
+  return saved.text;
 }
 
 // The template `name` with its major file version one higher. The file must carry its own

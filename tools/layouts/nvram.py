@@ -2,7 +2,7 @@
 
 from dataclasses import dataclass
 
-from template import File, Template, bits, checksum, decimal, text, u8, u16
+from template import File, Template, bits, checksum, decimal, text, u16
 
 SMALL, LARGE = 256, 512
 VENDOR = 0x1077
@@ -116,8 +116,6 @@ DEFAULT_FILES = {
 # The boards that have a file of their own, and can therefore be programmed.
 BOARDS = {0x015C: "nvram25.dat", 0x02E2: "nvram20fc.dat"}
 TEMPLATE_CHIPS = {SMALL: "2300 2310 2312 2322", LARGE: "2422 2432 2532 2533 8001"}
-# Templates are applied by byte offset, so these bytes of switches are one line each there.
-OPTION_BYTES = {SMALL: (8, 9, 39, 43), LARGE: (45,)}
 
 
 def items_of(size):
@@ -135,15 +133,8 @@ def fields(size, values):
             yield bits(item.offset(size) + n, item.bit, item.width, label, value)
 
 
-def with_whole_bytes(all_fields, offsets):
-    for at in offsets:
-        value = sum(f.value << f.position % 8 for f in all_fields if f.offset == at)
-        all_fields = [f for f in all_fields if f.offset != at] + [u8(at, f"Option bits {at}", value)]
-    return all_fields
-
-
-def definition(names, title, size, values=None, whole_bytes=()):
-    body = with_whole_bytes(list(fields(size, values or {})), whole_bytes)
+def definition(names, title, size, values=None):
+    body = list(fields(size, values or {}))
     if size == SMALL:
         seal = [checksum(size - 1, "NVRAM checksum", 0, size, width=8)]
     else:
@@ -171,7 +162,8 @@ def outputs():
         names = [f"default/nvram{chip}.dat" for chip in DEFAULT_FILES[size].split()]
         yield definition(names, f"NVRAM of {size} bytes", size)
         names = [f"templates/KTR{chip}/CRVN{chip}.dat" for chip in TEMPLATE_CHIPS[size].split()]
-        yield definition(names, "Standard NVRAM template", size, whole_bytes=OPTION_BYTES[size])
+        # A template names each field as the definition files do, which its lines are held to.
+        yield definition(names, "Standard NVRAM template", size)
     for board, file in BOARDS.items():
         ids = {"kSubsystemDeviceId": board, "kSecondSubsystemDeviceId": board}
         yield definition([f"x{board:04x}/{file}"], f"NVRAM of board {board:04X}", LARGE, ids)

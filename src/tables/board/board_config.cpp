@@ -38,8 +38,10 @@ struct Generation {
   int write_failure;
   WithoutReset without_reset;
 };
+int MergeR7NBoardFields(const DeviceRecord& port, const std::string& path, ByteWriter image);
+
 constexpr Generation kR7N = {.form = kR7NBoardForm,
-                             .build = updateBufferFromHex32File,
+                             .build = MergeR7NBoardFields,
                              .has_ddr_type = true,
                              .traces_enode = false,
                              .success = kRebootToTakeEffectText,
@@ -82,20 +84,36 @@ bool FitsBoard(const Variant& variant, ByteView image, ByteView current) {
 
 }  // namespace
 
-int updateR7NBoardConfigBuffer(const DeviceRecord& port, const std::string& path,
-                               ByteWriter image) {
+namespace {
+
+// Each line of the file is the field that the template names at its place.
+int MergeR7NBoardConfig(const DeviceRecord& port, const std::string& path, ByteWriter image,
+                        bool needs_magic) {
   bool magic = false;
-  const Build build =
-      MergeFile(port, path, image, {"updateBufferFromHex32File", datfile::kHex32Dialect},
-                [&](const datfile::Field& field) {
-                  if (field.offset == kMagicOffset) {
-                    magic = field.size == sizeof(kMagic) && field.U32() == kMagic;
-                  }
-                  return 0;
-                });
-  if (build.status != 0) return build.status;
+  const Build build = MergeFile(port, path, image,
+                                {.name = "updateBufferFromHex32File",
+                                 .dialect = datfile::kHex32Dialect,
+                                 .named_by = kR7NBoardConfigTemplate},
+                                [&](const datfile::Field& field) {
+                                  if (field.offset == kMagicOffset) {
+                                    magic = field.size == sizeof(kMagic) && field.U32() == kMagic;
+                                  }
+                                  return 0;
+                                });
+  if (build.status != 0 || !needs_magic) return build.status;
   if (!magic) Trace("updateBufferFromHex32File: The file gives no magic at 0x%zx!", kMagicOffset);
   return magic ? 0 : kFileCorrupted;
+}
+
+int MergeR7NBoardFields(const DeviceRecord& port, const std::string& path, ByteWriter image) {
+  return MergeR7NBoardConfig(port, path, image, false);
+}
+
+}  // namespace
+
+int updateR7NBoardConfigBuffer(const DeviceRecord& port, const std::string& path,
+                               ByteWriter image) {
+  return MergeR7NBoardConfig(port, path, image, true);
 }
 
 namespace {
@@ -144,7 +162,7 @@ Outcome TemplateMissing(const DeviceRecord& port, int result) {
 // 0 with the template's path; 19 for a chip that has none; 194 when it is missing.
 int FindBrdCfgTemplateDir(ChipType chip, std::string& path) {
   if (!kR7NBoards.Has(chip)) return kNoTemplateForChip;
-  path = InstallationFile("nvramdefs/brdcfg.dat");
+  path = InstallationFile(std::string("nvramdefs/") + kR7NBoardConfigTemplate);
   return isFileExists(path) ? 0 : kTemplateMissing;
 }
 
@@ -200,9 +218,9 @@ Outcome SaveKesraRegion(const DeviceRecord& port, const std::string& path, uint3
   const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
   if (!ids) return NvramUnreadable(port);
   PrintSaving("Saving current Board Config parameters of HBA", port, path);
-  const std::string name = region == kBoardConfig ? "bcf_cna_kesra.dat" : "serdes_table_kesra.dat";
-  const int status =
-      WriteMpiBufferToFile(image, InstallationFile("nvramdefs/default/" + name), path, *ids);
+  const std::string name =
+      region == kBoardConfig ? kKesraBoardConfigTemplate : "default/serdes_table_kesra.dat";
+  const int status = WriteMpiBufferToFile(image, InstallationFile("nvramdefs/" + name), path, *ids);
   if (status == 0) return WithReboot(BoardConfigSaved(port, path));
   if (status == kCannotOpenFile) return TemplateMissing(port, status);
   return Failure(status, "Unable to save current board config of HBA %u (%s) to the specific file!",

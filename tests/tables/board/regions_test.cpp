@@ -24,6 +24,7 @@ using Command = int (*)(const DeviceRecord*, const std::string&);
 
 // The instances of the machine `converged`.
 constexpr uint32_t kR7N = 1, kKesra = 2, kPavon = 3;
+constexpr size_t kR7NBoardSize = 4096;
 constexpr char kWritten[] = "Successful, please reboot for the change to take effect.";
 
 class BoardRegions : public testing::Test {
@@ -48,6 +49,13 @@ class BoardRegions : public testing::Test {
       file += Format("Word [0-FFFFFFFFh] = %X\n", *image.U32(at));
     }
     WriteText("in.dat", file);
+  }
+
+  // Writes a board config as in.dat, as the save of its form does.
+  static void WriteBoardFile(ByteView image) {
+    WriteText("in.dat", SavedThrough(image.size() == kR7NBoardSize ? "brdcfg.dat"
+                                                                   : "default/bcf_cna_kesra.dat",
+                                     image));
   }
 
   static void WriteParametersFile(size_t size, const std::string& path = "in.dat") {
@@ -90,7 +98,7 @@ TEST_F(BoardRegions, ABoardKeepsItsAddresses) {
     const Bytes before = ReadFlash(board.instance, kBoardConfig, board.size);
     Bytes file = before;
     std::fill_n(file.begin() + board.macs, board.kept + 1, 0xA5);
-    WriteHexFile(file);
+    WriteBoardFile(file);
     EXPECT_EQ(Run(board.update, board.instance).result, board.without_reset);
     const Bytes after = ReadFlash(board.instance, kBoardConfig, board.size);
     EXPECT_THAT(Differences(before, after, {board.checksum}), ElementsAre(board.macs + board.kept));
@@ -108,7 +116,8 @@ TEST_F(BoardRegions, AWriteWithoutAResetIsASuccessThatNeedsAReboot) {
   } cases[] = {{"-cna 1 --updatebrdcfg in.dat", kBoardConfig, 4096},
                {"-cna 1 --updateiscsifd in.dat", kIscsiFactoryDefaults, kIscsiDefaultsSize}};
   for (const auto& [line, region, size] : cases) {
-    WriteHexFile(ReadFlash(kR7N, region, size));
+    const Bytes image = ReadFlash(kR7N, region, size);
+    region == kBoardConfig ? WriteBoardFile(image) : WriteHexFile(image);
     const Outcome text = RunHost(line);
     EXPECT_EQ(text.result, 201) << line;
     EXPECT_EQ(text.exit_status, 201) << line;
@@ -136,10 +145,10 @@ TEST_F(BoardRegions, AFileForAnotherBoardWritesNothing) {
   for (const auto& [update, instance, size, changed, result] : cases) {
     Bytes file = ReadFlash(instance, kBoardConfig, size);
     file[changed] ^= 1;
-    WriteHexFile(file);
+    WriteBoardFile(file);
     EXPECT_EQ(Run(update, instance).result, result) << changed;
   }
-  WriteHexFile(ReadFlash(kR7N, kBoardConfig, 4096));
+  WriteBoardFile(ReadFlash(kR7N, kBoardConfig, 4096));
   WriteText("in.dat", ReadText("in.dat") + "One too many [0-FFh] = 0\n");
   EXPECT_EQ(Run(UpdateR7NAdapterBrdCfgFromDatFile, kR7N).out,
             "Selected file has invalid data (in.dat)!\n");
