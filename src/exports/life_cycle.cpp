@@ -13,6 +13,7 @@
 #include "frame/log.h"
 #include "frame/paths.h"
 #include "frame/settings.h"
+#include "frame/status.h"
 #include "frame/text.h"
 #include "frame/version.h"
 #include "inventory/core_state.h"
@@ -153,5 +154,7 @@ int KAVU_FC_CommandLineParser(int argc, char** argv) {
 
 uint32_t KAVU_FC_CommandLineProcessor(int argc, char** argv) {
   if (szApplicationPath.empty()) SetDRELPath();
+  // Its refusal has been said: no command runs on settings that another user could have chosen.
+  if (IsInstallationRefused()) return kCannotOpenFile;
   return RunFCCommandLine(argc, argv);
 }

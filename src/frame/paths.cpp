@@ -25,6 +25,9 @@ struct PathTable {
   std::string flash_control;
   std::string global_aliases;
   std::string local_aliases;
+  // The installation directory, the default one too, could be changed by others: nothing is read
+  // from it, and no file name is derived from it.
+  bool refused = false;
 };
 PathTable paths;
 
@@ -49,6 +52,7 @@ std::string Join(std::string_view directory, std::string_view name) {
 }
 
 void DerivePaths() {
+  if (paths.refused) return;
   for (const DerivedPath& row : kDerivedPaths) {
     paths.*row.path = Join(row.directory ? row.directory : paths.installation_dir, row.file_name);
     Trace("SetDRELPath: %s=%s", row.trace_name, (paths.*row.path).c_str());
@@ -59,14 +63,42 @@ bool HasAdapterList(std::string_view directory) {
   return isFileExists(Join(directory, kAdapterListFileName));
 }
 
+// The name to read the installation directory through, or nothing when another user could change
+// it, which is then said. Root reads its settings, lists and definitions there, so anybody who
+// could change the folder, a folder above it or a file in it could choose them.
+std::optional<std::string> TrustedInstallation(const std::string& directory) {
+  // An empty name puts the files at the top of the tree.
+  const std::string named = directory.empty() ? "/" : directory;
+  Trust trust = TrustPlace(Place::kInstallation, named);
+  // A longer name would be cut, and lead elsewhere.
+  if (trust.path && trust.path->size() > kMaxPathLength) {
+    trust.untrusted = Untrusted{*trust.path, "has too long a name"};
+  }
+  if (!trust.refused()) return trust.path.value_or(named);
+  Trace("CheckApplicationPath: %s", UntrustedText(*trust.untrusted).c_str());
+  DrelPrint(kLogError, "%s\n", RefusalText(Place::kInstallation, named, *trust.untrusted).c_str());
+  return std::nullopt;
+}
+
+// The default directory, once it has been checked as any other.
+int UseDefaultDirectory() {
+  SetApplicationPath();
+  paths.refused = !TrustedInstallation(kDefaultInstallationDir);
+  return kAdapterListNotFound;
+}
+
 // Root reads its settings from the installation directory, so a folder that anybody may have
 // furnished, the working folder among them, never becomes it.
 std::string FindInstallationDirectory() {
   paths.preferences = Join(kDefaultInstallationDir, kPreferenceFileName);
   Trace("GetAppInstallationDirectory: Default Config File=%s", paths.preferences.c_str());
+  paths.refused = !TrustedInstallation(kDefaultInstallationDir);
+  if (paths.refused) return kDefaultInstallationDir;
   if (const PropertyFile file = DRELOpenPreferenceFile(paths.preferences)) {
     const std::string recorded = DRELPrefGetProperty(file, kInstallationDirKey).value_or("");
-    if (!recorded.empty()) return recorded;
+    if (recorded.empty()) return kDefaultInstallationDir;
+    // The recorded one is held to the rule as well, and read by the name that was checked.
+    return TrustedInstallation(recorded).value_or(kDefaultInstallationDir);
   }
   return kDefaultInstallationDir;
 }
@@ -81,7 +113,7 @@ int SetAppPath(std::optional<std::string_view> path) {
   const int status = CheckApplicationPath();
   Trace("SetAppPath: CheckApplicationPath returns %d", status);
   DerivePaths();
-  if (BuildAndParseMenuConfigFile(paths.menu_options) == -1) {
+  if (!paths.refused && BuildAndParseMenuConfigFile(paths.menu_options) == -1) {
     DRELLogMessage(kLogError, "Cannot open/read file (%s)!", paths.menu_options.c_str());
   }
   if (const auto working = WorkingDirectory()) DRELSetCurrentDir(*working);
@@ -91,9 +123,9 @@ int SetAppPath(std::optional<std::string_view> path) {
 
 void SetDRELPath() {
   InitPath();
-  SetApplicationPath();
+  UseDefaultDirectory();
   DerivePaths();
-  BuildAndParseMenuConfigFile(paths.menu_options);
+  if (!paths.refused) BuildAndParseMenuConfigFile(paths.menu_options);
 }
 
 const std::string& DRELGetInstallationDir() { return paths.installation_dir; }
@@ -105,7 +137,11 @@ const std::string& DRELGetGlobalAliasFileName() { return paths.global_aliases; }
 const std::string& DRELGetExitCodesFileName() { return paths.exit_codes; }
 const std::string& DRELGetFlashConfigFileName() { return paths.flash_control; }
 
-std::string InstallationFile(std::string_view name) { return Join(paths.installation_dir, name); }
+std::string InstallationFile(std::string_view name) {
+  return paths.refused ? std::string() : Join(paths.installation_dir, name);
+}
+
+bool IsInstallationRefused() { return paths.refused; }
 
 void InitPath() { paths = {}; }
 
@@ -128,35 +164,30 @@ std::string SetApplicationPath() {
 
 int CheckApplicationPath() {
   const std::string given = paths.installation_dir;
-  // Root reads its settings, lists and definitions there, so anybody who could change the folder,
-  // a folder above it or a file in it could choose them.
-  if (given != kDefaultInstallationDir) {
-    // An empty name puts the files at the top of the tree.
-    if (const auto untrusted = FindUntrustedInFolder(given.empty() ? "/" : given)) {
-      Trace("CheckApplicationPath: %s: %s", untrusted->path.c_str(), untrusted->reason.c_str());
-      DrelPrint(kLogError,
-                "The installation directory %s may be changed by others and is not used!\n",
-                untrusted->path.c_str());
-      SetApplicationPath();
-      return kAdapterListNotFound;
-    }
+  const std::optional<std::string> trusted = TrustedInstallation(given);
+  if (!trusted && given == kDefaultInstallationDir) {
+    paths.refused = true;
+    return kAdapterListNotFound;
   }
-  if (HasAdapterList(given)) return 0;
+  if (!trusted) return UseDefaultDirectory();
+  // Read through the name that was checked, whatever the host does with its working folder later.
+  DRELSetInstallationDir(*trusted);
+  if (HasAdapterList(*trusted)) return 0;
   // Anybody may put a list into /tmp: it proves nothing of the directory.
 
   const auto working = WorkingDirectory();
   if (working && working->size() <= kMaxPathLength) {
     Trace("CheckApplicationPath: Trying %s directory", working->c_str());
     // The working folder stands in only when it is the default directory.
-    if (*working == kDefaultInstallationDir && HasAdapterList(*working)) {
-      DRELSetInstallationDir(*working);
-      return 0;
+    if (*working == kDefaultInstallationDir) {
+      UseDefaultDirectory();
+      if (!paths.refused && HasAdapterList(*working)) return 0;
     }
   }
   DRELLogMessage(kLogError, "Unable to open file '%s' for reading!",
                  Join(given, kAdapterListFileName).c_str());
-  SetApplicationPath();
-  return kAdapterListNotFound;
+  return paths.installation_dir == kDefaultInstallationDir ? kAdapterListNotFound
+                                                           : UseDefaultDirectory();
 }
 
 std::string GetAppInstallationDirectory() {

@@ -26,8 +26,11 @@ const std::string& DRELGetAliasFileName();        // agent.properties of the ins
 const std::string& DRELGetGlobalAliasFileName();  // /etc/agent.properties
 const std::string& DRELGetExitCodesFileName();    // fcdrel-exitcodes.txt
 const std::string& DRELGetFlashConfigFileName();  // flashcfg.properties
-// The path of any other file of the installation.
+// The path of any other file of the installation; empty when it is refused.
 std::string InstallationFile(std::string_view name);
+// Whether the installation directory in use, the default one too, could be changed by others, so
+// that nothing is read from it and the names above are empty.
+bool IsInstallationRefused();
 
 // Forgets every path.
 void InitPath();

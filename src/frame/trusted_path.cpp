@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -26,7 +27,14 @@ constexpr char kOverflowUidFile[] = "/proc/sys/kernel/overflowuid";
 constexpr char kUidMapFile[] = "/proc/self/uid_map";
 constexpr uid_t kDefaultOverflowUid = 65534;
 
-constexpr char kOthersMayWrite[] = "others may write to it";
+// The causes of a refusal, said after the name of what is wrong.
+constexpr char kAnotherOwner[] = "belongs to another user";
+constexpr char kOthersWrite[] = "may be written by others";
+constexpr char kLinkOfAnother[] = "is a link of another user";
+constexpr char kTooManyEntries[] = "holds too many entries";
+constexpr char kTooDeep[] = "lies too deep";
+constexpr char kLoop[] = "leads back into itself";
+constexpr char kTooManyLinks[] = "leads through too many links";
 
 // Who may own what is trusted. In a user namespace a file of an owner from outside it shows the
 // overflow id; nobody inside can change such a file but as its mode allows.
@@ -72,9 +80,9 @@ Owners FindOwners() {
 // renames or removes what is not his; the folder itself and what it holds nobody else may write.
 std::optional<std::string> Changeable(const struct stat& status, bool on_the_way,
                                       const Owners& owners) {
-  if (!owners.Trusted(status.st_uid)) return "it belongs to another user";
+  if (!owners.Trusted(status.st_uid)) return kAnotherOwner;
   const bool others_write = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-  if (others_write && !(on_the_way && (status.st_mode & S_ISVTX) != 0)) return kOthersMayWrite;
+  if (others_write && !(on_the_way && (status.st_mode & S_ISVTX) != 0)) return kOthersWrite;
   return std::nullopt;
 }
 
@@ -100,35 +108,29 @@ void PushParts(std::vector<std::string>& parts, const std::string& path) {
 
 // Where a path leads, once every folder and link on the way has been found trusted.
 struct Walked {
-  std::optional<Untrusted> untrusted;
-  std::optional<std::string> resolved;  // nothing when it is missing
-  bool folder = false;
+  Trust trust;
+  struct stat status = {};  // of what it leads to, when it is there
 };
 
 Walked Refuse(std::string path, std::string reason) {
-  return {.untrusted = Untrusted{std::move(path), std::move(reason)}, .resolved = {}};
+  return {.trust = {.path = {}, .untrusted = Untrusted{std::move(path), std::move(reason)}}};
 }
 
-// Follows the path one part at a time, as the kernel would, and looks at each folder, link target
-// and the last part on the way.
+// Follows the path one part at a time, as the kernel would, and looks at each folder, link and the
+// last part on the way. A ".." after a link leaves what the link led to, as the kernel's does.
 Walked Walk(const std::string& path, const Owners& owners) {
   std::vector<std::string> parts;
   std::string at = "/";
+  PushParts(parts, path);
   if (!path.starts_with('/')) {
     const auto working = WorkingDirectory();
-    if (!working) return Refuse(path, "the working folder cannot be read");
-    PushParts(parts, path);
-    std::vector<std::string> above;
-    PushParts(above, *working);
-    parts.insert(parts.end(), above.begin(), above.end());
-  } else {
-    PushParts(parts, path);
+    if (!working) return Refuse(path, "lies in a working folder that cannot be read");
+    PushParts(parts, *working);
   }
   struct stat status;
   if (stat("/", &status) != 0) return Refuse("/", std::strerror(errno));
   if (const auto reason = Changeable(status, !parts.empty(), owners)) return Refuse("/", *reason);
   int links = 0;
-  bool folder = true;
   while (!parts.empty()) {
     const std::string part = parts.back();
     parts.pop_back();
@@ -139,55 +141,130 @@ Walked Walk(const std::string& path, const Owners& owners) {
     const std::string next = Joined(at, part);
     if (lstat(next.c_str(), &status) != 0) {
       if (errno == ENOENT) return {};
-      return Refuse(next, Format("it cannot be looked at (%s)", std::strerror(errno)));
+      return Refuse(next, Format("cannot be looked at (%s)", std::strerror(errno)));
     }
     if (S_ISLNK(status.st_mode)) {
+      // Whoever owns a link may point it elsewhere at any time.
+      if (!owners.Trusted(status.st_uid)) return Refuse(next, kLinkOfAnother);
       std::vector<char> target(static_cast<size_t>(status.st_size) + 1);
       const ssize_t length = readlink(next.c_str(), target.data(), target.size());
       if (length < 0 || static_cast<size_t>(length) >= target.size()) {
-        return Refuse(next, "the link cannot be read");
+        return Refuse(next, "is a link that cannot be read");
       }
-      if (++links > kMostLinks) return Refuse(next, "too many links lead on");
+      if (++links > kMostLinks) return Refuse(next, kTooManyLinks);
       const std::string to(target.data(), static_cast<size_t>(length));
       PushParts(parts, to);
       if (to.starts_with('/')) at.assign(1, '/');
       continue;
     }
-    folder = S_ISDIR(status.st_mode);
-    if (!folder && !parts.empty()) return Refuse(next, "it is not a folder");
-    if (!folder && !S_ISREG(status.st_mode)) return Refuse(next, "it is not a regular file");
-    if (const auto reason = Changeable(status, !parts.empty(), owners))
+    const bool folder = S_ISDIR(status.st_mode);
+    if (!folder && !parts.empty()) return Refuse(next, "is not a folder");
+    if (!folder && !S_ISREG(status.st_mode)) return Refuse(next, "is not a regular file");
+    if (const auto reason = Changeable(status, !parts.empty(), owners)) {
       return Refuse(next, *reason);
+    }
     at = next;
   }
-  return {.untrusted = {}, .resolved = at, .folder = folder};
+  // A name that ends in ".." or in a link to "." leads to a folder that was looked at only as one
+  // on the way.
+  if (lstat(at.c_str(), &status) != 0) return Refuse(at, std::strerror(errno));
+  if (const auto reason = Changeable(status, false, owners)) return Refuse(at, *reason);
+  return {.trust = {.path = at, .untrusted = {}}, .status = status};
 }
 
 struct FolderWalk {
   Owners owners = FindOwners();
   size_t entries = 0;
+  // The folders on the way down, by device and inode, so that a link back into one is a loop.
+  std::vector<std::pair<dev_t, ino_t>> open = {};
+
+  bool IsOpen(const struct stat& status) const {
+    return std::ranges::find(open, std::pair(status.st_dev, status.st_ino)) != open.end();
+  }
 };
 
-std::optional<Untrusted> FindInFolder(const std::string& path, FolderWalk& walk, int depth) {
-  const Walked walked = Walk(path, walk.owners);
-  if (walked.untrusted || !walked.resolved || !walked.folder) return walked.untrusted;
-  if (depth > kMostDepth) return Untrusted{path, "it lies too deep"};
-  const auto names = ListDirectory(*walked.resolved);
-  if (!names) return Untrusted{path, "it cannot be read"};
+std::optional<Untrusted> FindInFolder(const std::string& resolved, const std::string& shown,
+                                      FolderWalk& walk);
+
+// One entry of a folder found trusted. What is not a link is looked at in place; a link is walked
+// from the top, since it may lead anywhere.
+std::optional<Untrusted> FindInEntry(const std::string& resolved, const std::string& shown,
+                                     FolderWalk& walk) {
+  struct stat status;
+  if (lstat(resolved.c_str(), &status) != 0) {
+    if (errno == ENOENT) return std::nullopt;  // gone since it was listed
+    return Untrusted{shown, Format("cannot be looked at (%s)", std::strerror(errno))};
+  }
+  std::string target = resolved;
+  if (S_ISLNK(status.st_mode)) {
+    const Walked walked = Walk(resolved, walk.owners);
+    if (walked.trust.untrusted) return walked.trust.untrusted;
+    if (!walked.trust.path) return std::nullopt;  // a link that leads nowhere gives nothing
+    target = *walked.trust.path;
+    status = walked.status;
+  } else if (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)) {
+    if (const auto reason = Changeable(status, false, walk.owners)) {
+      return Untrusted{shown, *reason};
+    }
+  } else {
+    return Untrusted{shown, "is not a regular file"};
+  }
+  if (!S_ISDIR(status.st_mode)) return std::nullopt;
+  if (walk.IsOpen(status)) return Untrusted{shown, kLoop};
+  walk.open.emplace_back(status.st_dev, status.st_ino);
+  auto found = FindInFolder(target, shown, walk);
+  walk.open.pop_back();
+  return found;
+}
+
+// Everything in a folder that has been found trusted itself.
+std::optional<Untrusted> FindInFolder(const std::string& resolved, const std::string& shown,
+                                      FolderWalk& walk) {
+  // The folder itself is the first on the way down.
+  if (walk.open.size() - 1 > kMostDepth) return Untrusted{shown, kTooDeep};
+  const auto names = ListDirectory(resolved);
+  if (!names) return Untrusted{shown, "cannot be read"};
   for (const std::string& name : *names) {
     if (name == "." || name == "..") continue;
-    if (++walk.entries > kMostEntries) return Untrusted{path, "it holds too many files"};
+    if (++walk.entries > kMostEntries) return Untrusted{shown, kTooManyEntries};
     // By the name it was reached through, so that what is said is what the user sees.
-    if (auto found = FindInFolder(Joined(path, name), walk, depth + 1)) return found;
+    if (auto found = FindInEntry(Joined(resolved, name), Joined(shown, name), walk)) return found;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<Untrusted> FindUntrustedInFolder(const std::string& folder) {
+const PlaceRule& RuleOf(Place place) {
+  return *std::ranges::find(kPlaces, place, &PlaceRule::place);
+}
+
+Trust CheckTrusted(const std::string& path) { return Walk(path, FindOwners()).trust; }
+
+Trust CheckTrustedFolder(const std::string& folder) {
   FolderWalk walk;
-  return FindInFolder(folder, walk, 0);
+  const Walked walked = Walk(folder, walk.owners);
+  if (walked.trust.untrusted || !walked.trust.path || !S_ISDIR(walked.status.st_mode)) {
+    return walked.trust;
+  }
+  walk.open.emplace_back(walked.status.st_dev, walked.status.st_ino);
+  if (auto found = FindInFolder(*walked.trust.path, folder, walk)) {
+    return {.path = {}, .untrusted = std::move(found)};
+  }
+  return walked.trust;
+}
+
+Trust TrustPlace(Place place, const std::string& path) {
+  return RuleOf(place).whole_folder ? CheckTrustedFolder(path) : CheckTrusted(path);
+}
+
+std::string UntrustedText(const Untrusted& untrusted) {
+  return untrusted.path + " " + untrusted.reason;
+}
+
+std::string RefusalText(Place place, const std::string& path, const Untrusted& untrusted) {
+  return Format("The %s %s is not used: %s!", RuleOf(place).name, path.c_str(),
+                UntrustedText(untrusted).c_str());
 }
 
 }  // namespace kavu

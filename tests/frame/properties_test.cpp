@@ -213,7 +213,7 @@ TEST_F(Paths, AListInTmpProvesNothing) {
   // Nor does a host that names /tmp itself take it.
   test::WriteText("/tmp/vospi.properties", "node.app.messages.trace.enable=1\n");
   EXPECT_EQ(Capture([] { EXPECT_EQ(KAVU_SetApplicationPath("/tmp"), 270); }).err,
-            "Error: The installation directory /tmp may be changed by others and is not used!\n");
+            "Error: The installation directory /tmp is not used: /tmp may be written by others!\n");
   EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
   EXPECT_EQ(DRELGetConfigFileName(), std::string(kDefaultInstallationDir) + "/vospi.properties");
 }
@@ -231,7 +231,7 @@ TEST_F(Paths, AFolderThatOthersMayChangeIsNoInstallationDirectory) {
     EXPECT_EQ(status, 270);
     EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
     EXPECT_EQ(refused.err, "Error: The installation directory " + folder +
-                               " may be changed by others and is not used!\n");
+                               " is not used: " + folder + " may be written by others!\n");
   }
   chmod(folder.c_str(), 0755);
   EXPECT_EQ(KAVU_SetApplicationPath(folder.c_str()), 0);

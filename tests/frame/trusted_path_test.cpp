@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "fixture.h"
+#include "support/run.h"
 
 namespace kavu {
 namespace {
@@ -41,16 +42,25 @@ class TrustedInstallation : public FrameTest {
   const std::string elsewhere_ = Path("elsewhere");
 };
 
-// The installation directory is refused with the line that names what is wrong, and nothing of it
-// is read: the settings are the default directory's.
-void ExpectRefused(const std::string& folder, const std::string& culprit) {
+constexpr char kOthersWrite[] = "may be written by others";
+constexpr char kAnotherOwner[] = "belongs to another user";
+
+std::string RefusalLine(const std::string& folder, const std::string& culprit,
+                        const std::string& reason) {
+  return "Error: The installation directory " + folder + " is not used: " + culprit + " " + reason +
+         "!\n";
+}
+
+// The installation directory is refused with the line that names what is wrong and why, and
+// nothing of it is read: the settings are the default directory's.
+void ExpectRefused(const std::string& folder, const std::string& culprit,
+                   const std::string& reason = kOthersWrite) {
   int status = 0;
   const Printed refused = Capture([&] { status = KAVU_SetApplicationPath(folder.c_str()); });
   EXPECT_EQ(status, 270);
   EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
   EXPECT_EQ(DRELGetConfigFileName(), std::string(kDefaultInstallationDir) + "/vospi.properties");
-  EXPECT_EQ(refused.err, "Error: The installation directory " + culprit +
-                             " may be changed by others and is not used!\n");
+  EXPECT_EQ(refused.err, RefusalLine(folder, culprit, reason));
 }
 
 TEST_F(TrustedInstallation, NothingOnTheWayMayBeChangedByAnotherUser) {
@@ -60,6 +70,7 @@ TEST_F(TrustedInstallation, NothingOnTheWayMayBeChangedByAnotherUser) {
     const char* what;
     std::function<void()> plant;
     std::string culprit;  // empty when the folder is taken
+    std::string reason = kOthersWrite;
   } kCases[] = {
       {"a folder above that anybody may write", [&] { chmod(above_.c_str(), 0777); }, above_},
       {"a folder above that its group may write", [&] { chmod(above_.c_str(), 0770); }, above_},
@@ -76,7 +87,7 @@ TEST_F(TrustedInstallation, NothingOnTheWayMayBeChangedByAnotherUser) {
          fs::remove(settings);
          mkfifo(settings.c_str(), 0600);
        },
-       settings},
+       settings, "is not a regular file"},
       {"settings linked into a folder that anybody may write",
        [&] {
          fs::rename(settings, elsewhere_ + "/vospi.properties");
@@ -100,7 +111,7 @@ TEST_F(TrustedInstallation, NothingOnTheWayMayBeChangedByAnotherUser) {
        ""},
       {"a link that leads nowhere", [&] { fs::create_symlink("missing", folder_ + "/x"); }, ""},
   };
-  for (const auto& [what, plant, culprit] : kCases) {
+  for (const auto& [what, plant, culprit, reason] : kCases) {
     SCOPED_TRACE(what);
     fs::remove_all(above_);
     fs::remove_all(elsewhere_);
@@ -112,7 +123,7 @@ TEST_F(TrustedInstallation, NothingOnTheWayMayBeChangedByAnotherUser) {
       EXPECT_EQ(KAVU_SetApplicationPath(folder_.c_str()), 0);
       EXPECT_EQ(KAVU_GetApplicationPath(), folder_);
     } else {
-      ExpectRefused(folder_, culprit);
+      ExpectRefused(folder_, culprit, reason);
     }
     chmod(above_.c_str(), 0755);
     chmod(elsewhere_.c_str(), 0755);
@@ -129,8 +140,7 @@ TEST_F(TrustedInstallation, EveryNameOfTheFolderIsChecked) {
   const Printed initialized = Capture([&] { status = KAVU_Initialize(folder_.c_str()); });
   EXPECT_EQ(status, 0);
   EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
-  EXPECT_THAT(initialized.err, testing::HasSubstr("Error: The installation directory " + above_ +
-                                                  " may be changed by others and is not used!\n"));
+  EXPECT_THAT(initialized.err, testing::HasSubstr(RefusalLine(folder_, above_, kOthersWrite)));
 }
 
 // Nobody walks a whole disk at each start: a folder far larger than an installation is refused.
@@ -140,10 +150,86 @@ TEST_F(TrustedInstallation, AFolderFarLargerThanAnInstallationIsRefused) {
   for (int i = 0; i < kMoreThanAnInstallation; ++i) {
     test::WriteText(folder_ + "/many/" + std::to_string(i), "");
   }
-  ExpectRefused(folder_, folder_ + "/many");
+  ExpectRefused(folder_, folder_ + "/many", "holds too many entries");
   // An empty name puts the files at the top of the tree.
   EXPECT_EQ(Capture([] { EXPECT_EQ(KAVU_SetApplicationPath(""), 270); }).out, "");
   EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
+}
+
+// A name is checked and read as one: absolute, without links, whatever the host does later.
+TEST_F(TrustedInstallation, TheNameCheckedIsTheNameRead) {
+  fs::create_symlink("above", Path("hop"));
+  ASSERT_EQ(KAVU_SetApplicationPath("hop/installed"), 0);
+  EXPECT_EQ(KAVU_GetApplicationPath(), fs::canonical(folder_).string());
+  EXPECT_EQ(DRELGetConfigFileName(), fs::canonical(folder_).string() + "/vospi.properties");
+  // The host moves elsewhere, where another folder of that name stands.
+  const fs::path before = fs::current_path();
+  fs::create_directories(elsewhere_ + "/hop/installed");
+  fs::current_path(elsewhere_);
+  EXPECT_EQ(InstallationFile("nvramdefs"), fs::canonical(folder_).string() + "/nvramdefs");
+  fs::current_path(before);
+}
+
+// Whoever owns a link may point it elsewhere whenever he likes: one of another user's is never
+// followed, at the end of the name, in the middle, or where ".." leaves it at once.
+TEST_F(TrustedInstallation, ALinkOfAnotherUserIsNotFollowed) {
+  const std::string sticky = Path("st4");
+  fs::create_directory(sticky);
+  chmod(sticky.c_str(), 01777);
+  const std::string link = sticky + "/lnk";
+  fs::create_symlink(folder_, link);
+  ASSERT_EQ(KAVU_SetApplicationPath(link.c_str()), 0);  // this user's own
+  if (!CanGiveAway(link)) GTEST_SKIP() << "the box maps no other user";
+  for (const std::string& name : {link, link + "/../above/installed", link + "/nvramdefs/.."}) {
+    SCOPED_TRACE(name);
+    ExpectRefused(name, link, "is a link of another user");
+  }
+  // In a group-writable sticky folder of that user's group too.
+  chmod(sticky.c_str(), 01775);
+  ASSERT_EQ(lchown(sticky.c_str(), 0, kOtherUser), 0);
+  ExpectRefused(link, link, "is a link of another user");
+}
+
+// Each bound of the walk has its own cause, and names the folder where it was passed.
+TEST_F(TrustedInstallation, AWalkThatCannotEndIsRefusedForItsCause) {
+  constexpr int kDeepest = 16;
+  std::string deep = folder_;
+  for (int depth = 1; depth <= kDeepest; ++depth) deep += "/d";
+  fs::create_directories(deep);
+  EXPECT_EQ(KAVU_SetApplicationPath(folder_.c_str()), 0);
+  fs::create_directory(deep + "/d");
+  ExpectRefused(folder_, deep + "/d", "lies too deep");
+  fs::remove_all(folder_ + "/d");
+
+  fs::create_symlink(".", folder_ + "/nvramdefs/self");
+  ExpectRefused(folder_, folder_ + "/nvramdefs/self", "leads back into itself");
+  fs::remove(folder_ + "/nvramdefs/self");
+  fs::create_symlink("../..", folder_ + "/nvramdefs/x015c/up");
+  ExpectRefused(folder_, folder_ + "/nvramdefs/x015c/up", "leads back into itself");
+  fs::remove(folder_ + "/nvramdefs/x015c/up");
+  fs::create_symlink("loop", folder_ + "/loop");
+  ExpectRefused(folder_, folder_ + "/loop", "leads through too many links");
+}
+
+// The default directory is held to the rule as any other, and nothing runs on what it holds.
+TEST_F(TrustedInstallation, TheDefaultDirectoryIsHeldToTheRule) {
+  const std::string exit_codes = test::InstalledFile("fcdrel-exitcodes.txt");
+  ASSERT_EQ(test::RunHost("-ei").result, 0);
+  test::WriteText(exit_codes, test::ReadText(exit_codes) + "999=PLANTED, Planted by another\n");
+  chmod(exit_codes.c_str(), 0666);
+  const Printed refused = Capture(SetDRELPath);
+  EXPECT_EQ(refused.err, RefusalLine(kDefaultInstallationDir, exit_codes, kOthersWrite));
+  EXPECT_TRUE(IsInstallationRefused());
+  EXPECT_EQ(DRELGetConfigFileName(), "");
+  EXPECT_EQ(InstallationFile("nvramdefs"), "");
+  const test::Outcome run = test::RunHost("-ei");
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, RefusalLine(kDefaultInstallationDir, exit_codes, kOthersWrite));
+  chmod(exit_codes.c_str(), 0644);
+  SetDRELPath();
+  EXPECT_FALSE(IsInstallationRefused());
+  EXPECT_EQ(test::RunHost("-ei").result, 0);
 }
 
 TEST_F(TrustedInstallation, NothingBelongsToAnotherUser) {
@@ -154,18 +240,21 @@ TEST_F(TrustedInstallation, NothingBelongsToAnotherUser) {
     fs::remove_all(above_);
     SetUp();
     if (!CanGiveAway(path)) GTEST_SKIP() << "the box maps no other user";
-    ExpectRefused(folder_, path);
+    ExpectRefused(folder_, path, kAnotherOwner);
   }
-  // A link of another user's leads where its folder lets it, and a folder is what counts.
+  // Whoever owns a link may point it elsewhere at any time, so one of another user's is not
+  // followed; and where this user's leads, a folder of another user's is refused.
   fs::remove_all(above_);
   fs::create_directory(elsewhere_);
   SetUp();
   fs::rename(settings, elsewhere_ + "/vospi.properties");
   fs::create_symlink(elsewhere_ + "/vospi.properties", settings);
-  ASSERT_TRUE(CanGiveAway(settings));
   EXPECT_EQ(KAVU_SetApplicationPath(folder_.c_str()), 0);
   ASSERT_TRUE(CanGiveAway(elsewhere_));
-  ExpectRefused(folder_, elsewhere_);
+  ExpectRefused(folder_, elsewhere_, kAnotherOwner);
+  ASSERT_EQ(lchown(elsewhere_.c_str(), 0, 0), 0);
+  ASSERT_TRUE(CanGiveAway(settings));
+  ExpectRefused(folder_, settings, "is a link of another user");
 }
 
 // Where the box maps every user, nobody is one like others. In a namespace that maps only root, an
@@ -174,9 +263,9 @@ TEST_F(TrustedInstallation, NothingBelongsToAnotherUser) {
 TEST_F(TrustedInstallation, AnOwnerFromOutsideTheNamespaceIsTheSystem) {
   constexpr uid_t kNobody = 65534;
   if (lchown(above_.c_str(), kNobody, kNobody) != 0) GTEST_SKIP() << "the box maps no other user";
-  ExpectRefused(folder_, above_);
+  ExpectRefused(folder_, above_, kAnotherOwner);
   ASSERT_TRUE(CanGiveAway(above_));
-  ExpectRefused(folder_, above_);
+  ExpectRefused(folder_, above_, kAnotherOwner);
   const pid_t child = fork();
   if (child == 0) {
     const auto write = [](const char* path, const char* text) {
