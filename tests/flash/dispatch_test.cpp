@@ -242,10 +242,15 @@ TEST_F(Wizard, TakesOnlyARegularControlFileOfBoundedSize) {
   EXPECT_THAT(RunHost("-b all -op 1 -src nul"), EndsAs(15, "Unsupported file format (nul) !"));
   fs::remove(InstalledFile("flashcfg.properties"));
   EXPECT_THAT(RunHost("-b 0 -op 1"), EndsAs(330, "flashcfg.properties' for reading!"));
-  for (const char* name : {"folder", "zero", "fifo"}) {
+  fs::create_symlink(fs::absolute("folder"), InstalledFile("flashcfg.properties"));
+  EXPECT_THAT(RunHost("-b 0 -op 1 -x"), EndsAs(15, "flashcfg.properties) !"));
+  // A link to what is no regular file leaves no installation at all.
+  for (const char* name : {"zero", "fifo"}) {
     fs::remove(InstalledFile("flashcfg.properties"));
     fs::create_symlink(fs::absolute(name), InstalledFile("flashcfg.properties"));
-    EXPECT_THAT(RunHost("-b 0 -op 1 -x"), EndsAs(15, "flashcfg.properties) !"));
+    const Outcome refused = RunHost("-b 0 -op 1 -x");
+    EXPECT_EQ(refused.result, 1);
+    EXPECT_THAT(refused.err, testing::HasSubstr(" is not a regular file!"));
   }
   StartedPort(0);
   EXPECT_EQ(Capture([] { return OUPupdateFlashWizard(0); }).result, 34);

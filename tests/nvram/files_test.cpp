@@ -91,8 +91,11 @@ TEST(NvramSave, ABadDefinitionFileIsNoSuccess) {
   std::filesystem::create_directory(path);
   ExpectRun("-r 0 save a", 13, "Unable to save current HBA Parameters of this HBA 0 to a.dat!");
   std::filesystem::remove(path);
+  // A pipe there leaves no installation at all.
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  ExpectRun("-r 0 save a", 13, "Unable to save current HBA Parameters of this HBA 0 to a.dat!");
+  const Outcome piped = RunHost("-r 0 save a");
+  EXPECT_EQ(piped.result, 1);
+  EXPECT_NE(piped.err.find(path + " is not a regular file!"), std::string::npos) << piped.err;
   EXPECT_FALSE(Exists("a.dat"));
 }
 

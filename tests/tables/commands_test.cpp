@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "frame/checksum.h"
 #include "frame/format.h"
 #include "support/xml.h"
@@ -452,9 +454,10 @@ TEST(Save, PrefersTheBoardsOwnTemplate) {
 
   // Something that is no file at the board's name is no reason to take the shared template.
   std::remove(InstalledFile("nvramdefs/x02e2/fwa28xx.dat").c_str());
-  ASSERT_EQ(mkfifo(InstalledFile("nvramdefs/x02e2/fwa28xx.dat").c_str(), 0600), 0);
+  std::filesystem::create_directory(InstalledFile("nvramdefs/x02e2/fwa28xx.dat"));
   EXPECT_EQ(RunHost("-u 0 save f").result, 194);
   EXPECT_FALSE(Exists("f.dat"));
+  std::filesystem::remove(InstalledFile("nvramdefs/x02e2/fwa28xx.dat"));
 
   std::remove(InstalledFile("nvramdefs/pfwa27xx.dat").c_str());
   const Outcome missing = RunHost("-u 2 save s");
