@@ -6,6 +6,7 @@
 #include "adapter/nvram_write.h"
 #include "frame/console.h"
 #include "inventory/device_list.h"
+#include "nvram/messages.h"
 #include "report/port_walk.h"
 
 namespace kavu {
@@ -27,13 +28,29 @@ inline int InOneGatheredDocument(const std::function<int()>& command) {
   return document.End(command());
 }
 
-// Of a change over all ports that writes each port's NVRAM: the port that keeps `port` from being
-// written, named through `guard` the first time, or null. That is `port` itself when it could not
-// be read; where a store switches the copy that the card's ports share, also a port of the card
-// that could not be read, or any port that could not be opened.
-inline const DeviceRecord* NvramWriteBlockedBy(CardGuard& guard, const DeviceRecord& port) {
-  if (!port.identity_unread && !NvramStoreSwitchesCopy(port)) return nullptr;
-  return guard.Blocks(port);
+// The walk of a change over all ports that writes each port's NVRAM. A port that could not be read
+// is named with `say` and not written. Where the store of a port that the change `writes` switches
+// the copy that its card's ports share, nor is a port of a card of which a port could not be read,
+// nor any while a port could not be opened: `tell` says what holds there. The FCoE engine that
+// follows a bridge chip's port stands for no port of its own and is passed over.
+struct NvramWalk {
+  PortFilter filter = IsNotFcoeFunction;
+  std::function<bool(const DeviceRecord& port)> writes;
+  std::function<int(const Outcome& unread)> say = Report;
+  std::function<int(const DeviceRecord& port, const Outcome& left)> tell;
+};
+
+inline WalkResult WalkNvramPorts(const NvramWalk& nvram, const PortVisitor& visit) {
+  const CardWrites card = {.writes_card =
+                               [&](const DeviceRecord& port) {
+                                 return NvramStoreSwitchesCopy(port) && nvram.writes(port);
+                               },
+                           .left_for_card =
+                               [&](const DeviceRecord& port, const DeviceRecord& unread) {
+                                 return nvram.tell(port, NvramLeftForCard(port, unread));
+                               },
+                           .say_unread = nvram.say};
+  return WalkReportPorts({.filter = nvram.filter, .keeps_statuses = true}, visit, card);
 }
 
 // The result of the last port, unless that would hide the failure of an earlier one.

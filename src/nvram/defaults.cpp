@@ -213,25 +213,26 @@ int RestoreNVRAMDefaultAllHBAs() {
   return InOneGatheredDocument([] {
     bool any_port = false;
     bool any_failure = false;
-    // A port that could not be read is named and not written, nor is its card where a store
-    // switches the card's copy, and that fails the restore.
-    CardGuard unread_ports;
-    for (DeviceRecord& port : GetMyDeviceList()) {
+    const NvramWalk walk = {.writes = IsNotVirtualPort,
+                            .say =
+                                [&](const Outcome& unread) {
+                                  any_port = any_failure = true;
+                                  return Report(unread);
+                                },
+                            .tell =
+                                [&](const DeviceRecord& port, const Outcome& left) {
+                                  SetNoRebootRequired(false);
+                                  any_port = any_failure = true;
+                                  return ReportForPort(port, left);
+                                }};
+    WalkNvramPorts(walk, [&](DeviceRecord& port) {
       SetNoRebootRequired(false);
-      if (!port.identity_unread && isVirtualPortHBA(port)) {
-        ReportForPort(port, VirtualPortIgnored(port));
-        continue;
-      }
+      if (isVirtualPortHBA(port)) return ReportForPort(port, VirtualPortIgnored(port));
       any_port = true;
-      if (const DeviceRecord* unread = NvramWriteBlockedBy(unread_ports, port)) {
-        if (unread != &port) ReportForPort(port, NvramLeftForCard(port, *unread));
-        any_failure = true;
-        continue;
-      }
       const Outcome outcome = Restore(port);
-      ReportForPort(port, WithReboot(outcome, !outcome.failed));
       any_failure |= outcome.failed;
-    }
+      return ReportForPort(port, WithReboot(outcome, !outcome.failed));
+    });
     if (any_failure) return kNvramRestoreFailed;
     return any_port ? kOk : kAdapterNotFound;
   });

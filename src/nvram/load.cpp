@@ -1,5 +1,7 @@
 #include "nvram/load.h"
 
+#include <optional>
+
 #include "adapter/flash_regions.h"
 #include "adapter/region_restore.h"
 #include "adapter/verified_write.h"
@@ -212,19 +214,29 @@ int DoRawNVRAMUpdateAll(const std::string& path) {
     LoadTally tally;
     // A port that could not be read is named and not written, nor is its card where a store
     // switches the card's copy, and that fails the load.
-    CardGuard unread_ports;
-    for (DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
-      const bool writable = port->identity_unread || isAdapterSupported(*port);
-      if (const DeviceRecord* unread =
-              writable ? NvramWriteBlockedBy(unread_ports, *port) : nullptr) {
-        tally.Add(unread == port ? PortUnread(*port).result
-                                 : ReportForPort(*port, NvramLeftForCard(*port, *unread)));
-      } else if (isAdapterSupported(*port)) {
-        tally.Add(ReportForPort(*port, LoadNvram(*port, path, {}, PortScope::kAll)));
-      } else {
-        tally.Skip(ReportForPort(*port, ParameterUpdateUnsupported(*port)));
+    const NvramWalk walk = {.filter = IsFibreChannelPort,
+                            .writes = isAdapterSupported,
+                            .say =
+                                [&](const Outcome& unread) {
+                                  tally.Add(Report(unread));
+                                  return unread.result;
+                                },
+                            .tell =
+                                [&](const DeviceRecord& port, const Outcome& left) {
+                                  const int result = ReportForPort(port, left);
+                                  tally.Add(result);
+                                  return result;
+                                }};
+    WalkNvramPorts(walk, [&](DeviceRecord& port) {
+      if (!isAdapterSupported(port)) {
+        const int result = ReportForPort(port, ParameterUpdateUnsupported(port));
+        tally.Skip(result);
+        return result;
       }
-    }
+      const int result = ReportForPort(port, LoadNvram(port, path, {}, PortScope::kAll));
+      tally.Add(result);
+      return result;
+    });
     return tally.result();
   });
 }
@@ -246,30 +258,39 @@ int UpdateAdapterGlobalNVRAMFromFile(const DeviceRecord& port, const std::string
 int DoGlobalNVRAMUpdateAll(const std::string& path) {
   return InOneGatheredDocument([&] {
     LoadTally tally;
+    std::optional<int> ended;  // by a port whose failure ends the command
     // The global NVRAM is a region of the card's flash: a card of which a port could not be read,
     // or any card while a port could not be opened, is not written, and that fails the load.
-    CardGuard unread_cards;
-    for (const DeviceRecord* port : SelectPorts(IsFibreChannelPort)) {
-      if (port->identity_unread) {
-        unread_cards.Blocks(*port);
-        tally.Add(PortUnread(*port).result);
-        continue;
-      }
-      if (port->chip_type() != kChip2532) continue;
-      // An unsupported adapter ends the command here.
-      const int refusal = CheckFlashPosition(*port);
-      if (refusal == kGlobalNvramSkipped) continue;
-      if (refusal != kOk) return refusal;
-      if (const DeviceRecord* unread = unread_cards.Blocks(*port)) {
-        tally.Add(ReportForPort(*port, NvramLeftForCard(*port, *unread)));
-        continue;
-      }
-
-      const int result = ReportForPort(*port, LoadGlobalNvramOfListedPort(*port, path));
-      if (result == kRegionUnreadable || result == kNoMemory) return result;
-      tally.Add(result);
-    }
-    return tally.result();
+    const CardWrites card = {
+        .writes_card =
+            [&](const DeviceRecord& port) { return !ended && port.chip_type() == kChip2532; },
+        .left_for_card =
+            [&](const DeviceRecord& port, const DeviceRecord& unread) {
+              const int result = ReportForPort(port, NvramLeftForCard(port, unread));
+              tally.Add(result);
+              return result;
+            },
+        .say_unread =
+            [&](const Outcome& unread) {
+              tally.Add(Report(unread));
+              return unread.result;
+            }};
+    const PortWalk walk = {.filter = IsFibreChannelPort, .keeps_statuses = true};
+    WalkReportPorts(
+        walk,
+        [&](DeviceRecord& port) {
+          if (ended || port.chip_type() != kChip2532) return kOk;
+          // An unsupported adapter ends the command here.
+          const int refusal = CheckFlashPosition(port);
+          if (refusal == kGlobalNvramSkipped) return kOk;
+          if (refusal != kOk) return *(ended = refusal);
+          const int result = ReportForPort(port, LoadGlobalNvramOfListedPort(port, path));
+          if (result == kRegionUnreadable || result == kNoMemory) return *(ended = result);
+          tally.Add(result);
+          return result;
+        },
+        card);
+    return ended ? *ended : tally.result();
   });
 }
 

@@ -11,6 +11,8 @@
 #include "nvram/store.h"
 #include "nvram/user_changes.h"
 #include "report/port_walk.h"
+#include "xml/adapter_element.h"
+#include "xml/document.h"
 
 namespace kavu {
 namespace {
@@ -56,37 +58,49 @@ int SetAllAdapterNVRAM(NvramSet which) {
     int supported = 0;
     int updated = 0;
     PortFailures failures;
-    // A port that could not be read is named and not written, nor is its card where a store
-    // switches the card's copy, and that fails the change.
-    const auto say = [&](const Outcome& unread) {
-      if (!output.bXmlOutPut) Report(unread);
-      failures.Add(unread);
-      return result = unread.result;
+    // What a port says, in text in its place, and under -x in the one status, in order.
+    const auto say = [&](const Outcome& outcome) {
+      if (!output.bXmlOutPut) Report(outcome);
+      failures.Add(outcome);
+      return result = outcome.result;
     };
-    CardGuard unread_ports(say);
-    for (DeviceRecord& port : GetMyDeviceList()) {
-      const bool writable = port.identity_unread || isAdapterSupported(port);
-      if (const DeviceRecord* unread =
-              writable ? NvramWriteBlockedBy(unread_ports, port) : nullptr) {
-        ++supported;
-        if (unread != &port) say(NvramLeftForCard(port, *unread));
-        continue;
+    const NvramWalk walk = {.writes = isAdapterSupported,
+                            .say =
+                                [&](const Outcome& unread) {
+                                  ++supported;
+                                  return say(unread);
+                                },
+                            .tell =
+                                [&](const DeviceRecord& port, const Outcome& left) {
+                                  ++supported;
+                                  const xml::AdapterElement adapter(
+                                      &port, xml::AdapterStyle::kTabbed, output.bXmlOutPut);
+                                  return say(left);
+                                }};
+    WalkNvramPorts(walk, [&](DeviceRecord& port) {
+      const xml::AdapterElement adapter(&port, xml::AdapterStyle::kTabbed, output.bXmlOutPut);
+      ParameterChange change;
+      std::string refused;  // the words of a refusal, which its check said itself
+      {
+        const xml::StatusGathering gathered;
+        change = ChangeParameters(port, which);
+        refused = gathered.failures();
       }
-      const ParameterChange change = ChangeParameters(port, which);
       const Outcome& outcome = change.outcome;
       if (outcome.result != kAdapterUnsupported) ++supported;
       if (change.refusal != kOk) {
         last_refusal = change.refusal;
-        continue;
+        // A change that the port's chip does not permit merely is not one for that port; any
+        // other refusal is the port's failure.
+        if (change.refusal == kChangeNotPermitted) return kOk;
+        failures.Add(refused);
+        return result = change.refusal;
       }
+      if (outcome.failed) return say(outcome);
       if (!output.bXmlOutPut) Report(outcome);
-      if (outcome.failed) {
-        result = outcome.result;
-        failures.Add(outcome);
-      } else {
-        ++updated;
-      }
-    }
+      ++updated;
+      return kOk;
+    });
     Trace("SetAllAdapterNVRAM: Updated %d out of %d adapter ports.", updated, supported);
 
     if (result == kOk && updated == 0) result = last_refusal;

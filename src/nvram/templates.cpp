@@ -176,15 +176,8 @@ Outcome LoadTemplate(DeviceRecord& port, OemTemplate oem, PortScope scope) {
   return WithInForce(TemplateOutcome(port, path, result, scope), in_force);
 }
 
-// A port that could not be read is named and not written, nor is its card where a store switches
-// the card's copy, and that fails the load.
-int LoadTemplateToListedPort(DeviceRecord& port, OemTemplate oem, CardGuard& unread_ports) {
-  if (!port.identity_unread && isVirtualPortHBA(port)) return kOk;
-  const bool writes = port.identity_unread || CheckOem(port, oem, PortScope::kAll) == kOk;
-  if (const DeviceRecord* unread = writes ? NvramWriteBlockedBy(unread_ports, port) : nullptr) {
-    if (unread == &port) return PortUnread(port).result;
-    return ReportForPort(port, NvramLeftForCard(port, *unread), xml::AdapterStyle::kSpaced);
-  }
+int LoadTemplateToListedPort(DeviceRecord& port, OemTemplate oem) {
+  if (isVirtualPortHBA(port)) return kOk;
   const Outcome outcome = LoadTemplate(port, oem, PortScope::kAll);
   Trace("LoadHBAParametersFromTemplateFileAllHBAs: HBA %d %s status=%d", port.instance,
         port.model().c_str(), outcome.result);
@@ -262,12 +255,30 @@ int LoadHBAParametersFromTemplateFile(DeviceRecord* port, OemTemplate oem) {
 int LoadHBAParametersFromTemplateFileAllHBAs(OemTemplate oem) {
   return InOneGatheredDocument([oem] {
     LastResult total;
-    CardGuard unread_ports;
-    for (DeviceRecord& port : GetMyDeviceList()) {
-      const int result = LoadTemplateToListedPort(port, oem, unread_ports);
+    // A port that could not be read is named and not written, nor is its card where a store
+    // switches the card's copy, and that fails the load.
+    const NvramWalk walk = {
+        .writes =
+            [oem](const DeviceRecord& port) {
+              return !isVirtualPortHBA(port) && CheckOem(port, oem, PortScope::kAll) == kOk;
+            },
+        .say =
+            [&](const Outcome& unread) {
+              total.Add(Report(unread), false);
+              return unread.result;
+            },
+        .tell =
+            [&](const DeviceRecord& port, const Outcome& left) {
+              const int result = ReportForPort(port, left, xml::AdapterStyle::kSpaced);
+              total.Add(result, false);
+              return result;
+            }};
+    WalkNvramPorts(walk, [&](DeviceRecord& port) {
+      const int result = LoadTemplateToListedPort(port, oem);
       total.Add(result, result == kAdapterUnsupported || result == kChipUnsupported ||
                             result == kWrongOemType);
-    }
+      return result;
+    });
     return total.value();
   });
 }

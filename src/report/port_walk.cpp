@@ -184,7 +184,8 @@ int EndListing(const std::optional<Outcome>& unread, int result) {
   return unread ? Report(*unread) : result;
 }
 
-WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
+WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
+                           const CardWrites& writes) {
   std::optional<xml::StatusGathering> gathered;
   if (!walk.keeps_statuses) gathered.emplace();
   std::string unread_failures;
@@ -192,6 +193,7 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   std::set<const DeviceRecord*> named;
   const auto name_unread = [&](const DeviceRecord& port, const Outcome& outcome) {
     if (!named.insert(&port).second) return *unread;  // once, though several cards may need it
+    if (writes.say_unread) return *(unread = writes.say_unread(outcome));
     if (gathered || !output.bXmlOutPut) return *(unread = Report(outcome));
     if (!unread_failures.empty()) unread_failures += ' ';
     unread_failures += outcome.message;
@@ -212,8 +214,10 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   WalkResult total = Walk(walk, [&](DeviceRecord& port) {
     if (port.identity_unread) return name_unread(port, PortUnread(port));
     if (stopped) return *stopped;
-    if (const DeviceRecord* other = walk.card_wide ? UnreadCardPort(port) : nullptr) {
-      return name_unread(*other, PortUnread(*other));
+    const bool card = walk.card_wide || (writes.writes_card && writes.writes_card(port));
+    if (const DeviceRecord* other = card ? UnreadCardPort(port) : nullptr) {
+      const int named = name_unread(*other, PortUnread(*other));
+      return writes.left_for_card ? writes.left_for_card(port, *other) : named;
     }
     const int result = visit(port);
     if (!walk.shows_targets) return result;

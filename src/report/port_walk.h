@@ -139,6 +139,19 @@ struct PortWalk {
   bool card_wide = false;
 };
 
+// Of a change whose visits write through some ports what their card keeps for all its ports, and
+// that tells in its own words what holds on a port that it left.
+struct CardWrites {
+  // The ports whose visit writes their card, which the walk guards as it does with `card_wide`.
+  std::function<bool(const DeviceRecord& port)> writes_card;
+  // Tells what holds on a port that was not visited for the sake of `unread`, after the walk named
+  // that, and gives the port's result.
+  std::function<int(DeviceRecord& port, const DeviceRecord& unread)> left_for_card;
+  // Says what the walk tells of a port that it could not read, in place of its own words, and
+  // gives the result: for a change that gathers what its ports say in their order.
+  std::function<int(const Outcome& unread)> say_unread;
+};
+
 struct WalkResult {
   int result = 0;
   unsigned visited = 0;
@@ -158,7 +171,8 @@ struct WalkResult {
 // discovery could not tell what it is (KindUnread). Inside an open document the ports' statuses
 // are gathered into `failures`. A change over several ports walks them so too, and so writes no
 // port that it could not read.
-WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit);
+WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
+                           const CardWrites& writes = {});
 
 // The lines of the ports on which a command over all ports failed, each of which names its port and
 // says what holds there, for the one status that stands for all of them.
