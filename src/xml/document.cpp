@@ -40,7 +40,12 @@ Document::Document(bool wanted) : wanted_(wanted) {
 }
 
 Document::~Document() {
-  if (!wanted_) return;
+  if (!wanted_) {
+    // A part that the caller frames still tells its failure to the caller's one status.
+    const bool failed = status_ && status_->status != kStatusGood;
+    if (failed && gathering != nullptr && open_documents > 0) gathering->Take(*status_);
+    return;
+  }
   if (status_) WriteStatus(*status_);
   XML_EmitMainFooter();
 }

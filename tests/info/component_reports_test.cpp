@@ -93,7 +93,8 @@ TEST(FlashReport, ALaterAdapterDoesNotHideAFailure) {
   const Outcome all = RunHost("-i flash -x");
   EXPECT_EQ(all.result, 36);
   EXPECT_EQ(XPath(all.out, "count(//Flash)"), "3");
-  EXPECT_EQ(XPath(all.out, "//ErrorMsg"), " Unable to get flash components version of all HBAs! ");
+  EXPECT_EQ(XPath(all.out, "//ErrorMsg"),
+            " Unable to get flash components version of HBA 0 (MXE2872)! ");
   EXPECT_TRUE(RunHost("-i 0 flash -x").Says("Unable to get flash components version of HBA 0 ("));
 }
 

@@ -70,11 +70,21 @@ TEST(VpdReport, EachFormHasItsOwnResultsForABadImage) {
   UseImage("0x2281", Name("no end"));
   ExpectFailure("-i 0 vpd", 161, "VPD of HBA 0 might be corrupted!");
   EXPECT_EQ(RunHost("-i 0 vpd -x2").result, 160);
-  EXPECT_EQ(XPath(RunHost("-i vpd -x").out, "//ErrorMsg"),
-            " Unable to get VPD data for all HBAs! ");
+  // Over all ports the one status names the port, as the text does.
+  EXPECT_EQ(XPath(RunHost("-i vpd -x").out, "//ErrorMsg"), " VPD of HBA 0 might be corrupted! ");
   InjectFault("ZDGetVpd");
   EXPECT_EQ(RunHost("-i 0 vpd").result, 164);
   EXPECT_EQ(RunHost("-i 0 vpd -x").result, 160);
+}
+
+// A port whose VPD could not be read is named in the one status over all ports, as in text.
+TEST(VpdReport, OverAllPortsNamesThePortThatCouldNotBeRead) {
+  InjectFault("ZDGetVpd port=1 nth=3 status=0x20000070");
+  const Outcome unread = RunHost("-i all vpd -x");
+  EXPECT_EQ(XPath(unread.out, "concat(count(//Status), //ErrorMsg)"),
+            "1 Unable to read VPD of this HBA 1). Error=(x20000070) (Unknown driver status)! ")
+      << unread;
+  EXPECT_EQ(unread.result, 160);
 }
 
 TEST(VpdReport, AChipWithoutVpdFailsOnlyWhenItIsNamed) {
