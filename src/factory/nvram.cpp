@@ -52,13 +52,25 @@ struct Programming {
   Outcome Failed() const { return ParameterUpdateFailed(port, kNvramWriteFailed); }
 };
 
+// Whether the family keeps a port's FCoE image, and with it the port's ENode address, in `code`.
+bool HoldsFcoeImage(AdapterFamily family, uint32_t code) {
+  for (const NvramPlace& place : kPlaces) {
+    if (place.family == family && place.kind == NvramKind::kFcoe &&
+        (place.first == code || place.second == code)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The address is carried over from the old image, so that is where it is put right: an FCoE image
-// without one gets the board's, and an FC image has none.
-bool SettleENodeAddress(const Programming& job, ByteWriter old_image) {
+// without one gets the board's, and an FC image has none. An FC image written where the family
+// keeps the FCoE image leaves the port's address as it is.
+bool SettleENodeAddress(const Programming& job, uint32_t code, ByteWriter old_image) {
   BoardMac mac{};
   const ByteWriter field = old_image.Clip(kNvramEnodeMac, mac.size());
   if (!job.IsFcoe()) {
-    if (!job.IsR7N()) field.Fill(0);
+    if (!HoldsFcoeImage(job.place.family, code)) field.Fill(0);
     return true;
   }
   if (!field.IsAll(0)) return true;
@@ -96,7 +108,7 @@ Outcome ProgramRegion(const Programming& job, uint32_t code, uint32_t size) {
     return Failure(kNoMemory, "Unable to allocate memory for temporary buffer!");
   }
   if (ReadRegionOnce(port, code, *old_image) != zdm::kOk) return job.Failed();
-  if (!SettleENodeAddress(job, *old_image)) return job.Failed();
+  if (!SettleENodeAddress(job, code, *old_image)) return job.Failed();
 
   const ByteWriter nvram = image->writer().Clip(0, NvramSize(port));
   if (const int status = VFABUpdateNvramBuffer(job, nvram, *old_image)) {

@@ -101,18 +101,6 @@ std::optional<TableLayout> FwAreaTable(ChipType chip, uint32_t region) {
   return table;
 }
 
-// The template that names the fields of the table of `region`. Of the serdes tables, the largest
-// names all that the smaller one does.
-const char* FwAreaTemplateName(ChipType chip, uint32_t region) {
-  if (region == zdm::region::kSerdes) return kLargestSerdesTemplate;
-  if (IsFcBoardConfigRegion(region)) {
-    const BoardConfigLayout* board = FindBoardConfigLayout(chip);
-    return board != nullptr ? board->template_name : nullptr;
-  }
-  const PreloadLayout* preload = IsPreloadRegion(region) ? FindPreloadLayout(chip) : nullptr;
-  return preload != nullptr ? preload->template_name : nullptr;
-}
-
 // The rules that merging, validating and fitting start from: those for the signature and the
 // table's parts.
 BuildRules FwAreaRules(const char* name, ChipType chip, uint32_t region) {
@@ -207,6 +195,17 @@ int CheckFileChecksum(uint32_t in_file, uint32_t computed) {
 }
 
 }  // namespace
+
+// Of the serdes tables, the largest names all that the smaller one does.
+const char* FwAreaTemplateName(ChipType chip, uint32_t region) {
+  if (region == zdm::region::kSerdes) return kLargestSerdesTemplate;
+  if (IsFcBoardConfigRegion(region)) {
+    const BoardConfigLayout* board = FindBoardConfigLayout(chip);
+    return board != nullptr ? board->template_name : nullptr;
+  }
+  const PreloadLayout* preload = IsPreloadRegion(region) ? FindPreloadLayout(chip) : nullptr;
+  return preload != nullptr ? preload->template_name : nullptr;
+}
 
 BoardConfigParts::BoardConfigParts(ChipType chip)
     : layout_(FindBoardConfigLayout(chip)), spelled_(layout_ ? layout_->serdes_offset : 0) {}

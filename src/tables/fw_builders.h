@@ -11,6 +11,9 @@
 
 namespace kavu {
 
+// The template that names the fields of the table of `region` on the chip; null for none.
+const char* FwAreaTemplateName(ChipType chip, uint32_t region);
+
 // Merges a firmware preload or serdes file into the image of `region`.
 int updateFwAreaBuffer(const DeviceRecord& port, const std::string& path, ByteWriter image,
                        uint32_t region);

@@ -24,7 +24,6 @@ namespace {
 // Where the serdes table lies in the flash: in the second half of a sector.
 constexpr uint32_t kGlennorSerdesSector = 0x360000;
 constexpr uint32_t kSerdesSector = 0x140000;
-constexpr size_t kSmallSerdesTableEntries = 16;
 
 constexpr char kSavingPreload[] = "Saving current FW preload table of HBA";
 
@@ -35,18 +34,6 @@ const char* PreloadTemplateName(const DeviceRecord& port) {
   }
   const PreloadLayout* layout = FindPreloadLayout(port.chip_type());
   return layout != nullptr ? layout->template_name : nullptr;
-}
-
-const char* SerdesTableTemplateName(size_t entries) {
-  return entries <= kSmallSerdesTableEntries ? "serdes_table.dat" : "serdes_table_32.dat";
-}
-
-const char* SerdesTemplateName(const DeviceRecord& port, ByteView image) {
-  RetrieveSerdesVersion(port, image, VersionSide::kAdapter);
-  const size_t entries = GetSerdesVersion()->entries;
-  FreeSerdesVersion();
-  const BoardConfigLayout* layout = FindBoardConfigLayout(port.chip_type());
-  return layout != nullptr ? layout->template_name : SerdesTableTemplateName(entries);
 }
 
 int FitAndSave(const DeviceRecord& port, const char* template_name, uint32_t region,

@@ -7,6 +7,8 @@
 #include "frame/log.h"
 #include "frame/paths.h"
 #include "frame/status.h"
+#include "tables/layouts.h"
+#include "tables/versions.h"
 #include "zdm/pci_ids.h"
 
 namespace kavu {
@@ -53,7 +55,21 @@ int WriteThroughTemplate(const Writer& writer, ByteView image, const std::string
   return saved.status;
 }
 
+constexpr size_t kSmallSerdesTableEntries = 16;
+
 }  // namespace
+
+const char* SerdesTableTemplateName(size_t entries) {
+  return entries <= kSmallSerdesTableEntries ? "serdes_table.dat" : kLargestSerdesTemplate;
+}
+
+const char* SerdesTemplateName(const DeviceRecord& port, ByteView image) {
+  RetrieveSerdesVersion(port, image, VersionSide::kAdapter);
+  const size_t entries = GetSerdesVersion()->entries;
+  FreeSerdesVersion();
+  const BoardConfigLayout* layout = FindBoardConfigLayout(port.chip_type());
+  return layout != nullptr ? layout->template_name : SerdesTableTemplateName(entries);
+}
 
 std::optional<std::string> FindFWAreaTemplateDir(SubsystemIds ids, std::string_view name) {
   const std::string board = ids.vendor == zdm::pci::kVendor

@@ -16,6 +16,11 @@ std::optional<std::string> FindFWAreaTemplateDir(SubsystemIds ids, std::string_v
 // the load read, else the common one.
 std::optional<std::string> FindNamingTemplate(std::optional<SubsystemIds> ids,
                                               std::string_view name);
+// The template of the serdes table with so many entries, and that through which a port's serdes
+// table or FC board config is saved.
+const char* SerdesTableTemplateName(size_t entries);
+const char* SerdesTemplateName(const DeviceRecord& port, ByteView image);
+
 // The templates of the board configs of the converged adapters.
 inline constexpr char kR7NBoardConfigTemplate[] = "brdcfg.dat";
 inline constexpr char kKesraBoardConfigTemplate[] = "default/bcf_cna_kesra.dat";

@@ -48,6 +48,17 @@ TEST(FactoryNvram, ThePortKeepsItsNameAndBothChecksumsHold) {
   EXPECT_EQ(Sum32(image), 0);
 }
 
+// A Pavon port keeps its FC image where its FCoE image is, with the port's ENode address.
+TEST(FactoryNvram, AFileSavedFromAPavonPortLoadsBackWithItsAddress) {
+  UseMachine("converged");
+  constexpr uint32_t kPavon = 3;
+  ASSERT_EQ(RunHost("-r 3 save saved.dat").result, 0);
+  const Bytes before = ReadFlash(kPavon, kFcoeNvram0, 512);
+  ASSERT_FALSE(ByteView(before).Clip(kMacAt, 6).IsAll(0));
+  EXPECT_THAT(Factory("3 --nvl saved.dat -pvn"), EndsAs(0, "Success"));
+  EXPECT_EQ(ReadFlash(kPavon, kFcoeNvram0, 512), before);
+}
+
 TEST(FactoryNvram, OnlyAnFcoeImageKeepsItsAddress) {
   UseCard("0x8031", R"("ports": [{"function": 0}], "flash": {"regions": {
       "0xAA": {"bytes": {"64": "010203040506"}}, "0x15": {"bytes": {"64": "010203040506"}}}})");
