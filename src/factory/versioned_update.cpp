@@ -195,9 +195,10 @@ PayloadSearch FindPayload(const DeviceRecord& port, const std::string& name) {
     Trace("FindPayload: the NVRAM of HBA %u cannot be read", port.instance);
     return {.failure = NvramUnreadable(port)};
   }
-  auto path = FindMatchingPayloadFile(name, ids->device, ids->vendor);
-  if (!path) Trace("FindPayload: No %s for HBA %u", name.c_str(), port.instance);
-  return {.path = std::move(path)};
+  PayloadFile found = FindMatchingPayloadFile(name, ids->device, ids->vendor);
+  if (found.refusal) return {.failure = std::move(found.refusal)};
+  if (!found.path) Trace("FindPayload: No %s for HBA %u", name.c_str(), port.instance);
+  return {.path = std::move(found.path)};
 }
 
 std::optional<Outcome> BoardConfigRefusal(const DeviceRecord& port, bool all_ports) {

@@ -11,6 +11,7 @@
 #include "frame/paths.h"
 #include "frame/properties.h"
 #include "frame/settings.h"
+#include "frame/trusted_path.h"
 #include "hbaapi/hbaapi.h"
 #include "inventory/device_list.h"
 
@@ -29,6 +30,7 @@ struct CoreState {
   std::string agent_file;
   std::string edif_directory;
   std::string edif_refused;
+  std::string edif_untrusted;
   std::atomic<int> polling_interval = kDefaultPollingInterval;
   std::atomic<int> fabric_scanning = 0;
   bool fabric_scanning_forced = false;
@@ -195,25 +197,45 @@ void CoreSetEDiffConfigPath(std::string_view directory) {
   core.edif_directory = directory.substr(0, kMaxPathLength);
 }
 
-bool CoreIsEDiffConfigDirectory(const std::string& directory) {
+std::optional<std::string> CoreTrustedEDiffConfigDirectory(const std::string& directory) {
   const std::string path = directory + "/auth-els.conf";
-  if (IsFileExist(path)) return true;
-  if (IsAnythingAt(path) && core.edif_refused.empty()) core.edif_refused = path;
-  return false;
+  if (!IsAnythingAt(path)) return std::nullopt;
+  // Root shows it, writes it back into its folder and reloads the daemon with it.
+  const Trust file = TrustPlace(Place::kEDifConfig, path);
+  const Trust folder = file.refused() ? file : CheckTrusted(directory);
+  // A longer name would be cut, and lead elsewhere.
+  if (!folder.refused() && folder.path && folder.path->size() <= kMaxPathLength &&
+      IsFileExist(*folder.path + "/auth-els.conf")) {
+    return folder.path;
+  }
+  if (folder.refused()) {
+    CoreTrace("auth-els.conf: %s", UntrustedText(*folder.untrusted).c_str());
+    if (core.edif_untrusted.empty()) {
+      core.edif_untrusted = RefusalText(Place::kEDifConfig, path, *folder.untrusted);
+    }
+  }
+  if (core.edif_refused.empty()) core.edif_refused = path;
+  return std::nullopt;
 }
 
 std::string CoreGetRefusedEDiffConfig() { return core.edif_refused; }
 
+std::string CoreGetUntrustedEDiffConfig() { return core.edif_untrusted; }
+
+void CoreForgetUntrustedEDiffConfig() { core.edif_untrusted.clear(); }
+
 int CoreFindEDiffConfigPath() {
   core.edif_directory.clear();
   core.edif_refused.clear();
+  CoreForgetUntrustedEDiffConfig();
   const PropertyFile file = PrefOpenPreferenceFile(core.agent_file);
   if (!file) return -1;
   for (const char* key : {"node.agent.edif.config.path", "node.agent.edif.source.path"}) {
     const auto directory = PrefGetProperty(file, key);
     if (!directory || directory->size() > kMaxPathLength) continue;
-    if (!CoreIsEDiffConfigDirectory(*directory)) continue;
-    core.edif_directory = *directory;
+    const auto trusted = CoreTrustedEDiffConfigDirectory(*directory);
+    if (!trusted) continue;
+    core.edif_directory = *trusted;
     return 0;
   }
   return -1;

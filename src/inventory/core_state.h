@@ -60,11 +60,17 @@ std::string CoreGetEDiffConfigPath();
 void CoreSetEDiffConfigPath(std::string_view directory);
 // Looks for it where agent.properties says; -1 when it is not there.
 int CoreFindEDiffConfigPath();
-// Whether `directory` holds auth-els.conf as a regular file. Something else at that name is noted,
-// so that what works on the file can say what stands there.
-bool CoreIsEDiffConfigDirectory(const std::string& directory);
-// The first such name that was no regular file; empty when none was.
+// The folder, by the absolute name without links to read it through, when `directory` holds
+// auth-els.conf as a regular file that only root or this user may change, nor any folder on the
+// way. Something else at that name is noted, so that what works on the file can say what stands
+// there; a file that another user could change is noted with the line that refuses it.
+std::optional<std::string> CoreTrustedEDiffConfigDirectory(const std::string& directory);
+// The first such name that was no regular file or was refused; empty when none was.
 std::string CoreGetRefusedEDiffConfig();
+// The line that refused it when another user could change it; empty when none did. A new search
+// forgets it first.
+std::string CoreGetUntrustedEDiffConfig();
+void CoreForgetUntrustedEDiffConfig();
 
 // A target's stored beacon state, 1 for on. A missing key reads as 0.
 std::string CoreBuildTargetBeaconKey(uint32_t instance, const Wwn& target);

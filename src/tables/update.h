@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command/state.h"
+#include "report/outcome.h"
 #include "zdm/status.h"
 
 namespace kavu {
@@ -48,8 +49,13 @@ int UpdateAllHBAsWithSpecificFlashRegionFromFile(uint32_t region, const std::str
 // Gives each port the firmware preload table that was shipped for its board, if that is newer.
 // 350 unless all the ports that `family` and `ssdid` admit end up to date.
 int UpdateFWPreloadTableToAllHBAs(const std::string& name, AdapterFamily family, uint32_t ssdid);
-// The file of that name for a board, under the installation or else the current directory.
-std::optional<std::string> FindMatchingPayloadFile(const std::string& name, uint16_t ssdid,
-                                                   uint16_t ssvid);
+// The file of that name for a board, under the installation or else the current directory, by the
+// name that was found trusted; nothing when there is none. One that another user could change is
+// refused, with the line that says what is wrong (1), and nothing is read from it.
+struct PayloadFile {
+  std::optional<std::string> path;
+  std::optional<Outcome> refusal;
+};
+PayloadFile FindMatchingPayloadFile(const std::string& name, uint16_t ssdid, uint16_t ssvid);
 
 }  // namespace kavu

@@ -4,6 +4,7 @@
 #include "frame/files.h"
 #include "frame/format.h"
 #include "frame/paths.h"
+#include "frame/trusted_path.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
@@ -228,7 +229,9 @@ int UpdateFWPreloadTableToAllHBAs(const std::string& name, AdapterFamily family,
     }
     const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
     if (!ids) return Report(NvramUnreadable(port));
-    const auto path = FindMatchingPayloadFile(name, ids->device, ids->vendor);
+    const PayloadFile found = FindMatchingPayloadFile(name, ids->device, ids->vendor);
+    if (found.refusal) return Report(*found.refusal);
+    const std::optional<std::string>& path = found.path;
     if (!path) {
       Trace("UpdateFWPreloadTableToAllHBAs: No %s for HBA %u", name.c_str(), port.instance);
     } else if (const auto refusal = RefuseUnreadableFile(*path)) {
@@ -239,15 +242,26 @@ int UpdateFWPreloadTableToAllHBAs(const std::string& name, AdapterFamily family,
   return all_up_to_date ? 0 : kPreloadUpdateFailed;
 }
 
-std::optional<std::string> FindMatchingPayloadFile(const std::string& name, uint16_t ssdid,
-                                                   uint16_t ssvid) {
+PayloadFile FindMatchingPayloadFile(const std::string& name, uint16_t ssdid, uint16_t ssvid) {
   // The current directory is not recorded when the host names no application path.
   const std::string current = DRELGetCurrentDir().empty() ? "." : DRELGetCurrentDir();
-  for (const std::string& root : {DRELGetInstallationDir(), current}) {
-    const std::string path = Format("%s/x%04Xx%04X/%s", root.c_str(), ssvid, ssdid, name.c_str());
-    if (isFileExists(path)) return path;
+  const std::string board = Format("x%04Xx%04X/%s", ssvid, ssdid, name.c_str());
+  for (const std::string& root : {InstallationFile(""), current + "/"}) {
+    // A refused installation has no name, and no working folder stands in for it.
+    if (root.empty()) continue;
+    const std::string path = root + board;
+    // Where nothing stands, nobody has planted anything.
+    if (!IsAnythingAt(path)) continue;
+    const Trust trust = TrustPlace(Place::kPayload, path);
+    if (trust.refused()) {
+      Trace("FindMatchingPayloadFile: %s", UntrustedText(*trust.untrusted).c_str());
+      return {.refusal = Failure(kCannotOpenFile, "%s",
+                                 RefusalText(Place::kPayload, path, *trust.untrusted).c_str())};
+    }
+    // Read through the name that was checked.
+    if (trust.path && isFileExists(*trust.path)) return {.path = trust.path};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace kavu

@@ -190,17 +190,20 @@ TEST_F(TrustedInstallation, ALinkOfAnotherUserIsNotFollowed) {
   ExpectRefused(link, link, "is a link of another user");
 }
 
-// Each bound of the walk has its own cause, and names the folder where it was passed.
-TEST_F(TrustedInstallation, AWalkThatCannotEndIsRefusedForItsCause) {
+// Folders 16 deep are looked into, and one deeper is refused by its own name.
+TEST_F(TrustedInstallation, AFolderMoreThanSixteenDeepIsRefused) {
   constexpr int kDeepest = 16;
   std::string deep = folder_;
   for (int depth = 1; depth <= kDeepest; ++depth) deep += "/d";
   fs::create_directories(deep);
+  test::WriteText(deep + "/file", "");
   EXPECT_EQ(KAVU_SetApplicationPath(folder_.c_str()), 0);
   fs::create_directory(deep + "/d");
   ExpectRefused(folder_, deep + "/d", "lies too deep");
-  fs::remove_all(folder_ + "/d");
+}
 
+// A walk that would never end says why, and names the link where it turned back.
+TEST_F(TrustedInstallation, ALoopIsRefusedForItsCause) {
   fs::create_symlink(".", folder_ + "/nvramdefs/self");
   ExpectRefused(folder_, folder_ + "/nvramdefs/self", "leads back into itself");
   fs::remove(folder_ + "/nvramdefs/self");

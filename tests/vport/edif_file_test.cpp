@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "inventory/core_state.h"
 #include "support/encryption.h"
@@ -47,7 +48,7 @@ TEST(EDifPath, IsTheFirstDirectoryThatHasTheFile) {
 
   SetSetting("node.agent.edif.config.path", "nowhere");
   EXPECT_EQ(DRELSetEDiffConfigPath(), 0);
-  EXPECT_EQ(CoreGetEDiffConfigPath(), "source");
+  EXPECT_EQ(CoreGetEDiffConfigPath(), std::filesystem::absolute("source").string());
 }
 
 TEST(EDifFile, KeepsEveryValueAsItWas) {

@@ -10,13 +10,16 @@ namespace kavu {
 std::string EDifConfigFileIn(const std::string& directory) { return directory + "/auth-els.conf"; }
 
 int DRELSetEDiffConfigPath() {
+  CoreForgetUntrustedEDiffConfig();
   for (const char* key : {"node.agent.edif.config.path", "node.agent.edif.source.path"}) {
     const auto directory = GetTextSetting(key);
     if (!directory) continue;
     const std::string path = EDifConfigFileIn(*directory);
     Trace("DRELSetEDiffConfigPath: %s", path.c_str());
     if (!CoreGetFullPathName(path)) continue;
-    if (CoreIsEDiffConfigDirectory(*directory)) CoreSetEDiffConfigPath(*directory);
+    if (const auto trusted = CoreTrustedEDiffConfigDirectory(*directory)) {
+      CoreSetEDiffConfigPath(*trusted);
+    }
     return 0;
   }
   return -1;

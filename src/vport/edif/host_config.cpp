@@ -19,6 +19,12 @@ EDifConfig LoadEDifConfig() {
   EDifConfig config;
   const std::string refused = CoreGetRefusedEDiffConfig();
   config.path = CoreGetEDiffConfigPath().empty() && !refused.empty() ? refused : EDifConfigFile();
+  // Nothing is read from a file that another user could change.
+  if (CoreGetEDiffConfigPath().empty() && !CoreGetUntrustedEDiffConfig().empty()) {
+    config.untrusted = CoreGetUntrustedEDiffConfig();
+    config.status = kEDifFileMissing;
+    return config;
+  }
   config.not_regular = IsAnythingAt(config.path) && !IsFileExist(config.path);
   const EDifReading reading = ReadEDifConfigFile(config.list, config.path);
   config.status = config.not_regular ? kEDifFileMissing : reading.status;
@@ -29,6 +35,7 @@ EDifConfig LoadEDifConfig() {
 }
 
 std::optional<std::string> EDifViewRefusal(const EDifConfig& config) {
+  if (!config.untrusted.empty()) return config.untrusted;
   if (config.not_regular) {
     return Format("Config file %s is not a regular file. Command aborted!", config.path.c_str());
   }
@@ -50,7 +57,11 @@ std::optional<std::string> EDifEditRefusal(const EDifConfig& config) {
 
 EDifConfig LoadEDifConfigOrSay() {
   EDifConfig config = LoadEDifConfig();
-  if (!config) vumoPrint(kEDifReadErrorFormat, EDifConfigFile().c_str());
+  if (!config.untrusted.empty()) {
+    vumoPrint("%s", config.untrusted.c_str());
+  } else if (!config) {
+    vumoPrint(kEDifReadErrorFormat, EDifConfigFile().c_str());
+  }
   return config;
 }
 

@@ -20,6 +20,7 @@ struct EDifConfig {
   std::optional<size_t> broken_line;    // the first line that the daemon's parser refuses
   std::optional<size_t> repeated_line;  // the first line that sets a key again
   bool not_regular = false;             // something else than a regular file stands at the name
+  std::string untrusted;  // the line that refuses a file that another user could change
 
   explicit operator bool() const { return status == kEDifFileDone; }
 };

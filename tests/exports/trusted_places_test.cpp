@@ -1,0 +1,202 @@
+// Every place that the library finds by itself and reads as root has a case here that plants in
+// it what another user could change, and sees it refused with its cause, nothing read from it. A
+// place added to the library's list without a case fails.
+#include <gmock/gmock.h>
+#include <kavu/kavu.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "factory/factory_test.h"
+#include "frame/paths.h"
+#include "frame/trusted_path.h"
+#include "support/encryption.h"
+#include "support/images/multiboot.h"
+#include "vport/edif/config_path.h"
+#include "vport/edif/requests.h"
+#include "vport/edif/setters.h"
+#include "vport/edif/views.h"
+
+namespace kavu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An ordinary user's id, which the sandbox maps when the tests run as the real root.
+constexpr uid_t kOtherUser = 1000;
+constexpr char kOthersWrite[] = "may be written by others";
+constexpr char kAnotherOwner[] = "belongs to another user";
+constexpr char kLinkOfAnother[] = "is a link of another user";
+
+std::string Refusal(const char* place, const std::string& path, const std::string& culprit,
+                    const std::string& reason) {
+  return Format("The %s %s is not used: %s %s!", place, path.c_str(), culprit.c_str(),
+                reason.c_str());
+}
+
+bool GiveAway(const std::string& path) { return lchown(path.c_str(), kOtherUser, kOtherUser) == 0; }
+
+// Runs in `folder` as the working folder.
+template <typename Action>
+auto In(const std::string& folder, Action action) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  auto result = action();
+  fs::current_path(before);
+  return result;
+}
+
+// The installation directory, the default one among them: a file in it that anybody may write
+// leaves it unread, and no command runs.
+void PlantInInstallation() {
+  const std::string exit_codes = InstalledFile("fcdrel-exitcodes.txt");
+  WriteText(exit_codes, ReadText(exit_codes) + "999=PLANTED, Planted by another\n");
+  chmod(exit_codes.c_str(), 0666);
+  const Outcome run = RunHost("-ei");
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Error: " +
+                         Refusal("installation directory", kDefaultInstallationDir, exit_codes,
+                                 kOthersWrite) +
+                         "\n");
+}
+
+constexpr char kPepVersion[] = "HBA 2 (MXE2740): PEP board cfg version=1.2.3.0\n";
+
+// A board's payload, under the working folder: a folder that others may write, or another user's
+// folder in a sticky one, is refused by every command and export that looks for it.
+void PlantPayload() {
+  WriteBytes("fenno.bin", Multiboot(Generation::kFenno).Build());
+  const std::string work = fs::absolute("work");
+  const std::string board = work + "/x1077x0299";
+  const std::string file = board + "/PEP27BC.dat";
+  WriteText(file, PepFile(0x010A0000) + "\n");
+  const std::string image = fs::absolute("fenno.bin");
+  struct Plant {
+    const char* what;
+    std::function<bool()> plant;  // false when the box maps no other user
+    std::string culprit;
+    const char* reason;
+  };
+  const Plant kPlants[] = {
+      {"a folder that anybody may write, in one that anybody may write",
+       [&] {
+         return chmod(work.c_str(), 0777) == 0 && chmod(board.c_str(), 0777) == 0 &&
+                chmod(file.c_str(), 0666) == 0;
+       },
+       work, kOthersWrite},
+      {"another user's folder in a sticky folder",
+       [&] { return chmod(work.c_str(), 01777) == 0 && GiveAway(board) && GiveAway(file); }, board,
+       kAnotherOwner},
+  };
+  for (const Plant& plant : kPlants) {
+    SCOPED_TRACE(plant.what);
+    if (!plant.plant()) continue;
+    const std::string line =
+        Refusal("payload file", "./x1077x0299/PEP27BC.dat", plant.culprit, plant.reason) + "\n";
+    const Outcome one = In(work, [&] { return Factory("2 --ufc " + image + " -fnn"); });
+    EXPECT_NE(one.result, 0);
+    EXPECT_NE(one.result, 201);
+    EXPECT_TRUE(one.Says(line)) << one;
+    const Outcome all = In(work, [] { return Factory("all --pcld PEP27BC.dat -fnn"); });
+    EXPECT_EQ(all.result, 211);
+    EXPECT_TRUE(all.Says(line)) << all;
+    // A host that names the installation has the working folder recorded.
+    Discover();
+    const Outcome exported = In(work, [] {
+      KAVU_SetApplicationPath(kDefaultInstallationDir);
+      return Capture([] { return KAVU_UpdatePEPBoardConfigFromFileToAllHBAs("PEP27BC.dat", 9); });
+    });
+    EXPECT_EQ(exported.result, 211);
+    EXPECT_TRUE(exported.Says(Refusal("payload file", file, plant.culprit, plant.reason) + "\n"))
+        << exported;
+    EXPECT_EQ(RunHost("-pcl 2 --version").out, kPepVersion);
+    EXPECT_THAT(WrittenRegions(), IsEmpty());
+    // Put right, the same file is taken.
+    chmod(work.c_str(), 0755);
+    chmod(board.c_str(), 0755);
+    chmod(file.c_str(), 0644);
+    lchown(board.c_str(), 0, 0);
+    lchown(file.c_str(), 0, 0);
+  }
+  EXPECT_EQ(In(work, [] { return Factory("all --pcld PEP27BC.dat -fnn"); }).result, 211);
+  EXPECT_EQ(RunHost("-pcl 2 --version").out, "HBA 2 (MXE2740): PEP board cfg version=1.10.0.0\n");
+}
+
+// auth-els.conf, in the folder that the settings name: neither shown nor written back, nor the
+// daemon reloaded, when another user could change it or a link of his leads to it.
+void PlantEDifConfig() {
+  const std::string shared = fs::absolute("shared");
+  const std::string file = shared + "/auth-els.conf";
+  WriteText(file, kEDifSample);
+  struct Plant {
+    const char* what;
+    std::function<bool()> plant;
+    std::string culprit;
+    const char* reason;
+  };
+  const Plant kPlants[] = {
+      {"a file that anybody may write, in a folder that anybody may write",
+       [&] { return chmod(shared.c_str(), 0777) == 0 && chmod(file.c_str(), 0666) == 0; }, shared,
+       kOthersWrite},
+      {"another user's link to a file of root's",
+       [&] {
+         chmod(shared.c_str(), 0755);
+         fs::rename(file, shared + "/private.conf");
+         chmod((shared + "/private.conf").c_str(), 0600);
+         fs::create_symlink("private.conf", file);
+         return GiveAway(file);
+       },
+       file, kLinkOfAnother},
+  };
+  for (const Plant& plant : kPlants) {
+    SCOPED_TRACE(plant.what);
+    if (!plant.plant()) continue;
+    SetSetting("node.agent.edif.config.path", shared);
+    StartMenus();
+    EXPECT_EQ(DRELSetEDiffConfigPath(), 0);
+    const std::string line =
+        Refusal("encryption configuration", file, plant.culprit, plant.reason) + "\n";
+    const Outcome shown = Capture([] {
+      AddEConfigParametersList("--list", "rekey", "all");
+      return DisplayEConfigAllRemoteGroups();
+    });
+    EXPECT_EQ(shown.out, line);
+    EXPECT_NE(shown.result, 0);
+    const Outcome edited = Capture([] {
+      AddEConfigParametersList("--set", "-rekeytime", "43200");
+      return CmdLineModifyEDifCfg();
+    });
+    EXPECT_EQ(edited.out, line);
+    EXPECT_NE(edited.result, 0);
+    EXPECT_EQ(ReadText(file), kEDifSample);
+    EXPECT_THAT(ProgramRuns(), IsEmpty());
+  }
+}
+
+const std::map<Place, std::function<void()>> kPlantings = {
+    {Place::kInstallation, PlantInInstallation},
+    {Place::kPayload, PlantPayload},
+    {Place::kEDifConfig, PlantEDifConfig},
+};
+
+class TrustedPlaces : public testing::TestWithParam<PlaceRule> {};
+
+TEST_P(TrustedPlaces, RefuseWhatAnotherUserCouldChange) {
+  const auto planting = kPlantings.find(GetParam().place);
+  ASSERT_NE(planting, kPlantings.end()) << "nothing is planted in the " << GetParam().name;
+  planting->second();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPlace, TrustedPlaces, testing::ValuesIn(kPlaces),
+                         [](const testing::TestParamInfo<PlaceRule>& info) {
+                           std::string name = info.param.name;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace kavu::test
