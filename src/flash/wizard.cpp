@@ -11,7 +11,9 @@
 #include "flash/versions/version_reports.h"
 #include "frame/log.h"
 #include "frame/paths.h"
+#include "frame/status.h"
 #include "frame/text.h"
+#include "frame/trusted_path.h"
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
 #include "report/port_walk.h"
@@ -67,9 +69,19 @@ int HandlePort(const Wizard& wizard, const DeviceRecord& port, const std::string
     return wizard.Tell(Success(kUpdateNotRequired, "HBA %u (%s) does not need to be upgraded.",
                                port.instance, model.c_str()));
   }
+  // The installation's control file names an image that the user did not: it is held to the
+  // trust rule, and read by the name that was checked.
+  std::string image = wanted->image_file;
+  if (command.g_FlashVersionCfgFileName.empty()) {
+    const Trust trust = TrustPlace(Place::kFlashImage, image);
+    if (trust.refused()) {
+      return wizard.Tell(Failure(kCannotOpenFile, "%s",
+                                 RefusalText(Place::kFlashImage, image, *trust.untrusted).c_str()));
+    }
+    if (trust.path) image = *trust.path;
+  }
   uint16_t ports_updated = 0;
-  return updateOptionROMSingleHBA(&port, wanted->image_file, ports_updated, false,
-                                  wizard.disable_reset);
+  return updateOptionROMSingleHBA(&port, image, ports_updated, false, wizard.disable_reset);
 }
 
 Outcome Summary(int updated, int failed) {

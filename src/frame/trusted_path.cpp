@@ -117,19 +117,27 @@ Walked Refuse(std::string path, std::string reason) {
 }
 
 // Follows the path one part at a time, as the kernel would, and looks at each folder, link and the
-// last part on the way. A ".." after a link leaves what the link led to, as the kernel's does.
-Walked Walk(const std::string& path, const Owners& owners) {
+// last part on the way. A ".." after a link leaves what the link led to, as the kernel's does. A
+// relative path starts in `trusted`, a folder by its name without links that has been found
+// trusted with all above it, or else in the working folder.
+Walked Walk(const std::string& path, const Owners& owners, const std::string& trusted = "") {
   std::vector<std::string> parts;
   std::string at = "/";
   PushParts(parts, path);
-  if (!path.starts_with('/')) {
-    const auto working = WorkingDirectory();
-    if (!working) return Refuse(path, "lies in a working folder that cannot be read");
-    PushParts(parts, *working);
-  }
   struct stat status;
-  if (stat("/", &status) != 0) return Refuse("/", std::strerror(errno));
-  if (const auto reason = Changeable(status, !parts.empty(), owners)) return Refuse("/", *reason);
+  if (!path.starts_with('/') && !trusted.empty()) {
+    at = trusted;
+  } else {
+    if (!path.starts_with('/')) {
+      const auto working = WorkingDirectory();
+      if (!working) return Refuse(path, "lies in a working folder that cannot be read");
+      PushParts(parts, *working);
+    }
+    if (stat("/", &status) != 0) return Refuse("/", std::strerror(errno));
+    if (const auto reason = Changeable(status, !parts.empty(), owners)) {
+      return Refuse("/", *reason);
+    }
+  }
   int links = 0;
   while (!parts.empty()) {
     const std::string part = parts.back();
@@ -187,9 +195,10 @@ std::optional<Untrusted> FindInFolder(const std::string& resolved, const std::st
                                       FolderWalk& walk);
 
 // One entry of a folder found trusted. What is not a link is looked at in place; a link is walked
-// from the top, since it may lead anywhere.
-std::optional<Untrusted> FindInEntry(const std::string& resolved, const std::string& shown,
-                                     FolderWalk& walk) {
+// from that folder, or from the top when it leads there.
+std::optional<Untrusted> FindInEntry(const std::string& folder, const std::string& name,
+                                     const std::string& shown, FolderWalk& walk) {
+  const std::string resolved = Joined(folder, name);
   struct stat status;
   if (lstat(resolved.c_str(), &status) != 0) {
     if (errno == ENOENT) return std::nullopt;  // gone since it was listed
@@ -197,7 +206,7 @@ std::optional<Untrusted> FindInEntry(const std::string& resolved, const std::str
   }
   std::string target = resolved;
   if (S_ISLNK(status.st_mode)) {
-    const Walked walked = Walk(resolved, walk.owners);
+    const Walked walked = Walk(name, walk.owners, folder);
     if (walked.trust.untrusted) return walked.trust.untrusted;
     if (!walked.trust.path) return std::nullopt;  // a link that leads nowhere gives nothing
     target = *walked.trust.path;
@@ -228,7 +237,7 @@ std::optional<Untrusted> FindInFolder(const std::string& resolved, const std::st
     if (name == "." || name == "..") continue;
     if (++walk.entries > kMostEntries) return Untrusted{shown, kTooManyEntries};
     // By the name it was reached through, so that what is said is what the user sees.
-    if (auto found = FindInEntry(Joined(resolved, name), Joined(shown, name), walk)) return found;
+    if (auto found = FindInEntry(resolved, name, Joined(shown, name), walk)) return found;
   }
   return std::nullopt;
 }

@@ -17,6 +17,8 @@ enum class Place {
   kPayload,
   // auth-els.conf in the folder that the agent's settings name.
   kEDifConfig,
+  // An image that the installation's flash control file names, from the working folder or not.
+  kFlashImage,
 };
 
 struct PlaceRule {
@@ -29,6 +31,7 @@ inline constexpr PlaceRule kPlaces[] = {
     {.place = Place::kInstallation, .name = "installation directory", .whole_folder = true},
     {.place = Place::kPayload, .name = "payload file", .whole_folder = false},
     {.place = Place::kEDifConfig, .name = "encryption configuration", .whole_folder = false},
+    {.place = Place::kFlashImage, .name = "flash image", .whole_folder = false},
 };
 
 const PlaceRule& RuleOf(Place place);

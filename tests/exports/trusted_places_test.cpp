@@ -14,6 +14,7 @@
 #include "frame/paths.h"
 #include "frame/trusted_path.h"
 #include "support/encryption.h"
+#include "support/images/description.h"
 #include "support/images/multiboot.h"
 #include "vport/edif/config_path.h"
 #include "vport/edif/requests.h"
@@ -177,10 +178,30 @@ void PlantEDifConfig() {
   }
 }
 
+// An image that the installation's control file names, found in a working folder that others may
+// write: no port is written from it.
+void PlantFlashImage() {
+  const std::string work = fs::absolute("work");
+  WriteBytes(work + "/new.bin", BuildImage("zolt version=10.1.0"));
+  WriteText(InstalledFile("flashcfg.properties"),
+            "0x02e2,0x1077,model,3.70,3.72,3.71,9.14.1,new.bin,100.1.0\n");
+  chmod(work.c_str(), 0777);
+  ForgetDeviceCalls();
+  const Outcome run = In(work, [] { return RunHost("-b all -op 1"); });
+  EXPECT_NE(run.result, 0);
+  EXPECT_TRUE(run.Says(Refusal("flash image", "new.bin", work, kOthersWrite) + "\n")) << run;
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom"), IsEmpty());
+  // A control file that the user names is his, and so is what it names.
+  WriteText(work + "/mine.txt", ReadText(InstalledFile("flashcfg.properties")));
+  EXPECT_EQ(In(work, [] { return RunHost("-b all -op 1 -src mine.txt"); }).result, 0);
+  chmod(work.c_str(), 0755);
+}
+
 const std::map<Place, std::function<void()>> kPlantings = {
     {Place::kInstallation, PlantInInstallation},
     {Place::kPayload, PlantPayload},
     {Place::kEDifConfig, PlantEDifConfig},
+    {Place::kFlashImage, PlantFlashImage},
 };
 
 class TrustedPlaces : public testing::TestWithParam<PlaceRule> {};
