@@ -128,6 +128,23 @@ void Overlay(const fs::path& lower, const fs::path& target, const fs::path& box,
           "mounting an overlay on " + target.string());
 }
 
+// A checkout under a wide umask leaves the files writable by their group, and the library refuses
+// such an installation, as a real one is root's alone. Only what is so is copied up into the box.
+void NarrowInstallation(const fs::path& folder) {
+  constexpr fs::perms kOthersWrite = fs::perms::group_write | fs::perms::others_write;
+  std::error_code ignored;
+  const auto narrow = [&](const fs::path& path, fs::file_status status) {
+    if (status.type() == fs::file_type::symlink) return;
+    if ((status.permissions() & kOthersWrite) == fs::perms::none) return;
+    fs::permissions(path, kOthersWrite, fs::perm_options::remove, ignored);
+  };
+  narrow(folder, fs::symlink_status(folder, ignored));
+  for (auto entry = fs::recursive_directory_iterator(folder, ignored);
+       entry != fs::recursive_directory_iterator(); entry.increment(ignored)) {
+    narrow(entry->path(), entry->symlink_status(ignored));
+  }
+}
+
 // Empty until PinRuntime.
 std::string pinned_runtime;
 
@@ -180,6 +197,7 @@ void Enter(const std::string& box_name) {
     Overlay(system, system, box, fs::path("root") / folder);
   }
   Overlay(SourceFolder() + "/data", kInstallDirectory, box, "install");
+  NarrowInstallation(kInstallDirectory);
 
   setenv("KAVU_BOX", box.c_str(), 1);
   PrependToList("PATH", "/usr/sbin");
