@@ -72,7 +72,7 @@ std::optional<std::string> TrustedInstallation(const std::string& directory) {
   Trust trust = TrustPlace(Place::kInstallation, named);
   // A longer name would be cut, and lead elsewhere.
   if (trust.path && trust.path->size() > kMaxPathLength) {
-    trust.untrusted = Untrusted{*trust.path, "has too long a name"};
+    trust.untrusted = Untrusted{named, "leads to too long a name"};
   }
   if (!trust.refused()) return trust.path.value_or(named);
   Trace("CheckApplicationPath: %s", UntrustedText(*trust.untrusted).c_str());

@@ -168,6 +168,18 @@ TEST_F(TrustedInstallation, TheNameCheckedIsTheNameRead) {
   fs::current_path(elsewhere_);
   EXPECT_EQ(InstallationFile("nvramdefs"), fs::canonical(folder_).string() + "/nvramdefs");
   fs::current_path(before);
+
+  // A name that ends in ".." is the folder that it leads to, held to the rule as the thing itself.
+  fs::create_directories(Path("st/inst"));
+  chmod(Path("st").c_str(), 01777);
+  ExpectRefused("st/inst/..", Path("st"));
+  // Paths are cut to 259 characters, so a short name for a longer one would lead elsewhere.
+  std::string longer = folder_;
+  while (longer.size() <= kMaxPathLength) longer += "/" + std::string(40, 'l');
+  fs::create_directories(longer);
+  test::WriteText(longer + "/adapters.properties", "");
+  fs::create_symlink(longer, Path("short"));
+  ExpectRefused(Path("short"), Path("short"), "leads to too long a name");
 }
 
 // Whoever owns a link may point it elsewhere whenever he likes: one of another user's is never
