@@ -165,7 +165,21 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
   zdm::ScmRequest request = {.command = zdm::kScmSetProfile,
                              .profile_control = setting.control,
                              .profile_policy = setting.policy};
-  if (!SendToDriver(__func__, port, request)) return kCoreFailure;
+  zdm::ScmRequest put_back = {.command = zdm::kScmSetProfile,
+                              .profile_control = previous.profile_control,
+                              .profile_policy = previous.profile_policy};
+  if (!SendToDriver(__func__, port, request)) {
+    // The driver may have taken the profile though it answered a failure: the previous one goes
+    // back. NVRAM is not written yet and keeps the previous one.
+    bool restored = SendToDriver(__func__, port, put_back);
+    // A driver that refused both may still have the previous profile: it says so when asked.
+    zdm::ScmRequest now = {.command = zdm::kScmGetProfile};
+    restored = restored || (SendToDriver(__func__, port, now) &&
+                            now.profile_control == previous.profile_control &&
+                            now.profile_policy == previous.profile_policy);
+    if (in_force) *in_force = ProfileAfterFailedStore(Held::kPreviousKept, restored);
+    return kCoreFailure;
+  }
 
   const NvramCopy as_read = port.CurrentNvram;
   InForce stored_in_force;
@@ -182,9 +196,6 @@ int CoreSetSCMRProfile(DeviceRecord& port, const ScmrProfileSetting& setting,
     if (in_force) *in_force = kScmrNewProfileText + moved;
     return kCoreFailure;
   }
-  zdm::ScmRequest put_back = {.command = zdm::kScmSetProfile,
-                              .profile_control = previous.profile_control,
-                              .profile_policy = previous.profile_policy};
   const bool restored = SendToDriver(__func__, port, put_back);
   if (in_force) {
     *in_force = ProfileAfterFailedStore(held, restored) + moved;

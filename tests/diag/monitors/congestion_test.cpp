@@ -8,6 +8,7 @@
 #include "adapter/nvram_write.h"
 #include "diag/monitors/congestion_statistics.h"
 #include "diag/monitors/fixture.h"
+#include "frame/format.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "zdm/nvram.h"
@@ -198,6 +199,11 @@ constexpr char kNewHolds[] =
     "Unable to apply new congestion management profile settings to HBA 0 (MXE2872)! The new "
     "profile is in force.";
 
+constexpr char kNewUnstored[] =
+    "Unable to apply new congestion management profile settings to HBA 0 (MXE2872)! The new "
+    "profile is in force until the next reboot: it could not be stored, nor the previous one put "
+    "back.";
+
 const FailedProfile kFailedProfiles[] = {
     {"ZDUpdateNVRam nth=1 corrupt", "", kPreviousHolds, "Monitor Only", 0},
     {"ZDUpdateNVRam nth=1 corrupt", " -x", kPreviousHolds, "Monitor Only", 0},
@@ -209,6 +215,15 @@ const FailedProfile kFailedProfiles[] = {
     // NVRAM, or the profile that the driver has, cannot be read before the change.
     {"ZDGetNVRam port=0 nth=4 status=0x20000070", "", kNotApplied, "Monitor Only", 0},
     {"ZDSendSCMMgmt port=0 nth=1 status=0x20000070", " -x", kNotApplied, "Monitor Only", 0},
+    // The driver takes the profile and answers a failure: the previous one goes back.
+    {"ZDSendSCMMgmt port=0 nth=2 after status=0x20000070", "", kPreviousHolds, "Monitor Only", 0},
+    {"ZDSendSCMMgmt port=0 nth=2 after status=0x20000070", " -x", kPreviousHolds, "Monitor Only",
+     0},
+    {"ZDSendSCMMgmt port=0 nth=2 status=0x20000070", "", kPreviousHolds, "Monitor Only", 0},
+    // ... and refuses it back, and cannot say what it has: the new holds until the next reboot.
+    {"ZDSendSCMMgmt port=0 nth=2 after status=0x20000070; ZDSendSCMMgmt port=0 from=3 "
+     "status=0x20000070",
+     "", kNewUnstored, "Moderate", 0},
     // The profile was taken and stored, and then cannot be read back.
     {"ZDGetNVRam port=0 nth=6 status=0x20000070", "", kNewHolds, "Moderate", kScmrModerate},
     {"ZDGetNVRam port=0 nth=6 status=0x20000070", " -x", kNewHolds, "Moderate", kScmrModerate},
@@ -235,6 +250,35 @@ TEST_P(FailedProfileChange, SaysWhichProfileIsInForce) {
   }
   EXPECT_EQ(Field(RunHost("-scm 0 --config"), "ZEFN Profile Activation"), profile.activation);
   EXPECT_EQ(StoredVariable(0, zdm::variable::kCongestionProfilePolicy), profile.stored_policy);
+}
+
+// The other forms of the change, and the 0x2261, when the driver takes the profile and answers a
+// failure: the port that failed keeps the profile that held.
+TEST(CongestionProfile, TakenButRefusedByTheDriverGoesBack) {
+  const struct {
+    const char* line;
+    const char* fault;
+    uint32_t port;
+    const char* management;
+  } cases[] = {
+      {"-scm 0 --profile RD 1", "ZDSendSCMMgmt port=0 nth=2 after status=0x20000070", 0,
+       "Driver Settings"},
+      {"-scm 0 --profile AC 2 --ports", "ZDSendSCMMgmt port=0 nth=2 after status=0x20000070", 0,
+       "Driver Settings"},
+      {"-scm 2 --profile AC 2", "ZDSendSCMMgmt port=2 nth=2 after status=0x20000070", 2,
+       "Driver Settings"},
+  };
+  for (const auto& c : cases) {
+    InjectFault(c.fault);
+    const Outcome run = RunHost(c.line);
+    InjectFault("");
+    EXPECT_EQ(run.result, -1) << c.line << run;
+    EXPECT_TRUE(run.Says(Format("to HBA %u (", c.port))) << c.line << run;
+    EXPECT_TRUE(run.Says("! The previous profile remains in force.")) << c.line << run;
+    const Outcome shown = RunHost(Format("-scm %u --config", c.port));
+    EXPECT_EQ(Field(shown, "ZEFN Profile Management"), c.management) << c.line << shown;
+    EXPECT_EQ(Field(shown, "ZEFN Profile Activation"), "Monitor Only") << c.line << shown;
+  }
 }
 
 // Two faults at once: the store fails and NVRAM cannot be given back what it held, or what it
@@ -337,7 +381,7 @@ TEST(CongestionProfile, EveryPortIsTriedAndTheFirstFailureIsTheResult) {
   InjectFault("");
   EXPECT_EQ(run.result, -1);
   EXPECT_EQ(XPath(run.out, "count(//Status)"), "1") << run;
-  EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"), kNotApplied) << run;
+  EXPECT_EQ(XPath(run.out, "normalize-space(//ErrorMsg)"), kPreviousHolds) << run;
   const std::string xml = RunHost("-scm 0 --config --ports -x").out;
   EXPECT_EQ(XPath(xml, "(//ProfileActivation)[1]"), "Monitor Only");
   EXPECT_EQ(XPath(xml, "(//ProfileActivation)[2]"), "Moderate");
