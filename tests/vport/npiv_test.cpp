@@ -168,6 +168,20 @@ TEST(VirtualPorts, AFailedChangeSaysWhatTheAdapterThenHolds) {
   }
 }
 
+// Of all the port's virtual ports, one that the driver deleted though it answered a failure is
+// gone, and the count of those deleted says so.
+TEST(VirtualPorts, DeletingAllCountsOneThatTheDriverTookThoughItRefused) {
+  ASSERT_EQ(RunHost("-vp 0 create auto 2").result, 0);
+  const Outcome run =
+      RunHostFaulted("-vp 0 delete all", "ZDDeleteVport nth=1 status=0x20000070 after");
+  EXPECT_EQ(run.result, 281) << run;
+  EXPECT_TRUE(
+      run.Says("The adapter holds the new settings nonetheless, and they are in force. "
+               "Configuration changed, 2 vPort(s) of HBA 0 - MXE2872 have been deleted."))
+      << run;
+  EXPECT_THAT(ListedVports(), IsEmpty());
+}
+
 // A batch is one change: the first port that was not made ends it, and those made before it are
 // deleted again, as is one that the adapter made though it refused it. Their QoS settings are
 // stored once all are made, so a failed batch leaves the files as they were.

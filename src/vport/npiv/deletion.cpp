@@ -74,6 +74,8 @@ int DeleteMarkedVports(const DeviceRecord& port, const DriverVports& vports, boo
       ++deleted;
     } else {
       failures.Add(NotDeleted(port, WwpnOf(*vport), held));
+      // A delete that the driver refused after it took it is gone, and counts among those said.
+      if (held == Held::kNewInForce) ++deleted;
     }
   }
   if (every_listed) {
