@@ -19,7 +19,9 @@ AdapterEntry* KAVU_FindPhysicalAdapterEntryByVirtualPortInAdapterList(const Adap
 
 uint32_t KAVU_GetAdapterPortStatus(const AdapterEntry* entry, char* text) {
   DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
-  const AdapterStatus status = port ? GetAdapterStatus(*port) : AdapterStatus{"", kPortDown};
+  // The entry of a port that could not be opened or read says so itself, and asks nothing.
+  const std::string none = entry && IsUnreadAdapterEntry(*entry) ? FieldText(entry->Status) : "";
+  const AdapterStatus status = port ? GetAdapterStatus(*port) : AdapterStatus{none, kPortDown};
   CopyToHost(status.text, text, KAVU_PORT_STATUS_SIZE);
   return status.word;
 }

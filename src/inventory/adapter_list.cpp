@@ -46,10 +46,18 @@ struct Entries {
 };
 Entries g_AdapterList;
 
+// What an entry shows of a port that could not be opened or read: its instance alone.
+constexpr char kUnknownText[] = "Unknown";
+
+// The entry of such a port has no names, and no lookup finds it.
+bool NamesAPort(const AdapterEntry& entry) {
+  return WwpnOf(entry) != Wwn{} || WwnnOf(entry) != Wwn{};
+}
+
 template <typename Predicate>
 AdapterEntry* FindEntry(Predicate matches) {
   AdapterEntry* entry = g_AdapterList.list.First;
-  while (entry && !matches(*entry)) entry = entry->Next;
+  while (entry && !(NamesAPort(*entry) && matches(*entry))) entry = entry->Next;
   return entry;
 }
 
@@ -185,6 +193,19 @@ void CreateAdapterEntryFromZDMDevice(DeviceRecord& port, AdapterEntry& entry) {
   if (port.chip_type() < kChip2422) return;
   AllocateVPortSlots(entry);
   if (!isVirtualPortHBA(port)) FillSlots(port, entry, IsVmwareDriverVersion(port.driver_version()));
+}
+
+void CreateUnreadAdapterEntry(const DeviceRecord& port, AdapterEntry& entry) {
+  entry.Instance = port.instance;
+  entry.Interface = port.interface_type();
+  SetFieldText(entry.Model, kUnknownText);
+  SetFieldText(entry.WwnnText, kUnknownText);
+  SetFieldText(entry.WwpnText, kUnknownText);
+  SetFieldText(entry.Status, kUnknownText);
+}
+
+bool IsUnreadAdapterEntry(const AdapterEntry& entry) {
+  return !NamesAPort(entry) && FieldText(entry.Model) == kUnknownText;
 }
 
 int AddAdapterToAdapterList(AdapterEntry& entry) {

@@ -43,6 +43,10 @@ AdapterEntry& CreateNewAdapter();
 void AllocateVPortSlots(AdapterEntry& entry);
 // Fills an entry of CreateNewAdapter from a port, whose state it reads afresh.
 void CreateAdapterEntryFromZDMDevice(DeviceRecord& port, AdapterEntry& entry);
+// The same for a port that could not be opened or read, which the entry names by its instance
+// alone: its texts say "Unknown", and its names stay zero, so that no lookup by names finds it.
+void CreateUnreadAdapterEntry(const DeviceRecord& port, AdapterEntry& entry);
+bool IsUnreadAdapterEntry(const AdapterEntry& entry);
 // Link an entry of CreateNewAdapter at its sorted place, or at the end. -1 for a duplicate.
 int AddAdapterToAdapterList(AdapterEntry& entry);
 int AddNewAdapterToAdapterList(AdapterEntry& entry);

@@ -47,6 +47,10 @@ int CountPortsOfCard(const DeviceRecord& port, bool with_virtual_ports) {
 
 DeviceList& GetDeviceList() { return g_DeviceList; }
 
+const DeviceRecord* FirstOpenedPort() {
+  return FindFirst(g_DeviceList, [](const DeviceRecord& port) { return port.opened; });
+}
+
 DeviceRecord* FindDeviceInDeviceList(const DeviceRecord& like) {
   return FindSame(g_DeviceList, like);
 }
@@ -117,7 +121,7 @@ void RemoveAllDevicesFromMyDeviceList() { g_MyDeviceList.clear(); }
 std::string GetSerialNo(const DeviceRecord& port) {
   Trace("GetSerialNo: Enter...");
   std::string serial;
-  if (port.chip_type() > kChip6322 &&
+  if (port.opened && port.chip_type() > kChip6322 &&
       retrieveSpecificVpdField(port, "SN", serial, kMaxSerialLength + 1) == 0) {
     serial = DeviceText(ByteView::OfText(serial));
   } else {

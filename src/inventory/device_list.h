@@ -12,8 +12,11 @@ namespace kavu {
 // A record keeps its address until it is removed or the list is rebuilt.
 using DeviceList = std::list<DeviceRecord>;
 
-// The core list: every port that discovery opened, by instance. Its records own their handles.
+// The core list: every port that discovery found, by instance; one that it could not open has no
+// handle. Its records own their handles.
 DeviceList& GetDeviceList();
+// The first port of it that was opened, for questions that any port answers for the host.
+const DeviceRecord* FirstOpenedPort();
 DeviceRecord* FindDeviceInDeviceList(const DeviceRecord& like);
 DeviceRecord* FindZDMAPIAdapterByWWPN(const Wwn& wwpn);
 DeviceRecord* FindZDMDeviceInZDMDeviceList(uint32_t instance);

@@ -241,6 +241,7 @@ void CoreSetTargestLUNDiscoveryOption(int value) {
 int CoreInitializeDevices() {
   OpenPorts();
   for (const DeviceRecord& port : GetDeviceList()) {
+    if (!port.opened) continue;  // it has no handle to ask through
     if (CoreIsDriverWithRemotePortInfoSupport(port)) {
       RetrieveRemotePortInfoForTargets(port);
     } else {

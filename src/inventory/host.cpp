@@ -78,9 +78,10 @@ HostInformation GetHostInformation() {
   char failover_version[kVersionTextSize] = {};
   IZDFoGetApiVersion(failover_version);
   information.failover_api_version = FieldText(failover_version);
-  if (GetDeviceList().empty()) return information;
+  const DeviceRecord* opened = FirstOpenedPort();
+  if (opened == nullptr) return information;
 
-  const zdm::Handle first_port = GetDeviceList().front().handle;
+  const zdm::Handle first_port = opened->handle;
   IZDFoGetFoCapability(first_port, information.failover_capability);
   FoDriverVersionInfo driver = {};
   IZDFoGetFoDriverVersion(first_port, driver);

@@ -101,7 +101,7 @@ void NormalizeQoS(DeviceList& vports) {
 
 DeviceList CopyVirtualPorts(const DeviceRecord& physical, bool vmware) {
   DeviceList vports;
-  if (isFCOeHBA(physical) || physical.chip_type() < kChip2422) return vports;
+  if (!physical.opened || isFCOeHBA(physical) || physical.chip_type() < kChip2422) return vports;
   for (const VirtualPortName& name : ListVirtualPorts(physical, vmware)) {
     const DeviceRecord* vport = FindZDMAPIAdapterByWWPN(name.wwpn);
     if (vport && isVirtualPortHBA(*vport)) vports.push_back(*vport);
@@ -110,13 +110,20 @@ DeviceList CopyVirtualPorts(const DeviceRecord& physical, bool vmware) {
   return vports;
 }
 
-// Puts each port's virtual ports behind it.
+// Puts each port's virtual ports behind it. A virtual port that no port lists, as when its port
+// could not be opened, is not known to be the adapter's where it stands: it is kept unread, so
+// that commands name it with its port.
 DeviceList AddVirtualPortsToAdapterList(const DeviceList& physical_ports) {
   const bool vmware = DetectLinuxVmWareDriver();
   DeviceList ports;
   for (const DeviceRecord& physical : physical_ports) {
     ports.push_back(physical);
     ports.splice(ports.end(), CopyVirtualPorts(physical, vmware));
+  }
+  for (const DeviceRecord& vport : GetDeviceList()) {
+    const auto placed = [&](const DeviceRecord& port) { return port.instance == vport.instance; };
+    if (!vport.opened || !isVirtualPortHBA(vport) || AnyOf(ports, placed)) continue;
+    ports.emplace_back(vport).identity_unread = true;
   }
   return ports;
 }
@@ -131,12 +138,16 @@ DeviceList BuildDRELDeviceList(const DeviceList& ports) {
 }
 
 // An FCoE twin has its port's names, and so gets no entry of its own. A port that could not be
-// opened or read gets none either: its names and model are not its own.
+// opened or read gets one by its instance alone: its names and model are not its own.
 void BuildAdapterEntryList(DeviceList& ports) {
   const SubSystemList supported = LoadSupportedAdapters();
   for (DeviceRecord& port : ports) {
-    if (port.identity_unread) continue;
     AdapterEntry& entry = CreateNewAdapter();
+    if (port.identity_unread) {
+      CreateUnreadAdapterEntry(port, entry);
+      AddNewAdapterToAdapterList(entry);
+      continue;
+    }
     CreateAdapterEntryFromZDMDevice(port, entry);
     if (const auto* row = FindSubSystemInSubSystemList(supported, port.ssdid(), port.ssvid())) {
       entry.EnableStatus = row->is_supported();

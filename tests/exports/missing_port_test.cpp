@@ -219,22 +219,37 @@ TEST(MissingPort, AnEntryWhoseCardIsGone) {
   EXPECT_EQ(KAVU_SANCongMgmtResetStatistics(entry), 263);
 }
 
-// A port that could not be opened has no entry, and an entry with the names it would seem to have
-// is refused by every export as one for which there is no port.
+// A port that could not be opened has an entry that names it by its instance alone, with no names
+// that a lookup would find. It, and an entry with the names the port would seem to have, is
+// refused by every export as one for which there is no port, and no call goes to the port.
 TEST(MissingPort, APortThatCouldNotBeOpened) {
   InjectFault("ZDOpenDevice port=1 status=0x20000070");
   StartMenus();
   const AdapterList* list = KAVU_GetAdapterList();
-  ASSERT_NE(list->First, nullptr);
+  ASSERT_EQ(list->Count, 4U);
+  const AdapterEntry* listed = nullptr;
   for (const AdapterEntry* entry = list->First; entry != nullptr; entry = entry->Next) {
-    EXPECT_NE(WwpnOf(*entry), Wwn{});
-    EXPECT_NE(WwnnOf(*entry), Wwn{});
+    const bool unread = WwpnOf(*entry) == Wwn{};
+    EXPECT_EQ(unread, entry->Instance == 1) << entry->Instance;
+    if (unread) listed = entry;
   }
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(WwnnOf(*listed), Wwn{});
+  for (const char* text : {listed->Model, listed->WwpnText, listed->WwnnText, listed->Status}) {
+    EXPECT_STREQ(text, "Unknown");
+  }
+  char status[KAVU_PORT_STATUS_SIZE] = {};
+  KAVU_GetAdapterPortStatus(listed, status);
+  EXPECT_STREQ(status, "Unknown");
+  const Wwn none{};
+  EXPECT_EQ(KAVU_FindAdapterInAdapterListByWWN(none.data()), nullptr);
   const AdapterEntry unread{};
-  // These name the port among the failures, as a walk over all ports does.
-  ExpectAnswers(&unread, {"KAVU_DisplayTargetPersistBinding", "KAVU_ShowHostTopology"});
-  EXPECT_EQ(Capture([&] { return KAVU_ShowHostTopology(&unread); }).result, 9);
-  EXPECT_EQ(KAVU_SetAdapterAlias(&unread, "rack-7", 0), 8);
+  for (const AdapterEntry* entry : {listed, &unread}) {
+    // These name the port among the failures, as a walk over all ports does.
+    ExpectAnswers(entry, {"KAVU_DisplayTargetPersistBinding", "KAVU_ShowHostTopology"});
+    EXPECT_EQ(Capture([&] { return KAVU_ShowHostTopology(entry); }).result, 9);
+    EXPECT_EQ(KAVU_SetAdapterAlias(entry, "rack-7", 0), 8);
+  }
   EXPECT_FALSE(Exists("/etc/agent.properties"));
 }
 

@@ -258,8 +258,9 @@ int CoreHandleLunPathChange() {
 }
 
 int CoreFOSetParameters(bool stop) {
-  if (GetDeviceList().empty()) return kCoreFailure;
-  const DeviceRecord& first = GetDeviceList().front();
+  const DeviceRecord* opened = FirstOpenedPort();
+  if (opened == nullptr) return kCoreFailure;
+  const DeviceRecord& first = *opened;
   if ((first.PortControlFlags & (kPortTargetFailover | kPortLunFailover)) == 0) return kCoreFailure;
 
   FoSysParams parameters{};
