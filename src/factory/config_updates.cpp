@@ -89,8 +89,8 @@ TableEnd UpdatePreloadIfNewer(const DeviceRecord& port, const std::string& path,
   if (const int status = GetFwPreloadVersionFromAdapter(port)) return unread(status);
   // The file's table is built over the region as read, which may fail as the adapter's did.
   if (const int status = GetFwPreloadVersionFromFile(port, path)) {
-    if (!IsFileFailure(status)) return unread(status);
-    return {status, FileFailure(port, path, status, kInputDataFile)};
+    if (!IsPreloadFileFailure(status)) return unread(status);
+    return {status, PreloadFileFailure(port, path, status)};
   }
 
   const int order = CompareFwPreloadVersion();

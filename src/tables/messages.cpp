@@ -107,6 +107,11 @@ Outcome MpiSaveFailed(const DeviceRecord& port, const std::string& path, int sta
                  path.c_str());
 }
 
+bool IsPreloadFileFailure(int status) {
+  return IsFileFailure(status) || status == kBadChecksum || status == kPreloadChecksumMismatch ||
+         status == kPreloadWrongRevision;
+}
+
 Outcome PreloadFileFailure(const DeviceRecord& port, const std::string& path, int status) {
   if (status == kBadChecksum) return IncorrectChecksum(path);
   int told_as = status;

@@ -39,6 +39,9 @@ Outcome IncorrectFileSize(const std::string& path);
 Outcome IncorrectChecksum(const std::string& path);
 // "Unable to save MPI config settings...".
 Outcome MpiSaveFailed(const DeviceRecord& port, const std::string& path, int status);
+// Whether a result of the check of a firmware preload file is a failure of the file, which
+// PreloadFileFailure tells.
+bool IsPreloadFileFailure(int status);
 // FileFailure, with the results that only the check of a firmware preload file gives.
 Outcome PreloadFileFailure(const DeviceRecord& port, const std::string& path, int status);
 

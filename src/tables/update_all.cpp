@@ -24,7 +24,7 @@ namespace kavu {
 namespace {
 
 // What became of a port that was tried. A port that the file does not fit was not written, and
-// that is no failure of the run, though its result stands when it is the last.
+// that is no failure of the run; its result stands only when the file fitted no port.
 struct PortEnd {
   PortEnd(int end) : result(end) {}  // implicit, so that an update can return its result
   PortEnd(int end, bool fits) : result(end), fits(fits) {}
@@ -44,17 +44,20 @@ int UpdateEachPort(const std::string& path, const DeviceRecord* named, int if_no
     return document.End(ReportForPort(named, *refusal));
   }
   std::optional<int> last;
+  std::optional<int> last_fitted;
   std::optional<int> failure;
   const WalkResult walked =
       WalkReportPorts({.keeps_statuses = true, .card_wide = true}, [&](const DeviceRecord& port) {
         if (const std::optional<PortEnd> end = update(port)) {
           last = end->result;
+          if (end->fits) last_fitted = end->result;
           if (end->fits && *last != kOk && *last != kRebootRequired) failure = *last;
         }
         return kOk;
       });
   const int unread = ReportUnreadPorts(walked, XmlEnd::kStatus);
-  return document.End(failure.value_or(unread != kOk ? unread : last.value_or(if_none)));
+  return document.End(
+      failure.value_or(unread != kOk ? unread : last_fitted.value_or(last.value_or(if_none))));
 }
 
 bool WritesCardFlash(const DeviceRecord& port) {
@@ -186,7 +189,8 @@ bool BringUpToDate(const DeviceRecord& port, const std::string& path) {
 
 int UpdateSerdesTableToAllHBAsFromFile(const std::string& path) {
   const int result = UpdateEligiblePorts(path, MayHaveSerdesTable, [&](const DeviceRecord& port) {
-    return ReportForPort(&port, UpdateSerdesOfPort(port, path));
+    const int end = ReportForPort(&port, UpdateSerdesOfPort(port, path));
+    return PortEnd(end, end != kWrongFile && end != kBadSignature);
   });
   FreeSerdesVersion();
   return result;

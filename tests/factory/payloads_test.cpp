@@ -209,6 +209,19 @@ TEST_F(ConfigUpdates, TellWhenThereIsNothingToDo) {
   EXPECT_THAT(WrittenRegions(), IsEmpty());
 }
 
+// A preload payload whose own checksum is wrong is told as a file with bad data, not as a version
+// that could not be read.
+TEST_F(ConfigUpdates, TellAPreloadFileWhoseChecksumIsWrong) {
+  Discover();
+  WriteText("x1077x0299/X27FWA.dat",
+            Edited(NextVersion("pfwa27xx.dat", "Preload Checksum"), "Preload Checksum", "1"));
+  const Outcome failed = WithoutImage();
+  EXPECT_EQ(failed.result, 34) << failed;
+  EXPECT_TRUE(failed.Says("Selected file has invalid data (")) << failed;
+  EXPECT_FALSE(failed.Says("Unable to read Fw preload version")) << failed;
+  EXPECT_THAT(WrittenRegions(), ElementsAre(kPepBoardConfig));
+}
+
 // Over all adapters under -x, the line of a payload table that failed is the one status's message.
 TEST_F(ConfigUpdates, OverAllAdaptersTellATableThatFailedInTheOneStatus) {
   WriteBytes("new.bin", Multiboot(Generation::kFenno).Build());

@@ -194,7 +194,9 @@ TEST(BoardConfig, AnEditChangesItsBitsAndSwitchesTheCopy) {
 
   // The next update starts from the copy now in use, and goes back to the first.
   WriteFlash(0, kFcBoardConfigSecondary, Bytes(5000, 0x77));
-  EXPECT_EQ(RunHost("-sp all t.dat").result, 35) << "the last card has another table";
+  const Outcome all = RunHost("-sp all t.dat");
+  EXPECT_EQ(all.result, 0) << "the last cards, of other tables, fail nothing" << all;
+  EXPECT_TRUE(all.HasLine("Incorrect FC board config file for HBA 3 (MXE2560)!")) << all;
   EXPECT_EQ(ReadFlash(0, kFcBoardConfig, 5000).back(), 0x77);
 }
 

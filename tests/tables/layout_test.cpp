@@ -4,6 +4,7 @@
 
 #include "frame/format.h"
 #include "frame/status.h"
+#include "tables/layouts.h"
 #include "tables/table_files.h"
 #include "tables/table_layout.h"
 #include "zdm/regions.h"
@@ -129,6 +130,51 @@ TEST(Layout, TheCheckRefusesEachStrayLine) {
     }
     EXPECT_EQ(check.Check("test", fields.back()), last) << what;
     EXPECT_TRUE(check.named()) << what;
+  }
+}
+
+// A serdes line that names the field at its place but gives it another width would leave bytes of
+// that field to the next line, so it names no field there.
+TEST(Layout, TheCheckHoldsASerdesLineToTheWidthOfItsField) {
+  const TableLayout layout = {
+      .blocks = {{.start = 0, .headed = true, .names = &kSerdesTableFields}},
+      .signatures = {0x53434658}};
+  std::vector<std::string> sources;
+  const auto field = [&](const std::string& label, size_t offset, size_t bits, uint32_t value) {
+    sources.push_back(
+        Format("%s [0-%Xh] = %X\n", label.c_str(), (1U << (bits - 1)) * 2 - 1, value));
+    datfile::Field line;
+    line.source = sources.back();
+    line.kind = datfile::Kind::kNumber;
+    line.key = offset == 0 ? datfile::Key::kSignature : datfile::Key::kNone;
+    line.width = bits;
+    line.offset = offset;
+    line.position = offset * 8;
+    line.size = bits / 8;
+    for (size_t byte = 0; byte < line.size; ++byte)
+      line.bytes.push_back(value >> (8 * byte) & 0xFF);
+    return line;
+  };
+  sources.reserve(16);  // the lines point into their sources
+  const datfile::Field signature = field("Serdes Signature", 0, 32, 0x53434658);
+  const datfile::Field count = field("No of Serdes Entries", 8, 16, 1);
+  const struct {
+    const char* what;
+    datfile::Field last;
+    int status;
+  } cases[] = {
+      {"a header field as wide as its own", field("File Version Minor", 4, 8, 5), 0},
+      {"a header field wider than its own", field("File Version Minor", 4, 16, 5), kInvalidData},
+      {"an entry as wide as its own", field("Entry 0 Link Rate", 16, 16, 1), 0},
+      {"an entry narrower than its own", field("Entry 0 Link Rate", 16, 8, 1), kInvalidData},
+  };
+  for (const auto& [what, last, status] : cases) {
+    BlockCheck check(layout, kSerdesTableSize);
+    ASSERT_EQ(check.Check("test", signature), 0) << what;
+    if (last.offset >= 16) {
+      ASSERT_EQ(check.Check("test", count), 0) << what;
+    }
+    EXPECT_EQ(check.Check("test", last), status) << what;
   }
 }
 

@@ -55,14 +55,9 @@ const OneStatus kOneStatus[] = {
      "0"},
     {"-n all default", "ZDSetVariableValue nth=1 status=0x20000070", 63,
      "Unable to restore defaults settings on this HBA 2 (MXE2740)!", "1"},
-    {"-u all U.dat", "", 35,
-     "Incorrect file for HBA 2 (MXE2740) (ssvid or ssvid)! Incorrect input data file for HBA 3 "
-     "(MXE2560)!",
-     "1"},
-    {"-sp all S.dat", "", 35,
-     "Incorrect FC board config file for HBA 2 (MXE2740)! Incorrect FC board config file for HBA "
-     "3 (MXE2560)!",
-     "1"},
+    // Cards that the file does not fit are no failure.
+    {"-u all U.dat", "", 0, "", "1"},
+    {"-sp all S.dat", "", 0, "", "1"},
     // Ports that the template is not for are no failure.
     {"-n all CRVN", "", 0, "", "0"},
     {"-p all bind all", kPortUnread, 9,
