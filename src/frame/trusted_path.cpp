@@ -1,5 +1,7 @@
 #include "frame/trusted_path.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 
 #include "frame/files.h"
 #include "frame/format.h"
+#include "frame/scope_guard.h"
 #include "frame/text.h"
 
 namespace kavu {
@@ -139,9 +142,11 @@ Walked Walk(const std::string& path, const Owners& owners, const std::string& tr
     }
   }
   int links = 0;
+  bool looked_at = false;  // `status` is that of `at`, looked at as the thing itself
   while (!parts.empty()) {
     const std::string part = parts.back();
     parts.pop_back();
+    looked_at = false;
     if (part == "..") {
       at = Parent(at);  // every part of `at` is a folder, not a link
       continue;
@@ -172,11 +177,14 @@ Walked Walk(const std::string& path, const Owners& owners, const std::string& tr
       return Refuse(next, *reason);
     }
     at = next;
+    looked_at = parts.empty();
   }
   // A name that ends in ".." or in a link to "." leads to a folder that was looked at only as one
   // on the way.
-  if (lstat(at.c_str(), &status) != 0) return Refuse(at, std::strerror(errno));
-  if (const auto reason = Changeable(status, false, owners)) return Refuse(at, *reason);
+  if (!looked_at) {
+    if (lstat(at.c_str(), &status) != 0) return Refuse(at, std::strerror(errno));
+    if (const auto reason = Changeable(status, false, owners)) return Refuse(at, *reason);
+  }
   return {.trust = {.path = at, .untrusted = {}}, .status = status};
 }
 
@@ -194,17 +202,12 @@ struct FolderWalk {
 std::optional<Untrusted> FindInFolder(const std::string& resolved, const std::string& shown,
                                       FolderWalk& walk);
 
-// One entry of a folder found trusted. What is not a link is looked at in place; a link is walked
-// from that folder, or from the top when it leads there.
+// One entry of a folder found trusted, as `status` describes it. What is not a link is looked at
+// in place; a link is walked from that folder, or from the top when it leads there.
 std::optional<Untrusted> FindInEntry(const std::string& folder, const std::string& name,
-                                     const std::string& shown, FolderWalk& walk) {
-  const std::string resolved = Joined(folder, name);
-  struct stat status;
-  if (lstat(resolved.c_str(), &status) != 0) {
-    if (errno == ENOENT) return std::nullopt;  // gone since it was listed
-    return Untrusted{shown, Format("cannot be looked at (%s)", std::strerror(errno))};
-  }
-  std::string target = resolved;
+                                     struct stat status, FolderWalk& walk,
+                                     const std::string& shown) {
+  std::string target = Joined(folder, name);
   if (S_ISLNK(status.st_mode)) {
     const Walked walked = Walk(name, walk.owners, folder);
     if (walked.trust.untrusted) return walked.trust.untrusted;
@@ -226,18 +229,30 @@ std::optional<Untrusted> FindInEntry(const std::string& folder, const std::strin
   return found;
 }
 
-// Everything in a folder that has been found trusted itself.
+// Everything in a folder that has been found trusted itself, looked at through the open folder.
 std::optional<Untrusted> FindInFolder(const std::string& resolved, const std::string& shown,
                                       FolderWalk& walk) {
   // The folder itself is the first on the way down.
   if (walk.open.size() - 1 > kMostDepth) return Untrusted{shown, kTooDeep};
-  const auto names = ListDirectory(resolved);
-  if (!names) return Untrusted{shown, "cannot be read"};
-  for (const std::string& name : *names) {
+  const int opened = open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR* const folder = opened < 0 ? nullptr : fdopendir(opened);
+  if (folder == nullptr) {
+    if (opened >= 0) close(opened);
+    return Untrusted{shown, "cannot be read"};
+  }
+  const ScopeGuard close_folder([&] { closedir(folder); });
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (++walk.entries > kMostEntries) return Untrusted{shown, kTooManyEntries};
     // By the name it was reached through, so that what is said is what the user sees.
-    if (auto found = FindInEntry(resolved, name, Joined(shown, name), walk)) return found;
+    const std::string seen = Joined(shown, entry->d_name);
+    struct stat status;
+    if (fstatat(dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;  // gone since it was listed
+      return Untrusted{seen, Format("cannot be looked at (%s)", std::strerror(errno))};
+    }
+    if (auto found = FindInEntry(resolved, entry->d_name, status, walk, seen)) return found;
   }
   return std::nullopt;
 }
