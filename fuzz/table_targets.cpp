@@ -2,19 +2,25 @@
 // merges the file over the stand-in's region as the region read gives it, and the update writes
 // the table back, as every table command does once its port has passed the command's checks.
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "datfile/bits.h"
+#include "datfile/line.h"
 #include "datfile/walk.h"
 #include "device.h"
 #include "frame/files.h"
+#include "frame/log.h"
 #include "frame/paths.h"
 #include "inventory/records.h"
 #include "nvram/builder.h"
+#include "nvram/templates.h"
 #include "tables/area_builders.h"
 #include "tables/board/board_config.h"
 #include "tables/board_builders.h"
@@ -22,6 +28,7 @@
 #include "tables/fw_builders.h"
 #include "tables/layouts.h"
 #include "tables/mpi_builders.h"
+#include "tables/named_tables.h"
 #include "tables/region_update.h"
 #include "tables/templates.h"
 #include "tables/update_steps.h"
@@ -63,6 +70,13 @@ struct Loaded {
   // named. Without one, each value is where the file laid it.
   const char* saved_through = nullptr;
   size_t named_from = 0;
+  // The kind of table file, of those whose lines an installed template names, that the loader
+  // takes: each line of a file that loads must then stand in the field of that template that has
+  // its name, so that its value is there.
+  const char* kind = nullptr;
+  // Whether each value is where the file laid it, but those that the loader rewrites: the NVRAM
+  // loader also clears what follows the checksum and the serial number's area.
+  bool laid = true;
 };
 
 // A loader and a chip of those that it serves.
@@ -90,8 +104,68 @@ std::map<std::string, uint32_t> SavedValues(std::string_view text,
   return values;
 }
 
+// Where a template's field lies, and how wide it is.
+struct Place {
+  size_t position;
+  size_t width;
+};
+// The number fields of a template by their labels, those of one label in the order of its lines,
+// so that the second line of a name is the second field of that name.
+using Places = std::map<std::string, std::vector<Place>>;
+
+// The template at `path`, which a file gives `times` over.
+const Places& PlacesOf(const std::string& path, const datfile::Dialect& dialect, size_t times) {
+  static std::map<std::pair<std::string, size_t>, Places> templates;
+  const auto [found, added] = templates.try_emplace({path, times});
+  if (!added) return found->second;
+  const FileContent content = ReadWholeFile(path);
+  if (!content) Broken("a template that names a table's fields cannot be read");
+  std::string given;
+  for (size_t time = 0; time < times; ++time) given += content.bytes.view().Chars();
+  const auto walked = datfile::Walk(given, dialect, SIZE_MAX, [&](datfile::Field& field) {
+    if (field.kind != datfile::Kind::kNumber) return 0;
+    found->second[datfile::LabelOf(field.source)].push_back({field.position, field.width});
+    return 0;
+  });
+  if (walked.status != 0 || found->second.empty()) Broken("a template names no field");
+  return found->second;
+}
+
+// The kind of the registry that has this name.
+const NamedTable& KindOf(std::string_view kind) {
+  for (const NamedTable& table : NamedTables()) {
+    if (table.kind == kind) return table;
+  }
+  Broken("a table target names a kind of table file that the registry lacks");
+}
+
+// Each line that names a field of the template stands in that field's place, with its width, so
+// that its value is laid there. The n-th line of a name names the n-th field of that name; a line
+// whose name the template lacks, or has fewer times, names none, and a reader that refuses such
+// lines has refused the file. A line left out, given twice or moved shifts or swaps the places of
+// named lines.
+void CheckNamed(const DeviceRecord& port, std::span<const datfile::Field> fields,
+                const Loaded& loaded, ByteView region) {
+  const NamedTable& table = KindOf(loaded.kind);
+  if (&table.dialect != loaded.dialect) Broken("a table target reads a kind in another dialect");
+  const auto path = table.naming(port, region);
+  if (!path) Broken("no template names the fields of a table that loaded");
+  const Places& places = PlacesOf(*path, table.dialect, table.times);
+  std::map<std::string, size_t> seen;
+  for (const datfile::Field& field : fields) {
+    const std::string label = datfile::LabelOf(field.source);
+    const size_t nth = seen[label]++;
+    const auto named = places.find(label);
+    if (named == places.end() || nth >= named->second.size()) continue;
+    const Place place = named->second[nth];
+    if (place.position != field.position || place.width != field.width) {
+      Broken("a line that loaded is not in the field of the template that has its name");
+    }
+  }
+}
+
 // Holds a region that took `file` to what the loader promises of it.
-void CheckLoaded(ByteView file, const Loaded& loaded, ByteView region) {
+void CheckLoaded(const DeviceRecord& port, ByteView file, const Loaded& loaded, ByteView region) {
   if (loaded.dialect == nullptr) return;
   const auto signature = region.U32(loaded.signature_at);
   if (!loaded.signatures.empty() && std::find(loaded.signatures.begin(), loaded.signatures.end(),
@@ -100,9 +174,6 @@ void CheckLoaded(ByteView file, const Loaded& loaded, ByteView region) {
   }
   std::map<std::string, uint32_t> saved;
   if (loaded.saved_through != nullptr) {
-    // The templates are the installation's, as a save of a command finds them.
-    static const bool installed = (SetDRELPath(), true);
-    (void)installed;
     const std::string out = ScratchFolder() + "/saved.dat";
     const auto through = FindFWAreaTemplateDir({kStandInSubsystemVendor, kStandInSubsystemDevice},
                                                loaded.saved_through);
@@ -140,7 +211,7 @@ void CheckLoaded(ByteView file, const Loaded& loaded, ByteView region) {
     const uint32_t value =
         field.width == 32 ? *field.value : *field.value & ((1U << field.width) - 1);
     if (loaded.saved_through == nullptr) {
-      if (datfile::GetBits(region, field.position, field.width) != value) {
+      if (loaded.laid && datfile::GetBits(region, field.position, field.width) != value) {
         Broken("a line's value is not where the file laid it");
       }
       continue;
@@ -150,11 +221,16 @@ void CheckLoaded(ByteView file, const Loaded& loaded, ByteView region) {
       Broken("a line's value is not in the field that it names");
     }
   }
+  if (loaded.kind != nullptr) CheckNamed(port, fields, loaded, region);
 }
 
 // The file through each loader, into the stand-in's region: a file that a loader refuses leaves the
 // region as it was, and one that it takes is found in the region as the loader promises.
 void LoadTable(ByteView file, std::span<const Loader> loaders) {
+  // The templates are the installation's, as a command finds them: a load holds its lines to the
+  // template's names, and a save goes through it.
+  static const bool installed = (SetDRELPath(), true);
+  (void)installed;
   const std::string path = FileWith(file);
   for (const Loader& loader : loaders) {
     const Answering answering({});
@@ -167,7 +243,7 @@ void LoadTable(ByteView file, std::span<const Loader> loaders) {
     const Outcome outcome =
         UpdateRegion(port, {kStandInRegion, merge, nullptr, "Fuzzed Table", kInvalidData});
     if (outcome.failed && StandInFlash() != ByteView(before)) Broken("a refused table was written");
-    if (!outcome.failed) CheckLoaded(file, loader.loaded, StandInFlash());
+    if (!outcome.failed) CheckLoaded(port, file, loader.loaded, StandInFlash());
   }
 }
 
@@ -191,7 +267,9 @@ constexpr Loaded kPepTable = {.dialect = &datfile::kBoardConfigDialect,
                               .signatures = kPepSignatures,
                               .checksum = kBlockChecksum};
 constexpr Loader kBoardConfigLoaders[] = {
-    {updateKesraBoardConfigBuffer, pci::kKtr8031, kLaid},
+    {updateKesraBoardConfigBuffer,
+     pci::kKtr8031,
+     {.dialect = &datfile::kBoardConfigDialect, .kind = "Kesra board config"}},
     {updateFlashLayoutTableBuffer, pci::kKtr8031, kLaid},
     {updatePEPBoardConfigBuffer, pci::kKtr2071, kPepTable},
     {updatePEPBoardConfigBuffer, pci::kKtr2281},
@@ -219,7 +297,8 @@ constexpr Loader kHex32Loaders[] = {
      pci::kKtr8021,
      {.dialect = &datfile::kHex32Dialect,
       .signatures = kR7NMagic,
-      .signature_at = kR7NBoardConfigMagicOffset}}};
+      .signature_at = kR7NBoardConfigMagicOffset,
+      .kind = "R7N board config"}}};
 
 constexpr Loaded kFeatureConfig = {.dialect = &datfile::kFeatureCfgDialect,
                                    .signatures = kFeatureConfigSignature,
@@ -273,8 +352,13 @@ constexpr Dialect kDialects[] = {
      "MergeFile SignatureStatus updateActiveCfgBuffer updateActiveCfgBufferForR7N Seal16"},
 };
 
+// Stops the target when a kind of table file of the registry has no loader here that holds its
+// lines to their names.
+void CheckEveryKind();
+
 template <size_t index>
 void LoadDialect(ByteView file) {
+  CheckEveryKind();
   LoadTable(file, kDialects[index].loaders);
 }
 
@@ -310,42 +394,86 @@ int MergeR7NEPort(const DeviceRecord& port, const std::string& path, ByteWriter 
 int MergeNvram(const DeviceRecord& port, const std::string& path, ByteWriter image) {
   return updateNvramBuffer(port, path, image.Clip(0, zdm::kNvramSize));
 }
+int MergeNvramTemplate(const DeviceRecord& port, const std::string& path, ByteWriter image) {
+  return updateRawNvramTemplateBufferFor4GbHBA(port, path, image.Clip(0, zdm::kNvramSize),
+                                               {.skip_id_check = true});
+}
 
 // The serdes tables name each of their fields, which a save through their template shows. The
-// serdes table of the older chips begins with its signature; the FC board configs are named from
-// their serdes part on.
+// serdes table of the older chips begins with its signature. Every table is held to the names of
+// the template that its save goes through.
+constexpr char kSerdesKind[] = "Serdes table or FC board config";
 constexpr Loaded kSerdesTable = {.dialect = &datfile::kFwAreaDialect,
                                  .signatures = kSerdesSignature,
-                                 .saved_through = "serdes_table.dat"};
+                                 .saved_through = "serdes_table.dat",
+                                 .kind = kSerdesKind};
 constexpr size_t kKesraSerdesPart = 2048;
 constexpr size_t kFennoSerdesPart = 4608;
 constexpr Loaded kKesraBoardConfig = {.dialect = &datfile::kFwAreaDialect,
                                       .saved_through = "serdes_table_kesra.dat",
-                                      .named_from = kKesraSerdesPart};
+                                      .named_from = kKesraSerdesPart,
+                                      .kind = kSerdesKind};
 constexpr Loaded kFennoBoardConfig = {.dialect = &datfile::kFwAreaDialect,
                                       .saved_through = "fbc27xx.dat",
-                                      .named_from = kFennoSerdesPart};
+                                      .named_from = kFennoSerdesPart,
+                                      .kind = kSerdesKind};
+constexpr Loaded kPreload = {.dialect = &datfile::kFwAreaDialect, .kind = "Firmware preload"};
+constexpr Loaded kMpiTable = {.dialect = &datfile::kMpiDialect, .kind = "MPI configuration"};
+constexpr Loaded kEPort = {.dialect = &datfile::kMpiDialect, .kind = "E-port parameters"};
+constexpr Loaded kNvramFile = {
+    .dialect = &datfile::kNvramDialect, .kind = "NVRAM file", .laid = false};
+constexpr Loaded kNvramTemplate = {
+    .dialect = &datfile::kNvramDialect, .kind = "NVRAM template", .laid = false};
 
 constexpr Loader kTypedLineLoaders[] = {
-    {MergePreload, pci::kKtr2532},
+    {MergePreload, pci::kKtr2532, kPreload},
     {MergeSerdes, pci::kKtr2532, kSerdesTable},
-    {MergePreload, pci::kKtr2281},
+    {MergePreload, pci::kKtr2281, kPreload},
     {MergeFcBoardConfig, pci::kKtr8031, kKesraBoardConfig},
     {MergeFcBoardConfig, pci::kKtr2071, kFennoBoardConfig},
     {updateKesraFCBoardCfgBuffer, pci::kKtr8031, kKesraBoardConfig},
-    {updateMpiBuffer, pci::kKtr8001},
-    {MergeKesraEPort, pci::kKtr8031},
-    {MergeR7NEPort, pci::kKtr8021},
-    {MergeNvram, pci::kKtr2532},
+    {updateMpiBuffer, pci::kKtr8001, kMpiTable},
+    {MergeKesraEPort, pci::kKtr8031, kEPort},
+    {MergeR7NEPort, pci::kKtr8021, kEPort},
+    {MergeNvram, pci::kKtr2532, kNvramFile},
+    {MergeNvramTemplate, pci::kKtr2532, kNvramTemplate},
 };
 
-void LoadTypedLines(ByteView file) { LoadTable(file, kTypedLineLoaders); }
+// Whether one of the loaders takes that kind of table file and checks its lines by name.
+bool Feeds(std::span<const Loader> loaders, std::string_view kind) {
+  for (const Loader& loader : loaders) {
+    if (loader.loaded.kind != nullptr && kind == loader.loaded.kind) return true;
+  }
+  return false;
+}
+
+void CheckEveryKind() {
+  static const bool checked = [] {
+    for (const NamedTable& table : NamedTables()) {
+      bool fed = Feeds(kTypedLineLoaders, table.kind);
+      for (const Dialect& dialect : kDialects) fed = fed || Feeds(dialect.loaders, table.kind);
+      if (fed) continue;
+      static const std::string why =
+          std::string("no loader checks the lines of this kind of table file by name: ") +
+          table.kind;
+      Broken(why.c_str());
+    }
+    return true;
+  }();
+  (void)checked;
+}
+
+void LoadTypedLines(ByteView file) {
+  CheckEveryKind();
+  LoadTable(file, kTypedLineLoaders);
+}
 const Registration kTypedLines(
     {"typed_lines", LoadTypedLines, "empty",
      "MergeFile SignatureStatus SealSection ValidateFirmwareDataFile MergeTable "
      "updateFwAreaBuffer MergeOverAdapterTable updateKesraSerdesTableBuffer "
      "updateKesraFCBoardCfgBuffer updateMpiBuffer FinishMpiTable UpdateKesraEPortParametersBuffer "
-     "UpdateR7NEPortParametersBuffer updateNvramBuffer BuildNvramImage"});
+     "UpdateR7NEPortParametersBuffer updateNvramBuffer BuildNvramImage "
+     "updateRawNvramTemplateBufferFor4GbHBA"});
 
 // A DCBX template, walked over the stand-in's region as the reports read a port's section of it,
 // and as a change of the MPI configuration table writes it back.
