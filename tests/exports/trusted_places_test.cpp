@@ -111,9 +111,15 @@ void PlantPayload() {
       KAVU_SetApplicationPath(kDefaultInstallationDir);
       return Capture([] { return KAVU_UpdatePEPBoardConfigFromFileToAllHBAs("PEP27BC.dat", 9); });
     });
+    const std::string named = Refusal("payload file", file, plant.culprit, plant.reason) + "\n";
     EXPECT_EQ(exported.result, 211);
-    EXPECT_TRUE(exported.Says(Refusal("payload file", file, plant.culprit, plant.reason) + "\n"))
-        << exported;
+    EXPECT_TRUE(exported.Says(named)) << exported;
+    const Outcome preload = In(work, [] {
+      KAVU_SetApplicationPath(kDefaultInstallationDir);
+      return Capture([] { return KAVU_UpdateFWPreloadTableFromFileToAllHBAs("PEP27BC.dat", 7); });
+    });
+    EXPECT_EQ(preload.result, 1);
+    EXPECT_TRUE(preload.Says(named)) << preload;
     EXPECT_EQ(RunHost("-pcl 2 --version").out, kPepVersion);
     EXPECT_THAT(WrittenRegions(), IsEmpty());
     // Put right, the same file is taken.
