@@ -241,7 +241,19 @@ TEST_F(TrustedInstallation, TheDefaultDirectoryIsHeldToTheRule) {
   EXPECT_EQ(run.result, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, RefusalLine(kDefaultInstallationDir, exit_codes, kOthersWrite));
+  // Nor does it stand in as the working folder for a directory that has no list.
+  fs::remove(folder_ + "/adapters.properties");
+  const fs::path before = fs::current_path();
+  fs::current_path(kDefaultInstallationDir);
+  int status = 0;
+  const Printed working = Capture([&] { status = SetAppPath(folder_); });
+  EXPECT_EQ(status, 270);
+  EXPECT_TRUE(IsInstallationRefused());
+  EXPECT_EQ(working.err, RefusalLine(kDefaultInstallationDir, exit_codes, kOthersWrite));
   chmod(exit_codes.c_str(), 0644);
+  EXPECT_EQ(SetAppPath(folder_), 0);
+  EXPECT_EQ(DRELGetInstallationDir(), kDefaultInstallationDir);
+  fs::current_path(before);
   SetDRELPath();
   EXPECT_FALSE(IsInstallationRefused());
   EXPECT_EQ(test::RunHost("-ei").result, 0);
