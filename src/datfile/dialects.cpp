@@ -112,4 +112,24 @@ constexpr Dialect kActiveCfgDialect = {.key_words = kActiveCfgKeys};
 constexpr Dialect kMpiDialect = {.key_words = kMpiKeys};
 constexpr Dialect kDcbxDialect = {.key_words = kDcbxKeys};
 
+namespace {
+
+constexpr DialectEntry kDialects[] = {
+    {"NVRAM", kNvramDialect},
+    {"firmware area", kFwAreaDialect},
+    {"board config", kBoardConfigDialect},
+    {"jump table", kJumpTableDialect},
+    {"hex32", kHex32Dialect},
+    {"feature config", kFeatureCfgDialect},
+    {"user info", kUserInfoDialect},
+    {"R7N user info", kR7NUserInfoDialect},
+    {"active config", kActiveCfgDialect},
+    {"MPI", kMpiDialect},
+    {"DCBX", kDcbxDialect},
+};
+
+}  // namespace
+
+std::span<const DialectEntry> Dialects() { return kDialects; }
+
 }  // namespace kavu::datfile

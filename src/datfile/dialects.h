@@ -89,4 +89,11 @@ extern const Dialect kMpiDialect;
 // The same tables when searched for their DCBX parameters.
 extern const Dialect kDcbxDialect;
 
+// Every dialect, by name: the registry that the tests of the readers walk.
+struct DialectEntry {
+  const char* name;
+  const Dialect& dialect;
+};
+std::span<const DialectEntry> Dialects();
+
 }  // namespace kavu::datfile

@@ -155,5 +155,106 @@ TEST_F(NamedLines, EveryKindOfFileIsLoadedOrRefusedByTheNamesOfItsLines) {
   EXPECT_GT(ports_served, NamedTables().size());
 }
 
+// The dialects whose files no installed template names, so that their lines are held only to the
+// places of their key words: the payload areas of manufacturing (jump table, feature config, user
+// info, active and default config) and the DCBX search, which walks templates alone. Of the named
+// dialects, the PEP board config, flash layout and iSCSI files have no template either.
+constexpr std::string_view kUnnamedDialects[] = {"jump table",    "feature config", "user info",
+                                                 "R7N user info", "active config",  "DCBX"};
+
+TEST(NamedLinesOfADialect, AreHeldToATemplateOrAreKnownToLackOne) {
+  for (const datfile::DialectEntry& entry : datfile::Dialects()) {
+    const bool named = std::ranges::any_of(
+        NamedTables(), [&](const NamedTable& table) { return &table.dialect == &entry.dialect; });
+    const bool unnamed =
+        std::ranges::find(kUnnamedDialects, entry.name) != std::end(kUnnamedDialects);
+    EXPECT_NE(named, unnamed) << entry.name;
+  }
+}
+
+// The line of `file` that starts with `label`, with its line end.
+std::string LineOf(const std::string& file, const std::string& label) {
+  const size_t start = file.find('\n' + label) + 1;
+  EXPECT_NE(start, 0U) << label;
+  return file.substr(start, file.find('\n', start) + 1 - start);
+}
+
+std::string Swapped(std::string file, const std::string& one, const std::string& other) {
+  const std::string first = LineOf(file, one), second = LineOf(file, other);
+  file.replace(file.find(first), first.size(), "@");
+  file.replace(file.find(second), second.size(), first);
+  return file.replace(file.find('@'), 1, second);
+}
+
+std::string Without(std::string file, const std::string& label) {
+  const std::string line = LineOf(file, label);
+  return file.erase(file.find(line), line.size());
+}
+
+struct Road {
+  const char* machine;
+  const char* save;  // which writes F.dat
+  std::string (*damage)(const std::string& saved);
+  const char* load;
+  int result;
+  const char* says;
+};
+
+// Each road of the issue's census, from a save of the port's own table: the file is refused with
+// its family's words for a damaged file, and nothing is written.
+TEST(NamedLinesOfARoad, RefuseAFileWhoseLinesAreNotTheirFields) {
+  const Road roads[] = {
+      {"lab", "-r 0 save F",
+       [](const std::string& saved) { return Swapped(saved, "Frame size", "Execution throttle"); },
+       "-r 0 F.dat", 15, "Selected file (F.dat) appears to have invalid data!"},
+      {"lab", "-u 3 save F",
+       [](const std::string& saved) { return Swapped(saved, "Reserved 84", "RISC Clock (MHz)"); },
+       "-u 3 F.dat", 15, "Selected file has invalid data (F.dat)!"},
+      {"lab", "-sp 2 save F",
+       [](const std::string& saved) { return Swapped(saved, "Reserved 20", "Reserved 24"); },
+       "-sp 2 F.dat", 15, "Selected file has invalid data (F.dat)!"},
+      {"lab", "-sp 0 save F",
+       [](const std::string& saved) {
+         const std::string line = LineOf(saved, "Port 1 Training enable");
+         std::string renamed = saved;
+         return renamed.replace(renamed.find(line), line.find('['), "Bogus Field ");
+       },
+       "-sp all F.dat", 15, "Selected file has invalid data (F.dat)!"},
+      {"converged", "-cna 0 --savecfg F.dat",
+       [](const std::string& saved) {
+         return Swapped(saved, "CoS Tags in FCOE FIFO", "FCoE Strict Pri CoS");
+       },
+       "-cna 0 --updatecfg F.dat", 15, "Selected file has invalid data (F.dat)!"},
+      {"converged", "-cna 1 --savebrdcfg F.dat",
+       [](const std::string& saved) { return Without(saved, "MAC 1 Low"); },
+       "-cna 1 --updatebrdcfg F.dat", 15, "Selected file has invalid data (F.dat)!"},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.load);
+    UseMachine(road.machine);
+    SetSetting("node.hba.utility.fwtable.enable", "1");
+    ASSERT_EQ(RunHost(road.save).result, 0);
+    WriteText("F.dat", road.damage(ReadText("F.dat")));
+    ForgetDeviceCalls();
+    const Outcome run = RunHost(road.load);
+    EXPECT_EQ(run.result, road.result) << run;
+    EXPECT_TRUE(run.HasLine(road.says)) << run;
+    EXPECT_THAT(DeviceCalls("ZDUpdate"), testing::IsEmpty());
+  }
+}
+
+// An OEM template whose lines are swapped is refused, though each line names a field.
+TEST(NamedLinesOfARoad, RefuseATemplateWhoseLinesAreSwapped) {
+  UseMachine("lab");
+  const std::string crvn = InstalledFile("nvramdefs/templates/KTR2532/CRVN2532.dat");
+  ASSERT_EQ(RunHost("-n 3 CRVN").result, 0);
+  WriteText(crvn, Swapped(ReadText(crvn), "Maximum LUNs per target", "Link down timeout"));
+  ForgetDeviceCalls();
+  const Outcome run = RunHost("-n 3 CRVN");
+  EXPECT_EQ(run.result, 15) << run;
+  EXPECT_TRUE(run.Says("Failed to program HBA parameters")) << run;
+  EXPECT_THAT(DeviceCalls("ZDUpdate"), testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace kavu::test
