@@ -103,7 +103,8 @@ Bytes Unsealed(Bytes image) {
   return image;
 }
 
-class NamedLines : public testing::Test {
+// One kind of file of the registry, by its place there.
+class NamedLines : public testing::TestWithParam<size_t> {
  protected:
   void SetUp() override {
     UseMachine(kEveryTableChip);
@@ -119,40 +120,38 @@ class NamedLines : public testing::Test {
   }
 };
 
-TEST_F(NamedLines, EveryKindOfFileIsLoadedOrRefusedByTheNamesOfItsLines) {
-  size_t ports_served = 0;
-  for (const NamedTable& table : NamedTables()) {
-    size_t served = 0;
-    for (const DeviceRecord& port : GetMyDeviceList()) {
-      if (!table.serves(port)) continue;
-      ++served;
-      SCOPED_TRACE(Format("%s of HBA %u, a %x", table.kind, port.instance, port.device_id()));
-      Buffer read;
-      ASSERT_EQ(table.read(port, read), 0);
-      const Bytes image = read.view().Copy();
-      const std::optional<std::string> naming = table.naming(port, image);
-      ASSERT_TRUE(naming.has_value());
-      const std::string once = ReadText(*naming);
-      const datfile::Rendering saved =
-          datfile::Render(Repeated(once, table.times), table.dialect, image);
-      ASSERT_EQ(saved.status, 0);
+INSTANTIATE_TEST_SUITE_P(Kinds, NamedLines, testing::Range<size_t>(0, NamedTables().size()));
 
-      ForgetDeviceCalls();
-      Bytes built;
-      EXPECT_EQ(Build(table, port, saved.text, image, built), 0);
-      EXPECT_EQ(Unsealed(built), Unsealed(image)) << "the save loads back byte for byte";
-      EXPECT_EQ(Build(table, port, EndedEarly(saved.text, table.dialect), image, built),
-                EndedEarlyResult(table))
-          << "a file that ends early";
-      for (const auto& [what, file, recounted] : DamagedForms(saved.text, table.dialect)) {
-        EXPECT_EQ(Build(table, port, file, image, built), DamagedResult(table, recounted)) << what;
-      }
-      EXPECT_THAT(DeviceCalls("ZDUpdate"), testing::IsEmpty());
+TEST_P(NamedLines, AreLoadedOrRefusedByTheNamesOfTheirLines) {
+  const NamedTable& table = NamedTables()[GetParam()];
+  size_t served = 0;
+  for (const DeviceRecord& port : GetMyDeviceList()) {
+    if (!table.serves(port)) continue;
+    ++served;
+    SCOPED_TRACE(Format("%s of HBA %u, a %x", table.kind, port.instance, port.device_id()));
+    Buffer read;
+    ASSERT_EQ(table.read(port, read), 0);
+    const Bytes image = read.view().Copy();
+    const std::optional<std::string> naming = table.naming(port, image);
+    ASSERT_TRUE(naming.has_value());
+    const std::string once = ReadText(*naming);
+    const datfile::Rendering saved =
+        datfile::Render(Repeated(once, table.times), table.dialect, image);
+    ASSERT_EQ(saved.status, 0);
+
+    ForgetDeviceCalls();
+    Bytes built;
+    EXPECT_EQ(Build(table, port, saved.text, image, built), 0);
+    EXPECT_EQ(Unsealed(built), Unsealed(image)) << "the save loads back byte for byte";
+    EXPECT_EQ(Build(table, port, EndedEarly(saved.text, table.dialect), image, built),
+              EndedEarlyResult(table))
+        << "a file that ends early";
+    for (const auto& [what, file, recounted] : DamagedForms(saved.text, table.dialect)) {
+      EXPECT_EQ(Build(table, port, file, image, built), DamagedResult(table, recounted)) << what;
     }
-    EXPECT_GT(served, 0U) << table.kind << " is on no port of the machine";
-    ports_served += served;
+    EXPECT_THAT(DeviceCalls("ZDUpdate"), testing::IsEmpty());
   }
-  EXPECT_GT(ports_served, NamedTables().size());
+  EXPECT_GT(served, 0U) << table.kind << " is on no port of the machine";
 }
 
 // The dialects whose files no installed template names, so that their lines are held only to the
