@@ -279,6 +279,7 @@ std::optional<Topology> ScanAdapter(uint32_t index) {
   const HbaAdapter adapter(*name);
   if (!adapter) {
     ReportAdapterError("open the specified adapter", *name, index);
+    g_topoUnopened.push_back(index);
     return std::nullopt;
   }
   if (IsVirtual(adapter, *name, index)) return std::nullopt;
@@ -312,6 +313,7 @@ int OSSUpdateCoreFabricDevices() {
     return 1;
   }
   g_topoUnread.clear();
+  g_topoUnopened.clear();
   for (uint32_t index = 0; index < count; ++index) g_topoArray[index] = ScanAdapter(index);
   return 0;
 }

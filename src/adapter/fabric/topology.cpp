@@ -10,6 +10,7 @@ namespace kavu {
 
 std::array<std::optional<Topology>, kTopologySlots> g_topoArray;
 std::vector<Wwn> g_topoUnread;
+std::vector<uint32_t> g_topoUnopened;
 
 namespace {
 
@@ -32,6 +33,7 @@ void UpdateBeacon(InterConnectElement& element, const Wwn& name, uint32_t state)
 int OSSCleanupTopo() {
   g_topoArray.fill(std::nullopt);
   g_topoUnread.clear();
+  g_topoUnopened.clear();
   return 0;
 }
 

@@ -74,6 +74,9 @@ extern std::array<std::optional<Topology>, kTopologySlots> g_topoArray;
 // The port names of the adapters whose view the last scan could not read whole: a request to the
 // fabric, or for a port that the adapter discovered, failed.
 extern std::vector<Wwn> g_topoUnread;
+// The indexes of the adapters that the last scan could not open through the HBA API, which then
+// tells no port name of them.
+extern std::vector<uint32_t> g_topoUnopened;
 
 // Whether the last scan could not read whole what this port sees of the fabric.
 bool FabricViewUnread(const DeviceRecord& port);

@@ -123,10 +123,21 @@ int PrintInterConnectElementList(TopologyForm form) {
   const PortWalk walk = {.filter = [](const DeviceRecord& port) {
     return port.identity_unread || FabricViewUnread(port);
   }};
-  const WalkResult unread = WalkReportPorts(walk, [](DeviceRecord& port) {
+  WalkResult unread = WalkReportPorts(walk, [](DeviceRecord& port) {
     return FabricViewUnread(port) ? Report(PortUnread(port)) : kOk;
   });
-  if (unread.result != kOk) document.Fail(unread.failures);
+  // An adapter that could not be opened shows nothing of its view, and tells no port name: it is
+  // named by its number in the HBA API.
+  std::string failures = unread.failures;
+  for (const uint32_t index : g_topoUnopened) {
+    const Outcome outcome =
+        Failure(kDeviceCallFailed,
+                "Unable to open adapter %u of the HBA API to read its view of the fabric!", index);
+    if (!output.bXmlOutPut) Report(outcome);
+    failures += (failures.empty() ? "" : " ") + outcome.message;
+    unread.result = outcome.result;
+  }
+  if (unread.result != kOk) document.Fail(failures);
   return unread.result;
 }
 

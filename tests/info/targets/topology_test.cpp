@@ -1,6 +1,7 @@
 // -tp.
 #include "info/topology/topology.h"
 
+#include "frame/format.h"
 #include "info/targets/storage.h"
 #include "info/topology/switch_lists.h"
 #include "support/menu.h"
@@ -70,6 +71,25 @@ TEST(Topology, APortWhoseViewWentUnreadIsNamed) {
   const Outcome refused = RunHost("-tp all");
   EXPECT_EQ(refused.result, 0) << refused;
   EXPECT_EQ(Occurrences(refused.out, "Type                     : HBA\n"), 1u) << refused;
+}
+
+// An adapter that the HBA API cannot open tells no port name, and is named by its number.
+TEST(Topology, AnAdapterThatCouldNotBeOpenedIsNamed) {
+  std::vector<std::string> named;
+  for (int index = 0; index < 4; ++index) {
+    named.push_back(
+        Format("Unable to open adapter %d of the HBA API to read its view of the fabric!", index));
+  }
+  InjectFault("HBA_OpenAdapter status=1");
+  const Outcome text = RunHost("-tp all");
+  const Outcome xml = RunHost("-tp all -x");
+  InjectFault("");
+  EXPECT_EQ(text.result, 9) << text;
+  EXPECT_EQ(LinesWith(text, "HBA API"), named) << text;
+  EXPECT_EQ(xml.result, 9) << xml;
+  EXPECT_EQ(XPath(xml.out, "concat(count(//Status), //ErrorMsg)"),
+            "1 " + named[0] + " " + named[1] + " " + named[2] + " " + named[3] + " ")
+      << xml;
 }
 
 TEST(Topology, AdapterElementsCloseOnceWhateverTheirPorts) {
