@@ -58,7 +58,9 @@ int Choose(const std::string& title, const std::vector<std::string>& items, Leve
     std::printf("\n\t%s\n\n    %s\n\n", kHostInfo.Title, title.c_str());
     for (size_t i = 0; i < items.size(); ++i) std::printf("%5zu:\t%s\n", i + 1, items[i].c_str());
     const auto answer = Ask(Footer(level));
-    if (!answer || IsOneOf(*answer, {"99", "ex", "exit", "x"})) return kQuit;
+    // As the library's menus read answers: a lone x and "exit" are refused, though the footer
+    // names x.
+    if (!answer || IsOneOf(*answer, {"99", "ex"})) return kQuit;
     if (IsOneOf(*answer, {"0", "p", "98", "m"})) return kMainMenu;
     int number = 0;
     const char* end = answer->data() + answer->size();

@@ -58,6 +58,15 @@ TEST(HostMenus, OfferTheWaysBackThatEachMenuHas) {
   EXPECT_EQ(footers[2], "\t(p or 0: Previous Menu; m or 98: Main Menu; x or 99: Quit)");
 }
 
+// As in the library's menus, a lone x and "exit" are refused on the main menu and on a port's menu,
+// although the footer names x (docs/menus.md); 99 and ex quit.
+TEST(HostMenus, RefuseALoneXAsTheLibrarysMenusDo) {
+  const Outcome run = RunHost("", Typed("x,exit,1,x,exit,ex"));
+  EXPECT_EQ(run.result, 0) << run;
+  EXPECT_EQ(LinesWith(run, "Invalid selection!").size(), 4U) << run;
+  EXPECT_EQ(LinesWith(run, "Quit)").size(), 6U) << run;
+}
+
 TEST(HostMenus, WaitAfterTheOutcomeOfAFile) {
   // Port 0, Update MPI Config Table, a file, Yes; then Enter, back, quit.
   const Outcome run = RunHost("", Typed("1,17,missing.dat,1,,p,99"));
