@@ -25,26 +25,53 @@ TEST(NpivMenu, CreatesPortsWithEditedNamesAndAsksForARefresh) {
   EXPECT_THAT(ListedVports(), ElementsAre(Vport(0xA7), Vport(5)));
 }
 
-// A creation that the adapter refused is read back, and its words say what the adapter holds.
-TEST(NpivMenu, SaysWhatAFailedCreationLeft) {
-  // The one that leaves nothing made goes first, so that both propose the same name.
-  const std::pair<const char*, const char*> cases[] = {
-      {"ZDCreateVport nth=1 corrupt", "The previous settings remain in force."},
-      {"ZDCreateVport nth=1 status=0x20000070 after",
-       "The adapter holds the new settings nonetheless, and they are in force."},
+// A creation that the adapter refused is read back, and its words say what the adapter holds. The
+// proposed names are one change, as on the command line: a port that was not made takes back the
+// ports made before it, and one that the adapter made though it refused it (docs/virtual-ports.md).
+TEST(NpivMenu, SaysWhatAFailedCreationLeftAndTakesTheBatchBack) {
+  const std::string not_made4 = "Unable to create vPort " + Vport(4) + " of HBA 0 (MXE2560)!";
+  const std::string deleted4 =
+      "Configuration changed, vPort " + Vport(4) + " of HBA 0 has been deleted.";
+  const struct {
+    const char* faults;
+    const char* script;
+    std::vector<std::string> said;
+  } cases[] = {
+      // The one that leaves nothing made goes first, so that all propose the same names.
+      {"ZDCreateVport nth=1 corrupt",
+       "2,2,2,,,0,0",
+       {not_made4 + " The previous settings remain in force."}},
+      {"ZDCreateVport nth=1 status=0x20000070 after", "2,2,2,,,0,0", {not_made4, deleted4}},
   };
-  for (const auto& [faults, words] : cases) {
-    SCOPED_TRACE(faults);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.faults);
     UseVports(R"([{"id": 1}])");
-    InjectFault(faults);
-    const Outcome run = Npiv("2,2,2,,,0,0");
+    InjectFault(c.faults);
+    const Outcome run = Npiv(c.script);
     InjectFault("");
-    EXPECT_TRUE(run.Says("Unable to create vPort " + Vport(4) + " of HBA 0 (MXE2560)! " + words))
-        << run;
+    for (const std::string& line : c.said) EXPECT_TRUE(run.Says(line)) << line << run;
     EXPECT_FALSE(run.Says("could not be read back")) << run;
-    const bool made = std::string_view(words).starts_with("The adapter holds");
-    EXPECT_EQ(ListedVports().size(), made ? 2U : 1U);
+    EXPECT_FALSE(run.Says("new vPort(s) have been created successfully")) << run;
+    EXPECT_EQ(ListedVports().size(), 1U);
   }
+}
+
+// Two proposed: the second is refused, and the first goes again.
+TEST(NpivMenu, TakesAFailedBatchBack) {
+  UseVports(R"([{"id": 1}])");
+  InjectFault("ZDCreateVport nth=2 status=0x20000070");
+  const Outcome run = Npiv("2,1,2,2,3,,,0,0");
+  InjectFault("");
+  EXPECT_TRUE(run.Says("New vPort " + Vport(4) +
+                       " of HBA 0 was created successfully\nUnable to "
+                       "create vPort " +
+                       Vport(5) +
+                       " of HBA 0 (MXE2560)! The previous settings remain in force.\n"
+                       "Configuration changed, vPort " +
+                       Vport(4) + " of HBA 0 has been deleted."))
+      << run;
+  EXPECT_FALSE(run.Says("new vPort(s) have been created successfully")) << run;
+  EXPECT_EQ(ListedVports().size(), 1U);
 }
 
 TEST(NpivMenu, ProposesNoMorePortsThanFit) {

@@ -96,19 +96,13 @@ int BuildAdapterGenerateVPortsMenu(DeviceRecord& port) {
   return result;
 }
 
+// One change, as on the command line: a port that was not made takes back those made before it.
 void CreateProposedVports(const DeviceRecord& port) {
   const int count = GetNumberOfVPortWWN();
-  bool created = false;
-  for (const int byte : Filled(GetVPortWWNArray(), count)) {
-    created = RequestNameByte(byte) == 0;
-    if (!created) {
-      SayInvalidName();
-      continue;
-    }
-    if (CreateVirtualPortHBA(port) != 0) return;
-    g_bVirtualPortConfigChanged = true;
-  }
-  if (!created) return;
+  BatchTally tally = {.say_invalid_name = SayInvalidName};
+  const int result = CreateProposedVports(port, count, tally);
+  if (tally.made > 0) g_bVirtualPortConfigChanged = true;
+  if (result != 0 || !tally.last_named) return;
   SayAndPause(
       "Configuration changed, %d new vPort(s) have been created successfully. A manual refresh is "
       "needed at this time to ensure a duplicate WWN is not already created or the max number of "

@@ -138,7 +138,8 @@ int RecordQoS(const DeviceRecord& port, const MadeVports& made) {
 // A batch is one change: it stops at the first port that was not made and takes back those it
 // made, so that the port keeps the virtual ports it had; their QoS settings are stored once all
 // are made. One document with one status tells all ports.
-int CreateBatch(const DeviceRecord& port, int count) {
+// With `tally`, a name that is not valid is passed over after it was said, as the menu does.
+int CreateBatch(const DeviceRecord& port, int count, BatchTally* tally = nullptr) {
   xml::GatheredDocument document(output.bXmlOutPut);
   MadeVports made;
   for (const int byte : Filled(GetVPortWWNArray(), count)) {
@@ -147,7 +148,15 @@ int CreateBatch(const DeviceRecord& port, int count) {
       return document.End(kVportRequestFailed);
     }
     int result = RequestNameByte(byte);
+    if (tally) {
+      tally->last_named = result == 0;
+      if (result != 0) {
+        tally->say_invalid_name();
+        continue;
+      }
+    }
     if (result == 0) result = CreateOne(port, &made);
+    if (tally) tally->made = static_cast<int>(made.size());
     if (result != 0) {
       TakeBack(port, made);
       return document.End(result);
@@ -212,6 +221,10 @@ int AddNewvPortToAdapterList(const DeviceRecord& port, const RemoteHBAVirtualPor
 }
 
 int CreateVirtualPortHBA(const DeviceRecord& port) { return CreateOne(port, nullptr); }
+
+int CreateProposedVports(const DeviceRecord& port, int count, BatchTally& tally) {
+  return CreateBatch(port, count, &tally);
+}
 
 int RequestNameByte(int byte) {
   return ParseVportParameters(VportCommand::kCreate, Format("%02x", byte));

@@ -35,6 +35,16 @@ int AddNewvPortToAdapterList(const DeviceRecord& port, const RemoteHBAVirtualPor
 int CreateVirtualPortHBA(const DeviceRecord& port);
 // Makes the request name a byte of the batch, as if the user had given it.
 int RequestNameByte(int byte);
+// The menu's batch of the proposed names, all or none as the command line's: a port that was not
+// made ends it with its result, and those made before it are deleted again. A proposed name that
+// is not valid is passed over once `say_invalid_name` said so. `tally` tells how many were made,
+// and whether the last name was valid.
+struct BatchTally {
+  void (*say_invalid_name)();
+  int made = 0;
+  bool last_named = false;
+};
+int CreateProposedVports(const DeviceRecord& port, int count, BatchTally& tally);
 // Creates as many of the requested ports as there is room for, all or none: a port that was not
 // made ends the batch with its result, and those made before it are deleted again. -1 when there is
 // room for none.
