@@ -79,8 +79,8 @@ const char* ProfileAfterFailedStore(Held nvram, bool driver_back) {
 
 }  // namespace
 
-uint8_t CoreGetSanCongMgmtFabricConnectionMode(DeviceRecord& port) {
-  if (RefreshPortProperty(port) != zdm::kOk) return 0;
+std::optional<uint8_t> CoreGetSanCongMgmtFabricConnectionMode(DeviceRecord& port) {
+  if (RefreshPortProperty(port) != zdm::kOk) return std::nullopt;
   return port.DevicePortProperty.fabric_connection_flags;
 }
 

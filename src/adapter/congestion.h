@@ -22,8 +22,10 @@ inline constexpr uint8_t kLanesDisabled = 0;
 inline constexpr uint8_t kLanesOperational = 1;
 inline constexpr uint8_t kLanesNotOperational = 2;
 
-// Reads the port property afresh and returns its fabric connection flags; 0 when that fails.
-uint8_t CoreGetSanCongMgmtFabricConnectionMode(DeviceRecord& port);
+// What a report that could not read the flags names.
+inline constexpr char kFabricFlagsRead[] = "the fabric connection flags";
+// Reads the port property afresh and returns its fabric connection flags; nothing when that fails.
+std::optional<uint8_t> CoreGetSanCongMgmtFabricConnectionMode(DeviceRecord& port);
 // Whether NVRAM, which is read afresh, enables congestion management; nothing when it could not
 // be read.
 std::optional<bool> CoreIsZEFNFeatureEnabled(DeviceRecord& port);

@@ -1,8 +1,12 @@
 #include "cli/dispatcher.h"
 
+#include <optional>
+#include <string>
+
 #include "cli/family.h"
 #include "cli/help/help.h"
 #include "command/hooks.h"
+#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/input.h"
 #include "frame/log.h"
@@ -136,8 +140,15 @@ int RunBranch(const Branch& branch) {
 int Dispatch(Flag flag) {
   const Branch* branch = CommandFamily::FindBranch(flag);
   if (!branch) return EndUnhandled();
-  const int result = RunBranch(*branch);
+  int result = RunBranch(*branch);
   if (branch->release) branch->release();
+  // A report that showed a value as Unknown because its read failed names the read and fails.
+  if (const std::optional<std::string> unread = UnreadMessage(); unread && result == kOk) {
+    if (!UnreadTold() && !output.bXmlOutPut)
+      Report(Failure(branch->failure, "%s", unread->c_str()));
+    MarkUnreadTold();
+    result = branch->failure;
+  }
   // A command's own results, negative ones too, stand; a device's status never ends one.
   if (!IsDeviceStatus(result)) return result;
   Trace("Dispatch: the device's status 0x%x ends the command as %d", result, branch->failure);

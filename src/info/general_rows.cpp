@@ -351,7 +351,7 @@ GeneralFacts GeneralRows(DeviceRecord& port, ReportForm form) {
     Append(rows, PciExpressRows(port, form));
     Append(rows, HealthRows(port, form, facts.unread));
   }
-  rows.push_back({"HBA Status", "Status", GetAdapterStatus(port).text});
+  rows.push_back({"HBA Status", "Status", ShownPortState(port)});
   return facts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "adapter/congestion.h"
 #include "adapter/feature_support.h"
+#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/status.h"
@@ -80,8 +81,16 @@ Row FabricRow(const char* text) {
   return {"Fabric Connection Flags", "FabricConnectionFlags", text};
 }
 
+// The flags as read, or else Unknown, which fails the report.
+std::optional<uint8_t> ReadFabricFlags(DeviceRecord& port) {
+  const std::optional<uint8_t> flags = CoreGetSanCongMgmtFabricConnectionMode(port);
+  if (!flags) NoteUnread(port.instance, kFabricFlagsRead);
+  return flags;
+}
+
 Row CurrentFabricRow(DeviceRecord& port) {
-  return FabricRow(FabricConnectionText(CoreGetSanCongMgmtFabricConnectionMode(port)));
+  const std::optional<uint8_t> flags = ReadFabricFlags(port);
+  return FabricRow(flags ? FabricConnectionText(*flags) : kUnknown);
 }
 
 // The event block of the driver's generation. The first has a row for each kind of current event.
@@ -132,7 +141,7 @@ Rows UnsupportedAttributes(const DeviceRecord& port) {
 }
 
 Rows EventAttributes(DeviceRecord& port) {
-  const bool registered = CoreGetSanCongMgmtFabricConnectionMode(port) != 0;
+  const bool registered = ReadFabricFlags(port).value_or(0) != 0;
   const zdm::PortProperty& property = port.DevicePortProperty;
   EventRows events = GatherEvents(property);
   events.seconds.value = Format("%d", property.seconds_since_last_event);
@@ -196,9 +205,9 @@ Rows CongestionSummaryLines(DeviceRecord& port) {
     rows.push_back(FabricRow(kUnknown));
     return rows;
   }
-  const uint8_t flags = CoreGetSanCongMgmtFabricConnectionMode(port);
-  Rows rows = flags == 0 ? UnregisteredLines(port) : EventBlock(port);
-  rows.push_back(FabricRow(FabricConnectionText(flags)));
+  const std::optional<uint8_t> flags = ReadFabricFlags(port);
+  Rows rows = flags.value_or(0) == 0 ? UnregisteredLines(port) : EventBlock(port);
+  rows.push_back(FabricRow(flags ? FabricConnectionText(*flags) : kUnknown));
   return rows;
 }
 

@@ -136,6 +136,8 @@ struct TargetRecord {
   zdm::NvmeTargetInfo NvmeTargetInfo{};
   LunList luns;
   TargetFactUnread fact_unread = TargetFactUnread::kNone;  // the first such fact
+  // The last read of the remote ports' roles and encryption failed: they are not known.
+  bool session_unread = false;
 
   const Wwn& wwnn() const { return DiscTargetProperty.node_name; }
   const Wwn& wwpn() const { return DiscTargetProperty.port_name; }

@@ -62,20 +62,35 @@ void CorePrintSecurePortInfo(const zdm::SecurePort& remote) {
             HexText(remote.version_bytes).c_str());
 }
 
+// Answers that say that the driver lacks the query, rather than that it failed.
+bool LacksQuery(zdm::Status status) {
+  return status == zdm::kNotSupported || status == zdm::kDriverNotSupported ||
+         status == zdm::kUnsupportedFeature;
+}
+
+int MarkSessions(const DeviceRecord& port, int result) {
+  for (TargetRecord& target : port.targets()) target.session_unread = result == kSessionsUnread;
+  return result;
+}
+
 template <typename Entry>
 int Retrieve(const char* function, const DeviceRecord& port,
              Answer<Entry> (*get)(const DeviceRecord&), void (*print)(const Entry&),
              Entry TargetRecord::*field) {
   zdm::ChipProperty chip{};
-  if (ZDGetHbaDeviceChipProperty(port.handle, &chip) == zdm::kOk && !CoreIsZolt(port)) {
+  if (const zdm::Status status = ZDGetHbaDeviceChipProperty(port.handle, &chip)) {
+    CoreTrace("%s: Chip query failed (0x%x) (%s)", function, status, ZDGetErrorString(status));
+    return MarkSessions(port, kSessionsUnread);
+  }
+  if (!CoreIsZolt(port)) {
     CoreTrace("%s: Unsupported chip ID 0x%x", function, port.device_id());
-    return -1;
+    return MarkSessions(port, -1);
   }
   const Answer<Entry> answer = get(port);
   if (answer.status != zdm::kOk) {
     CoreTrace("%s: Query failed (0x%x) (%s)", function, answer.status,
               ZDGetErrorString(answer.status));
-    return -1;
+    return MarkSessions(port, LacksQuery(answer.status) ? -1 : kSessionsUnread);
   }
   for (const Entry& entry : answer.entries) {
     print(entry);
@@ -85,7 +100,7 @@ int Retrieve(const char* function, const DeviceRecord& port,
       }
     }
   }
-  return 0;
+  return MarkSessions(port, 0);
 }
 
 }  // namespace

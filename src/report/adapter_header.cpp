@@ -1,5 +1,6 @@
 #include "report/adapter_header.h"
 
+#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/os.h"
@@ -25,10 +26,19 @@ std::string IdentityLine(const DeviceRecord& port) {
 
 }  // namespace
 
+std::string ShownPortState(DeviceRecord& port) {
+  return ShownPortState(port, GetAdapterStatus(port));
+}
+
+std::string ShownPortState(const DeviceRecord& port, const AdapterStatus& status) {
+  return ReadOrUnknown(port.instance, "the port state",
+                       status.text.empty() ? std::nullopt : std::optional(status.text));
+}
+
 void PrintHBAHeader(DeviceRecord& port) {
   PrintRule();
   vumoPrint("%s", IdentityLine(port).c_str());
-  vumoPrint("Link: %s", GetAdapterStatus(port).text.c_str());
+  vumoPrint("Link: %s", ShownPortState(port).c_str());
   PrintRule();
 }
 
@@ -47,7 +57,7 @@ void PrintPortIdentityFields(DeviceRecord& port) {
   PrintField("Node Name", ColonHex(port.wwnn()));
   PrintField("Port Name", ColonHex(port.wwpn()));
   PrintField("Port ID", ColonHex(port.port_id()));
-  PrintField("HBA Status", GetAdapterStatus(port).text);
+  PrintField("HBA Status", ShownPortState(port));
 }
 
 bool ShowsEnodeAddress(const DeviceRecord& port) {

@@ -6,8 +6,14 @@
 
 namespace kavu {
 
+struct AdapterStatus;
 struct DeviceRecord;
 
+// The port's state as reports show it, read afresh: "Unknown" when it could not be read, which
+// fails the command.
+std::string ShownPortState(DeviceRecord& port);
+// The same of a state that the caller read.
+std::string ShownPortState(const DeviceRecord& port, const AdapterStatus& status);
 // Identity and link state between two rules. Reads the port's state afresh.
 void PrintHBAHeader(DeviceRecord& port);
 // "Virtual Port" with the virtual port's index, or else "HBA Port" with the port's number.

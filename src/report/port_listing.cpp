@@ -7,6 +7,7 @@
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
 #include "inventory/port_status.h"
+#include "report/adapter_header.h"
 #include "report/lines.h"
 #include "report/outcome.h"
 #include "report/port_walk.h"
@@ -24,7 +25,7 @@ void PrintPortLine(DeviceRecord& port) {
   const bool is_virtual = isVirtualPortHBA(port);
   vumoPrint("  %-5s %2d WWPN %s (HBA instance %2u) %s %s", is_virtual ? "vPort" : "Port",
             is_virtual ? GetVirtualPortID(port) : GetPortIndex(port), ColonHex(port.wwpn()).c_str(),
-            port.instance, status.text.c_str(),
+            port.instance, ShownPortState(port, status).c_str(),
             status.word == 0 ? DataRateText(port.DevicePortProperty.speed) : "");
 }
 

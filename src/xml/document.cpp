@@ -1,6 +1,7 @@
 #include "xml/document.h"
 
 #include "command/hooks.h"
+#include "command/unread_reads.h"
 #include "frame/app_identity.h"
 #include "xml/writer.h"
 
@@ -23,8 +24,16 @@ void EmitFramedStatus(int status, std::optional<std::string_view> message, int r
 
 namespace xml {
 
-void WriteStatus(const Status& status) {
-  if (gathering != nullptr && open_documents > 0) return gathering->Take(status);
+void WriteStatus(const Status& given) {
+  if (gathering != nullptr && open_documents > 0) return gathering->Take(given);
+  // A document that showed a value as Unknown because its read failed says so in its status.
+  Status status = given;
+  const std::optional<std::string> unread = UnreadTold() ? std::nullopt : UnreadMessage();
+  if (unread && status.status == kStatusGood) {
+    status.status = kStatusFailed;
+    status.message = *unread;
+  }
+  MarkUnreadTold();
   const char* const pad = status.form == StatusForm::kPadded ? " " : "";
   Line("    <Status>%s%d%s</Status>", pad, status.status, pad);
   if (status.message) Line("    <ErrorMsg>%s%s%s</ErrorMsg>", pad, status.message->c_str(), pad);

@@ -3,6 +3,7 @@
 
 #include "adapter/congestion.h"
 #include "adapter/feature_support.h"
+#include "command/unread_reads.h"
 #include "diag/monitors/congestion_statistics.h"
 #include "diag/monitors/csv_log.h"
 #include "diag/monitors/monitor_status.h"
@@ -10,6 +11,7 @@
 #include "frame/format.h"
 #include "inventory/capabilities.h"
 #include "inventory/port_status.h"
+#include "report/adapter_header.h"
 #include "report/congestion_text.h"
 #include "report/lines.h"
 
@@ -195,7 +197,7 @@ void PrintLastEvents(const zdm::PortProperty& property) {
 
 void PrintSANCongestionV2Stats(DeviceRecord& port, const ScmrStatisticsList& list) {
   GetHBADevicePortStatus(port);
-  const std::string state = GetAdapterStatus(port).text;
+  const std::string state = ShownPortState(port);
   if (SayIfDisabled(list)) return;
   for (const ScmrStatisticsEntry& entry : list) {
     if (!entry.is_initiator()) continue;
@@ -270,9 +272,11 @@ void DisplayAdapterPortScmrStats(DeviceRecord& port, bool show) {
             is_virtual ? GetVirtualPortID(port) : GetPortIndex(port));
   vumoPrint("Port Name: %s", ColonHex(port.wwpn()).c_str());
   vumoPrint("PortID: %s", ColonHex(port.port_id()).c_str());
-  vumoPrint("HBA Status: %s", GetAdapterStatus(port).text.c_str());
+  vumoPrint("HBA Status: %s", ShownPortState(port).c_str());
 
-  const bool registered = CoreGetSanCongMgmtFabricConnectionMode(port) & kRdfCompleted;
+  const std::optional<uint8_t> flags = CoreGetSanCongMgmtFabricConnectionMode(port);
+  if (!flags) NoteUnread(port.instance, kFabricFlagsRead);
+  const bool registered = flags.value_or(0) & kRdfCompleted;
   if (registered && !CoreIsDriverWithSanCongMgmtV2Support(port)) {
     PrintLastEvents(port.DevicePortProperty);
   } else {

@@ -126,7 +126,7 @@ int CheckChipAndDriver(DeviceRecord& port) {
   if (!CoreIsDriverWithSanCongMgmtV2Support(port) && !CoreIsDriverWithSanCongMgmtSupport(port)) {
     return Report(CongestionDriverTooOld());
   }
-  Trace("Fabric connection mode: 0x%x", CoreGetSanCongMgmtFabricConnectionMode(port));
+  Trace("Fabric connection mode: 0x%x", CoreGetSanCongMgmtFabricConnectionMode(port).value_or(0));
   return kOk;
 }
 

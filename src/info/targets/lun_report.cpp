@@ -1,8 +1,10 @@
 #include "info/targets/lun_report.h"
 
+#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/status.h"
 #include "info/targets/target_report.h"
+#include "inventory/remote_ports.h"
 #include "inventory/targets.h"
 #include "report/adapter_header.h"
 #include "report/lun_block.h"
@@ -21,9 +23,9 @@ void EmitTargetWithLuns(const TargetRecord& target) {
 }
 
 // The heading and the LUNs that were read, or the line that says that there are none.
-int ListTargetLuns(const TargetRecord& target) {
+int ListTargetLuns(const DeviceRecord& port, const TargetRecord& target) {
   if (target.luns.empty() && !target.luns_unread()) return ReportTargetWithoutLuns(target);
-  DisplayTargetLUNHeader(target);
+  DisplayTargetLUNHeader(port, target);
   ListPager pager;
   size_t remaining = target.luns.size();
   for (const LunRecord& lun : target.luns) {
@@ -42,7 +44,7 @@ int ReportLunsOfPort(DeviceRecord& port, const Outcome& without_targets) {
   ListPager pager(kTargetsPerPage);
   int result = kOk;
   for (const TargetRecord& target : port.targets()) {
-    result = ListTargetLuns(target);
+    result = ListTargetLuns(port, target);
     pager.ItemDone();
   }
   return EndListing(unread, result);
@@ -58,7 +60,7 @@ int ReportLunsOfTarget(const DeviceRecord* port, const Name& name, Ending ending
   const TargetRecord* const target = FindTargetOrReport(*port, name);
   if (target == nullptr) return kTargetNotFound;
   if (output.bXmlOutPut) return XML_EmitLunInfo(*port, *target);
-  ListTargetLuns(*target);
+  ListTargetLuns(*port, *target);
   if (ending == Ending::kRule) PrintRule();
   return EndListing(UnreadLuns(*port, *target), kOk);
 }
@@ -147,14 +149,17 @@ int DisplaySingleHBASingleTargetSingleLunsByDevNumAndTargetWWPN(uint32_t instanc
 }
 
 int DisplayTargetLunList(const DeviceRecord& port, const TargetRecord& target) {
-  return EndListing(UnreadLuns(port, target), ListTargetLuns(target));
+  return EndListing(UnreadLuns(port, target), ListTargetLuns(port, target));
 }
 
-void DisplayTargetLUNHeader(const TargetRecord& target) {
+void DisplayTargetLUNHeader(const DeviceRecord& port, const TargetRecord& target) {
   vumoPrint("Target WWPN %s PortID %s", ColonHex(target.wwpn()).c_str(),
             ColonHex(target.port_id()).c_str());
   vumoPrint("Storage Type %s", target.is_nvme() ? "NVME" : "FCP");
-  vumoPrint("Secure Mode %s", EnabledText(HasSecurePortInfo(target)));
+  const auto secure = target.session_unread
+                          ? std::nullopt
+                          : std::optional<std::string>(EnabledText(HasSecurePortInfo(target)));
+  vumoPrint("Secure Mode %s", ReadOrUnknown(port.instance, kSessionsRead, secure).c_str());
   PrintRule(kBlockRuleWidth);
 }
 

@@ -40,7 +40,7 @@ int DisplaySingleHBASingleTargetSingleLunsByDevNumAndTargetWWPN(uint32_t instanc
 // not all read, the heading and those that were, then the port's failure.
 int DisplayTargetLunList(const DeviceRecord& port, const TargetRecord& target);
 // That heading, and that line.
-void DisplayTargetLUNHeader(const TargetRecord& target);
+void DisplayTargetLUNHeader(const DeviceRecord& port, const TargetRecord& target);
 int ReportTargetWithoutLuns(const TargetRecord& target);
 
 // XML documents: the LUNs of a port, those of a target, which has no adapter element, and one LUN,

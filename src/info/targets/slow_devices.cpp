@@ -30,7 +30,9 @@ Outcome CheckPort(DeviceRecord& port) {
   const std::optional<bool> enabled = CoreIsZEFNFeatureEnabled(port);
   if (!enabled) return PortUnread(port);
   if (!*enabled) return CongestionManagementOff(port);
-  if (CoreGetSanCongMgmtFabricConnectionMode(port) == 0) {
+  const std::optional<uint8_t> flags = CoreGetSanCongMgmtFabricConnectionMode(port);
+  if (!flags) return PortUnread(port);
+  if (*flags == 0) {
     return Failure(kFabricWithoutCongestionManagement,
                    "Congestion Management not available on connected fabric");
   }
@@ -129,7 +131,7 @@ void EmitCongestedTargets(DeviceRecord& port) {
   if (!enabled) return xml::Line("%s", PortUnread(port).message.c_str());
   if (!*enabled) return xml::Line("ZEFN Feature is currently disabled");
   Trace("XML_2_EmitAllInfoForThisOneDevice: ScmRdfFabricConnection=0x%x",
-        CoreGetSanCongMgmtFabricConnectionMode(port));
+        CoreGetSanCongMgmtFabricConnectionMode(port).value_or(0));
   if (!DriverReportsCongestion(port)) return;
 
   bool found = false;

@@ -2,6 +2,7 @@
 
 #include "adapter/congestion.h"
 #include "adapter/feature_support.h"
+#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/status.h"
@@ -161,6 +162,7 @@ struct Session {
   const char* remote_type = kUnknown;
   const char* state = kNotAvailable;
   bool secure = false;
+  bool unread = false;  // the read failed: nothing of it is known
 };
 
 template <typename Record>
@@ -203,23 +205,30 @@ Session SessionOf(const zdm::SecurePort& secure) {
 
 Session ReadSession(const DeviceRecord& port, TargetRecord& target) {
   if (CoreIsDriverWithRemotePortInfoSupport(port)) {
-    RetrieveRemotePortInfoForTargets(port);
+    if (RetrieveRemotePortInfoForTargets(port) == kSessionsUnread) return {.unread = true};
     return IsAbout(target.RemotePortInfo, target) ? SessionOf(target.RemotePortInfo) : Session{};
   }
-  RetrieveSecureInfoForTargets(port);
+  if (RetrieveSecureInfoForTargets(port) == kSessionsUnread) return {.unread = true};
   return HasSecurePortInfo(target) ? SessionOf(target.SecurePortInfo) : Session{};
 }
 
-Rows SessionRows(const Session& session) {
-  return {{"Remote Type", "RemoteType", session.remote_type},
-          {"Session State", "SessionState", session.state},
-          {"Secure Mode", "SecureMode", EnabledText(session.secure)}};
+Rows SessionRows(const DeviceRecord& port, const Session& session) {
+  const auto read = [&](std::string text) {
+    return ReadOrUnknown(port.instance, kSessionsRead,
+                         session.unread ? std::nullopt : std::optional(std::move(text)));
+  };
+  return {{"Remote Type", "RemoteType", read(session.remote_type)},
+          {"Session State", "SessionState", read(session.state)},
+          {"Secure Mode", "SecureMode", read(EnabledText(session.secure))}};
 }
 
 // A port that is not registered with the fabric hears of no congestion.
 Rows CongestionRows(DeviceRecord& port, const Facts& facts, bool driver_reports) {
   Row state = facts.congestion;
-  if (!driver_reports || CoreGetSanCongMgmtFabricConnectionMode(port) == 0) state.value = kUnknown;
+  const std::optional<uint8_t> flags =
+      driver_reports ? CoreGetSanCongMgmtFabricConnectionMode(port) : std::optional<uint8_t>(0);
+  if (!flags) NoteUnread(port.instance, kFabricFlagsRead);
+  if (flags.value_or(0) == 0) state.value = kUnknown;
   if (!driver_reports) return {state};
   return {state, facts.link_events, facts.seconds};
 }
@@ -265,10 +274,10 @@ Rows SessionAndCongestionAttributes(DeviceRecord& port, TargetRecord& target, Fa
         CoreIsDriverWithSanCongMgmtV2Support(port) || CoreIsDriverWithSanCongMgmtSupport(port);
     if (!driver_reports) facts.congestion.attribute = "CurrentState";
     facts.seconds.attribute = "SecondsSinceLastEvents";
-    rows = SessionRows(ReadSession(port, target));
+    rows = SessionRows(port, ReadSession(port, target));
     Append(rows, CongestionRows(port, facts, driver_reports));
   } else {
-    if (detail == TargetDetail::kFull) rows = SessionRows({.state = kAuthUnknown});
+    if (detail == TargetDetail::kFull) rows = SessionRows(port, {.state = kAuthUnknown});
     rows.push_back(facts.congestion);
   }
   Append(rows, {ThrottlingRow(port, target), LaneRow(port, target)});
@@ -289,7 +298,7 @@ Rows TargetLines(DeviceRecord& port, TargetRecord& target, TargetDetail detail) 
     rows.push_back(LinkSpeedRow(port, target, kChip2422, " Gbps"));
     rows.back().shown |= online;
   }
-  Append(rows, SessionRows(ReadSession(port, target)));
+  Append(rows, SessionRows(port, ReadSession(port, target)));
   Append(rows, CongestionRows(port, facts, online && CoreIsDriverWithSanCongMgmtV2Support(port)));
   Append(rows, {ThrottlingRow(port, target, online ? kNotAvailable : "None"),
                 LaneRow(port, target, online), facts.status});

@@ -7,6 +7,7 @@
 #include "inventory/device_list.h"
 #include "inventory/port_status.h"
 #include "menus/engine/target_text.h"
+#include "report/adapter_header.h"
 #include "report/value_text.h"
 
 namespace kavu {
@@ -104,7 +105,7 @@ std::string TargetBlock(const DeviceRecord* port, const TargetRecord& target) {
 
 std::string PortStateText(DeviceRecord& port) {
   GetHBADevicePortStatus(port);
-  return GetAdapterStatus(port).text;
+  return ShownPortState(port);
 }
 
 MenuContext WithHBA(DeviceRecord* port) {

@@ -40,7 +40,7 @@ PortFacts ReadPortFacts(DeviceRecord& port) {
   const PortFacts facts{
       .congestion =
           CoreIsDriverWithSanCongMgmtV2Support(port) || CoreIsDriverWithSanCongMgmtSupport(port),
-      .registered = CoreGetSanCongMgmtFabricConnectionMode(port) != 0,
+      .registered = CoreGetSanCongMgmtFabricConnectionMode(port).value_or(0) != 0,
       .lanes = CoreIsDriverWithVirtualLaneSupport(port) &&
                CheckFeatureSupport(port, Feature::kVirtualLanes),
       .lane_mode = port.DevicePortProperty.virtual_lane_mode,

@@ -1,6 +1,7 @@
 #include "nvram/boot/text_reports.h"
 
 #include "adapter/abilities.h"
+#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/host_type.h"
 #include "frame/text.h"
@@ -21,6 +22,7 @@ namespace {
 using Record = HBAParamsRecord;
 
 constexpr int kBootLabelWidth = 24;
+constexpr char kSavedNvmeSwitchRead[] = "the saved FC NVMe switch";
 constexpr size_t kBootRuleWidth = 35;
 constexpr size_t kNvmeRuleWidth = 49;
 
@@ -88,20 +90,23 @@ void PrintDrivesWithoutPrimary(const DeviceRecord& port, const Record& record) {
   }
 }
 
-// The switch as the next boot will find it. Off, after a message, when it cannot be read.
-// It is read apart, and so leaves the port's current copy as it was.
-bool ReadSavedNvmeSwitch(DeviceRecord& port) {
+struct SavedSwitch {
+  std::optional<bool> enabled;  // nothing when it could not be read
+  int result = kOk;             // of the message that said so
+};
+
+// The switch as the next boot will find it, or the failure, after its message. It is read apart,
+// and so leaves the port's current copy as it was.
+SavedSwitch ReadSavedNvmeSwitch(DeviceRecord& port) {
   NvramCopy saved{};
   if (const int status = ReadNvram(port, saved, zdm::kNvramSaved)) {
-    ReportNoBootSettings(port, BootSettingsUnreadable(port, status));
-    return false;
+    return {.result = ReportNoBootSettings(port, BootSettingsUnreadable(port, status))};
   }
   const std::optional<uint32_t> enabled = GetNvramVariable(port, saved, zdm::variable::kEnableNvme);
   if (!enabled) {
-    ReportNoBootSettings(port, BootSettingsUnreadable(port, kNvramReadFailed));
-    return false;
+    return {.result = ReportNoBootSettings(port, BootSettingsUnreadable(port, kNvramReadFailed))};
   }
-  return *enabled != 0;
+  return {.enabled = *enabled != 0};
 }
 
 void PrintNvmeBlock(const FcNVMeBootParams& block) {
@@ -162,15 +167,18 @@ void PrintBootDeviceInfo(DeviceRecord& port, const HBAParamsRecord& record) {
 
 int DisplayNvmeBootDriveMapping(DeviceRecord& port) {
   if (port.chip_type() < kChipFenno) return Report(NvmeBootUnsupported(port, kAdapterUnsupported));
-  const bool enabled = ReadSavedNvmeSwitch(port);
+  const SavedSwitch saved = ReadSavedNvmeSwitch(port);
   FcNVMeBootParams block;
   const int status = GetNVMeBootDeviceEntries(port, block);
   if (status != kOk) return ReportNoBootSettings(port, NvmeBlockUnread(port, status));
   if (!output.bXmlOutPut && CoreIsEfiAvailableWithAdapter(port)) {
-    PrintSwitch("FC NVME", enabled);
+    const auto text =
+        saved.enabled ? std::optional<std::string>(EnabledText(*saved.enabled)) : std::nullopt;
+    PrintField("FC NVME", ReadOrUnknown(port.instance, kSavedNvmeSwitchRead, text),
+               kBootLabelWidth);
     PrintNvmeBlock(block);
   }
-  return kOk;
+  return saved.result;
 }
 
 }  // namespace kavu

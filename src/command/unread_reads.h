@@ -1,0 +1,27 @@
+// The reads whose values a command showed as "Unknown". Every value that a report shows was read,
+// is a state that the device reported, or is Unknown; an Unknown is noted here, and a command that
+// noted one ends with a failure that names the read, in text and in its document's one status.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kavu {
+
+// `value` when its read succeeded, else "Unknown", after noting `read` ("the port state") of the
+// port with `instance`. A state that the device reported is a value too.
+std::string ReadOrUnknown(uint32_t instance, std::string_view read,
+                          const std::optional<std::string>& value);
+// Notes a read of the port that failed and whose value the report shows as Unknown or leaves out.
+void NoteUnread(uint32_t instance, std::string_view read);
+
+// "Unable to read the port state of HBA 0!" for each read noted since the command began, in order;
+// nothing when all were read.
+std::optional<std::string> UnreadMessage();
+// Whether a document's status, or a line, has already named the reads noted so far.
+bool UnreadTold();
+void MarkUnreadTold();
+
+}  // namespace kavu

@@ -1,0 +1,95 @@
+// A value that a report on one port shows was read, is a state that the device reported, or is
+// "Unknown": a failed read shows Unknown, names the read and fails the command, in text and in
+// its document's one status, never the value of a default, an earlier read or a neighbour.
+#include <gmock/gmock.h>
+
+#include <ostream>
+#include <string>
+
+#include "support/box.h"
+#include "support/run.h"
+#include "support/xml.h"
+
+namespace kavu::test {
+namespace {
+
+using testing::HasSubstr;
+
+struct UnreadCase {
+  const char* machine;
+  const char* setup;  // a line run first, cleanly; null for none
+  const char* line;
+  const char* fault;
+  const char* clean;  // the line that the clean run shows
+  const char* shown;  // the line in its place when the read fails
+  const char* named;  // the words that name the read
+  int result;
+};
+
+std::ostream& operator<<(std::ostream& stream, const UnreadCase& entry) {
+  return stream << entry.machine << ": " << entry.line << " with " << entry.fault;
+}
+
+constexpr char kPortStateUnread[] = "Unable to read the port state of HBA 0!";
+constexpr char kSessionsUnread[] = "Unable to read the remote port sessions of HBA 0!";
+
+const UnreadCase kCases[] = {
+    // The header's own read of the link.
+    {"lab", nullptr, "-c 0", "ZDGetHbaDevicePortProperty nth=13 status=0x20000075",
+     "Link: Online (FEC)", "Link: Unknown", kPortStateUnread, 9},
+    // A failed read of the flags is no fabric that rejected the registration.
+    {"lab", nullptr, "-i 0", "ZDGetHbaDevicePortProperty nth=14 status=0x20000075",
+     "Fabric Connection Flags        : RDF Completed", "Fabric Connection Flags        : Unknown",
+     "Unable to read the fabric connection flags of HBA 0!", 9},
+    // The saved switch that could not be read is not Disabled.
+    {"lab", "-e 2 --nvme 50060160b0000004 50060168b0000004 1 1 drive0", "-e 2 --nvme view",
+     "ZDGetNVRam nth=10 status=0x20000075", "FC NVME                 : Enabled",
+     "FC NVME                 : Unknown", "Unable to retrieve HBA parameters of HBA 2 (MXE2740)!",
+     90},
+    {"lab", "-e 2 --nvme 50060160b0000004 50060168b0000004 1 1 drive0", "-e 2 --nvme view",
+     "ZDGetVariableValue nth=82 status=0x20000075", "FC NVME                 : Enabled",
+     "FC NVME                 : Unknown", "Unable to retrieve HBA parameters of HBA 2 (MXE2740)!",
+     81},
+    // A chip that could not be read is not asked as if it were a Zolt.
+    {"legacy", nullptr, "-l 0", "ZDGetHbaDeviceChipProperty nth=7 status=0x20000075",
+     "Secure Mode Disabled", "Secure Mode Unknown", kSessionsUnread, 9},
+    {"legacy", nullptr, "-t 0", "ZDGetHbaDeviceChipProperty nth=13 status=0x20000075",
+     "Secure Mode                    : Disabled", "Secure Mode                    : Unknown",
+     kSessionsUnread, 9},
+};
+
+class UnreadValue : public testing::TestWithParam<UnreadCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Reports, UnreadValue, testing::ValuesIn(kCases));
+
+TEST_P(UnreadValue, ShowsUnknownNamesTheReadAndFails) {
+  const UnreadCase& entry = GetParam();
+  UseMachine(entry.machine);
+  if (entry.setup) {
+    ASSERT_EQ(RunHost(entry.setup).result, 0);
+  }
+  const Outcome clean = RunHost(entry.line);
+  EXPECT_EQ(clean.result, 0) << clean;
+  EXPECT_TRUE(clean.HasLine(entry.clean)) << clean;
+
+  const Outcome unread = RunHostFaulted(entry.line, entry.fault);
+  EXPECT_EQ(unread.result, entry.result) << unread;
+  EXPECT_TRUE(unread.HasLine(entry.shown)) << unread;
+  // Another target may show the value that a later read gave.
+  EXPECT_LT(LinesWith(unread, entry.clean).size(), LinesWith(clean, entry.clean).size()) << unread;
+  EXPECT_TRUE(unread.Says(entry.named)) << unread;
+}
+
+// The document's one status says what the text says, and no Status 0 stands beside Unknown.
+TEST(UnreadValueInXml, FailsTheDocumentThatShowsUnknown) {
+  UseMachine("lab");
+  const Outcome unread =
+      RunHostFaulted("-i 0 -x", "ZDGetHbaDevicePortProperty nth=14 status=0x20000075");
+  EXPECT_EQ(unread.result, 9) << unread;
+  EXPECT_EQ(XPath(unread.out, "string(//HBA/GeneralInfo/@Status)"), "Unknown") << unread;
+  EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/Status)"), "1") << unread;
+  EXPECT_THAT(XPath(unread.out, "string(/Corvane/ErrorMsg)"), HasSubstr(kPortStateUnread));
+}
+
+}  // namespace
+}  // namespace kavu::test
