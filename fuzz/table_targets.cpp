@@ -74,9 +74,11 @@ struct Loaded {
   // takes: each line of a file that loads must then stand in the field of that template that has
   // its name, so that its value is there.
   const char* kind = nullptr;
-  // Whether each value is where the file laid it, but those that the loader rewrites: the NVRAM
-  // loader also clears what follows the checksum and the serial number's area.
+  // Whether each value is where the file laid it, but those that the loader rewrites. A template
+  // sets only some of the NVRAM's fields, and an NVRAM file loader clears the serial number's area
+  // and all from the checksum on.
   bool laid = true;
+  bool clears_nvram_areas = false;
 };
 
 // A loader and a chip of those that it serves.
@@ -164,6 +166,31 @@ void CheckNamed(const DeviceRecord& port, std::span<const datfile::Field> fields
   }
 }
 
+// The bytes that an NVRAM load clears whatever the file gives there: the serial number's lines
+// but the first byte, and all from the 16-bit line before the checksum's on.
+struct ClearedAreas {
+  size_t serial_start = SIZE_MAX;
+  size_t serial_end = 0;
+  size_t sealed_from = SIZE_MAX;
+
+  explicit ClearedAreas(std::span<const datfile::Field> fields) {
+    constexpr size_t kChecksumLead = sizeof(uint16_t);
+    size_t serial_bytes = 0;
+    for (const datfile::Field& field : fields) {
+      if (field.Is(datfile::Key::kSerial)) {
+        if (serial_start == SIZE_MAX) serial_start = field.End() - 1;
+        serial_bytes += field.width / datfile::kBitsInByte;
+      }
+      if (field.Is(datfile::Key::kChecksum)) sealed_from = field.offset - kChecksumLead;
+    }
+    if (serial_start != SIZE_MAX) serial_end = serial_start + serial_bytes;
+  }
+
+  bool Covers(const datfile::Field& field) const {
+    return field.End() > sealed_from || (field.End() > serial_start && field.offset < serial_end);
+  }
+};
+
 // Holds a region that took `file` to what the loader promises of it.
 void CheckLoaded(const DeviceRecord& port, ByteView file, const Loaded& loaded, ByteView region) {
   if (loaded.dialect == nullptr) return;
@@ -201,6 +228,7 @@ void CheckLoaded(const DeviceRecord& port, ByteView file, const Loaded& loaded, 
         fields.push_back(field);
         return 0;
       }).end;
+  const ClearedAreas cleared(loaded.clears_nvram_areas ? fields : std::vector<datfile::Field>{});
   for (const datfile::Field& field : fields) {
     // Fields that share a byte wait for the next number to be laid, and a text in between or the
     // end of the file moves or drops their bits; the whole bytes are where the file laid them.
@@ -211,7 +239,8 @@ void CheckLoaded(const DeviceRecord& port, ByteView file, const Loaded& loaded, 
     const uint32_t value =
         field.width == 32 ? *field.value : *field.value & ((1U << field.width) - 1);
     if (loaded.saved_through == nullptr) {
-      if (loaded.laid && datfile::GetBits(region, field.position, field.width) != value) {
+      if (!loaded.laid || cleared.Covers(field)) continue;
+      if (datfile::GetBits(region, field.position, field.width) != value) {
         Broken("a line's value is not where the file laid it");
       }
       continue;
@@ -421,7 +450,7 @@ constexpr Loaded kPreload = {.dialect = &datfile::kFwAreaDialect, .kind = "Firmw
 constexpr Loaded kMpiTable = {.dialect = &datfile::kMpiDialect, .kind = "MPI configuration"};
 constexpr Loaded kEPort = {.dialect = &datfile::kMpiDialect, .kind = "E-port parameters"};
 constexpr Loaded kNvramFile = {
-    .dialect = &datfile::kNvramDialect, .kind = "NVRAM file", .laid = false};
+    .dialect = &datfile::kNvramDialect, .kind = "NVRAM file", .clears_nvram_areas = true};
 constexpr Loaded kNvramTemplate = {
     .dialect = &datfile::kNvramDialect, .kind = "NVRAM template", .laid = false};
 
