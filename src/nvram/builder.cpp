@@ -127,16 +127,15 @@ int BuildNvramImage(const DeviceRecord& port, const std::string& path, ByteWrite
   }
 
   Landmarks marks;
-  const auto [status, end, misnamed] =
-      Walk(file.text(), kNvramDialect, image.size(), [&](Field& field) {
-        if (const int mismatch = CheckIds(field, rules)) return mismatch;
-        marks.Note(field);
-        rules.place ? rules.place(field, image) : StoreField(field, image);
-        return kOk;
-      });
-  if (status != kOk) return status;
+  const WalkResult walked = Walk(file.text(), kNvramDialect, image.size(), [&](Field& field) {
+    if (const int mismatch = CheckIds(field, rules)) return mismatch;
+    marks.Note(field);
+    rules.place ? rules.place(field, image) : StoreField(field, image);
+    return kOk;
+  });
+  if (walked.status != kOk) return walked.status;
   if (const int refusal = FinishSerialArea(port, image, marks, rules)) return refusal;
-  if (end != image.size()) return kFileCorrupted;
+  if (walked.end != image.size()) return kFileCorrupted;
   // A file of the image's size and ids whose lines are not the fields they name is damaged all the
   // same. The walk above tells a file of another size or board by its own results.
   if (order) {
