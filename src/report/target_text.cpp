@@ -13,14 +13,19 @@ Outcome NoTargetsOn(const DeviceRecord& port, int result) {
   return Failure(result, "No fabric attached devices on selected HBA %u!", port.instance);
 }
 
+const char* TargetStateText(const TargetRecord& target) {
+  if (target.online()) return "Online";
+  return target.unconfigured() ? "Unconfigured" : "Offline";
+}
+
 Outcome OfflineTarget(const DeviceRecord& port, const TargetRecord& target) {
   return Failure(kTargetNotFound, "Target %s (HBA %u) is offline!", ColonHex(target.wwpn()).c_str(),
                  port.instance);
 }
 
 std::optional<Outcome> UnreadLunsOf(const DeviceRecord& port, const TargetRecord& target) {
-  if (!target.luns_unread()) return std::nullopt;
   if (!target.online()) return OfflineTarget(port, target);
+  if (!target.luns_unread()) return std::nullopt;
   return Failure(kDeviceCallFailed, "Unable to read every LUN of Target %s (HBA %u)!",
                  ColonHex(target.wwpn()).c_str(), port.instance);
 }

@@ -6,6 +6,7 @@
 #include "inventory/board_type.h"
 #include "inventory/records.h"
 #include "inventory/targets.h"
+#include "report/lines.h"
 #include "report/lun_block.h"
 #include "report/port_walk.h"
 #include "report/target_text.h"
@@ -43,6 +44,11 @@ int WithLevels(const DeviceRecord& port, const Wwn& wwpn, Use use) {
 
 int ShowLevels(const TargetRecord& target, const LunQosData& data) {
   if (data.target != target.wwpn()) return 0;
+  // A target that is not online was not asked for its LUNs: its state stands in their place.
+  if (!target.online()) {
+    PrintField("Status", TargetStateText(target));
+    return 0;
+  }
   const auto show = [&](const LunRecord& lun) {
     if (lun.LunID < data.levels.size()) DisplayLunQoSInfo(lun, data.levels[lun.LunID]);
   };

@@ -255,6 +255,25 @@ TEST(LinkSpeedMenu, RefusesAPortWhoseTargetsWentUnread) {
   }
 }
 
+// A target that did not answer its ready check is offline: it stays in its place in the list, says
+// so, and picking it sets nothing.
+TEST(LinkSpeedMenu, ListsAnOfflineTargetAsSuchAndSetsItNot) {
+  InjectFault("ZDSendScsiPassThruFC wwpn=50060168b0000001 opcode=0x0 status=0x20000075");
+  StartMenus();
+  ForgetDeviceCalls();
+  // The advanced mode, the offline target, Enter; then the online one, 8 Gbps, and Apply.
+  const Outcome run = LinkSpeed(0, "2,1,,2,4,5,,0,0");
+  EXPECT_TRUE(run.Says("    1:\tDevice  (Offline)\n\t   Vendor                       : N/A"))
+      << run;
+  EXPECT_TRUE(run.Says("    2:\tFCP Disk \n")) << run;
+  EXPECT_TRUE(
+      run.Says("Selected device is offline or unconfigured!\n\tPress <Enter> to continue: "))
+      << run;
+  EXPECT_THAT(DeviceCalls("ZDSetTargetTLVQ"), SizeIs(1));
+  EXPECT_FALSE(run.Says("applied to target " + kFirstArray)) << run;
+  EXPECT_TRUE(run.Says("(8 Gbps) has been applied to target " + kSecondArray)) << run;
+}
+
 // A speed that the adapter refused is read back, and its words say which holds.
 TEST(LinkSpeedMenu, SaysWhatARefusedSpeedLeft) {
   InjectFault("ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after");

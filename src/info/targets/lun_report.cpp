@@ -7,6 +7,7 @@
 #include "inventory/remote_ports.h"
 #include "inventory/targets.h"
 #include "report/adapter_header.h"
+#include "report/lines.h"
 #include "report/lun_block.h"
 #include "report/pager.h"
 #include "report/target_text.h"
@@ -22,8 +23,16 @@ void EmitTargetWithLuns(const TargetRecord& target) {
   for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunInfo(lun);
 }
 
-// The heading and the LUNs that were read, or the line that says that there are none.
+// The heading and the LUNs that were read, or the line that says that there are none. A target
+// that is not online was not asked for its LUNs: its state stands in their place, and fails
+// nothing.
 int ListTargetLuns(const DeviceRecord& port, const TargetRecord& target) {
+  if (!target.online()) {
+    DisplayTargetLUNHeader(port, target);
+    PrintField("Status", TargetStateText(target));
+    PrintRule(kBlockRuleWidth);
+    return kOk;
+  }
   if (target.luns.empty() && !target.luns_unread()) return ReportTargetWithoutLuns(target);
   DisplayTargetLUNHeader(port, target);
   ListPager pager;
@@ -71,9 +80,9 @@ int ReportOneLun(const DeviceRecord* port, const Name& name, uint16_t lun_id) {
   TargetRecord* const target = FindTargetOrReport(*port, name);
   if (target == nullptr) return kTargetNotFound;
   const LunRecord* const lun = FindLunInLunList(*target, lun_id);
-  // One that could not be read may be the one meant.
-  if (lun == nullptr && target->luns_unread()) return Report(*UnreadLunsOf(*port, *target));
   if (lun == nullptr) {
+    // One that could not be read, or that of a target not online, may be the one meant.
+    if (const std::optional<Outcome> unread = UnreadLunsOf(*port, *target)) return Report(*unread);
     return ReportFailure(kLunNotFound, "Unable to find the specified LUN (ID=%d)!",
                          static_cast<int16_t>(lun_id));
   }

@@ -55,11 +55,6 @@ std::string NvmeFact(const TargetRecord& target, const std::string& fact) {
   return target.is_nvme() && !target.has_nvme_info() ? kUnknown : fact;
 }
 
-const char* StatusOf(const TargetRecord& target) {
-  if (target.online()) return "Online";
-  return target.unconfigured() ? "Unconfigured" : "Offline";
-}
-
 uint16_t ShownIdOf(const TargetRecord& target) {
   return target.target_id() > kHighestTargetId ? 0 : target.target_id();
 }
@@ -93,7 +88,7 @@ Facts Gather(const TargetRecord& target) {
                       YesNoText(property.link_integrity_events)},
       .seconds = {"Seconds Since Last Event", "SecondsSinceLastEvent",
                   std::to_string(property.seconds_since_last_event)},
-      .status = {"Status", "DeviceStatus", StatusOf(target)},
+      .status = {"Status", "DeviceStatus", TargetStateText(target)},
   };
 }
 

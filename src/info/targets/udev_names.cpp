@@ -159,8 +159,14 @@ int PrintNameTable(DeviceRecord& port) {
   size_t lines = 0;
   for (const TargetRecord& target : port.targets()) {
     if (IsNvmeTarget(target)) continue;
-    if (target.luns.empty() && !target.luns_unread()) ReportTargetWithoutLuns(target);
     const std::string product = ShownText(Trim(Trim(target.vendor()) + ' ' + target.product()));
+    // A target that is not online was not asked for its LUNs: its state stands in their place.
+    if (!target.online()) {
+      PrintWholeLine(Format("%24s %s %3d %3s %s", product.c_str(), ColonHex(target.wwpn()).c_str(),
+                            target.target_id(), "", TargetStateText(target)));
+      continue;
+    }
+    if (target.luns.empty() && !target.luns_unread()) ReportTargetWithoutLuns(target);
     for (const LunRecord& lun : target.luns) {
       std::string names;
       status = QueryNames(port, target.target_id(), lun.LunID, names);

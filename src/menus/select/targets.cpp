@@ -196,9 +196,11 @@ Pick MENU_Display_Select_Targets_to_Set_Link_Speed(
     DeviceRecord& port, const std::function<uint32_t(const TargetRecord&)>& speed_of) {
   const PickList list{.title = "Target Link Speed (ptLVQ)",
                       .extras = {{"Apply Changes to selected Target(s)\n", kApplyToTargets}}};
+  // A target that is not online stays in its place, and says so.
   return PickTarget(port, list, [&](const TargetRecord& target) {
-    return TargetTypeWord(target) + ProductLines(target.Inquiry) + RevisionAndSerialLines(target) +
-           AddressLines(target) + LinkSpeedLine(speed_of(target));
+    const std::string state = target.online() ? "" : Format(" (%s)", TargetStateText(target));
+    return TargetTypeWord(target) + state + ProductLines(target.Inquiry) +
+           RevisionAndSerialLines(target) + AddressLines(target) + LinkSpeedLine(speed_of(target));
   });
 }
 

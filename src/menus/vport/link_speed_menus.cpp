@@ -130,6 +130,10 @@ int HBA_Configure_ptLVQ_SelectedTargets(DeviceRecord& port) {
         port, [&](const TargetRecord& target) { return RateOfTarget(port, target, kNoRate); });
     if (pick.result == kApplyToTargets) return ApplyKeptRates(port);
     if (!pick.target) return BackToModes(pick.result);
+    if (!pick.target->online()) {
+      SayAndPause("Selected device is offline or unconfigured!");
+      continue;
+    }
     const int rate = ptLVQSelectMenu(port, pick.target);
     if (rate < 0) return BackToModes(rate);
     if (rate == kNoRate) {

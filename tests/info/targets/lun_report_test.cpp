@@ -71,22 +71,31 @@ TEST(LunReport, ANamespaceShowsTheRevisionOfItsController) {
 TEST(LunReport, SaysWhatIsMissing) {
   ExpectFailure("-l 0 020000 40000", 118, "Unable to find the specified LUN (ID=-25536)!");
   ExpectFailure("-l 0 0a0b0c", 119, "Specified device not found (0a:0b:0c)!");
-  UseTargets(R"({}, {"ready_sense": "02 3e 00"})");
+  UseTargets(R"({}, {"luns": []})");
   const Outcome last_is_empty = RunHost("-l 0");
   EXPECT_EQ(last_is_empty.result, 118);
   EXPECT_TRUE(last_is_empty.HasLine("Current target (" + kSecondArray + ") has no LUN(s)!"));
-  // The LUNs of a target that the adapter could not ask, which is offline, are not known to be
-  // none; that is its state, and the report of the port does not fail for it.
-  InjectFault("ZDSendScsiPassThruFC nth=1 status=0x20000070");
-  const Outcome unasked = RunHost("-l 0");
-  EXPECT_EQ(unasked.result, 118);
-  EXPECT_TRUE(unasked.out.find("Target WWPN " + kFirstArray + " PortID 02:00:00\n") !=
-              std::string::npos)
-      << unasked;
-  EXPECT_FALSE(unasked.Says("Current target (" + kFirstArray + ") has no LUN(s)!")) << unasked;
-  EXPECT_TRUE(unasked.out.ends_with("has no LUN(s)!\n")) << unasked;
-  ExpectFailure("-l 0 " + kFirstArray + " 0", 119,
-                "Target " + kFirstArray + " (HBA 0) is offline!");
+  // The LUNs of a target that is offline, whether it answered its ready check with a sense or the
+  // adapter could not ask it, are not known to be none; its state stands in their place, and the
+  // report of the port does not fail for it.
+  const std::string kOffline =
+      "Target WWPN " + kFirstArray + " PortID 02:00:00\nStorage Type FCP\nSecure Mode Disabled\n" +
+      kBlockRule + "\nStatus                         : Offline\n" + kBlockRule + "\n";
+  const std::pair<const char*, const char*> kOfflineFirst[] = {
+      {R"({"ready_sense": "02 3e 00"}, {"luns": []})", ""},
+      {R"({}, {"luns": []})", "ZDSendScsiPassThruFC nth=1 status=0x20000070"}};
+  for (const auto& [targets, fault] : kOfflineFirst) {
+    UseTargets(targets);
+    InjectFault(fault);
+    const Outcome offline = RunHost("-l 0");
+    EXPECT_EQ(offline.result, 118) << targets;
+    EXPECT_TRUE(offline.Says(kOffline)) << targets << offline;
+    EXPECT_FALSE(offline.Says("Current target (" + kFirstArray + ")")) << offline;
+    EXPECT_TRUE(offline.out.ends_with("has no LUN(s)!\n")) << offline;
+    // A LUN of its own is not known either: the report of it says that the target is offline.
+    ExpectFailure("-l 0 " + kFirstArray + " 0", 119,
+                  "Target " + kFirstArray + " (HBA 0) is offline!");
+  }
   InjectFault("");
   UseTargets("");
   EXPECT_EQ(RunHost("-l 0").out, "No fabric attached devices on selected HBA 0!\n");

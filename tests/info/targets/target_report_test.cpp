@@ -99,7 +99,17 @@ TEST(TargetReport, AnOfflineTargetIsShownOfflineAndFailsNothing) {
   const Outcome luns = RunHost("-l 0");
   EXPECT_EQ(luns.result, 0) << luns;
   EXPECT_THAT(Fields(luns, "LUN ID"), ElementsAre("0", "5"));
+  EXPECT_THAT(Fields(luns, "Status"), ElementsAre("Offline"));
   EXPECT_FALSE(luns.Says("Unable to")) << luns;
+  // Its LUNs' names are not known either: its state stands in their place.
+  const Outcome names = RunHost("-pl 0 --info");
+  EXPECT_EQ(names.result, 0) << names;
+  EXPECT_TRUE(names.HasLine("                 N/A N/A 50:00:00:00:00:00:00:d1   0     Offline"))
+      << names;
+  EXPECT_THAT(LinesWith(names, "50:00:00:00:00:00:00:d2"), testing::SizeIs(2)) << names;
+  const Outcome levels = RunHost("-lunqos 0 --info 50:00:00:00:00:00:00:d1");
+  EXPECT_EQ(levels.result, 0) << levels;
+  EXPECT_EQ(levels.out, "Status                         : Offline\n") << levels;
   for (const char* line : {"-t 0 -x", "-l 0 -x", "-t all", "-t all -x"}) {
     const Outcome run = RunHost(line);
     EXPECT_EQ(run.result, 0) << line << run;
