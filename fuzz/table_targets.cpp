@@ -67,7 +67,7 @@ struct Loaded {
   bool record = false;
   // The template through which a save reads the table back, which must then show each value of
   // the file in the field that its line names, from this offset on, where the table's fields are
-  // named. Without one, each value is where the file laid it.
+  // named. Each value is also where the file laid it.
   const char* saved_through = nullptr;
   size_t named_from = 0;
   // The kind of table file, of those whose lines an installed template names, that the loader
@@ -238,13 +238,11 @@ void CheckLoaded(const DeviceRecord& port, ByteView file, const Loaded& loaded, 
     if (Rewritten(field.key) || !whole) continue;
     const uint32_t value =
         field.width == 32 ? *field.value : *field.value & ((1U << field.width) - 1);
-    if (loaded.saved_through == nullptr) {
-      if (!loaded.laid || cleared.Covers(field)) continue;
-      if (datfile::GetBits(region, field.position, field.width) != value) {
-        Broken("a line's value is not where the file laid it");
-      }
-      continue;
+    if (loaded.laid && !cleared.Covers(field) &&
+        datfile::GetBits(region, field.position, field.width) != value) {
+      Broken("a line's value is not where the file laid it");
     }
+    if (loaded.saved_through == nullptr) continue;
     const auto found = saved.find(datfile::LabelOf(field.source));
     if (field.offset >= loaded.named_from && found != saved.end() && found->second != value) {
       Broken("a line's value is not in the field that it names");
