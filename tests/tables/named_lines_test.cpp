@@ -150,6 +150,9 @@ TEST_P(NamedLines, AreLoadedOrRefusedByTheNamesOfTheirLines) {
       EXPECT_EQ(Build(table, port, file, image, built), DamagedResult(table, recounted)) << what;
     }
     EXPECT_THAT(DeviceCalls("ZDUpdate"), testing::IsEmpty());
+    // The shipped template is a file of its own lines, which a board's ids may still refuse.
+    EXPECT_NE(Build(table, port, Repeated(once, table.times), image, built), kInvalidData)
+        << *naming;
   }
   EXPECT_GT(served, 0U) << table.kind << " is on no port of the machine";
 }
