@@ -83,9 +83,7 @@ bool HasPreload(const DeviceRecord& port) {
 }
 
 bool HasSerdes(const DeviceRecord& port) {
-  const ChipType chip = port.chip_type();
-  return HasTableBuilders(chip) &&
-         (FindBoardConfigLayout(chip) != nullptr || chip == kChip2532 || chip == kChip8001);
+  return HasTableBuilders(port.chip_type()) && HasConfigTables(port.chip_type());
 }
 
 int ReadMpi(const DeviceRecord& port, Buffer& image) {
@@ -143,10 +141,7 @@ const NamedTable kNamedTables[] = {
      ReadActive<ActiveSerdesRegion>, MergeActive<ActiveSerdesRegion>},
     {"MPI configuration", datfile::kMpiDialect,
      [](const DeviceRecord& port) { return port.chip_type() == kChip8001; },
-     [](const DeviceRecord&, ByteView) {
-       return FindNamingTemplate(std::nullopt, kMpiTemplateName);
-     },
-     1, ReadMpi, updateMpiBuffer},
+     Installed<kMpiTemplateName>, 1, ReadMpi, updateMpiBuffer},
     {"E-port parameters", datfile::kMpiDialect, IsEPortChip,
      [](const DeviceRecord& port, ByteView) {
        return FindNamingTemplate(std::nullopt, DcbxTemplateName(port.chip_type()));
