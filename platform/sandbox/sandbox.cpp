@@ -15,7 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kOverlaidFolders[] = {"etc", "opt", "usr/sbin", "usr/lib", "var/log"};
+// The programs' folders among them, so that a test may plant a program that the library runs.
+constexpr const char* kOverlaidFolders[] = {"etc",      "opt",     "usr/bin",
+                                            "usr/sbin", "usr/lib", "var/log"};
 
 // A folder that the real root owns cannot be copied up by an ordinary user, so each one that the
 // library writes in is made in the box beforehand.

@@ -7,7 +7,9 @@
 #include "adapter/flash_status.h"
 #include "frame/files.h"
 #include "frame/log.h"
+#include "frame/store_lock.h"
 #include "frame/text.h"
+#include "frame/trusted_file.h"
 #include "inventory/core_state.h"
 #include "inventory/device_list.h"
 
@@ -40,7 +42,9 @@ Setting SplitSetting(std::string_view line) {
 // The lines of the file, each with its line feed.
 std::optional<std::vector<std::string>> ReadAgentFile(const char* caller) {
   // Only a regular file of a settings file's size is opened, so that no read can block.
-  const ReadableFile readable = OpenToRead(CoreGetConfigFileName(), "r", kMaxAgentFileSize);
+  const auto name = TrustedFileName(Place::kAgentSettings, CoreGetConfigFileName());
+  const ReadableFile readable =
+      name ? OpenToRead(*name, "r", kMaxAgentFileSize) : ReadableFile{.error = FileError::kOpen};
   const File& file = readable.file;
   std::vector<std::string> lines;
   while (auto line = file ? ReadLine(file.get()) : std::nullopt) lines.push_back(std::move(*line));
@@ -110,12 +114,16 @@ int CoreSetStringIntoPropertiesFile(const std::string& setting, std::string_view
 
   const Setting wanted = SplitSetting(setting);
   if (wanted.key.empty() || setting.starts_with('=')) return kCoreFailure;
-  const auto lines = ReadAgentFile(__func__);
+  // Another process's change between the read and the write would be lost.
+  const StoreLock lock(CoreGetConfigFileName().c_str());
+  const auto lines = lock.held() ? ReadAgentFile(__func__) : std::nullopt;
   if (!lines) return kCoreFailure;
   TraceFirstLines(*lines);
 
+  const auto name = TrustedFileName(Place::kAgentSettings, CoreGetConfigFileName());
   const FileError error =
-      ReplaceFile(CoreGetConfigFileName(), WithSetting(*lines, wanted), NewFileMode::kPrivate);
+      name ? ReplaceFoundFile(*name, WithSetting(*lines, wanted), NewFileMode::kPrivate)
+           : FileError::kOpen;
   if (error == FileError::kOpen) {
     CoreLogMessage(kLogError,
                    "CoreSetStringIntoPropertiesFile: Unable to open agent.properties file for "

@@ -8,8 +8,10 @@
 #include "frame/log.h"
 #include "frame/paths.h"
 #include "frame/properties.h"
+#include "frame/store_lock.h"
 #include "frame/text.h"
 #include "frame/threads.h"
+#include "frame/trusted_file.h"
 #include "inventory/adapter_list.h"
 #include "inventory/device_list.h"
 
@@ -55,14 +57,19 @@ struct stat RecordAttributes(const std::string& global) {
 }  // namespace
 
 int ReplaceAliasFiles(std::string_view global_text, std::string_view local_text, bool copy) {
-  const std::string& global = DRELGetGlobalAliasFileName();
+  const StoreLock lock(DRELGetGlobalAliasFileName().c_str());
+  const auto trusted = lock.held()
+                           ? TrustedFileName(Place::kAgentSettings, DRELGetGlobalAliasFileName())
+                           : std::nullopt;
+  if (!trusted) return kNotWritten;
+  const std::string& global = *trusted;
   const std::string& local = DRELGetAliasFileName();
   // A termination signal waits for both; a kill between them leaves the file of record as it was.
   const SignalsHeld held;
   const PreviousFile previous = KeepPrevious(local);
   const FileError copied =
       copy ? ReplaceFileLike(local, ByteView::OfText(local_text), RecordAttributes(global))
-           : ReplaceFile(local, local_text, NewFileMode::kPrivate);
+           : ReplaceFoundFile(local, local_text, NewFileMode::kPrivate);
   if (copied != FileError::kNone) {
     Trace("ReplaceAliasFiles: Unable to write %s", local.c_str());
     return kNotWritten;
@@ -93,8 +100,10 @@ std::string AliasKey(const DeviceRecord& port, AliasKind kind) {
 }
 
 int GetAdapterAlias(const DeviceRecord& port, std::string& alias, AliasKind kind) {
-  const std::string& global = DRELGetGlobalAliasFileName();
-  const std::string& path = isFileExists(global) ? global : DRELGetAliasFileName();
+  // One that another user could change is not read, nor is the copy in its place.
+  const auto global = TrustedFileName(Place::kAgentSettings, DRELGetGlobalAliasFileName());
+  if (!global) return kNoAliasFile;
+  const std::string& path = isFileExists(*global) ? *global : DRELGetAliasFileName();
   Trace("GetAdapterAlias: Use preference file (%s)", path.c_str());
   const PropertyFile file = DRELOpenPreferenceFile(path, PreferenceMode::kUpdate);
   if (!file) {
@@ -122,14 +131,18 @@ int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKin
   const bool of_port = kind == AliasKind::kPort;
   Trace("SetAdapterAlias: enter with Alias Type=%ld.", long{of_port});
   const std::string key = AliasKey(port, kind);
-  const std::string& global = DRELGetGlobalAliasFileName();
+  // Another process's change between the read and the write would be lost.
+  const StoreLock lock(DRELGetGlobalAliasFileName().c_str());
+  const auto global = lock.held()
+                          ? TrustedFileName(Place::kAgentSettings, DRELGetGlobalAliasFileName())
+                          : std::nullopt;
   Trace("SetAdapterAlias: Updating global alias file %s with prefKey=%s and value=%s",
-        global.c_str(), key.c_str(), alias.c_str());
+        DRELGetGlobalAliasFileName().c_str(), key.c_str(), alias.c_str());
   // A line end would begin a setting of the user's choice.
-  bool stored = alias.find_first_of("\r\n") == std::string::npos;
+  bool stored = global && alias.find_first_of("\r\n") == std::string::npos;
   PreferenceChange change;
   if (stored) {
-    change = ChangedPreferenceText(global, key, alias);
+    change = ChangedPreferenceText(*global, key, alias);
     stored = change.result == 0;
   }
   const std::string& local = DRELGetAliasFileName();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "failover/store_files.h"
 #include "frame/console.h"
 #include "frame/files.h"
 #include "frame/format.h"
@@ -169,6 +170,7 @@ std::vector<std::string> ConfigModulePaths(const std::string& module, const std:
 }
 
 std::optional<std::string> cvapi_get_opt_vals(const std::string& module) {
+  if (!IsStoreTrusted()) return std::nullopt;
   const auto file = openProgram(module);
   if (!file) return std::nullopt;
   if (!file->table) {
@@ -198,7 +200,7 @@ bool cvapi_set_opt_vals(const std::string& module, const std::string& conf_path,
 
 bool CanRunDepmod() {
   if (IsProgramUsable(Program::kDepmod)) return true;
-  ReportUnusableProgram(PlaceOf(Program::kDepmod).path);
+  ReportUnusableProgram(Program::kDepmod);
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "failover/driver_ioctl.h"
 #include "failover/old_store.h"
+#include "failover/store_files.h"
 #include "failover/text_store.h"
 #include "frame/format.h"
 #include "zdm/status.h"
@@ -187,6 +188,8 @@ int SetLiveTargetData(zdm::Handle handle, uint32_t instance, const FoPortSummary
 
 int GetStored(zdm::Handle handle, uint32_t instance, const FoAdapterIdentity& identity,
               FoLunDataList* luns, FoPortSummaryList* targets) {
+  // Not even the part before the damage: nothing of it is read.
+  if (!IsStoreTrusted()) return kFoStoreRefused;
   StoreKind kind{};
   if (const int status = cvapi_hba_support_new_cfg_store(handle, kind)) return status;
   return kind == StoreKind::kOptionText
@@ -196,6 +199,7 @@ int GetStored(zdm::Handle handle, uint32_t instance, const FoAdapterIdentity& id
 
 int SetStored(zdm::Handle handle, uint32_t instance, const FoAdapterIdentity& identity,
               const StoreUpdate& update) {
+  if (!IsStoreTrusted()) return kFoStoreRefused;
   StoreKind kind{};
   if (const int status = cvapi_hba_support_new_cfg_store(handle, kind)) return status;
   return kind == StoreKind::kOptionText

@@ -17,6 +17,8 @@ enum class FoSource { kLive, kPersistent };
 inline constexpr int kFoNotFound = zdm::kFailed;              // also the end of a completed scan
 inline constexpr int kFoNumericStore = zdm::kOldStoreFormat;  // the store has the old numeric form
 inline constexpr int kFoStoreError = zdm::kNoData;  // unreadable, malformed or not written
+inline constexpr int kFoStoreRefused =
+    zdm::kAccessDenied;  // another user could change a file of it
 
 // What IZDFoGetFoCapability reports.
 inline constexpr uint32_t kFoCapabilityNone = 0x30000002;

@@ -19,6 +19,7 @@
 #include "frame/format.h"
 #include "frame/log.h"
 #include "frame/process.h"
+#include "frame/store_lock.h"
 #include "frame/text.h"
 #include "frame/threads.h"
 
@@ -29,27 +30,20 @@ namespace {
 struct StoreJournal {
   FileChanges changes;  // each file replaced in it, as it was before its first replacement
   size_t open_updates = 0;
-  bool blocked = false;       // the update may not write: the store is another's, or not whole
-  int lock = -1;              // the lock file, locked while an update is open
-  bool undo_written = false;  // the undo file at its name is this update's
+  bool blocked = false;           // the update may not write: the store is another's, or not whole
+  std::optional<StoreLock> lock;  // held while an update is open
+  bool undo_written = false;      // the undo file at its name is this update's
 };
 StoreJournal journal;
 
 // Each file of an open update is noted here before it is replaced, so that whatever ends the
 // process before the update does, the next start of the library can put the old store back.
 constexpr char kUndoFilePath[] = "/etc/.kavu.store.undo";
-// Locked by the process whose update the undo file belongs to. It is made once and never removed,
-// so that every process locks the same file.
-constexpr char kLockFilePath[] = "/etc/.kavu.store.lock";
 constexpr std::string_view kUndoHeader = "kavu store undo 1\n";
 constexpr std::string_view kMissingFile = "-";
 constexpr size_t kMostSizeLine = 32;  // "<mode> <size>\n"
-constexpr mode_t kPrivateFileMode = S_IRUSR | S_IWUSR;
 constexpr int kOctal = 8;
 constexpr int kDecimal = 10;
-// How long a store update waits for another process's to end, and how often it looks.
-constexpr unsigned kLockWaitMilliseconds = 30'000;
-constexpr unsigned kLockPollMilliseconds = 100;
 
 // Said on standard error whatever the message settings: nobody else may tell why the store stays.
 void TellUndoRefused(const std::string& reason) {
@@ -95,25 +89,6 @@ std::optional<size_t> LimitOfStorePath(std::string_view path) {
     if (part == "." || part == "..") return std::nullopt;
   }
   return StoreFileLimit(path);
-}
-
-// Why a file is not one of the store's own: a regular file of this user that nobody else may use
-// (mode 0600, or narrower, as the umask made it).
-std::optional<std::string> NotPrivate(const struct stat& status) {
-  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
-  if (status.st_uid != geteuid()) return "it belongs to another user";
-  if ((status.st_mode & ALLPERMS & ~kPrivateFileMode) != 0) {
-    return Format("its mode is %04o, not 0600", static_cast<unsigned>(status.st_mode & ALLPERMS));
-  }
-  return std::nullopt;
-}
-
-// The same for what a name leads to, looked at before it is opened, for opening a device already
-// does something.
-std::optional<std::string> NotAPrivateFile(const struct stat& status) {
-  if (S_ISLNK(status.st_mode)) return "it is a symbolic link";
-  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
-  return std::nullopt;
 }
 
 // What the undo file holds, or why it is not applied.
@@ -259,73 +234,15 @@ bool PutBackUndoFile() {
   return true;
 }
 
-struct Lock {
-  int descriptor = -1;  // locked; -1 when it is not held
-  bool busy = false;    // another process holds it
-};
+// What is not changed while the lock is not held.
+constexpr char kStoreWhat[] = "the persistent storage of the driver";
 
-// The lock file is the store's own like the undo file, for whoever may open it may hold it, and
-// every update would wait for him and give up. -1 after saying why it is refused.
-int OpenLockFile() {
-  struct stat status;
-  std::optional<std::string> refusal;
-  if (lstat(kLockFilePath, &status) == 0) refusal = NotAPrivateFile(status);
-  int descriptor = -1;
-  if (!refusal) {
-    // Opened by the one file writer, which follows no link and takes only a regular file. The lock
-    // lives as long as the update, past this stream.
-    const File file = OpenFileForWriting(kLockFilePath, "a", NewFileMode::kPrivate);
-    descriptor = file ? fcntl(fileno(file.get()), F_DUPFD_CLOEXEC, 0) : -1;
-    if (descriptor < 0) {
-      TellNotWritten(kLockFilePath, errno);
-      return -1;
-    }
-    refusal = fstat(descriptor, &status) == 0 ? NotPrivate(status) : "it cannot be looked at";
-  }
-  if (!refusal) return descriptor;
-  if (descriptor >= 0) close(descriptor);
-  std::fprintf(stderr,
-               "Error: %s is not used: %s. The persistent storage of the driver is not changed "
-               "until it is removed.\n",
-               kLockFilePath, refusal->c_str());
-  return -1;
-}
-
-// Waits for the lock up to kLockWaitMilliseconds when `wait`, else only tries it.
-Lock TakeLock(bool wait) {
-  const int descriptor = OpenLockFile();
-  if (descriptor < 0) return {};
-  for (unsigned waited = 0;; waited += kLockPollMilliseconds) {
-    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return {.descriptor = descriptor};
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
-    if (!wait || waited >= kLockWaitMilliseconds) {
-      close(descriptor);
-      return {.busy = true};
-    }
-    msleep(kLockPollMilliseconds);
-  }
-  TellNotWritten(kLockFilePath, errno);
-  close(descriptor);
-  return {};
-}
-
-void ReleaseLock() {
-  if (journal.lock < 0) return;
-  close(journal.lock);  // which unlocks it
-  journal.lock = -1;
-}
+void ReleaseLock() { journal.lock.reset(); }
 
 // Takes the store for this process's update, and puts back what an ended one left first.
 bool BeginUpdate() {
-  const Lock lock = TakeLock(true);
-  if (lock.busy) {
-    std::fputs(
-        "Error: Another process is changing the persistent storage of the driver, which is not "
-        "changed now.\n",
-        stderr);
-  }
-  if (lock.descriptor < 0) return false;
-  journal.lock = lock.descriptor;
+  journal.lock.emplace(kStoreWhat);
+  if (!journal.lock->held() || !IsStoreTrusted()) return false;
   journal.undo_written = false;
   return PutBackUndoFile();
 }
@@ -389,7 +306,7 @@ bool Note(const FormerFile& former) {
 
 // The file gets `mode` before its content is in place, and keeps its owner.
 bool Write(const std::string& path, ByteView content, std::optional<mode_t> mode) {
-  if (!mode) return ReplaceFile(path, content) == FileError::kNone;
+  if (!mode) return ReplaceFoundFile(path, content) == FileError::kNone;
   struct stat model = {};
   if (lstat(path.c_str(), &model) != 0) {
     model.st_uid = geteuid();
@@ -442,14 +359,12 @@ bool cvapi_restore_config_file(FileChanges& changes) {
 
 bool UndoUnfinishedStoreUpdate() {
   // This process's own update, which a signal ends.
-  if (journal.lock >= 0) return PutBackUndoFile();
+  if (journal.lock && journal.lock->held()) return PutBackUndoFile();
   if (!IsAnythingAt(kUndoFilePath)) return true;
-  const Lock lock = TakeLock(false);
-  if (lock.busy) return true;  // its writer is still at work
-  if (lock.descriptor < 0) return false;
-  const bool undone = PutBackUndoFile();
-  close(lock.descriptor);
-  return undone;
+  const StoreLock lock(kStoreWhat, StoreLock::Wait::kNot);
+  if (lock.busy()) return true;  // its writer is still at work
+  if (!lock.held()) return false;
+  return PutBackUndoFile();
 }
 
 StoreUpdateScope::StoreUpdateScope() {

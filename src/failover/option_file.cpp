@@ -3,6 +3,7 @@
 #include "failover/config_module.h"
 #include "failover/failover_api.h"
 #include "failover/options_line.h"
+#include "failover/store_files.h"
 #include "frame/files.h"
 #include "frame/format.h"
 #include "zdm/status.h"
@@ -24,6 +25,7 @@ std::string OptionFilePath(const std::string& module) {
 }
 
 std::optional<std::string> cvapi_get_opt_from_file(const std::string& module) {
+  if (!IsStoreTrusted()) return std::nullopt;
   const FileContent content = ReadWholeFile(OptionFilePath(module), kMaxOptionText);
   if (!content) return std::nullopt;
   return content.bytes.view().Text();

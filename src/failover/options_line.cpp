@@ -6,6 +6,7 @@
 #include "failover/failover_api.h"
 #include "failover/file_changes.h"
 #include "failover/items.h"
+#include "failover/store_files.h"
 #include "frame/files.h"
 #include "frame/format.h"
 #include "frame/text.h"
@@ -97,6 +98,7 @@ std::string_view WithoutNewline(std::string_view line) {
 }
 
 int ReadOptionsFile(OptionsSearch search, OptionsFile& file) {
+  if (!IsStoreTrusted()) return kFoStoreError;
   for (const auto& [path, is_modprobe] : kOptionsFiles) {
     if (is_modprobe && search == OptionsSearch::kOldStore) continue;
     // A link, folder, pipe or device in a file's place is not passed over for the next file.

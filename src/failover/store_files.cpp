@@ -6,6 +6,7 @@
 #include "failover/option_file.h"
 #include "failover/options_line.h"
 #include "frame/os.h"
+#include "frame/trusted_file.h"
 
 namespace kavu {
 
@@ -28,6 +29,11 @@ std::vector<StoreFile> StoreFiles() {
   return files;
 }
 
+bool IsStoreTrusted() {
+  return std::ranges::all_of(StoreFiles(), [](const StoreFile& file) {
+    return TrustedFileName(Place::kDriverFile, file.path).has_value();
+  });
+}
 std::optional<size_t> StoreFileLimit(std::string_view path) {
   const std::vector<StoreFile> files = StoreFiles();
   const auto file = std::find_if(files.begin(), files.end(),

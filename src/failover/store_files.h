@@ -19,6 +19,10 @@ struct StoreFile {
 
 // Every file of the store on this system, backups included, each once.
 std::vector<StoreFile> StoreFiles();
+// Whether the store may be read and changed: another user could change no file of it, nor a folder
+// above one, nor a link on the way. The first file that fails is named on standard error with the
+// cause, once, and its reader and writer then fail, having read nothing of the store.
+bool IsStoreTrusted();
 // The limit of a file of the store, named exactly as StoreFiles names it; nothing for another path.
 std::optional<size_t> StoreFileLimit(std::string_view path);
 

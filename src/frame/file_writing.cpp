@@ -204,16 +204,29 @@ struct Attributes {
   bool keep = false;
   struct stat old = {};
   mode_t created = 0;
+  bool as_trusted = false;  // only what a trusted file of its kind has
 };
+
+// A file that the library finds by itself is trusted only when root or this user owns it and no
+// one else may write it: its replacement never keeps more, lest the library itself make a trusted
+// file another user's. The new one is then this user's, without set-id bits.
+struct stat AsTrusted(struct stat old) {
+  if (old.st_uid != 0 && old.st_uid != geteuid()) {
+    old.st_uid = geteuid();
+    old.st_gid = getegid();
+    old.st_mode &= ~(S_ISUID | S_ISGID);
+  }
+  old.st_mode &= ~(S_IWGRP | S_IWOTH);
+  return old;
+}
 
 // A new file has its mode from its creation, under the umask.
 bool Apply(int descriptor, const Attributes& attributes) {
   if (!attributes.keep) return true;
+  const struct stat kept = attributes.as_trusted ? AsTrusted(attributes.old) : attributes.old;
   // EINVAL: the owner has no name in this user namespace, so nobody here could give it.
-  if (fchown(descriptor, attributes.old.st_uid, attributes.old.st_gid) != 0 && errno != EINVAL) {
-    return false;
-  }
-  return fchmod(descriptor, attributes.old.st_mode & ALLPERMS) == 0;
+  if (fchown(descriptor, kept.st_uid, kept.st_gid) != 0 && errno != EINVAL) return false;
+  return fchmod(descriptor, kept.st_mode & ALLPERMS) == 0;
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
@@ -406,7 +419,7 @@ int CreateTemporary(const std::string& path, mode_t mode, Temporary& held, std::
 }
 
 FileError Replace(const std::string& path, ByteView content, NewFileMode created,
-                  const struct stat* model) {
+                  const struct stat* model, bool as_trusted) {
   if (const int stream = OpenStream(path); stream != kOtherName) {
     if (stream < 0) return FileError::kOpen;
     const bool whole = WriteAll(stream, content);
@@ -415,7 +428,7 @@ FileError Replace(const std::string& path, ByteView content, NewFileMode created
   const Target target = Look(path);
   if (target.error != FileError::kNone) return Told(path, target.error, errno);
 
-  Attributes attributes = {.created = static_cast<mode_t>(created)};
+  Attributes attributes = {.created = static_cast<mode_t>(created), .as_trusted = as_trusted};
   if (target.exists || model != nullptr) {
     attributes.keep = true;
     attributes.old = model != nullptr ? *model : target.status;
@@ -472,8 +485,10 @@ FileError ReplaceFileThrough(const std::string& temporary, const std::string& pa
   RemoveLeftovers(path);
   unlink(temporary.c_str());
   Temporary held;
-  const Attributes attributes = {
-      .keep = target.exists, .old = target.status, .created = static_cast<mode_t>(created)};
+  const Attributes attributes = {.keep = target.exists,
+                                 .old = target.status,
+                                 .created = static_cast<mode_t>(created),
+                                 .as_trusted = true};
   const mode_t mode = attributes.keep ? S_IRUSR | S_IWUSR : attributes.created;
   const int descriptor = CreateHeld(temporary, mode, held);
   if (descriptor < 0) return Told(path, FileError::kOpen, errno);
@@ -481,7 +496,15 @@ FileError ReplaceFileThrough(const std::string& temporary, const std::string& pa
 }
 
 FileError ReplaceFile(const std::string& path, ByteView content, NewFileMode created) {
-  return Replace(path, content, created, nullptr);
+  return Replace(path, content, created, nullptr, false);
+}
+
+FileError ReplaceFoundFile(const std::string& path, ByteView content, NewFileMode created) {
+  return Replace(path, content, created, nullptr, true);
+}
+
+FileError ReplaceFoundFile(const std::string& path, std::string_view content, NewFileMode created) {
+  return ReplaceFoundFile(path, ByteView::OfText(content), created);
 }
 
 FileError ReplaceFile(const std::string& path, std::string_view content, NewFileMode created) {
@@ -489,7 +512,7 @@ FileError ReplaceFile(const std::string& path, std::string_view content, NewFile
 }
 
 FileError ReplaceFileLike(const std::string& path, ByteView content, const struct stat& model) {
-  return Replace(path, content, NewFileMode::kPrivate, &model);
+  return Replace(path, content, NewFileMode::kPrivate, &model, true);
 }
 
 int saveBufferToFile(ByteView content, const std::string& path) {

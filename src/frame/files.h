@@ -96,11 +96,20 @@ bool RefusedAsWritten(const std::string& path);
                                     NewFileMode created = NewFileMode::kShared);
 [[nodiscard]] FileError ReplaceFile(const std::string& path, std::string_view content,
                                     NewFileMode created = NewFileMode::kShared);
-// The same, with the temporary file named by the caller.
+// The same for a file that the library finds by itself (its settings, the driver's files), which
+// is trusted only when root or this user owns it and nobody else may write it: the replacement
+// keeps no more of the old mode and owner than that. Another owner's file becomes this user's,
+// without set-id bits, and write for the group and others goes.
+[[nodiscard]] FileError ReplaceFoundFile(const std::string& path, ByteView content,
+                                         NewFileMode created = NewFileMode::kShared);
+[[nodiscard]] FileError ReplaceFoundFile(const std::string& path, std::string_view content,
+                                         NewFileMode created = NewFileMode::kShared);
+// ReplaceFoundFile with the temporary file named by the caller.
 [[nodiscard]] FileError ReplaceFileThrough(const std::string& temporary, const std::string& path,
                                            ByteView content,
                                            NewFileMode created = NewFileMode::kShared);
-// The same for a copy, which takes the mode and owner of `model`.
+// ReplaceFoundFile for a copy, which takes the mode and owner of `model` as far as a trusted file
+// has them.
 [[nodiscard]] FileError ReplaceFileLike(const std::string& path, ByteView content,
                                         const struct stat& model);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "frame/files.h"
 #include "frame/log.h"
 #include "frame/scope_guard.h"
+#include "frame/trusted_file.h"
 
 namespace kavu {
 namespace {
@@ -26,17 +28,33 @@ namespace {
 constexpr char kProgramSearchPath[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
 constexpr char kPassedOn[] = "TERM";
 
+// Whether a program may run: the name to run it by, or why it is not run.
+struct ProgramCheck {
+  std::optional<std::string> name;
+  std::string refusal;
+  bool untrusted = false;  // another user could change it
+};
+
 struct ProgramChecks {
   std::once_flag once;
-  std::array<bool, std::size(kProgramPlaces)> usable = {};
+  std::array<ProgramCheck, std::size(kProgramPlaces)> programs = {};
+  std::array<std::atomic<bool>, std::size(kProgramPlaces)> told = {};  // its refusal was said
 };
 ProgramChecks checks;
 
-bool IsSafeProgram(const char* path) {
+// The program, every folder above it and every link on the way may be changed by root or this user
+// alone, or whoever may change them chooses what root runs.
+ProgramCheck CheckProgram(const std::string& path) {
+  const FileTrust trust = CheckFileTrust(Place::kProgram, path);
+  if (trust.untrusted) {
+    return {.name = {}, .refusal = UntrustedText(*trust.untrusted), .untrusted = true};
+  }
   struct stat status;
-  if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
-  return access(path, X_OK) == 0;
+  if (stat(trust.name.c_str(), &status) != 0) return {.name = {}, .refusal = "it is missing"};
+  if (!S_ISREG(status.st_mode) || access(trust.name.c_str(), X_OK) != 0) {
+    return {.name = {}, .refusal = "it is not an executable regular file"};
+  }
+  return {.name = trust.name, .refusal = {}};
 }
 
 constexpr size_t IndexOf(Program program) { return static_cast<size_t>(program); }
@@ -137,39 +155,51 @@ const ProgramPlace* FindProgram(std::string_view name_or_path) {
 void CheckPrograms() {
   std::call_once(checks.once, [] {
     for (const ProgramPlace& place : kProgramPlaces) {
-      const bool usable = IsSafeProgram(place.path);
-      checks.usable[IndexOf(place.program)] = usable;
-      if (!usable) CoreTrace("CheckPrograms: %s is not run: missing or unsafe.", place.path);
+      ProgramCheck& check = checks.programs[IndexOf(place.program)];
+      check = CheckProgram(place.path);
+      if (!check.name)
+        CoreTrace("CheckPrograms: %s is not run: %s.", place.path, check.refusal.c_str());
     }
   });
 }
 
 bool IsProgramUsable(Program program) {
   CheckPrograms();
-  return checks.usable[IndexOf(program)];
+  return checks.programs[IndexOf(program)].name.has_value();
 }
 
-void ReportUnusableProgram(const std::string& path) {
-  DrelPrint(kLogError,
-            "Unable to run %s: it is missing, not executable, or others than its owner may change "
-            "it!\n",
-            path.c_str());
+void ReportUnusableProgram(Program program) {
+  CheckPrograms();
+  ReportUnusableProgram(PlaceOf(program).path, checks.programs[IndexOf(program)].refusal);
+}
+
+void ReportUnusableProgram(const std::string& path, const std::string& refusal) {
+  DrelPrint(kLogError, "Unable to run %s: %s!\n", path.c_str(), refusal.c_str());
 }
 
 std::optional<int> RunProgram(Program program, const std::vector<std::string>& arguments,
                               const RunOptions& options) {
-  if (!IsProgramUsable(program)) return std::nullopt;
-  return RunAt(PlaceOf(program).path, arguments, options);
+  CheckPrograms();
+  const ProgramCheck& check = checks.programs[IndexOf(program)];
+  if (check.name) return RunAt(*check.name, arguments, options);
+  // A missing program is common and its callers say what is left undone; a planted one is named.
+  if (check.untrusted && !checks.told[IndexOf(program)].exchange(true)) {
+    ReportUnusableProgram(program);
+  }
+  return std::nullopt;
 }
 
 std::optional<int> RunCheckedProgram(const std::string& path,
                                      const std::vector<std::string>& arguments,
                                      const RunOptions& options) {
-  if (!path.starts_with('/') || !IsSafeProgram(path.c_str())) {
-    ReportUnusableProgram(path);
+  const ProgramCheck check = path.starts_with('/')
+                                 ? CheckProgram(path)
+                                 : ProgramCheck{.name = {}, .refusal = "it is no absolute path"};
+  if (!check.name) {
+    ReportUnusableProgram(path, check.refusal);
     return std::nullopt;
   }
-  return RunAt(path, arguments, options);
+  return RunAt(*check.name, arguments, options);
 }
 
 int CoreRestartStrongSwanService() {

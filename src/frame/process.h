@@ -34,13 +34,15 @@ const ProgramPlace& PlaceOf(Program program);
 const ProgramPlace* FindProgram(std::string_view name_or_path);
 
 // Looks at each program of the table, once, at start: one that is missing, is no executable
-// regular file, or may be changed by others than its owner is never run.
+// regular file, or that another user could change (the program, a folder above it or a link on the
+// way, as trusted_file.h says) is never run. Each is run through its name without links.
 void CheckPrograms();
 bool IsProgramUsable(Program program);
 
-// The Error that names a program that is not run because it is missing or unsafe. It is the
-// user's, and shows in quiet mode too.
-void ReportUnusableProgram(const std::string& path);
+// The Error that names a program that is not run, and why: "it is missing", another user's folder
+// on the way... It is the user's, and shows in quiet mode too.
+void ReportUnusableProgram(Program program);
+void ReportUnusableProgram(const std::string& path, const std::string& refusal);
 
 // Runs a program of the table and waits for it. Its wait status, which is 0 on success; nothing
 // when it could not be started.

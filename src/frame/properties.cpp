@@ -10,7 +10,9 @@
 
 #include "frame/log.h"
 #include "frame/paths.h"
+#include "frame/store_lock.h"
 #include "frame/text.h"
+#include "frame/trusted_file.h"
 
 namespace kavu {
 namespace {
@@ -118,7 +120,7 @@ int SetAgentProperty(const std::string& path, std::string_view key, std::string_
   if (!content) return Fail("Failed to read preference file!");
   const auto changed = WithProperty(content.bytes.view().Chars(), key, value);
   const FileError error =
-      changed ? ReplaceFile(path, *changed, NewFileMode::kPrivate) : FileError::kOpen;
+      changed ? ReplaceFoundFile(path, *changed, NewFileMode::kPrivate) : FileError::kOpen;
   if (error == FileError::kOpen) return Fail("Failed to write to temp file!");
   if (error != FileError::kNone) return Fail("Failed to write to preference file!");
   return 0;
@@ -205,7 +207,9 @@ int PrefSetProperty(PropertyFile& file, std::string_view key, std::string_view v
     return -1;
   }
   std::fflush(file.stream.get());
-  if (SetAgentProperty(file.path, key, value) != 0) return -1;
+  // Another process's change between the read and the write would be lost.
+  const StoreLock lock(file.path.c_str());
+  if (!lock.held() || SetAgentProperty(file.path, key, value) != 0) return -1;
   // The stream still leads to the file that has been replaced.
   if (File replaced = OpenFile(file.path, "r+")) file.stream = std::move(replaced);
   return 0;
@@ -263,7 +267,7 @@ PreferenceChange ChangedPreferenceText(const std::string& path, std::string_view
 }
 
 int WritePreferenceText(const std::string& path, std::string_view text) {
-  switch (ReplaceFile(path, text, NewFileMode::kPrivate)) {
+  switch (ReplaceFoundFile(path, text, NewFileMode::kPrivate)) {
     case FileError::kNone:
       return kDone;
     case FileError::kOpen:
@@ -279,6 +283,9 @@ int DRELPrefSetProperty(const std::string& path, std::string_view key, std::stri
                         bool replace) {
   Trace("DRELPrefSetProperty: Open file %s with prefKey=%s and value=%s", path.c_str(),
         std::string(key).c_str(), std::string(value).c_str());
+  // Another process's change between the read and the write would be lost.
+  const StoreLock lock(path.c_str());
+  if (!lock.held()) return kNotOpened;
   PreferenceChange change = ChangedPreferenceText(path, key, value, replace);
   const int result =
       change.result == kDone ? WritePreferenceText(path, change.text) : change.result;
@@ -293,12 +300,17 @@ bool CheckFile(std::FILE* file, const std::string& name) {
   return true;
 }
 
-int MergePropertiesFiles(const std::string& path) {
+int MergePropertiesFiles(const std::string& given) {
+  const StoreLock lock(given.c_str());
+  const auto trusted = lock.held() ? TrustedFileName(Place::kAgentSettings, given) : std::nullopt;
+  if (!trusted) return FailMerge(given);
+  const std::string& path = *trusted;
   const std::string previous_path = path + ".orig";
   const std::string work_path = path + ".temp";
   const auto current = ReadTextFile(path);
   if (!current) return FailMerge(path);
-  const auto previous = ReadTextFile(previous_path);
+  const auto previous_name = TrustedFileName(Place::kAgentSettings, previous_path);
+  const auto previous = previous_name ? ReadTextFile(*previous_name) : std::nullopt;
   if (!previous) return FailMerge(previous_path);
 
   CoreTrace("Copying all entries from old properties file to temp file...");

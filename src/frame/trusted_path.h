@@ -19,6 +19,13 @@ enum class Place {
   kEDifConfig,
   // An image that the installation's flash control file names, from the working folder or not.
   kFlashImage,
+  // /etc/agent.properties, and what merges into it.
+  kAgentSettings,
+  // A file of the driver's option store: /etc/<module>.conf, the module options files, the
+  // configuration modules under /lib/modules/<release>/, and their backups.
+  kDriverFile,
+  // A program that the library runs.
+  kProgram,
 };
 
 struct PlaceRule {
@@ -32,6 +39,9 @@ inline constexpr PlaceRule kPlaces[] = {
     {.place = Place::kPayload, .name = "payload file", .whole_folder = false},
     {.place = Place::kEDifConfig, .name = "encryption configuration", .whole_folder = false},
     {.place = Place::kFlashImage, .name = "flash image", .whole_folder = false},
+    {.place = Place::kAgentSettings, .name = "agent settings file", .whole_folder = false},
+    {.place = Place::kDriverFile, .name = "driver file", .whole_folder = false},
+    {.place = Place::kProgram, .name = "program", .whole_folder = false},
 };
 
 const PlaceRule& RuleOf(Place place);

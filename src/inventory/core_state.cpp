@@ -11,6 +11,7 @@
 #include "frame/paths.h"
 #include "frame/properties.h"
 #include "frame/settings.h"
+#include "frame/trusted_file.h"
 #include "frame/trusted_path.h"
 #include "hbaapi/hbaapi.h"
 #include "inventory/device_list.h"
@@ -50,8 +51,14 @@ struct AgentNumber {
   std::optional<int> value;
 };
 
+// agent.properties, opened through its trusted name; not opened when another user could change it.
+PropertyFile OpenAgentFile() {
+  const auto name = TrustedFileName(Place::kAgentSettings, core.agent_file);
+  return name ? PrefOpenPreferenceFile(*name) : PropertyFile{};
+}
+
 AgentNumber ReadAgentNumber(std::string_view key) {
-  const PropertyFile file = PrefOpenPreferenceFile(core.agent_file);
+  const PropertyFile file = OpenAgentFile();
   if (!file) return {};
   const auto text = PrefGetProperty(file, key);
   if (!text) return {true, std::nullopt};
@@ -59,7 +66,7 @@ AgentNumber ReadAgentNumber(std::string_view key) {
 }
 
 int WriteAgentText(std::string_view key, std::string_view value) {
-  PropertyFile file = PrefOpenPreferenceFile(core.agent_file);
+  PropertyFile file = OpenAgentFile();
   return file ? PrefSetProperty(file, key, value) : -1;
 }
 
@@ -228,7 +235,7 @@ int CoreFindEDiffConfigPath() {
   core.edif_directory.clear();
   core.edif_refused.clear();
   CoreForgetUntrustedEDiffConfig();
-  const PropertyFile file = PrefOpenPreferenceFile(core.agent_file);
+  const PropertyFile file = OpenAgentFile();
   if (!file) return -1;
   for (const char* key : {"node.agent.edif.config.path", "node.agent.edif.source.path"}) {
     const auto directory = PrefGetProperty(file, key);
@@ -268,7 +275,7 @@ int CoreGetptLVQValue(const std::string& key, int& value) {
 int CoreSetptLVQValue(const std::string& key, int value) { return WriteAgentNumber(key, value); }
 
 int CoreValidateConfigurationPassword(std::string_view protected_password) {
-  const PropertyFile file = PrefOpenPreferenceFile(core.agent_file);
+  const PropertyFile file = OpenAgentFile();
   if (!file) return -1;
   const auto stored = PrefGetProperty(file, kPasswordKey);
   return stored && stored->size() <= kMaxPasswordLength && *stored == protected_password ? 0 : -1;

@@ -55,7 +55,11 @@ enum class Addresses { kStored, kPresent };
 int PrintPersistentDevices(DeviceRecord& port, Addresses addresses) {
   const ScopeGuard release(FreePersistentDeviceList);
   const bool by_port_name = BindsByPortName(port);
-  GetPersistentDeviceListSpecificHBA(&port, by_port_name);
+  // A store that could not be read holds no "no binding".
+  if (const int status = GetPersistentDeviceListSpecificHBA(&port, by_port_name);
+      status == kPersistentReadFailed) {
+    return ReportStoreUnreadable(port, status);
+  }
   BindingRows rows = RowsOf(port, bindings.g_GetDevicePersisListWWNList, by_port_name);
   for (size_t index = 0; index < rows.size(); ++index) {
     if (!rows[index].bound) continue;
@@ -85,10 +89,11 @@ void EmitBindingInfo(const BindingRow& row) {
       ColonHex(row.item.port_id).c_str(), IdText(row).c_str());
 }
 
-// Leaves the port's bindings in the binding list.
-BindingRows LoadRows(const DeviceRecord& port) {
+// Leaves the port's bindings in the binding list. `status` is LoadBindings'.
+BindingRows LoadRows(const DeviceRecord& port, int* status = nullptr) {
   const bool by_port_name = BindsByPortName(port);
-  LoadBindings(port, by_port_name);
+  const int loaded = LoadBindings(port, by_port_name);
+  if (status) *status = loaded;
   return RowsOf(port, bindings.g_headtargetitemlist, by_port_name);
 }
 
@@ -107,7 +112,10 @@ int DisplayTargetPersistBinding(DeviceRecord* port) {
 
 int retrieveTargetPersistentDataSpecificHBA(DeviceRecord& port) {
   const ScopeGuard release(FreeTargetItemList);
-  const BindingRows rows = LoadRows(port);
+  int status = kOk;
+  const BindingRows rows = LoadRows(port, &status);
+  // A store that could not be read holds no "no binding".
+  if (status == kPersistentReadFailed) return ReportStoreUnreadable(port, status);
   PrintTable(port, rows, GetTotalTargetInTargetItemList() > 0);
   return kOk;
 }
@@ -124,28 +132,35 @@ int retrieveTargetPersistentDataSpecificHBAOld(DeviceRecord& port) {
 int XML_EmitTargetPersistBinding(const DeviceRecord* port, xml::Framing framing) {
   xml::Document document(framing.document);
   if (port) {
-    XML_EmitJustOneHBATargetPersistBinding(*port, framing.adapter);
-    return kOk;
+    const int status = XML_EmitJustOneHBATargetPersistBinding(*port, framing.adapter);
+    if (status != kOk) document.Fail(kStoreUnreadableText);
+    return status;
   }
   // A port that could not be read is named, shown not, and fails the report.
+  bool unreadable = false;
   const WalkResult walked = WalkReportPorts({}, [&](const DeviceRecord& each) {
-    XML_EmitJustOneHBATargetPersistBinding(each, framing.adapter);
-    return kOk;
+    const int status = XML_EmitJustOneHBATargetPersistBinding(each, framing.adapter);
+    unreadable |= status != kOk;
+    return status;
   });
-  if (walked.result != kOk) document.Fail(WithFailures("", walked));
+  if (walked.result != kOk)
+    document.Fail(WithFailures(unreadable ? kStoreUnreadableText : "", walked));
   return walked.result;
 }
 
-void XML_EmitJustOneHBATargetPersistBinding(const DeviceRecord& port, bool adapter_element) {
+int XML_EmitJustOneHBATargetPersistBinding(const DeviceRecord& port, bool adapter_element) {
   const xml::AdapterElement adapter(&port, xml::AdapterStyle::kSpaced, adapter_element);
   const ScopeGuard release(FreeTargetItemList);
-  const BindingRows rows = LoadRows(port);
+  int status = kOk;
+  const BindingRows rows = LoadRows(port, &status);
   if (xml::IsFormat2()) {
     const xml::Tag element("PersistentBinding");
     for (const BindingRow& row : rows) EmitBindingInfo(row);
   } else {
     for (const BindingRow& row : rows) EmitTargetBinding(row);
   }
+  // A store that could not be read holds no "no binding".
+  return status == kPersistentReadFailed ? status : kOk;
 }
 
 void XML_3_EmitJustOneHBATargetPersistBinding(const DeviceRecord& port, bool adapter_element) {

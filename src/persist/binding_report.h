@@ -25,7 +25,8 @@ int retrieveTargetPersistentDataSpecificHBAOld(DeviceRecord& port);
 int XML_EmitTargetPersistBinding(const DeviceRecord* port,
                                  xml::Framing framing = xml::kWholeDocument);
 // One line for each target, unless the port has no binding at all.
-void XML_EmitJustOneHBATargetPersistBinding(const DeviceRecord& port, bool adapter_element);
+// 0, or 114 when the store could not be read.
+int XML_EmitJustOneHBATargetPersistBinding(const DeviceRecord& port, bool adapter_element);
 // One line for each stored entry, whether or not its target is present.
 void XML_3_EmitJustOneHBATargetPersistBinding(const DeviceRecord& port, bool adapter_element);
 

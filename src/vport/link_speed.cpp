@@ -16,6 +16,8 @@
 #include "frame/paths.h"
 #include "frame/properties.h"
 #include "frame/scope_guard.h"
+#include "frame/store_lock.h"
+#include "frame/trusted_file.h"
 #include "inventory/beacon_targets.h"
 #include "inventory/board_type.h"
 #include "inventory/core_state.h"
@@ -239,7 +241,12 @@ struct SpeedChange {
       }
       return change.text;
     };
-    const auto global = text_of(DRELGetGlobalAliasFileName());
+    // Another process's change between the reads and the writes would be lost.
+    const StoreLock lock(DRELGetGlobalAliasFileName().c_str());
+    const auto trusted = lock.held()
+                             ? TrustedFileName(Place::kAgentSettings, DRELGetGlobalAliasFileName())
+                             : std::nullopt;
+    const auto global = trusted ? text_of(*trusted) : std::nullopt;
     const auto own = text_of(DRELGetAliasFileName());
     if (global && own && ReplaceAliasFiles(*global, *own, false) == 0) return true;
     DRELLogMessage(kLogError, "SetFCTargetPTLVQ: Unable to save ptLVQ value to config file!");

@@ -11,8 +11,11 @@
 #include <map>
 
 #include "factory/factory_test.h"
+#include "failover/store_files.h"
 #include "frame/paths.h"
+#include "frame/process.h"
 #include "frame/trusted_path.h"
+#include "persist/fixture.h"
 #include "support/encryption.h"
 #include "support/images/description.h"
 #include "support/images/multiboot.h"
@@ -203,11 +206,166 @@ void PlantFlashImage() {
   chmod(work.c_str(), 0755);
 }
 
+constexpr char kAgentFile[] = "/etc/agent.properties";
+constexpr char kPortKey[] =
+    "adapter.wwnn.20-00-00-24-FF-00-01-01.wwpn.21-00-00-24-FF-00-01-01.name";
+
+// What a planted file is, to see that nothing was written over it.
+struct Stamp {
+  std::string text;
+  uid_t owner;
+  mode_t mode;
+  bool operator==(const Stamp&) const = default;
+};
+Stamp StampOf(const std::string& path) {
+  struct stat status {};
+  lstat(path.c_str(), &status);
+  return {ReadText(path), status.st_uid, status.st_mode & 07777};
+}
+
+std::string RefusalLine(const char* place, const std::string& path, const std::string& culprit,
+                        const std::string& reason) {
+  return "Error: " + Refusal(place, path, culprit, reason) + "\n";
+}
+
+// Every file of the driver's store, as the store itself lists them: one that anybody may write, or
+// that another user owns, fails the reports and the changes that would read it, and stays as it
+// was; so does the store when a folder above it is one that anybody may write.
+void PlantDriverFile() {
+  UseDisks();
+  Do("-p 0" + Binding(3, 7));
+  bool first = true;
+  for (const StoreFile& file : StoreFiles()) {
+    SCOPED_TRACE(file.path);
+    const bool missing = !fs::exists(file.path);
+    fs::create_directories(fs::path(file.path).parent_path());
+    if (missing) WriteText(file.path, "options mxa2xxx ConfigRequired=1\n");
+    const Stamp before = StampOf(file.path);
+    // Each file is looked at by the same check on every road into the store: every road for the
+    // first, and a report and a change for each.
+    std::vector<const char*> commands = {"-p 0 view", "-p 0 bind all"};
+    if (first) commands.insert(commands.end(), {"-fg 0 view", "-fs 0 PN 1", "-p 0 view -x"});
+    for (const bool of_another : {false, true}) {
+      if (of_another && !(first && GiveAway(file.path))) continue;
+      if (!of_another) chmod(file.path.c_str(), 0666);
+      const Stamp planted = StampOf(file.path);
+      const std::string line = RefusalLine("driver file", file.path, fs::canonical(file.path),
+                                           of_another ? kAnotherOwner : kOthersWrite);
+      for (const char* command : commands) {
+        const Outcome run = RunHost(command);
+        EXPECT_NE(run.result, 0) << command << run;
+        EXPECT_EQ(Occurrences(run.err, line), 1u) << command << run;
+        EXPECT_FALSE(run.Says("have been saved")) << command << run;
+        EXPECT_FALSE(run.Says("Yes")) << command << run;
+        EXPECT_EQ(StampOf(file.path), planted) << command;
+      }
+      lchown(file.path.c_str(), before.owner, 0);
+      chmod(file.path.c_str(), before.mode);
+    }
+    if (missing) fs::remove(file.path);
+    first = false;
+  }
+  EXPECT_EQ(BoundIds(), "- - 7");
+  const std::string store = Store();
+  fs::create_directories("/etc/kavu-conf");
+  chmod("/etc", 0777);
+  const Outcome view = RunHost("-fg 0 view");
+  const Outcome bind = RunHost("-p 0 bind all");
+  chmod("/etc", 0755);
+  for (const Outcome& run : {view, bind}) {
+    EXPECT_NE(run.result, 0) << run;
+    EXPECT_THAT(run.err, testing::HasSubstr(Refusal("driver file", StoreFiles().front().path,
+                                                    "/etc", kOthersWrite)))
+        << run;
+  }
+  EXPECT_EQ(Store(), store);
+}
+
+// /etc/agent.properties of another user, or that anybody may write, is neither read nor rewritten,
+// nor copied into the installation: its alias is not shown, a change fails, and both files stay.
+void PlantAgentSettings() {
+  const std::string copy = InstalledFile("agent.properties");
+  WriteText(copy, "kept=1\n");
+  for (const bool of_another : {false, true}) {
+    SCOPED_TRACE(of_another ? "another user's" : "anybody's");
+    WriteText(kAgentFile, std::string(kPortKey) + "=planted\n");
+    if (of_another && !GiveAway(kAgentFile)) continue;
+    chmod(kAgentFile, of_another ? 0644 : 0666);
+    const Stamp planted = StampOf(kAgentFile);
+    const std::string line = RefusalLine("agent settings file", kAgentFile, kAgentFile,
+                                         of_another ? kAnotherOwner : kOthersWrite);
+    const Outcome shown = RunHost("-pa 1 view");
+    EXPECT_FALSE(shown.Says("planted")) << shown;
+    EXPECT_EQ(Occurrences(shown.err, line), 1u) << shown;
+    for (const char* change : {"-ha 0 rackA", "-pa 1 fabB"}) {
+      const Outcome run = RunHost(change);
+      EXPECT_NE(run.result, 0) << change << run;
+      EXPECT_EQ(Occurrences(run.err, line), 1u) << change << run;
+      EXPECT_FALSE(run.Says("Update completed")) << change << run;
+    }
+    EXPECT_EQ(StampOf(kAgentFile), planted);
+    EXPECT_EQ(ReadText(copy), "kept=1\n");
+    fs::remove(kAgentFile);
+  }
+  EXPECT_EQ(RunHost("-pa 1 fabB").result, 0);
+  EXPECT_EQ(ReadText(kAgentFile), std::string(kPortKey) + "=fabB\n");
+  EXPECT_EQ(ReadText(copy), ReadText(kAgentFile));
+}
+
+// Each program of the table, another user's or in a folder that anybody may write, is not run, and
+// the line says which and why; the driver's options do not change without a trusted depmod.
+void PlantProgram() {
+  for (const ProgramPlace& place : kProgramPlaces) {
+    SCOPED_TRACE(place.path);
+    const std::string folder = fs::path(place.path).parent_path();
+    struct stat before {};
+    ASSERT_EQ(stat(place.path, &before), 0);
+    const struct {
+      std::function<bool()> plant;
+      std::string culprit;
+      const char* reason;
+    } kCases[] = {
+        {[&] { return GiveAway(place.path); }, place.path, "belongs to another user"},
+        {[&] { return chmod(place.path, 0757) == 0; }, place.path, "may be written by others"},
+        {[&] { return chmod(folder.c_str(), 0777) == 0; }, folder, "may be written by others"},
+    };
+    for (const auto& [plant, culprit, reason] : kCases) {
+      if (!plant()) continue;
+      const Outcome run = Capture([&] { return RunCheckedProgram(place.path).has_value(); });
+      lchown(place.path, before.st_uid, before.st_gid);
+      chmod(place.path, before.st_mode & 07777);
+      chmod(folder.c_str(), 0755);
+      EXPECT_EQ(run.result, 0) << culprit;
+      EXPECT_EQ(run.err, "Error: Unable to run " + std::string(place.path) + ": " + culprit + " " +
+                             reason + "!\n");
+    }
+    EXPECT_TRUE(ProgramRuns().empty());
+  }
+  UseDisks();
+  Do("-p 0" + Binding(3, 7));
+  const std::string store = Store();
+  const size_t runs = ProgramRuns().size();
+  chmod("/usr/sbin", 0777);
+  const Outcome run = RunHost("-fs 0 PN 1");
+  chmod("/usr/sbin", 0755);
+  EXPECT_NE(run.result, 0) << run;
+  EXPECT_EQ(Occurrences(run.err,
+                        "Error: Unable to run /usr/sbin/depmod: /usr/sbin may be written "
+                        "by others!\n"),
+            1u)
+      << run;
+  EXPECT_EQ(ProgramRuns().size(), runs);
+  EXPECT_EQ(Store(), store);
+}
+
 const std::map<Place, std::function<void()>> kPlantings = {
     {Place::kInstallation, PlantInInstallation},
     {Place::kPayload, PlantPayload},
     {Place::kEDifConfig, PlantEDifConfig},
     {Place::kFlashImage, PlantFlashImage},
+    {Place::kAgentSettings, PlantAgentSettings},
+    {Place::kDriverFile, PlantDriverFile},
+    {Place::kProgram, PlantProgram},
 };
 
 class TrustedPlaces : public testing::TestWithParam<PlaceRule> {};

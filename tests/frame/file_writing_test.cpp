@@ -65,6 +65,9 @@ const Writer kWriters[] = {
        return ReplaceFileThrough(path + ".temp", path, kContent) == FileError::kNone;
      },
      false},
+    {"ReplaceFoundFile", Kind::kReplace, 0644,
+     [](const std::string& path) { return ReplaceFoundFile(path, kContent) == FileError::kNone; },
+     false},
     {"DRELPrefSetProperty", Kind::kReplace, 0600,
      [](const std::string& path) { return DRELPrefSetProperty(path, "key", "value") == 0; }, false},
     {"PrefOpenPreferenceFileWriteMode", Kind::kTruncate, 0600,
@@ -263,6 +266,51 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, Writers, testing::ValuesIn(kWriters), [](c
 });
 
 using WritingFiles = FrameTest;
+
+// A file that the library finds by itself keeps of another user's, or of one that others may
+// write, only what a trusted file of its kind has; a file that the user named keeps all.
+TEST_F(WritingFiles, AFoundFileKeepsOnlyWhatATrustedFileHas) {
+  constexpr uid_t kOtherUser = 1000;
+  const uid_t self = geteuid();
+  const struct {
+    uid_t owner;
+    mode_t mode;
+    uid_t found_owner;  // after ReplaceFoundFile and ReplaceFileLike
+    mode_t found_mode;
+  } kCases[] = {
+      {self, 0640, self, 0640},        {self, 0666, self, 0644},
+      {kOtherUser, 0644, self, 0644},  {kOtherUser, 0666, self, 0644},
+      {kOtherUser, 06777, self, 0755},
+  };
+  const std::string path = Path("found");
+  for (const auto& [owner, mode, found_owner, found_mode] : kCases) {
+    SCOPED_TRACE(testing::Message() << owner << " " << std::oct << mode);
+    const auto plant = [&] {
+      std::filesystem::remove(path);
+      Write("found", "old");
+      return lchown(path.c_str(), owner, owner) == 0 && chmod(path.c_str(), mode) == 0;
+    };
+    const auto attributes = [&] {
+      struct stat status {};
+      lstat(path.c_str(), &status);
+      return std::pair(status.st_uid, status.st_mode & 07777);
+    };
+    if (!plant()) continue;  // only the real root can give a file away
+    ASSERT_EQ(ReplaceFoundFile(path, kContent), FileError::kNone);
+    EXPECT_EQ(attributes(), std::pair(found_owner, found_mode));
+    struct stat model {};
+    lstat(path.c_str(), &model);
+    plant();
+    lstat(path.c_str(), &model);
+    ASSERT_EQ(ReplaceFileLike(Path("copy"), kContent, model), FileError::kNone);
+    std::filesystem::rename(Path("copy"), path);
+    EXPECT_EQ(attributes(), std::pair(found_owner, found_mode));
+    plant();
+    ASSERT_EQ(ReplaceFile(path, kContent), FileError::kNone);
+    EXPECT_EQ(attributes().first, owner) << "named by the user";
+    EXPECT_EQ(attributes().second & 0777, mode & 0777) << "named by the user";
+  }
+}
 
 // The temporary file's name holds as much of the file's name as it can.
 TEST_F(WritingFiles, ANameAsLongAsAllowedIsReplaced) {

@@ -249,9 +249,9 @@ TEST_F(Installer, AnInboxScriptThatOthersMayChangeIsNotRun) {
     std::optional<std::string> answer = "";
     const Printed said = Capture([&] { answer = OSSGetDriverVersion(dir_, "a.tgz"); });
     EXPECT_EQ(answer, std::nullopt) << mode;
-    EXPECT_THAT(said.err, testing::HasSubstr("Error: Unable to run " + Path("driver/" + installer) +
-                                             "/cvinstall: it is missing, not executable, or "
-                                             "others than its owner may change it!\n"));
+    const std::string path = Path("driver/" + installer + "/cvinstall");
+    EXPECT_THAT(said.err, testing::HasSubstr("Error: Unable to run " + path + ": " + path +
+                                             " may be written by others!\n"));
     EXPECT_FALSE(test::Exists(Path("driver/" + installer + "/driver_version"))) << mode;
   }
 }

@@ -222,11 +222,9 @@ TEST_P(StoreUpdates, FailWithoutDepmod) {
     std::string error;
   } kCases[] = {
       {"missing", [&] { unlink(kDepmod); },
-       "Error: Unable to run /usr/sbin/depmod: it is missing, not executable, or others than its "
-       "owner may change it!"},
+       "Error: Unable to run /usr/sbin/depmod: it is missing!"},
       {"group-writable", [&] { chmod(kDepmod, 0775); },
-       "Error: Unable to run /usr/sbin/depmod: it is missing, not executable, or others than its "
-       "owner may change it!"},
+       "Error: Unable to run /usr/sbin/depmod: /usr/sbin/depmod may be written by others!"},
       {"failing", [&] { WriteText(kDepmod, recorder + "exit 3\n"); },
        "Error: /usr/sbin/depmod -a failed (exit status 3)!"},
   };

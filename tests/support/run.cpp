@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 
 #include "frame/scope_guard.h"
@@ -178,6 +179,38 @@ Outcome RunHostWords(const std::vector<std::string>& words, std::string_view inp
   SCOPED_TRACE(testing::PrintToString(words));
   ExpectSound(outcome);
   return outcome;
+}
+
+std::vector<Outcome> RunHostsTogether(const std::vector<std::string>& command_lines) {
+  struct Started {
+    Streams streams = {.in = MemoryFile(), .out = MemoryFile(), .err = MemoryFile()};
+    pid_t host = -1;
+  };
+  std::vector<std::unique_ptr<Started>> started;
+  for (const std::string& line : command_lines) {
+    auto& one = started.emplace_back(std::make_unique<Started>());
+    const HostStart start(Words(line));
+    one->host = vfork();
+    if (one->host == 0) {
+      one->streams.Install();
+      start.Become();
+    }
+    if (one->host < 0) ADD_FAILURE() << "Cannot start the host: " << std::strerror(errno);
+  }
+  std::vector<Outcome> outcomes;
+  for (size_t index = 0; index < started.size(); ++index) {
+    if (started[index]->host < 0) {
+      outcomes.emplace_back();
+      continue;
+    }
+    Outcome outcome = AwaitHost(started[index]->host);
+    outcome.out = started[index]->streams.out.Text();
+    outcome.err = started[index]->streams.err.Text();
+    SCOPED_TRACE(command_lines[index]);
+    ExpectSound(outcome);
+    outcomes.push_back(std::move(outcome));
+  }
+  return outcomes;
 }
 
 Outcome Capture(const std::function<int()>& call, std::string_view input) {

@@ -42,6 +42,9 @@ Outcome RunHostWords(const std::vector<std::string>& words, std::string_view inp
 // RunHost with the fault rules `faults`, which the next run no longer has.
 Outcome RunHostFaulted(std::string_view command_line, const std::string& faults);
 
+// Starts a host for each command line, all before any ends, and waits for all of them.
+std::vector<Outcome> RunHostsTogether(const std::vector<std::string>& command_lines);
+
 // Calls an export or an internal function in this process, with its console captured.
 Outcome Capture(const std::function<int()>& call, std::string_view input = "");
 

@@ -6,6 +6,7 @@
 #include "frame/log.h"
 #include "frame/paths.h"
 #include "frame/properties.h"
+#include "frame/store_lock.h"
 #include "frame/text.h"
 #include "inventory/qos.h"
 #include "inventory/records.h"
@@ -85,7 +86,9 @@ int SetState(const StoredState& state, const AdapterEntry& entry, bool on, QoSOw
     Trace("Set%s: Failed to get the physical port!", state.name);
     return state.port_failure;
   }
-  const PropertyFile file = OpenStateFile();
+  // Another process's change between the read and the write would be lost.
+  const StoreLock lock(DRELGetAliasFileName().c_str());
+  const PropertyFile file = lock.held() ? OpenStateFile() : PropertyFile{};
   if (!file) return state.vport_failure;
   const auto stored = DRELPrefGetProperty(file, *key);
   const char* const text = on ? "true" : "false";
