@@ -1,12 +1,19 @@
-// Two writers of the agent's settings at once keep both changes, and the two copies stay alike.
-#include <gmock/gmock.h>
+// Two writers of the agent's settings at once keep both changes, and the two copies stay alike:
+// every writer holds the store's lock over its read, change and write.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
+#include "adapter/adapter_properties.h"
+#include "adapter/running_library.h"
 #include "frame/format.h"
-#include "support/box.h"
-#include "support/run.h"
+#include "frame/properties.h"
+#include "frame/store_lock.h"
+#include "inventory/core_state.h"
 
 namespace kavu::test {
 namespace {
@@ -48,6 +55,48 @@ TEST_P(AliasPairs, KeepBothChangesAndBothCopiesAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, AliasPairs, testing::Range(0, kShares));
+
+// While another process holds the lock, each writer waits for it a while (on the fast clock, no
+// time), then gives up with a failure and leaves both files as they were.
+TEST(AgentWriters, EachWaitsForTheStoresLock) {
+  StartOnLab();
+  const std::string copy = InstalledFile("agent.properties");
+  const std::string settings = InstalledFile("vospi.properties");
+  WriteText(kAgentFile, "a=0\n");
+  WriteText(copy, "a=0\n");
+  const std::string before = ReadText(settings);
+  const struct {
+    const char* what;
+    std::function<bool()> write;  // whether it reports success
+  } kWriters[] = {
+      {"-ha", [] { return RunHost("-ha 0 rackA").result == 0; }},
+      {"-pa", [] { return RunHost("-pa 1 fabB").result == 0; }},
+      {"target link speeds", [] { return RunHost("-q all -targets 8").result == 0; }},
+      {"polling interval", [] { return CoreSetPollingInterval(60) == 0; }},
+      {"target beacon",
+       [] { return CoreSetTargetBeaconState("node.agent.target.beacon.0.x", 1) == 0; }},
+      {"link speed code", [] { return CoreSetptLVQValue("node.agent.ptlvq.x.y", 4) == 0; }},
+      {"password", [] { return CoreUpdateConfigurationPassword("secret") == 0; }},
+      {"host setting", [] { return CoreSetStringIntoPropertiesFile("b=1", "") == 0; }},
+      {"merge",
+       [] {
+         WriteText(std::string(kAgentFile) + ".orig", "c=1\n");
+         return MergePropertiesFiles() == 0;
+       }},
+      {"vospi.properties", [&] { return DRELPrefSetProperty(settings, "x", "1") == 0; }},
+  };
+  const int held = open(kStoreLockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  for (const auto& [what, write] : kWriters) {
+    EXPECT_FALSE(write()) << what;
+    EXPECT_EQ(ReadText(kAgentFile), "a=0\n") << what;
+    EXPECT_EQ(ReadText(copy), "a=0\n") << what;
+    EXPECT_EQ(ReadText(settings), before) << what;
+  }
+  close(held);
+  for (const auto& [what, write] : kWriters) EXPECT_TRUE(write()) << what;
+}
 
 }  // namespace
 }  // namespace kavu::test
