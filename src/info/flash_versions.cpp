@@ -88,7 +88,10 @@ int PrintFlashVersions(const DeviceRecord& port) {
   // What could not be read is not shown, and the failure names the port.
   if (result != kOk) return Report(ComponentVersionsUnread(port, result));
   const int shown = PrintAdapterFlashComponentsVersion(port, versions);
-  if (image.unread) return Report(ComponentVersionsUnread(port, kDeviceCallFailed));
+  // A version shown as Unknown fails the report too, though its component does not count.
+  if (image.unread || versions.unread != 0) {
+    return Report(ComponentVersionsUnread(port, kDeviceCallFailed));
+  }
   return shown;
 }
 
@@ -105,7 +108,7 @@ int XML_EmitHbaFlashComponentsVersion(const DeviceRecord& port, xml::Framing fra
   const ImageVersions image = ReadImageVersions(port);
   FlashComponentsVersionRecord versions;
   int result = GetAdapterFlashComponentsVersion(port, versions);
-  if (result == kOk && image.unread) result = kDeviceCallFailed;
+  if (result == kOk && (image.unread || versions.unread != 0)) result = kDeviceCallFailed;
   if (result != kOk) document.Fail(ComponentVersionsUnread(port, result).message);
 
   const xml::Tag flash("Flash");

@@ -56,6 +56,14 @@ const UnreadCase kCases[] = {
     {"legacy", nullptr, "-t 0", "ZDGetHbaDeviceChipProperty nth=13 status=0x20000075",
      "Secure Mode                    : Disabled", "Secure Mode                    : Unknown",
      kSessionsUnread, 9},
+    // Neither zeros nor SPMA stand in for FCoE data that could not be read.
+    {"converged", nullptr, "-cna 0 --geninfo", "ZDGetCnaPortData nth=1 status=0x20000075",
+     "VN Port MAC Address            : 0e:fc:00:01:00:00",
+     "VN Port MAC Address            : Unknown", "Unable to read the FCoE port data of HBA 0!", 9},
+    // A component that does not count towards the read's result still fails the report.
+    {"lab", nullptr, "-i 0 flash", "ZDGetOptionRomLayout nth=5 status=0x20000070",
+     "FC Bios Version                : 3.62.00", "FC Bios Version                : Unknown",
+     "Unable to get flash components version of HBA 0 (MXE2872)!", 9},
 };
 
 class UnreadValue : public testing::TestWithParam<UnreadCase> {};
@@ -89,6 +97,15 @@ TEST(UnreadValueInXml, FailsTheDocumentThatShowsUnknown) {
   EXPECT_EQ(XPath(unread.out, "string(//HBA/GeneralInfo/@Status)"), "Unknown") << unread;
   EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/Status)"), "1") << unread;
   EXPECT_THAT(XPath(unread.out, "string(/Corvane/ErrorMsg)"), HasSubstr(kPortStateUnread));
+}
+
+// A region that the adapter's layout lacks is not there: a state, which fails nothing.
+TEST(FlashComponentState, ShowsARegionTheLayoutLacksAsNotAvailable) {
+  UseMachine("converged");
+  const Outcome shown = RunHost("-i 3 flash");
+  EXPECT_EQ(shown.result, 0) << shown;
+  EXPECT_TRUE(shown.HasLine("MPI Firmware Version           : N/A")) << shown;
+  EXPECT_TRUE(shown.HasLine("FC Firmware Version            : 8.08.05")) << shown;
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ struct FlashComponentsVersionRecord {
   uint16_t table_version = 0;
   // Of an adapter's record: the components whose region could not be read, which hold no version.
   uint32_t unread = 0;
+  // The components whose region the adapter's layout lacks: they are not there, "N/A".
+  uint32_t absent = 0;
 };
 
 inline void MarkUnread(FlashComponentsVersionRecord& versions, FlashComponent component) {
@@ -88,6 +90,12 @@ inline void MarkUnread(FlashComponentsVersionRecord& versions, FlashComponent co
 }
 inline bool IsUnread(const FlashComponentsVersionRecord& versions, FlashComponent component) {
   return (versions.unread & 1U << static_cast<unsigned>(component)) != 0;
+}
+inline void MarkAbsent(FlashComponentsVersionRecord& versions, FlashComponent component) {
+  versions.absent |= 1U << static_cast<unsigned>(component);
+}
+inline bool IsAbsent(const FlashComponentsVersionRecord& versions, FlashComponent component) {
+  return (versions.absent & 1U << static_cast<unsigned>(component)) != 0;
 }
 
 }  // namespace kavu

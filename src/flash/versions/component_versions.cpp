@@ -81,6 +81,7 @@ int ReadComponent(const DeviceRecord& port, const ActiveRegionsRecord& active,
   const int measured = GetOptionROMRegionSize(port, region, size);
   int status = measured != kOk ? measured : getHBAOptionROMInfos(port, region, data);
   if (status != kOk && measured != kLayoutEmpty) MarkUnread(versions, component);
+  if (measured == kLayoutEmpty) MarkAbsent(versions, component);
   // The reader tells a failed read of a region that it measured as an empty layout.
   if (measured == kOk && status == kLayoutEmpty) status = kRegionUnreadable;
   return status;
@@ -149,7 +150,9 @@ int GetAdapterFlashComponentsVersion(const DeviceRecord& port, const ActiveRegio
     Buffer data;
     const int status = ReadComponent(port, active, component.component, component.region,
                                      component.paired_from, versions, data);
-    if (component.counts) result = status;
+    // A region that the layout lacks is not there, which fails nothing but a missing board config.
+    const bool absent = status == kLayoutEmpty && component.component != kFcBoardConfig;
+    if (component.counts) result = absent ? kOk : status;
     if (status != kOk) continue;
     component.read(port, data, component.version);
     const uint8_t* const parts = component.version.data();
@@ -163,7 +166,7 @@ int GetAdapterFlashComponentsVersion(const DeviceRecord& port, const ActiveRegio
 std::string ComponentVersionText(const FlashComponentsVersionRecord& versions,
                                  FlashComponent component, ByteView version, bool absent) {
   if (IsUnread(versions, component)) return kUnknownText;
-  return absent ? kNotAvailable : VersionTriple(version);
+  return absent || IsAbsent(versions, component) ? kNotAvailable : VersionTriple(version);
 }
 
 Outcome ComponentVersionsUnread(const DeviceRecord& port, int result) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "command/unread_reads.h"
 #include "frame/format.h"
 #include "frame/log.h"
 #include "frame/status.h"
@@ -25,6 +26,7 @@ void ReadFcoeData(const DeviceRecord& port, FcoeGeneralInfo& info) {
   zdm::FcoePortData data{};
   uint32_t size = sizeof data;
   if (ZDGetCnaPortData(port.handle, 0, zdm::kCnaFcoeData, &data, &size) != zdm::kOk) return;
+  info.fcoe_data_read = true;
   info.vlan_id = data.vlan_id;
   info.addressing_mode = data.addressing_mode;
   std::ranges::reverse_copy(data.vn_port_mac, info.vn_port_mac.begin());
@@ -55,11 +57,24 @@ zdm::Status ReadVersions(const DeviceRecord& port, FcoeGeneralInfo& info) {
   const zdm::Status status = ZDGetCnaPortData(port.handle, 0, zdm::kCnaVersions, &list, &size);
   if (status != zdm::kOk && status != zdm::kBufferTooSmall) return status;
   for (const zdm::CnaVersion& entry : list.entries) NoteVersion(entry, info);
+  info.versions_read = true;
   return zdm::kOk;
 }
 
-std::string VersionText(const FcoeGeneralInfo::Version& version) {
-  return Format("%02d.%02d.%02d", version[0], version[1], version[2]);
+constexpr char kFcoeDataRead[] = "the FCoE port data";
+constexpr char kVersionsRead[] = "the CNA firmware versions";
+
+std::string VersionText(const DeviceRecord& port, const FcoeGeneralInfo& info,
+                        const FcoeGeneralInfo::Version& version) {
+  const auto text = Format("%02d.%02d.%02d", version[0], version[1], version[2]);
+  return ReadOrUnknown(port.instance, kVersionsRead,
+                       info.versions_read ? std::optional(text) : std::nullopt);
+}
+
+// A field of the FCoE port data as read, or Unknown.
+std::string FcoeField(const DeviceRecord& port, const FcoeGeneralInfo& info, std::string text) {
+  return ReadOrUnknown(port.instance, kFcoeDataRead,
+                       info.fcoe_data_read ? std::optional(std::move(text)) : std::nullopt);
 }
 
 const char* AddressingModeText(const FcoeGeneralInfo& info) {
@@ -109,20 +124,23 @@ void PrintFCoEGenInfo(DeviceRecord& port, const FcoeGeneralInfo& info) {
   vumoPrint("General Info");
   PrintRule(kConvergedRuleWidth);
   const bool online = port.DeviceStatus == 0 && GetHBADevicePortStatus(port) == zdm::kPortOnline;
-  const auto if_online = [&](std::string text) { return online ? text : kNotAvailable; };
   const ChipType chip = port.chip_type();
   const bool physical = !isVirtualPortHBA(port);
   const bool glennor = physical && chip == kChip8001;
+  const bool edc = glennor && isEDCUpdateSupported(port);
+  const bool cna = physical && (chip == kChip8031 || chip == kChipPavon);
+  const auto field = [&](std::string text) {
+    return online ? FcoeField(port, info, std::move(text)) : kNotAvailable;
+  };
   const Row rows[] = {
-      {"MPI FW Version", nullptr, VersionText(info.mpi_version), glennor},
-      {"EDC FW Version", nullptr, VersionText(info.edc_version),
-       glennor && isEDCUpdateSupported(port)},
-      {"CNA FW Version", nullptr, VersionText(info.mpi_version),
-       physical && (chip == kChip8031 || chip == kChipPavon)},
-      {"VN Port MAC Address", nullptr, if_online(ColonHex(info.vn_port_mac))},
-      {"VLAN ID", nullptr, if_online(std::to_string(info.vlan_id))},
+      {"MPI FW Version", nullptr, glennor ? VersionText(port, info, info.mpi_version) : "",
+       glennor},
+      {"EDC FW Version", nullptr, edc ? VersionText(port, info, info.edc_version) : "", edc},
+      {"CNA FW Version", nullptr, cna ? VersionText(port, info, info.mpi_version) : "", cna},
+      {"VN Port MAC Address", nullptr, field(ColonHex(info.vn_port_mac))},
+      {"VLAN ID", nullptr, field(std::to_string(info.vlan_id))},
       {"Max Frame Size", nullptr, Format("%u (Baby Jumbo)", kMaxFrameSize)},
-      {"Addressing Mode", nullptr, if_online(AddressingModeText(info))},
+      {"Addressing Mode", nullptr, field(AddressingModeText(info))},
   };
   PrintRows(rows);
   PrintRule(kConvergedRuleWidth);
@@ -132,15 +150,15 @@ void XML_EmitPrintFCoEGenInfo(const DeviceRecord& port, const FcoeGeneralInfo& i
   const xml::Tag fcoe("FCoE");
   xml::Element general("GenenalInfo", {.indent = "", .opening_line = "<GenenalInfo "});
   if (!isVirtualPortHBA(port) && !isR7NHBA(port)) {
-    general.Add("MPIFwVersion", VersionText(info.mpi_version));
+    general.Add("MPIFwVersion", VersionText(port, info, info.mpi_version));
     if (port.chip_type() > kChip8000 && isEDCUpdateSupported(port)) {
-      general.Add("EDCFWVersion", VersionText(info.edc_version));
+      general.Add("EDCFWVersion", VersionText(port, info, info.edc_version));
     }
   }
-  general.Add("VNPortMacAddress", ColonHex(info.vn_port_mac));
-  general.AddFormatted("VLANId", "%u", info.vlan_id);
+  general.Add("VNPortMacAddress", FcoeField(port, info, ColonHex(info.vn_port_mac)));
+  general.Add("VLANId", FcoeField(port, info, std::to_string(info.vlan_id)));
   general.AddFormatted("MaxFrameSize", "%u %s", kMaxFrameSize, "Baby Jumbo");
-  general.Add("AddressingMode", AddressingModeText(info));
+  general.Add("AddressingMode", FcoeField(port, info, AddressingModeText(info)));
 }
 
 }  // namespace kavu

@@ -16,6 +16,9 @@ struct FcoeGeneralInfo {
   std::array<uint8_t, 6> vn_port_mac{};  // first octet first
   Version mpi_version{};
   Version edc_version{};
+  // Which reads succeeded: the others' fields are not known, and are shown as Unknown.
+  bool fcoe_data_read = false;
+  bool versions_read = false;
 };
 
 // In XML, `header` opens the document and the port's element, and `footer` closes them.
