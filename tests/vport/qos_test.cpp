@@ -1,11 +1,14 @@
 // The QoS of virtual ports: -qos with the host's updates, the stored states, and the shares.
 #include "inventory/qos.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "cli/command_line.h"
 #include "fixture.h"
 #include "frame/fixture.h"
+#include "frame/store_lock.h"
 #include "vport/qos/bandwidth_lists.h"
 #include "vport/qos/node_dialogue.h"
 #include "vport/qos/port_queries.h"
@@ -136,6 +139,22 @@ TEST(QoSStates, OnlyARewriteCountsAsAChange) {
   unlink(InstalledFile("agent.properties").c_str());
   EXPECT_EQ(SetQoSLockState(VportEntry(1), true), 371);
   EXPECT_EQ(SetQoSEnableState(VportEntry(1), true), 370);
+}
+
+// Another process's change between the read and the write would be lost: while it holds the
+// store's lock, a state is not stored.
+TEST(QoSStates, WaitForTheStoresLock) {
+  UseVports("1");
+  StoreStates({"vp1.lock.enable=true"});
+  const std::string stored = ReadText(InstalledFile("agent.properties"));
+  const int held = open(kStoreLockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(SetQoSLockState(VportEntry(1), false), 371);
+  EXPECT_EQ(SetQoSEnableState(VportEntry(1), true), 370);
+  EXPECT_EQ(ReadText(InstalledFile("agent.properties")), stored);
+  close(held);
+  EXPECT_EQ(SetQoSLockState(VportEntry(1), false), 0);
+  EXPECT_NE(ReadText(InstalledFile("agent.properties")), stored);
 }
 
 TEST(QoSStates, AStateThatCannotBeAddedIsNotStored) {
