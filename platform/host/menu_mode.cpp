@@ -117,14 +117,22 @@ int RunPortMenu(const PortName& name) {
 
 int RunMainMenu() {
   std::vector<PortName> names;
+  std::vector<uint32_t> instances;
   std::vector<std::string> ports;
   for (const AdapterEntry* entry = KAVU_GetAdapterList()->First; entry; entry = entry->Next) {
     names.push_back(std::to_array(entry->WWPN));
+    instances.push_back(entry->Instance);
     ports.push_back(Describe(*entry));
   }
   const int choice =
       Choose(ports.empty() ? "Main Menu (no adapters found)" : "Main Menu", ports, Level::kMain);
-  return choice < 0 ? choice : RunPortMenu(names[choice]);
+  if (choice < 0) return choice;
+  // The entry of a port that the library could not open or read has no name to find it by.
+  if (!KAVU_FindAdapterInAdapterListByWWN(names[choice].data())) {
+    std::printf("\n\tHBA %u could not be opened or read.\n", instances[choice]);
+    return kMainMenu;
+  }
+  return RunPortMenu(names[choice]);
 }
 
 }  // namespace

@@ -809,8 +809,8 @@ TEST_P(JudgedItems, NamesWhatFailedAndEndsWithIt) {
 }
 
 // A target that does not answer its ready check is offline: shown so, with the clean run's
-// fields, it fails nothing; a field of its own, no word of its state, or another call's failure
-// does.
+// fields or a line that ends with its state in place of its LUNs, it fails nothing; a field of its
+// own, no word of its state, or another call's failure does.
 TEST(JudgedItems, TakeATargetShownOfflineAfterItsReadyCheckFailed) {
   const Outcome clean = {.result = 0, .out = "HBA 1\nStatus     : Online\nLUN Count(s) : 3\n"};
   const struct {
@@ -819,6 +819,9 @@ TEST(JudgedItems, TakeATargetShownOfflineAfterItsReadyCheckFailed) {
     bool taken;
   } cases[] = {
       {"ZDSendScsiPassThruFC", "HBA 1\nStatus     : Offline\nLUN Count(s) : Unknown\n", true},
+      {"ZDSendScsiPassThruFC", "HBA 1\nState : Offline\n        N/A 50:00:d1   0     Offline\n",
+       true},
+      {"ZDSendScsiPassThruFC", "HBA 1\nState : Offline\nSerial : none\n", false},
       {"ZDSendScsiPassThruFC", "HBA 1\n\t\tDeviceStatus=\"Offline\" />\n", false},
       {"ZDSendScsiPassThruFC", "HBA 1\nStatus     : Offline\nSerial : none\n", false},
       {"ZDSendScsiPassThruFC", "HBA 1\nStatus     : Online\nLUN Count(s) : Unknown\n", false},

@@ -59,11 +59,15 @@ TEST(UnopenedPorts, AreNamedOnceInEveryListAndCalledNever) {
       EXPECT_EQ(Occurrences(run.out, Named(instance)), 1u) << what << run;
       ExpectNoCallWithoutHandle(what);
     }
+    // Its entry comes first, having no name; choosing it says why no menu of it follows.
     ForgetDeviceCalls();
-    const Outcome menus = RunHost("", "99\n");
+    const Outcome menus = RunHost("", "1\n99\n");
+    EXPECT_TRUE(menus.Says(Format("\n\tHBA %u could not be opened or read.\n", instance))) << menus;
     const std::string listed = Format("HBA %u: Unknown Port 0 WWPN Unknown Unknown", instance);
-    EXPECT_EQ(Occurrences(menus.out, listed), 1u) << instance << menus;
-    EXPECT_EQ(Occurrences(menus.out, "WWPN 21000024ff"), 3u) << instance << menus;
+    const size_t lists = Occurrences(menus.out, "    Main Menu\n");
+    EXPECT_EQ(lists, 2u) << menus;
+    EXPECT_EQ(Occurrences(menus.out, listed), lists) << instance << menus;
+    EXPECT_EQ(Occurrences(menus.out, "WWPN 21000024ff"), 3 * lists) << instance << menus;
     ExpectNoCallWithoutHandle(Format("the menus with HBA %u unopened", instance));
   }
 }

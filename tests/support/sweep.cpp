@@ -1407,8 +1407,16 @@ std::string FieldOf(const std::string& line) {
   return start < end && last != std::string::npos ? line.substr(start, last - start + 1) : "";
 }
 
+// Whether a line ends with the state of a target that is not online, as a report's state line or
+// a table's row of such a target does in place of its LUNs.
+bool EndsWithTargetState(const std::string& line) {
+  const std::string trimmed = line.substr(0, line.find_last_not_of(" \t") + 1);
+  return trimmed.ends_with(" Offline") || trimmed.ends_with(" Unconfigured");
+}
+
 // A target that does not answer its ready check is shown as offline: each line is one of the clean
-// run's, or a field that the clean run shows with another value, and one says that it is Offline.
+// run's, a field that the clean run shows with another value, or a line that ends with the
+// target's state, and one says that it is Offline.
 bool ShowsATargetOffline(const Outcome& run, const Outcome& clean_run) {
   const std::vector<std::string> clean_lines = Lines(WithoutClock(clean_run.out));
   std::set<std::string> clean_fields;
@@ -1417,7 +1425,7 @@ bool ShowsATargetOffline(const Outcome& run, const Outcome& clean_run) {
   bool offline = false;
   for (const std::string& line : Lines(WithoutClock(run.out))) {
     if (std::ranges::find(clean_lines, line) != clean_lines.end()) continue;
-    if (!clean_fields.contains(FieldOf(line))) return false;
+    if (!clean_fields.contains(FieldOf(line)) && !EndsWithTargetState(line)) return false;
     offline = offline || line.find("Offline") != std::string::npos;
   }
   return offline;
