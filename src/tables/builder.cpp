@@ -125,7 +125,7 @@ Build Run(Walk walk, const DeviceRecord& port, const std::string& path, Image im
   std::optional<datfile::FieldOrder> order;
   if (rules.named_by != nullptr) {
     const std::optional<std::string> names =
-        FindNamingTemplate(matched ? ids : std::nullopt, rules.named_by);
+        FindNamingTemplate(matched && rules.board_names ? ids : std::nullopt, rules.named_by);
     if (names) order = datfile::LoadFieldOrder(*names, rules.dialect, rules.named_times);
     if (!order) {
       Trace("%s: The template %s that names the fields cannot be read!", rules.name,

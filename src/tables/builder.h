@@ -63,10 +63,12 @@ struct BuildRules {
   bool checks_chip_revision = false;
   // Where the table's parts lie; a file whose lines stray from it is invalid data.
   std::optional<TableLayout> layout = {};
-  // The installed template whose lines name the table's fields, a board's own first, and how many
-  // times a file gives them. Each line of a file must then be the field that it names there.
+  // The installed template whose lines name the table's fields, and how many times a file gives
+  // them. Each line of a file must then be the field that it names there.
   const char* named_by = nullptr;
   size_t named_times = 1;
+  // Whether a board's own template comes first, as it does in the saves of the table.
+  bool board_names = true;
 };
 
 // What a walk found.

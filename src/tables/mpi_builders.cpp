@@ -20,7 +20,8 @@ int SealMpiSection(const char* name, ByteWriter image, size_t start, size_t end)
   return SealSection(name, image, start + kSectionChecksumOffset, {start, end});
 }
 
-// An E-port file gives a section for each port, each as the chip's DCBX template names it.
+// An E-port file gives a section for each port, each as the chip's DCBX template names it. Both
+// tables have only the common templates.
 BuildRules MpiRules(const char* name, uint32_t expected, ChipType chip) {
   const bool eport = expected == signature::kDcbx;
   return {.name = name,
@@ -28,7 +29,8 @@ BuildRules MpiRules(const char* name, uint32_t expected, ChipType chip) {
           .signatures = {{{}, {expected}}},
           .layout = eport ? EPortTableLayout() : MpiTableLayout(),
           .named_by = eport ? DcbxTemplateName(chip) : kMpiTemplateName,
-          .named_times = eport ? kEPortSections : 1};
+          .named_times = eport ? kEPortSections : 1,
+          .board_names = false};
 }
 
 TableLayout MakeMpiLayout() {
