@@ -289,11 +289,34 @@ struct Progress {
   void Note(const std::string& line) { failed_targets += " " + line; }
 };
 
+// The line of a chosen target that a walk ended before: it keeps its speed.
+std::string LeftUnchanged(const DeviceRecord& port, const TargetRecord& target) {
+  return Format(
+      "ptLVQ setting of target %s (HBA %u) was not changed! The previous settings remain "
+      "in force.",
+      ColonHex(target.wwpn()).c_str(), port.instance);
+}
+
 // Sets the speeds of all targets, or of those in the selection list, on the adapter. A speed that
-// the port cannot have ends the walk, as does one that came back damaged.
+// the port cannot have ends the walk, as does one that came back damaged; each chosen target after
+// it is named as left with its speed.
 Progress SetTargets(const DeviceRecord& port, bool all, SpeedChange& change) {
   Progress progress;
+  bool ended = false;
   for (const TargetRecord& target : port.targets()) {
+    if (ended) {
+      const bool chosen = all || FindDeviceInFlashDeviceBeaconList(target.wwpn());
+      if (chosen) {
+        const std::string line = LeftUnchanged(port, target);
+        change.lines.push_back({.port = &port,
+                                .target = &target,
+                                .rate = 0,
+                                .result = kLinkSpeedFailed,
+                                .refusal = line});
+        progress.Note(line);
+      }
+      continue;
+    }
     const BeaconTargetEntry* entry = FindDeviceInFlashDeviceBeaconList(target.wwpn());
     if (!entry && !all) continue;
     if (!entry) entry = FindTargetInBeaconList({});
@@ -311,7 +334,8 @@ Progress SetTargets(const DeviceRecord& port, bool all, SpeedChange& change) {
       progress.Note(line);
       progress.failure = kLinkSpeedRefused;
       change.failed = true;
-      break;
+      ended = true;
+      continue;
     }
     const int result = ApplyTargetSpeed(port, target, code, change);
     progress.last_rate = RateOf(code);
@@ -320,7 +344,7 @@ Progress SetTargets(const DeviceRecord& port, bool all, SpeedChange& change) {
       const TargetLine& line = change.lines.back();
       progress.Note(ResultLine(port, target, line.rate, line.result, line.held));
     }
-    if (change.damaged) break;
+    ended = change.damaged;
   }
   return progress;
 }

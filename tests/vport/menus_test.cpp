@@ -1,5 +1,6 @@
 // The virtual port, QoS and link speed menus.
 #include "fixture.h"
+#include "frame/format.h"
 #include "inventory/beacon_targets.h"
 #include "vport/qos/bandwidth_lists.h"
 #include "vport/qos/settings.h"
@@ -227,6 +228,29 @@ TEST(LinkSpeedMenu, OffersNo32GbOnA16GbModelOfA32GbChip) {
   UseMachine(R"({"base": "lab", "cards": {"1": {"ssdid": "0x029B"}}})");
   EXPECT_THAT(MenuItems(LinkSpeed(2, "1")),
               ElementsAre("1  Gbps", "2  Gbps", "4  Gbps", "8  Gbps", "16 Gbps"));
+}
+
+// Over all targets, a speed that came back damaged ends the change, as on the command line: the
+// put-back is said, and so is each target after it, which keeps its speed.
+TEST(LinkSpeedMenu, NamesEachTargetThatTheChangeEndedBefore) {
+  const std::vector<std::string> before = Fields(RunHost("-q 0"), "Tessaline Factor");
+  for (const bool menu : {true, false}) {
+    InjectFault("ZDSetTargetTLVQLinkSpeed nth=1 corrupt");
+    const Outcome run = menu ? LinkSpeed(0, "1,5,1,,0") : RunHost("-q 0 -targets 8");
+    InjectFault("");
+    EXPECT_TRUE(
+        run.Says("to target 50:06:01:68:b0:00:00:01 (HBA 0)! The previous contents have "
+                 "been written back and remain in force."))
+        << run;
+    for (const char* target : {"02", "03", "04"}) {
+      EXPECT_TRUE(
+          run.Says(Format("ptLVQ setting of target 50:06:01:68:b0:00:00:%s (HBA 0) was not "
+                          "changed! The previous settings remain in force.",
+                          target)))
+          << target << run;
+    }
+  }
+  EXPECT_EQ(Fields(RunHost("-q 0"), "Tessaline Factor"), before);
 }
 
 TEST(LinkSpeedMenu, AppliesOnlyWhatWasConfirmed) {

@@ -135,7 +135,12 @@ TEST(LinkSpeed, AFailedSetStoresWhatHoldsAndSaysIt) {
                               " (HBA  0).",
                           "Failed to apply new ptLVQ setting (8 Gbps) to target " + kSecondArray +
                               " (HBA 0)! The previous contents have been written back and remain "
-                              "in force."));
+                              "in force.",
+                          // The change ends there, and each target after it keeps its speed.
+                          "ptLVQ setting of target 50:06:01:68:b0:00:00:03 (HBA 0) was not "
+                          "changed! The previous settings remain in force.",
+                          "ptLVQ setting of target 50:06:01:68:b0:00:00:04 (HBA 0) was not "
+                          "changed! The previous settings remain in force."));
   EXPECT_THAT(Speeds("0"), ElementsAre("8 Gbps", before[1], before[2], before[3]));
   // A put-back that the adapter refused is read for what it left.
   const std::string damaged_second = "ZDSetTargetTLVQLinkSpeed nth=2 corrupt; ";
@@ -148,8 +153,8 @@ TEST(LinkSpeed, AFailedSetStoresWhatHoldsAndSaysIt) {
   for (const auto& [put_back, words] : kPutBacks) {
     const Outcome run = RunHostFaulted("-q 0 -targets 8", damaged_second + put_back);
     EXPECT_EQ(run.result, 230) << run;
-    EXPECT_EQ(Lines(run.out).back(), "Failed to apply new ptLVQ setting (8 Gbps) to target " +
-                                         kSecondArray + " (HBA 0)! " + words)
+    EXPECT_TRUE(run.HasLine("Failed to apply new ptLVQ setting (8 Gbps) to target " + kSecondArray +
+                            " (HBA 0)! " + words))
         << run;
   }
 
