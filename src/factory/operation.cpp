@@ -88,9 +88,9 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
   });
   if (ports.empty()) SayNoneServed(rules.no_match_text, rules.if_none);
 
-  // The status blocks of all ports share one document.
-  AllPortsDocument document(output.bXmlOutPut && !variant.text_only && !ports.empty(),
-                            variant.one_status);
+  // The status blocks of all ports make the one status of one document, which names the ports
+  // that failed.
+  AllPortsDocument document(output.bXmlOutPut && !variant.text_only && !ports.empty(), true);
   const ResultTest succeeded = variant.succeeded ? variant.succeeded : rules.succeeded;
   int result = rules.if_none;
   unsigned done = 0;

@@ -33,7 +33,6 @@ struct FactoryVariant {
   PortFilter fits = nullptr;      // in place of the chip types of the family
   bool tries_every_port = false;  // on all adapters, a port that does not fit counts as failed
   bool text_only = false;         // the work writes no XML
-  bool one_status = false;        // on all adapters, the ports' status blocks make one in XML
   // In place of those of the operation.
   std::optional<int> refused = {};
   std::optional<int> failed = {};

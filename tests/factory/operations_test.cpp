@@ -105,6 +105,22 @@ void CheckLoad(const Load& load) {
 
 const std::vector<uint32_t> kBothKesra = {kKesraCna, kKesraFc};
 
+// Over all adapters one document ends with one status, which names the port that failed.
+TEST(FactoryLoads, OverAllAdaptersEndTheirDocumentWithOneStatus) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})");
+  RunHost("-r 0 save port0.dat");
+  const Outcome clean = Factory("all --nvl port0.dat -zolt -x");
+  EXPECT_EQ(clean.result, 0) << clean;
+  EXPECT_EQ(XPath(clean.out, "concat(count(//Status), //Status)"), "1 0 ") << clean;
+  InjectFault("ZDUpdateNVRam port=2 status=0x20000070");
+  const Outcome failed = Factory("all --nvl port0.dat -zolt -x");
+  InjectFault("");
+  EXPECT_EQ(failed.result, 82) << failed;
+  EXPECT_EQ(XPath(failed.out, "concat(count(//Status), //Status, //ErrorMsg)"),
+            "1 1  Failed to update HBA parameters of selected HBA 2! ")
+      << failed;
+}
+
 TEST(FactoryLoads, OfTablesReachTheirFamilyAndRegion) {
   UseMachine(kEveryFamily);
   ASSERT_EQ(RunHost("-sp 4 save serdes.dat").result, 0);
