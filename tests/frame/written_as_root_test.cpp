@@ -72,7 +72,14 @@ TEST_P(Saves, RefuseALinkInPlaceOfTheirFile) {
   fs::create_symlink(fs::absolute(kVictim), file);
   const Outcome through = RunHost(GetParam().line);
   EXPECT_NE(through.result, 0) << through;
-  EXPECT_THAT(through.err, testing::HasSubstr(file + " is a symbolic link")) << through;
+  // A file that the library finds by itself is not even read through a link into a folder that
+  // anybody may write.
+  const std::string refusal = file == "/etc/agent.properties"
+                                  ? "Error: The agent settings file " + file +
+                                        " is not used: " + fs::absolute(kShared).string() +
+                                        " may be written by others!"
+                                  : file + " is a symbolic link";
+  EXPECT_THAT(through.err, testing::HasSubstr(refusal)) << through;
   EXPECT_EQ(ReadText(kVictim), "secret");
   EXPECT_EQ(ModeOf(kVictim), 0600U);
 
