@@ -25,6 +25,8 @@ int GetAdapterAlias(const DeviceRecord& port, std::string& alias, AliasKind kind
 // The alias for a report; empty when there is none.
 std::string AliasOf(const DeviceRecord& port, AliasKind kind);
 
+// A view of an alias whose file of record another user could change.
+inline constexpr int kAliasFileRefused = 1;
 inline constexpr int kAdapterAliasNotStored = 251;
 inline constexpr int kPortAliasNotStored = 253;
 // What holds after an alias that was not stored, as the reports read it.

@@ -1,11 +1,14 @@
 #include "info/aliases.h"
 
 #include "frame/console.h"
+#include "frame/paths.h"
 #include "frame/status.h"
 #include "frame/text.h"
+#include "frame/trusted_file.h"
 #include "inventory/device_list.h"
 #include "report/outcome.h"
 #include "xml/alias_element.h"
+#include "xml/document.h"
 
 namespace kavu {
 namespace {
@@ -41,6 +44,17 @@ int UpdateAdapterAlias(const DeviceRecord* port, const std::string& alias, Alias
 }
 
 int DisplayAdapterAlias(const DeviceRecord& port, AliasKind kind) {
+  // Another user could change the file of record: nothing of it is shown, and the refusal that
+  // names it fails the view.
+  if (const auto trusted = CheckFileTrust(Place::kAgentSettings, DRELGetGlobalAliasFileName());
+      trusted.untrusted) {
+    const std::string refusal =
+        RefusalText(Place::kAgentSettings, DRELGetGlobalAliasFileName(), *trusted.untrusted);
+    TrustedFileName(Place::kAgentSettings, DRELGetGlobalAliasFileName());  // said once
+    xml::Document document(output.bXmlOutPut);
+    document.Fail(refusal);
+    return kAliasFileRefused;
+  }
   const bool of_port = kind == AliasKind::kPort;
   const std::string alias = AliasOf(port, kind);
   const std::string wwpn = ColonHex(port.wwpn());

@@ -294,9 +294,15 @@ void PlantAgentSettings() {
     const Stamp planted = StampOf(kAgentFile);
     const std::string line = RefusalLine("agent settings file", kAgentFile, kAgentFile,
                                          of_another ? kAnotherOwner : kOthersWrite);
-    const Outcome shown = RunHost("-pa 1 view");
-    EXPECT_FALSE(shown.Says("planted")) << shown;
-    EXPECT_EQ(Occurrences(shown.err, line), 1u) << shown;
+    for (const char* view : {"-pa 1 view", "-ha 0 view", "-pa 1 view -x"}) {
+      const Outcome shown = RunHost(view);
+      EXPECT_NE(shown.result, 0) << view << shown;
+      EXPECT_FALSE(shown.Says("planted")) << view << shown;
+      EXPECT_EQ(Occurrences(shown.err, line), 1u) << view << shown;
+    }
+    EXPECT_THAT(RunHost("-pa 1 view -x").out,
+                testing::HasSubstr(Refusal("agent settings file", kAgentFile, kAgentFile,
+                                           of_another ? kAnotherOwner : kOthersWrite)));
     for (const char* change : {"-ha 0 rackA", "-pa 1 fabB"}) {
       const Outcome run = RunHost(change);
       EXPECT_NE(run.result, 0) << change << run;
