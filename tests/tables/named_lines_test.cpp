@@ -157,10 +157,13 @@ TEST_P(NamedLines, AreLoadedOrRefusedByTheNamesOfTheirLines) {
   EXPECT_GT(served, 0U) << table.kind << " is on no port of the machine";
 }
 
-// The dialects whose files no installed template names, so that their lines are held only to the
-// places of their key words: the payload areas of manufacturing (jump table, feature config, user
-// info, active and default config) and the DCBX search, which walks templates alone. Of the named
-// dialects, the PEP board config, flash layout and iSCSI files have no template either.
+// The dialects whose files nothing names: the library neither saves them nor has a layout of
+// their fields, since each file defines its own area, so their lines are held only to the places
+// of their key words. They are the payload areas of manufacturing (jump table, feature config,
+// user info, active and default config). The DCBX search reads no file but the installed
+// template, which is itself the names. Of the named dialects, the PEP board config and the flash
+// layout table, the iSCSI factory defaults and parameters and the global NVRAM have no template
+// or save either, and so are not in the registry.
 constexpr std::string_view kUnnamedDialects[] = {"jump table",    "feature config", "user info",
                                                  "R7N user info", "active config",  "DCBX"};
 
