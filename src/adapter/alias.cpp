@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "command/unread_reads.h"
 #include "frame/files.h"
 #include "frame/log.h"
 #include "frame/paths.h"
@@ -122,6 +123,12 @@ int GetAdapterAlias(const DeviceRecord& port, std::string& alias, AliasKind kind
 }
 
 std::string AliasOf(const DeviceRecord& port, AliasKind kind) {
+  // Not read, for another user could change the file of record: Unknown, which fails the report.
+  if (CheckFileTrust(Place::kAgentSettings, DRELGetGlobalAliasFileName()).untrusted) {
+    TrustedFileName(Place::kAgentSettings, DRELGetGlobalAliasFileName());  // said once
+    return ReadOrUnknown(port.instance, kind == AliasKind::kPort ? "the port alias" : "the alias",
+                         std::nullopt);
+  }
   std::string alias;
   GetAdapterAlias(port, alias, kind);
   return alias;

@@ -294,7 +294,8 @@ void PlantAgentSettings() {
     const Stamp planted = StampOf(kAgentFile);
     const std::string line = RefusalLine("agent settings file", kAgentFile, kAgentFile,
                                          of_another ? kAnotherOwner : kOthersWrite);
-    for (const char* view : {"-pa 1 view", "-ha 0 view", "-pa 1 view -x"}) {
+    // The reports that show aliases show them as Unknown, and fail.
+    for (const char* view : {"-pa 1 view", "-ha 0 view", "-pa 1 view -x", "-i 1"}) {
       const Outcome shown = RunHost(view);
       EXPECT_NE(shown.result, 0) << view << shown;
       EXPECT_FALSE(shown.Says("planted")) << view << shown;
