@@ -5,6 +5,7 @@
 #include "factory/factory_status.h"
 #include "factory/operations.h"
 #include "factory/versioned_update.h"
+#include "flash/card_walk.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
 #include "flash/update_status.h"
@@ -45,7 +46,6 @@ struct Run {
   bool one_status = false;
   std::optional<xml::Document> document = {};
   std::optional<xml::GatheredDocument> gathered = {};
-  CardGuard unread_cards = CardGuard(SayFailureAlways);
 
   // All the steps report into one XML document, which the first of them opens.
   void BeginStep() {
@@ -62,14 +62,6 @@ struct Run {
     if (!one_status) return void(PrintAlways(outcome));
     BeginStep();
     SayFailureAlways(outcome);
-  }
-  // The port that keeps this one from being written, since it or a port of its card could not be
-  // read, or any port could not be opened: it is named, once, and the run fails. Null when none.
-  const DeviceRecord* Blocked(const DeviceRecord& port) {
-    if (!port.identity_unread && !UnreadCardPort(port)) return nullptr;
-    BeginStep();
-    failed = true;
-    return unread_cards.Blocks(port);
   }
   // The end of the run, in the one status over all adapters.
   int End(int result) { return gathered ? gathered->End(result) : result; }
@@ -226,23 +218,35 @@ int DoConfigUpdatesAllHBAs(const std::string& image, bool all_ports, AdapterFami
              .all_ports = all_ports,
              .talk = family == kKesra ? Talk::kNothing : Talk::kEverything,
              .one_status = true};
-  const std::vector<DeviceRecord*> ports = SelectPorts(IsNotVirtualPort);
-  const std::vector<DeviceRecord*> firsts = OnePortPerAdapter(ports);
+  const std::vector<DeviceRecord*> firsts = OnePortPerAdapter(SelectPorts(IsNotVirtualPort));
+  const auto new_adapter = [&](const DeviceRecord& port) {
+    return std::ranges::find(firsts, &port) != firsts.end();
+  };
   bool supported = false;
-  for (const DeviceRecord* port : ports) {
-    const bool new_adapter = std::count(firsts.begin(), firsts.end(), port) != 0;
-    // Nothing tells the family of a port that could not be read: it is named. A card left as it
-    // was for another port's sake says so through its first port.
-    if (const DeviceRecord* unread = run.Blocked(*port)) {
-      if (unread != port && new_adapter && IsOfFamily(*port, family)) {
-        run.Fail(UpdateFailedWith(*port, kUpdateFailed));
-      }
-      continue;
-    }
-    if (!IsOfFamily(*port, family)) continue;
+  // Nothing tells the family of a port that could not be read: it is named, and fails the run. A
+  // card of which a port could not be read, or any while a port could not be opened, is not
+  // written, and says so through its first port.
+  const FlashWalk walk = {.say =
+                              [&](const Outcome& unread) {
+                                run.BeginStep();
+                                run.failed = true;
+                                return SayFailureAlways(unread);
+                              },
+                          .left =
+                              [&](const DeviceRecord& port, const DeviceRecord&) {
+                                run.BeginStep();
+                                run.failed = true;
+                                if (new_adapter(port) && IsOfFamily(port, family)) {
+                                  run.Fail(UpdateFailedWith(port, kUpdateFailed));
+                                }
+                                return kUpdateFailed;
+                              }};
+  WalkFlashCards(walk, [&](DeviceRecord& port) {
+    if (!IsOfFamily(port, family)) return kOk;
     supported = true;
-    UpdateOneOfAll(*port, new_adapter, image, run);
-  }
+    UpdateOneOfAll(port, new_adapter(port), image, run);
+    return kOk;
+  });
 
   if (run.failed) return run.End(kUpdateFailed);
   if (run.updated) return run.End(run.reboot ? kRebootRequired : kOk);

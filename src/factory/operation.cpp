@@ -1,5 +1,8 @@
 #include "factory/operation.h"
 
+#include <algorithm>
+
+#include "flash/card_walk.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
 #include "frame/console.h"
@@ -94,21 +97,35 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
   const ResultTest succeeded = variant.succeeded ? variant.succeeded : rules.succeeded;
   int result = rules.if_none;
   unsigned done = 0;
-  CardGuard unread_cards(PrintAlways);
-  for (const DeviceRecord* port : ports) {
-    // A port that could not be read is named and not written, and fails the run. A run through one
-    // port of each card writes the card's flash: nor is a card written of which a port could not
-    // be read, nor any while a port could not be opened.
-    const bool blocked = rules.every_port ? port->identity_unread && unread_cards.Blocks(*port)
-                                          : unread_cards.Blocks(*port) != nullptr;
-    if (blocked) {
-      result = kDeviceCallFailed;
-      continue;
-    }
-    result = RunVariant(operation.one, variant, *port,
-                        rules.file_per_port ? WithOwnFile(job, *port) : job);
+  const auto candidate = [&](const DeviceRecord& port) {
+    return std::ranges::find(ports, &port) != ports.end();
+  };
+  // A port that could not be read is named and not written, and fails the run. A run through one
+  // port of each card writes the card's flash: nor is a card written of which a port could not be
+  // read, nor any while a port could not be opened.
+  const FlashWalk walk = {.writes =
+                              [&](const DeviceRecord& port) {
+                                return !rules.every_port ||
+                                       (rules.writes_card && rules.writes_card(port));
+                              },
+                          .say =
+                              [&](const Outcome& unread) {
+                                PrintAlways(unread);
+                                return result = kDeviceCallFailed;
+                              },
+                          .left =
+                              [&](const DeviceRecord& port, const DeviceRecord& unread) {
+                                if (!candidate(port)) return kOk;
+                                if (rules.left) PrintAlways(rules.left(port, unread));
+                                return result = kDeviceCallFailed;
+                              }};
+  WalkFlashCards(walk, [&](DeviceRecord& port) {
+    if (!candidate(port)) return kOk;
+    result = RunVariant(operation.one, variant, port,
+                        rules.file_per_port ? WithOwnFile(job, port) : job);
     if (succeeded(result)) ++done;
-  }
+    return result;
+  });
   const bool failed = done < ports.size();
   if (failed) result = variant.failed.value_or(rules.failed);
   Trace("%s: returns %d", name.c_str(), result);

@@ -57,7 +57,11 @@ struct AllPortsRules {
   const char* unserved_text = nullptr;
   const char* no_match_text = nullptr;  // said when no port is of the family
   bool filters_ssdid = true;
-  bool every_port = false;      // not only those through which a card's flash is written
+  bool every_port = false;  // not only those through which a card's flash is written
+  // Of a run over every port, the ports whose write changes what their card keeps for all its
+  // ports, and what such a port says when its card was left for another's sake.
+  PortFilter writes_card = nullptr;
+  Outcome (*left)(const DeviceRecord& port, const DeviceRecord& unread) = nullptr;
   bool file_per_port = false;   // "<model>_<instance>_<path>"
   ResultTest succeeded = IsOk;  // unless all did, the result is `failed`; else the last port's
   int failed = kOk;

@@ -5,6 +5,7 @@
 #include "adapter/region_restore.h"
 #include "factory/factory_status.h"
 #include "factory/operation.h"
+#include "flash/card_walk.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
 #include "flash/update_status.h"
@@ -67,19 +68,26 @@ int ForEachAdapter(ChipSet chips, Writes writes, const PortVisitor& visit) {
   int last = kAdapterNotFound;
   bool visited = false;
   std::optional<int> failure;
-  CardGuard unread_cards(PrintAlways);
-  for (DeviceRecord* port : OnePortPerAdapter(SelectPorts(IsNotVirtualPort))) {
-    const bool blocked = writes == Writes::kCard || port->identity_unread;
-    if (blocked && unread_cards.Blocks(*port)) {
-      last = kDeviceCallFailed;
-      failure = failure.value_or(last);
-      continue;
-    }
-    if (!chips.Has(*port)) continue;
+  const auto fail = [&] {
+    last = kDeviceCallFailed;
+    failure = failure.value_or(last);
+    return last;
+  };
+  const FlashWalk walk = {.once_per_adapter = true,
+                          .writes = [&](const DeviceRecord&) { return writes == Writes::kCard; },
+                          .say =
+                              [&](const Outcome& unread) {
+                                PrintAlways(unread);
+                                return fail();
+                              },
+                          .left = [&](const DeviceRecord&, const DeviceRecord&) { return fail(); }};
+  WalkFlashCards(walk, [&](DeviceRecord& port) {
+    if (!chips.Has(port)) return kOk;
     visited = true;
-    last = visit(*port);
+    last = visit(port);
     if (!IsOkOrReboot(last)) failure = last;
-  }
+    return last;
+  });
   // No adapter of the family: the run did nothing, and must not end in silence.
   if (!visited && !failure) vumoPrint("%s", kNoAdaptersText);
   return failure.value_or(last);
@@ -276,21 +284,42 @@ int VFABFlashRegionEraseHBAPort(const DeviceRecord& port, uint32_t region) {
                          : WithInForce(Failure(kRegionEraseFailed, "Failed"), in_force));
 }
 
+namespace {
+
+// What an erasure over all adapters says of a port of a card that it left for another's sake.
+Outcome RegionLeftForCard(const DeviceRecord& port, uint32_t region, const DeviceRecord& unread) {
+  return Failure(kRegionEraseFailed,
+                 "Region 0x%x of %s was not erased while HBA %u, which may share its card, could "
+                 "not be read! Its previous contents are in force.",
+                 region, HbaName(port).c_str(), unread.instance);
+}
+
+}  // namespace
+
 int VFABEraseFlashRegionAllHBAs(uint32_t region, uint32_t ssdid) {
   if (SayIfNoAdapters()) return kAdapterNotFound;
   int last = kAdapterNotFound;
   bool any_failed = false;
-  for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
-    // Nothing tells whether a port that could not be read has the subsystem id: it is named.
-    if (port->identity_unread) {
-      PrintAlways(PortUnread(*port));
-      any_failed = true;
-      continue;
-    }
-    if (!PassesSsdidFilter(__func__, *port, ssdid)) continue;
-    last = VFABFlashRegionEraseHBAPort(*port, region);
+  // A region is of the card's flash. Nothing tells whether a port that could not be read has the
+  // subsystem id: it is named, and no card of which a port could not be read is erased, nor any
+  // while a port could not be opened.
+  const FlashWalk walk = {.say =
+                              [&](const Outcome& unread) {
+                                any_failed = true;
+                                return PrintAlways(unread);
+                              },
+                          .left =
+                              [&](const DeviceRecord& port, const DeviceRecord& unread) {
+                                if (!PassesSsdidFilter(__func__, port, ssdid)) return kOk;
+                                any_failed = true;
+                                return PrintAlways(RegionLeftForCard(port, region, unread));
+                              }};
+  WalkFlashCards(walk, [&](DeviceRecord& port) {
+    if (!PassesSsdidFilter(__func__, port, ssdid)) return kOk;
+    last = VFABFlashRegionEraseHBAPort(port, region);
     any_failed |= !IsOkOrReboot(last);
-  }
+    return last;
+  });
   return any_failed ? kSomeErasuresFailed : last;
 }
 

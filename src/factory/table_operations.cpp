@@ -1,4 +1,5 @@
 // The manufacturing operations that read or write data files.
+#include "adapter/nvram_write.h"
 #include "factory/eport.h"
 #include "factory/factory_status.h"
 #include "factory/nvram.h"
@@ -8,6 +9,7 @@
 #include "flash/update_report.h"
 #include "inventory/device_list.h"
 #include "nvram/load.h"
+#include "nvram/messages.h"
 #include "tables/board/board_config.h"
 #include "tables/board/board_status.h"
 #include "tables/board/dcbx_update.h"
@@ -71,6 +73,8 @@ constexpr FactoryOperation LoadNvram(std::span<const FactoryVariant> variants) {
                   .unserved = kAdapterNotFound,
                   .unserved_text = "This feature is not supported with selected HBA!",
                   .every_port = true,
+                  .writes_card = NvramStoreSwitchesCopy,
+                  .left = NvramLeftForCard,
                   .failed = kNvramWriteFailed}};
 }
 

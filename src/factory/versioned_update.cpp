@@ -6,6 +6,7 @@
 #include "factory/factory_status.h"
 #include "factory/operations.h"
 #include "factory/table_updates.h"
+#include "flash/card_walk.h"
 #include "flash/update_messages.h"
 #include "flash/update_report.h"
 #include "frame/console.h"
@@ -144,32 +145,40 @@ bool Completes(int result) {
 int UpdateAllPorts(const AllPorts& run, const std::string& name, AdapterFamily family) {
   if (SayIfNoAdapters()) return kNoPayloadAdapters;
   xml::GatheredDocument document(output.bXmlOutPut);
-  CardGuard unread_cards(SayFailureAlways);
   bool complete = true;
-  for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
-    if (unread_cards.Blocks(*port)) {
-      complete = false;
-      continue;
-    }
-    if (!run.chips.Has(*port)) continue;
+  std::optional<int> ended;  // by a file that could not be measured
+  const FlashWalk walk = {.say =
+                              [&](const Outcome& unread) {
+                                complete = false;
+                                return SayFailureAlways(unread);
+                              },
+                          .left =
+                              [&](const DeviceRecord&, const DeviceRecord& unread) {
+                                complete = false;
+                                return PortUnread(unread).result;
+                              }};
+  WalkFlashCards(walk, [&](DeviceRecord& port) {
+    if (ended || !run.chips.Has(port)) return kOk;
     const PayloadSearch found =
-        run.searches_payload ? FindPayload(*port, name) : PayloadSearch{name};
+        run.searches_payload ? FindPayload(port, name) : PayloadSearch{name};
     if (found.failure) SayFailureAlways(*found.failure);
     const std::optional<std::string>& path = found.path;
     if (!path) {
       complete = false;
-      continue;
+      return kOk;
     }
-    if (const auto refusal = MeasureFile(*path)) return document.End(SayFailureAlways(*refusal));
-    TableEnd end = run.update(port, *path, false, family);
+    if (const auto refusal = MeasureFile(*path)) return *(ended = SayFailureAlways(*refusal));
+    TableEnd end = run.update(&port, *path, false, family);
     const bool completes = Completes(end.result);
     // A write whose own status tells a success that the run counts as incomplete gets its line.
     if (!completes && !end.told && IsOkOrReboot(end.result)) {
-      end.told = OutcomeOf(run.table, *port, *path, end.result);
+      end.told = OutcomeOf(run.table, port, *path, end.result);
     }
     if (end.told) completes ? PrintAlways(*end.told) : SayFailureAlways(*end.told);
     complete &= completes;
-  }
+    return end.result;
+  });
+  if (ended) return document.End(*ended);
   return document.End(complete ? kOk : run.incomplete);
 }
 

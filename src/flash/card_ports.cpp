@@ -6,6 +6,7 @@
 #include "frame/log.h"
 #include "inventory/device_list.h"
 #include "inventory/port_status.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 namespace {
@@ -30,12 +31,18 @@ int UpdateFlashtoAdapterOtherPorts(const DeviceRecord& port, const std::string& 
   if (port.chip_type() > kChip5422) return kOk;
   int status = kNothingToUpdate;
   if (port.chip_type() < kChip5422 && g_bIsIA64Host) return status;
-  for (const DeviceRecord& other : GetMyDeviceList()) {
-    if (!IsOtherPhysicalPort(port, other) || other.wwnn() == port.wwnn()) continue;
-    status = DoStdBiosUpdate(other, path);
-    if (status == kOk) UpdateHBADeviceNodeProperty(other);
-  }
-  return status;
+  const WalkResult walked =
+      WalkReportPorts({.card = &port, .keeps_statuses = true},
+                      [&](const DeviceRecord& other) {
+                        if (!IsOtherPhysicalPort(port, other) || other.wwnn() == port.wwnn()) {
+                          return kOk;
+                        }
+                        status = DoStdBiosUpdate(other, path);
+                        if (status == kOk) UpdateHBADeviceNodeProperty(other);
+                        return status;
+                      },
+                      {.say_unread = Report});
+  return walked.unread.value_or(status);
 }
 
 const DeviceRecord& FindZDMDeviceToUpdateFlash(const DeviceRecord& port) {

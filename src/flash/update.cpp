@@ -24,6 +24,7 @@
 #include "inventory/device_list.h"
 #include "inventory/flash_position.h"
 #include "inventory/port_status.h"
+#include "report/port_walk.h"
 #include "xml/document.h"
 
 namespace kavu {
@@ -340,6 +341,14 @@ int updateOptionROMSingleHBA(const DeviceRecord* port, const std::string& path,
   if (!output.bMenu) {
     if (IsNeverUpdated(job.position)) return Refuse(port, NeitherUpdateNorSave(*port));
     if (all_ports) job.position = kFirstPort;
+  }
+  // An update of all the card's ports writes none of them while a port of the card could not be
+  // read, nor while any port could not be opened, since nothing tells which card that is on.
+  if (const DeviceRecord* unread = all_ports ? UnreadCardPort(*port) : nullptr) {
+    ports_updated = 0;
+    const Outcome left = UpdateFailedWith(*port, kUpdateFailed);
+    return Refuse(port, Failure(left.result, "%s %s", PortUnread(*unread).message.c_str(),
+                                left.message.c_str()));
   }
 
   const Outcome outcome = RunPath(job);

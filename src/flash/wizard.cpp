@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flash/card_walk.h"
 #include "flash/control_file.h"
 #include "flash/request.h"
 #include "flash/update.h"
@@ -103,18 +104,39 @@ int HandleAllPorts(Wizard wizard) {
   enum class Card { kUntouched, kFailed, kUpdated };
   std::vector<Card> cards;
   std::string previous_serial;
-  for (const DeviceRecord* port : SelectPorts(IsNotVirtualPort)) {
-    const std::string serial = GetAdapterSerialNo(*port);
-    if (wizard.oem || !SameWord(serial, previous_serial)) cards.push_back(Card::kUntouched);
+  // Whether the wizard goes on to this port: once a card was updated, its other ports share
+  // its flash.
+  const auto serves = [&](const DeviceRecord& port) {
+    const std::string serial = GetAdapterSerialNo(port);
+    if (wizard.oem || cards.empty() || !SameWord(serial, previous_serial)) {
+      cards.push_back(Card::kUntouched);
+    }
     previous_serial = serial;
-    if (cards.back() == Card::kUpdated) continue;
-
-    const int status = HandlePort(wizard, *port, port->model());
+    return cards.back() != Card::kUpdated;
+  };
+  // A port that could not be read, and each port of a card left as it was for its sake, fail the
+  // card that they stand for.
+  const FlashWalk walk = {.say =
+                              [&](const Outcome& unread) {
+                                cards.push_back(Card::kFailed);
+                                previous_serial.clear();
+                                return wizard.Tell(unread);
+                              },
+                          .left =
+                              [&](const DeviceRecord& port, const DeviceRecord&) {
+                                if (!serves(port)) return kOk;
+                                cards.back() = Card::kFailed;
+                                return wizard.Tell(UpdateFailedWith(port, kUpdateFailed));
+                              }};
+  WalkFlashCards(walk, [&](DeviceRecord& port) {
+    if (!serves(port)) return kOk;
+    const int status = HandlePort(wizard, port, port.model());
     if (status == kNoControlEntry || status == kUpdateNotRequired || status == kNothingToUpdate) {
-      continue;
+      return kOk;
     }
     cards.back() = IsWritten(status) ? Card::kUpdated : Card::kFailed;
-  }
+    return status;
+  });
   const auto count = [&](Card state) { return std::count(cards.begin(), cards.end(), state); };
   return wizard.Tell(Summary(count(Card::kUpdated), count(Card::kFailed)));
 }

@@ -7,6 +7,7 @@
 #include "frame/trusted_file.h"
 #include "inventory/device_list.h"
 #include "report/outcome.h"
+#include "report/port_walk.h"
 #include "xml/alias_element.h"
 #include "xml/document.h"
 
@@ -17,11 +18,20 @@ namespace {
 int SetCardAlias(const DeviceRecord& port, const std::string& alias) {
   bool found = false;
   int failures = 0;
-  for (const DeviceRecord& member : GetMyDeviceList()) {
-    if (!IsSameCard(member, port)) continue;
-    found = true;
-    if (SetAdapterAlias(member, alias, AliasKind::kAdapter) != 0) ++failures;
-  }
+  const CardWrites unread = {.say_unread = [&](const Outcome& outcome) {
+    ++failures;
+    return Report(outcome);
+  }};
+  WalkReportPorts(
+      {.card = &port, .keeps_statuses = true},
+      [&](const DeviceRecord& member) {
+        if (!IsSameCard(member, port)) return kOk;
+        found = true;
+        const int result = SetAdapterAlias(member, alias, AliasKind::kAdapter);
+        if (result != 0) ++failures;
+        return result;
+      },
+      unread);
   return found ? failures : 1;
 }
 

@@ -1,6 +1,7 @@
 #include "nvram/edc_settings.h"
 
 #include "adapter/flash_regions.h"
+#include "frame/format.h"
 #include "inventory/board_type.h"
 #include "nvram/all_ports.h"
 #include "nvram/image.h"
@@ -136,19 +137,31 @@ int XML_DisplayEDCSettings(const DeviceRecord& port, const EdcSettings& settings
 
 int DisplayAllAdapterEDCSettings() {
   return InOneDocument([](xml::Document& document) {
-    const std::vector<DeviceRecord*> ports = SelectPorts(IsFibreChannelPort);
     int succeeded = 0;
-    bool failed = ports.empty();
-    for (DeviceRecord* port : ports) {
-      if (!isVitesseEDCUpdateSupported(*port)) continue;
-      const bool good = DisplayAdapterEDCSettings(*port, xml::kBodyOnly) == kOk;
-      succeeded += good;
-      failed |= !good;
-    }
-    if (failed) {
-      return Report(
-          WithReboot(Failure(kEdcQueryIncomplete, "Unable to query all adapters (%d of %zu)",
-                             succeeded, ports.size())));
+    bool failed = false;
+    // A port that could not be read is named, in its place in text and under -x in the status.
+    PortFailures unread;
+    const CardWrites naming = {.say_unread = [&](const Outcome& outcome) {
+      failed = true;
+      unread.Add(outcome);
+      if (!output.bXmlOutPut) Report(outcome);
+      return outcome.result;
+    }};
+    const WalkResult walked = WalkReportPorts(
+        {.filter = IsFibreChannelPort, .keeps_statuses = true},
+        [&](DeviceRecord& port) {
+          if (!isVitesseEDCUpdateSupported(port)) return kOk;
+          const int result = DisplayAdapterEDCSettings(port, xml::kBodyOnly);
+          succeeded += result == kOk;
+          failed |= result != kOk;
+          return result;
+        },
+        naming);
+    if (failed || walked.visited == 0) {
+      const std::string summary =
+          Format("Unable to query all adapters (%d of %u)", succeeded, walked.visited);
+      const std::string told = output.bXmlOutPut ? unread.After(summary) : summary;
+      return Report(WithReboot(Failure(kEdcQueryIncomplete, "%s", told.c_str())));
     }
     // Ports without the chip were passed over; when all were, none was found.
     if (succeeded == 0) return Report(Failure(kAdapterNotFound, kNoAdaptersText));

@@ -172,20 +172,32 @@ int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written) {
     document.SetStatus({});
     LastResult total;
     PortFailures failures;  // the words of each port that failed, which name it
-    for (const DeviceRecord& port : GetMyDeviceList()) {
-      const std::string serial_number =
-          AsFileNameText(PrintableDeviceText(GetAdapterSerialNoFromAPIs(port)));
-      const std::string path =
-          PrefixFileName(name, Format("%u_%s_", port.instance, serial_number.c_str()));
-      if (written) *written = path;
-      const int result = SaveNVRAMToFile(port, path);
-      total.Add(result, result == kAdapterUnsupported);
-      const Outcome outcome = PlainSaveOutcome(port, path, result);
+    const auto tell = [&](const Outcome& outcome) {
       failures.Add(outcome);
       if (outcome.failed) document.Fail(failures.text());
       if (!output.bXmlOutPut) Report(outcome);
       PauseInMenus();
-    }
+      return outcome.result;
+    };
+    // A port that could not be read is named, and no file is written of it.
+    const CardWrites unread = {.say_unread = [&](const Outcome& outcome) {
+      total.Add(outcome.result, false);
+      return tell(outcome);
+    }};
+    WalkReportPorts(
+        {.keeps_statuses = true},
+        [&](const DeviceRecord& port) {
+          const std::string serial_number =
+              AsFileNameText(PrintableDeviceText(GetAdapterSerialNoFromAPIs(port)));
+          const std::string path =
+              PrefixFileName(name, Format("%u_%s_", port.instance, serial_number.c_str()));
+          if (written) *written = path;
+          const int result = SaveNVRAMToFile(port, path);
+          total.Add(result, result == kAdapterUnsupported);
+          tell(PlainSaveOutcome(port, path, result));
+          return result;
+        },
+        unread);
     return total.value();
   });
 }

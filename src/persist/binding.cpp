@@ -1,7 +1,9 @@
 #include "persist/binding.h"
 
+#include <set>
 #include <utility>
 
+#include "adapter/region_restore.h"
 #include "frame/console.h"
 #include "frame/scope_guard.h"
 #include "inventory/device_configuration.h"
@@ -152,26 +154,43 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
   // A port that could not be read, or whose bindings could not be, is named and fails the
   // command; the store holds all ports' bindings, so none is saved. The ports' statuses are
   // gathered into the summary's.
-  const PortWalk ports = {.filter = IsNotFcoeFunction,
-                          .combine = Combine::kLast,
-                          .all_or_none = true,
-                          .reads_first = ReadBindings};
-  const WalkResult walk = WalkReportPorts(ports, [&](const DeviceRecord& port) {
-    FreePersistentDeviceList();
-    int result = BindAllTargets(port);
-    if (result == kOk) {
-      result = saveTargetData(&port);
-    } else {
-      // Each port that was not bound says why: a port without targets too, which is no failure.
-      const Outcome outcome =
-          result == kTargetNotFound ? NoDevicesOn(port) : BindingsRefused(port, result);
-      output.bXmlOutPut ? refused.Add(outcome.message) : void(Report(outcome));
-    }
-    if (result != kOk && result != kTargetNotFound) {
-      failure = result;
-    }
-    return result;
-  });
+  const PortWalk ports = {
+      .filter = IsNotFcoeFunction, .combine = Combine::kLast, .all_or_none = true};
+  // A port that the change left, whose own bindings could be worked out, says so with what holds.
+  std::set<const DeviceRecord*> unworked;
+  const CardWrites left = {
+      .reads_first =
+          [&](const DeviceRecord& port) {
+            const int result = ReadBindings(port);
+            if (result != kOk) unworked.insert(&port);
+            return result;
+          },
+      .left_unchanged =
+          [&](const DeviceRecord& port) {
+            if (unworked.contains(&port)) return;
+            const Outcome outcome =
+                WithInForce(BindingsNotSaved(port, kPersistentReadFailed), kPreviousKeptText);
+            output.bXmlOutPut ? refused.Add(outcome.message) : void(Report(outcome));
+          }};
+  const WalkResult walk = WalkReportPorts(
+      ports,
+      [&](const DeviceRecord& port) {
+        FreePersistentDeviceList();
+        int result = BindAllTargets(port);
+        if (result == kOk) {
+          result = saveTargetData(&port);
+        } else {
+          // Each port that was not bound says why: a port without targets too, which is no failure.
+          const Outcome outcome =
+              result == kTargetNotFound ? NoDevicesOn(port) : BindingsRefused(port, result);
+          output.bXmlOutPut ? refused.Add(outcome.message) : void(Report(outcome));
+        }
+        if (result != kOk && result != kTargetNotFound) {
+          failure = result;
+        }
+        return result;
+      },
+      left);
   document.SetStatus(SummaryOf(walk, refused));
   if (failure != kOk) return failure;
   return walk.unread.value_or(walk.result);

@@ -11,6 +11,7 @@
 #include "persist/stored_data.h"
 #include "report/adapter_header.h"
 #include "report/lines.h"
+#include "report/port_walk.h"
 #include "report/target_text.h"
 #include "report/value_text.h"
 #include "xml/writer.h"
@@ -238,8 +239,15 @@ int XML_EmitSelectiveLuns(const DeviceRecord* port, const TargetRecord* target,
   } else if (target) {
     document.Fail("Invalid Target/Device Combination");
   } else {
-    for (const DeviceRecord& each : GetMyDeviceList()) {
-      readable &= EmitPort(each, nullptr, {true, false, target_elements});
+    // A port that could not be read is named in the status, and shown not.
+    const WalkResult walked = WalkReportPorts({.keeps_statuses = true}, [&](DeviceRecord& each) {
+      const bool read = EmitPort(each, nullptr, {true, false, target_elements});
+      readable &= read;
+      return read ? kOk : kPersistentReadFailed;
+    });
+    if (walked.unread && framing.document) {
+      document.Fail(WithFailures(readable ? "" : kStoreUnreadableText, walked));
+      return readable ? *walked.unread : kPersistentReadFailed;
     }
   }
   if (readable || !framing.document) return kOk;

@@ -1,6 +1,7 @@
 #include "persist/unbinding.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "command/state.h"
 #include "failover/file_changes.h"
@@ -167,14 +168,19 @@ int removeAllTargetPersistentDataSpecificHBA(const DeviceRecord* port) {
 int DeleteAllTargetPersistentBindingAllHBAs() {
   if (GetMyDeviceList().empty()) return kAdapterNotFound;
   const DeviceRecord* failed = nullptr;
-  // Every port's store is read before any port's bindings are removed: a port whose store could
-  // not be read is named, and leaves them all.
-  for (const DeviceRecord& port : GetMyDeviceList()) {
-    if (ReadStore(port) != kOk) failed = &port;
-  }
-  const bool all_read = failed == nullptr;
-  for (const DeviceRecord& port : GetMyDeviceList()) {
-    if (all_read && removeAllTargetPersistentDataSpecificHBA(&port) != kOk) failed = &port;
+  const auto each_port = [&](const std::function<int(const DeviceRecord& port)>& step) {
+    return WalkReportPorts({.keeps_statuses = true}, [&](const DeviceRecord& port) {
+      if (step(port) != kOk) failed = &port;
+      return kOk;
+    });
+  };
+  // Every port's store is read before any port's bindings are removed: a port that could not be
+  // read, or whose store could not be, is named, and leaves them all.
+  const WalkResult read = each_port(ReadStore);
+  if (read.unread) return *read.unread;
+  if (!failed) {
+    each_port(
+        [](const DeviceRecord& port) { return removeAllTargetPersistentDataSpecificHBA(&port); });
   }
   if (failed) return ReportNotDeleted(*failed);
   if (command.bSetFeatures) return kOk;

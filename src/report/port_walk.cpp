@@ -204,16 +204,19 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
     const std::vector<DeviceRecord*> ports = WalkedPorts(walk);
     if (AnyOf(ports, [](const DeviceRecord* port) { return port->identity_unread; })) {
       stopped = kDeviceCallFailed;
-    } else if (walk.reads_first) {
+    } else if (walk.reads_first || writes.reads_first) {
       for (const DeviceRecord* port : ports) {
-        const int result = walk.reads_first(*port);
+        const int result = walk.reads_first ? walk.reads_first(*port) : writes.reads_first(*port);
         if (result != kOk && !stopped) stopped = result;
       }
     }
   }
   WalkResult total = Walk(walk, [&](DeviceRecord& port) {
     if (port.identity_unread) return name_unread(port, PortUnread(port));
-    if (stopped) return *stopped;
+    if (stopped) {
+      if (writes.left_unchanged) writes.left_unchanged(port);
+      return *stopped;
+    }
     const bool card = walk.card_wide || (writes.writes_card && writes.writes_card(port));
     if (const DeviceRecord* other = card ? UnreadCardPort(port) : nullptr) {
       const int named = name_unread(*other, PortUnread(*other));

@@ -150,6 +150,10 @@ struct CardWrites {
   // Says what the walk tells of a port that it could not read, in place of its own words, and
   // gives the result: for a change that gathers what its ports say in their order.
   std::function<int(const Outcome& unread)> say_unread;
+  // With `all_or_none`, in place of its `reads_first`, and what holds on a port that the change
+  // left after another port stopped it. The port's result stays that of the port that stopped it.
+  std::function<int(const DeviceRecord& port)> reads_first;
+  std::function<void(const DeviceRecord& port)> left_unchanged;
 };
 
 struct WalkResult {

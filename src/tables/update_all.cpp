@@ -122,6 +122,14 @@ Outcome PreloadCheckFailure(const DeviceRecord& port, const std::string& path, i
   }
 }
 
+// Whether a refusal of a preload file tells of the file, or of a port that it is not for, rather
+// than of a read of the port that failed, which fails the run.
+bool RefusesTheFile(int status) {
+  if (status == kNvramReadFailed || status == kNoMemory) return false;
+  return IsPreloadFileFailure(status) || status == kDriverUnsupported ||
+         status == kPreloadFileVersionUnknown || status == kModelUnsupported;
+}
+
 std::optional<Outcome> RefusePreloadFile(const ChosenRegionRun& run, const DeviceRecord& port,
                                          const std::string& path) {
   if (const int status = GetFwPreloadVersionFromFile(port, path)) {
@@ -159,6 +167,9 @@ int RunChosenRegion(const ChosenRegionRun& run, uint32_t region, const std::stri
   const auto update = [&](const DeviceRecord& port) -> std::optional<PortEnd> {
     if (region == zdm::region::kFirmwarePreload) {
       if (auto refusal = RefusePreloadFile(run, port, path)) {
+        if (!RefusesTheFile(refusal->result)) {
+          return ReportForPort(&port, NamingPort(port, *refusal));
+        }
         return PortEnd(ReportForPort(nullptr, *refusal), false);
       }
     } else if (region != zdm::region::kSerdes && region != zdm::region::kMpiConfig) {
@@ -223,26 +234,47 @@ int UpdateAllHBAsWithSpecificFlashRegionFromFile(uint32_t region, const std::str
 int UpdateFWPreloadTableToAllHBAs(const std::string& name, AdapterFamily family, uint32_t ssdid) {
   if (GetMyDeviceList().empty()) return ReportFailure(kNoPayloadAdapters, kNoAdaptersText);
   bool all_up_to_date = true;
-  for (const DeviceRecord& port : GetMyDeviceList()) {
-    if (isVirtualPortHBA(port) || port.chip_type() < kChip2532 || !ShipsPreloadTable(family)) {
-      continue;
-    }
-    if (ssdid != kAnySubsystemDevice && ssdid != port.ssdid()) {
-      Trace("UpdateFWPreloadTableToAllHBAs: Skipping HBA 0x%4X 0x%4X", port.ssdid(), ssdid);
-      continue;
-    }
-    const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
-    if (!ids) return Report(NvramUnreadable(port));
-    const PayloadFile found = FindMatchingPayloadFile(name, ids->device, ids->vendor);
-    if (found.refusal) return Report(*found.refusal);
-    const std::optional<std::string>& path = found.path;
-    if (!path) {
-      Trace("UpdateFWPreloadTableToAllHBAs: No %s for HBA %u", name.c_str(), port.instance);
-    } else if (const auto refusal = RefuseUnreadableFile(*path)) {
-      return Report(*refusal);
-    }
-    all_up_to_date &= path && BringUpToDate(port, *path);
-  }
+  std::optional<int> ended;  // by a failure that ends the run
+  // The table is a region of the card's flash: a port that could not be read is named, and no card
+  // is written of which a port could not be read, nor any while a port could not be opened.
+  const CardWrites card = {.left_for_card =
+                               [&](const DeviceRecord&, const DeviceRecord& unread) {
+                                 all_up_to_date = false;
+                                 return PortUnread(unread).result;
+                               },
+                           .say_unread =
+                               [&](const Outcome& unread) {
+                                 all_up_to_date = false;
+                                 return Report(unread);
+                               }};
+  const PortWalk walk = {.keeps_statuses = true, .card_wide = true};
+  WalkReportPorts(
+      walk,
+      [&](const DeviceRecord& port) {
+        if (ended || isVirtualPortHBA(port) || port.chip_type() < kChip2532 ||
+            !ShipsPreloadTable(family)) {
+          return kOk;
+        }
+        if (ssdid != kAnySubsystemDevice && ssdid != port.ssdid()) {
+          Trace("UpdateFWPreloadTableToAllHBAs: Skipping HBA 0x%4X 0x%4X", port.ssdid(), ssdid);
+          return kOk;
+        }
+        const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+        if (!ids) return *(ended = Report(NvramUnreadable(port)));
+        const PayloadFile found = FindMatchingPayloadFile(name, ids->device, ids->vendor);
+        if (found.refusal) return *(ended = Report(*found.refusal));
+        const std::optional<std::string>& path = found.path;
+        if (!path) {
+          Trace("UpdateFWPreloadTableToAllHBAs: No %s for HBA %u", name.c_str(), port.instance);
+        } else if (const auto refusal = RefuseUnreadableFile(*path)) {
+          return *(ended = Report(*refusal));
+        }
+        const bool up_to_date = path && BringUpToDate(port, *path);
+        all_up_to_date &= up_to_date;
+        return up_to_date ? kOk : kPreloadUpdateFailed;
+      },
+      card);
+  if (ended) return *ended;
   return all_up_to_date ? 0 : kPreloadUpdateFailed;
 }
 

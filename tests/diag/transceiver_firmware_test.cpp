@@ -262,11 +262,12 @@ TEST(Edc, AllAdaptersNameEachPortThatFailed) {
   UseEdcBoards();
   WriteText("f", OneBlock() + kEndOfFile);
   InjectFault("ZDWriteSFPData port=2 status=0x20000070");
-  const Outcome text = ExpectRun("-sfp all --load f", 0);
+  // A port that failed fails the run, though another succeeded.
+  const Outcome text = ExpectRun("-sfp all --load f", 433);
   EXPECT_TRUE(text.Says("HBA instance 0: EDC firmware updated successfully.\n")) << text;
   EXPECT_TRUE(text.Says("HBA instance 2: Failed to update Vitesse edc firmware: error 0x20000070"))
       << text;
-  const Outcome xml = ExpectRun("-sfp all --load f -x", 0);
+  const Outcome xml = ExpectRun("-sfp all --load f -x", 433);
   EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
   EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ") << xml;
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
@@ -283,7 +284,7 @@ TEST(Edc, AllAdaptersNameEachPortThatFailed) {
   ChangeMachine(R"({"edc": {"errors": 0}})");
   InjectFault("ZDReadSFPData port=0 status=0x20000070");
   EXPECT_EQ(
-      XPath(ExpectRun("-sfp all --info status -x", 0).out, "/Corvane/ErrorMsg"),
+      XPath(ExpectRun("-sfp all --info status -x", 440).out, "/Corvane/ErrorMsg"),
       " Unable to update Flash to all HBAs (2 of 4 completed)! HBA instance 0: Failed to read "
       "Vitesse edc firmware status: error 0x20000070 (Unknown driver status) ");
 }

@@ -525,5 +525,40 @@ TEST(Exports, WriteAPayloadOnlyWhereItIsNewer) {
   EXPECT_EQ(ReadFlash(0, kFirmwarePreload, 8).back(), 16);
 }
 
+// A port whose layout could not be read fails the update of all ports, which names it, rather than
+// being taken for one that the file does not fit.
+TEST(TablesOfAllPorts, FailWhenAPortCouldNotBeRead) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})");
+  ASSERT_EQ(RunHost("-u 0 save F").result, 0);
+  InjectFault("ZDGetOptionRomLayout port=0 status=0x20000070");
+  const Outcome text = RunHost("-u all F.dat");
+  const Outcome xml = RunHost("-u all F.dat -x");
+  InjectFault("");
+  EXPECT_EQ(text.result, 38) << text;
+  EXPECT_TRUE(text.HasLine("HBA instance 0: File validation return with error 38!")) << text;
+  EXPECT_EQ(xml.result, 38) << xml;
+  EXPECT_EQ(XPath(xml.out, "concat(count(//Status), normalize-space(//Status))"), "11") << xml;
+  EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"),
+            "HBA instance 0: File validation return with error 38!")
+      << xml;
+}
+
+// The export's payload over all ports is a region of each card's flash: while a port could not be
+// opened no card is written, and the port is named.
+TEST(Exports, WriteNoPayloadWhileAPortCouldNotBeOpened) {
+  UseMachine(R"({"cards": [{"device": "0x2261", "ports": 2}, {"device": "0x2261", "ports": 2}]})");
+  const std::string file = Edited(Template("pfwa27xx.dat"), "File Version Major", "10");
+  WriteText(InstalledFile("x1077x0299/p.dat"), WithChecksumLowered(file, 13 << 24));
+  InjectFault("ZDOpenDevice port=0 status=0x20000070");
+  Discover();
+  ForgetDeviceCalls();
+  const Outcome run =
+      Capture([] { return KAVU_UpdateFWPreloadTableFromFileToAllHBAs("p.dat", 7); });
+  InjectFault("");
+  EXPECT_EQ(run.result, 350) << run;
+  EXPECT_TRUE(run.HasLine("Unable to query adapter information (HBA 0)!")) << run;
+  EXPECT_EQ(FlashWrites(), 0);
+}
+
 }  // namespace
 }  // namespace kavu::test

@@ -251,24 +251,27 @@ int SweepPorts(Sweep sweep, PortCommand run, xml::Document& document) {
   unsigned succeeded = 0;
   bool failed = false;
   bool refused = false;
+  int last_failure = kOk;  // of a port, which the run ends with when another port succeeded
   const WalkResult walked = WalkReportPorts(walk, [&](const DeviceRecord& port) {
     if (refused || !isVitesseEDCUpdateSupported(port)) return kOk;
     if (updates && !UpdatesFlash(CheckPortUpdateOption(port, false))) return kOk;
     if (!GetUserEdcInputs()) {
       ReportFailure(kFeatureUnavailable, "%s", kFeatureUnavailableText);
       failed = updates;
+      if (updates) last_failure = kFeatureUnavailable;
       refused = true;  // and no further port is tried
       return kOk;
     }
-    const bool good = run(port, *GetUserEdcInputs()) == kOk;
-    succeeded += good;
-    failed |= !good;
+    const int result = run(port, *GetUserEdcInputs());
+    succeeded += result == kOk;
+    failed |= result != kOk;
+    if (result != kOk) last_failure = result;
     return kOk;
   });
 
   Outcome summary;
   if (failed || walked.result != kOk) {
-    summary = Failure(succeeded > 0 ? kOk : kEdcFailedEverywhere,
+    summary = Failure(succeeded > 0 ? last_failure : kEdcFailedEverywhere,
                       "Unable to update %s to all HBAs (%u of %zu completed)!",
                       updates ? "edc firmware" : "Flash", succeeded,
                       updates ? GetMyDeviceList().size() : SelectPorts(walk.filter).size());

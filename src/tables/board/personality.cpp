@@ -183,8 +183,24 @@ int RunOnAllPorts(bool reboot, const Step& step, bool once_per_card = false) {
     }
     return output.bXmlOutPut ? outcome.result : Report(outcome);
   };
-  // A port that could not be read is named and left as it is, and fails the command.
-  const WalkResult walked = WalkReportPorts({.filter = IsKesraPort, .keeps_statuses = true}, visit);
+  // A port that could not be read is named and left as it is, and fails the command. What a card
+  // keeps is not changed through one port of it while another could not be read, nor while any
+  // port could not be opened: each of its ports says that it keeps its personality.
+  const CardWrites card = {
+      .left_for_card = [&](const DeviceRecord& port, const DeviceRecord& unread) {
+        if (output.bXmlOutPut) XML_EmitHBAHeaderFooter(&port, true, true);
+        const Outcome left = WithInForce(
+            Failure(kPersonalityNotChanged,
+                    "Failed to change adapter personality of HBA %u (%s) while HBA %u, which may "
+                    "share its card, could not be read!",
+                    port.instance, DisplayModel(port).c_str(), unread.instance),
+            kPreviousKeptText);
+        failures.Add(left);
+        document.Fail(failures.text());
+        return output.bXmlOutPut ? left.result : Report(left);
+      }};
+  const PortWalk walk = {.filter = IsKesraPort, .keeps_statuses = true, .card_wide = once_per_card};
+  const WalkResult walked = WalkReportPorts(walk, visit, card);
   if (walked.unread) document.Fail(WithFailures(failures.text(), walked));
   return walked.result;
 }
