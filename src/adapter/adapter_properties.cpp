@@ -59,6 +59,7 @@ int FindAdapter(std::string_view setting, const Wwn& (DeviceRecord::*name)() con
   const std::string extracted(setting.substr(suffix - kWwnTextLength - 1, kWwnTextLength));
   CoreTrace("String WWN extracted: %s\n", extracted.c_str());
   CoreTrace("String WWN converted: %s\n", strtoupper(extracted).c_str());
+  // Not a walk: the port whose name the setting holds.
   for (const DeviceRecord& port : GetDeviceList()) {
     if (SameWord(ColonHex((port.*name)()), extracted)) return static_cast<int>(port.instance);
   }

@@ -130,6 +130,7 @@ void ShutDown(bool free_records) {
     CoreUninitialize();
   } else {
     OSSStopCorePollingLoop();
+    // Not a walk: the clean-up closes every port it opened.
     for (DeviceRecord& port : GetDeviceList()) DeleteDevice(port);
   }
   CoreTrace("CoreUnintialize done...");

@@ -54,6 +54,7 @@ int ReportPort(DeviceRecord* port) {
 }
 
 void PrintPciLocations(const DeviceRecord& port) {
+  // Not a walk: the PCI locations of the port's card, as discovery read them.
   for (const DeviceRecord* other : SelectPorts(IsNotVirtualPort)) {
     if (!IsSameCard(*other, port)) continue;
     PrintFormattedField("PCI Location", "PCI bus %d device %d function %d",

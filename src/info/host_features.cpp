@@ -43,6 +43,7 @@ const char* SupportedAs(const DeviceRecord& port, Feature feature) {
 }  // namespace
 
 bool CheckAdapterSupportedFeature(Feature feature) {
+  // Not a walk: the first port that offers the feature.
   for (const DeviceRecord& port : GetMyDeviceList()) {
     if (const char* name = SupportedAs(port, feature)) {
       Trace("CheckAdapterSupportedFeature: %s supported", name);

@@ -92,6 +92,7 @@ bool DetectLinuxVmWareDriver() {
 }
 
 bool DetectLinuxSysFSDriver() {
+  // Not a walk: the first port whose driver tells its kind.
   for (const DeviceRecord& port : GetMyDeviceList()) {
     if (isCurrDriverType(port, "-k")) return true;
     if (!isCurrDriverType(port, ".k")) return false;

@@ -276,6 +276,7 @@ int UpdateDeviceConfiguration(const DeviceRecord& port, FoSource destination) {
 
 int ApplyDeviceConfiguration() {
   int result = -1;
+  // Not a walk: the driver's configuration holds every port; it stops at the first that fails.
   for (const DeviceRecord& port : GetDeviceList()) {
     result = SaveDeviceConfiguration(port);
     if (result == 0) result = UpdateDeviceConfiguration(port, FoSource::kLive);

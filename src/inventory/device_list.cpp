@@ -85,6 +85,7 @@ void DeleteDevice(const DeviceRecord& port) {
 }
 
 void RemoveAllDevicesFromDeviceList() {
+  // Not a walk: the list closes the ports it holds.
   for (const DeviceRecord& port : g_DeviceList) DeleteDevice(port);
   InitDeviceList();
 }

@@ -240,6 +240,7 @@ void CoreSetTargestLUNDiscoveryOption(int value) {
 
 int CoreInitializeDevices() {
   OpenPorts();
+  // Not a walk: discovery reads what each port's targets are.
   for (const DeviceRecord& port : GetDeviceList()) {
     if (!port.opened) continue;  // it has no handle to ask through
     if (CoreIsDriverWithRemotePortInfoSupport(port)) {
@@ -274,6 +275,7 @@ namespace {
 // The command line's records hold copies of the handles that a rebuild has just closed, and a
 // closed handle's number may come back for another port. A virtual port shares its card's.
 void FollowReopenedPorts(const std::map<zdm::Handle, const DeviceRecord*>& reopened) {
+  // Not a walk: the records follow the handles of the ports discovery reopened.
   for (DeviceRecord& port : GetMyDeviceList()) {
     const auto found = reopened.find(port.handle);
     if (found == reopened.end()) {
@@ -296,6 +298,7 @@ int CoreReinitializeDevices() {
   CoreInitializeDevices();
   OSSUpdateCoreDevices();
   std::map<zdm::Handle, const DeviceRecord*> reopened;
+  // Not a walk: the state of each port before the rebuild, which its new record keeps.
   for (const DeviceRecord& old_port : before) {
     if (DeviceRecord* port = FindDeviceInDeviceList(old_port)) {
       port->DeviceStatus = old_port.DeviceStatus & (kPortDown | kPortDownReported);
@@ -336,6 +339,7 @@ int CoreTargetDeviceReplacement(const DeviceRecord& port, const TargetIdentity& 
 
 int CoreHandleTargetBeacon() {
   zdm::Status status = zdm::kOk;
+  // Not a walk: discovery sets each target's beacon as its stored state says.
   for (const DeviceRecord& port : GetDeviceList()) {
     for (TargetRecord& target : port.targets()) {
       if (!LoadBeaconState(port, target)) {

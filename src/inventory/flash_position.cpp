@@ -59,6 +59,7 @@ FlashPosition CheckAdapterFlashUpdateStatus(const DeviceRecord& port, bool per_p
 
 int GetPortIndexOEM(const DeviceRecord& port) {
   int index = -1;
+  // Not a walk: the place of the port among the boards of its type.
   for (const DeviceRecord& other : GetMyDeviceList()) {
     if (index == 1) index = -1;
     if (IsSameBoardType(other, port)) ++index;
@@ -70,6 +71,7 @@ int GetPortIndexOEM(const DeviceRecord& port) {
 int GetNumberOfPortsOEMHBA(const DeviceRecord& port) {
   constexpr int kFullGroup = 3;
   int count = 0;
+  // Not a walk: the place of the port among the boards of its type.
   for (const DeviceRecord& other : GetMyDeviceList()) {
     if (count == kFullGroup) count = 0;
     if (IsSameBoardType(other, port)) ++count;

@@ -64,6 +64,7 @@ DeviceList SortAdapterList(const DeviceList& core) {
   const PortSelection selection;
   DeviceList ports;
   int ostinel_ports = 0;
+  // Not a walk: the command line's list is built from discovery's.
   for (const DeviceRecord& port : core) {
     if (selection.Skips(port)) continue;
     CorrectArrayTypes(port);
@@ -90,6 +91,7 @@ bool DetectQoSTypeInconsistenciesPerHBA(const DeviceList& vports) {
 // The virtual ports of one port share one kind of QoS, and each value fits its kind.
 void NormalizeQoS(DeviceList& vports) {
   const bool mixed = DetectQoSTypeInconsistenciesPerHBA(vports);
+  // Not a walk: the QoS of a port's virtual ports, as the list is built.
   for (DeviceRecord& vport : vports) {
     if (!HasQoSChip(vport)) continue;
     zdm::BeaconControl& qos = vport.BeaconControl;
@@ -116,6 +118,7 @@ DeviceList CopyVirtualPorts(const DeviceRecord& physical, bool vmware) {
 DeviceList AddVirtualPortsToAdapterList(const DeviceList& physical_ports) {
   const bool vmware = DetectLinuxVmWareDriver();
   DeviceList ports;
+  // Not a walk: the list is built with each port's virtual ports behind it.
   for (const DeviceRecord& physical : physical_ports) {
     ports.push_back(physical);
     ports.splice(ports.end(), CopyVirtualPorts(physical, vmware));
@@ -131,6 +134,7 @@ DeviceList AddVirtualPortsToAdapterList(const DeviceList& physical_ports) {
 // Brings the ports of each card together, and keeps their order within it.
 DeviceList BuildDRELDeviceList(const DeviceList& ports) {
   std::map<std::string, DeviceList> cards;
+  // Not a walk: the list is sorted by card.
   for (const DeviceRecord& port : ports) cards[GetSerialNo(port)].push_back(port);
   DeviceList ordered;
   for (auto& [serial, card] : cards) ordered.splice(ordered.end(), card);
@@ -141,6 +145,7 @@ DeviceList BuildDRELDeviceList(const DeviceList& ports) {
 // opened or read gets one by its instance alone: its names and model are not its own.
 void BuildAdapterEntryList(DeviceList& ports) {
   const SubSystemList supported = LoadSupportedAdapters();
+  // Not a walk: the list is built, with an adapter entry and a model for each port.
   for (DeviceRecord& port : ports) {
     AdapterEntry& entry = CreateNewAdapter();
     if (port.identity_unread) {
@@ -177,6 +182,7 @@ void BuildDRELDevices() {
   DeviceList& ports = GetMyDeviceList();
   ports = BuildDRELDeviceList(AddVirtualPortsToAdapterList(SortAdapterList(GetDeviceList())));
   BuildAdapterEntryList(ports);
+  // Not a walk: the list is built, with an adapter entry and a model for each port.
   for (DeviceRecord& port : ports) {
     if (!isVirtualPortHBA(port)) updateModelStrForSingleBIOSHBA(port);
     if (isSingleBIOSChipOEM(port) == kSingleBiosOem) UpdateHBAVersionForOEM(port);

@@ -150,6 +150,7 @@ bool LeadsItsCard(const DeviceRecord& port) {
 
 int UpdateOtherPortDeviceNodeProperty(const DeviceRecord& port, const zdm::NodeProperty& fresh) {
   int result = kAdapterNotFound;
+  // Not a walk: the records of the card's other ports take the versions read through this one.
   for (DeviceRecord& other : GetMyDeviceList()) {
     if (GetPortIndex(other) == GetPortIndex(port) || !IsOtherPortOfCard(other, port)) continue;
     TakeVersions(other, fresh);
@@ -274,6 +275,7 @@ int UpdateHBADeviceNodeProperty(const DeviceRecord& port) {
     return kNodePropertyUnreadable;
   }
   int result = 0;
+  // Not a walk: the records of this port take the versions read through it.
   for (DeviceRecord& listed : GetMyDeviceList()) {
     if (!HaveSameNames(listed, port)) continue;
     TakeVersions(listed, fresh);

@@ -172,6 +172,7 @@ TargetRecord* FindTargetInTargetListByWWPN(const DeviceRecord& port, const Wwn& 
 
 TargetRecord* FindTargetInTargetListPrim(const Wwn* wwnn, const Wwn& wwpn) {
   const auto matches = [&](const TargetRecord& target) { return !wwnn || target.wwnn() == *wwnn; };
+  // Not a walk: the first target of that name on any port.
   for (const DeviceRecord& port : GetDeviceList()) {
     if (TargetRecord* target = port.targets().Find(wwpn, matches)) return target;
   }
@@ -180,6 +181,7 @@ TargetRecord* FindTargetInTargetListPrim(const Wwn* wwnn, const Wwn& wwpn) {
 
 TargetRecord* FindTarget(const Wwn& wwnn, const Wwn& wwpn) {
   TargetRecord* last = nullptr;
+  // Not a walk: the last target of both names on any port.
   for (const DeviceRecord& port : GetMyDeviceList()) {
     if (TargetRecord* target = FindTargetByWWNNAndWWPNInTargetList(port, wwnn, wwpn)) last = target;
   }
@@ -187,6 +189,7 @@ TargetRecord* FindTarget(const Wwn& wwnn, const Wwn& wwpn) {
 }
 
 TargetRecord* FindTargetInAllDeviceList(const Wwn& wwpn) {
+  // Not a walk: the first target of that name on any port.
   for (const DeviceRecord& port : GetMyDeviceList()) {
     if (TargetRecord* target = FindTargetInTargetListByWWPN(port, wwpn)) return target;
   }
@@ -206,6 +209,7 @@ uint32_t GetDiscTargetCount(const DeviceRecord& port) {
 
 uint32_t GetTotalTargetCount() {
   uint32_t total = 0;
+  // Not a walk: the number of targets that discovery found.
   for (const DeviceRecord& port : GetMyDeviceList()) total += GetDiscTargetCount(port);
   return total;
 }
@@ -228,6 +232,7 @@ std::string GetDeviceTypeStr(const TargetRecord& target) {
 const char* GetSCSIPeripheralType(uint32_t type) { return NameOf(type & UINT8_MAX).scsi_name; }
 
 void CoreInitializeTargets() {
+  // Not a walk: every LUN's requested data starts as the data read.
   for (const DeviceRecord& port : GetMyDeviceList()) {
     for (TargetRecord& target : port.targets()) {
       for (LunRecord& lun : target.luns) lun.RequestedLunData = lun.LunData;

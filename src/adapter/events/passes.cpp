@@ -120,6 +120,7 @@ void TakeStatus(const Audience& audience, DeviceRecord& port, uint32_t seen) {
 // Whether an event asks for a rebuild.
 bool HandleEvents(const Audience& audience, DeviceList& ports) {
   bool rebuild = false;
+  // Not a walk: the events that each port's driver queued, which follow discovery.
   for (DeviceRecord& port : ports) {
     if ((port.PortControlFlags & kPortEventsEnabled) == 0) {
       CoreTrace("%s: Skipping Device [%s] (AEN Unsupported)", audience.pass,
@@ -233,6 +234,7 @@ int CoreHandleAEN() {
 
 int CoreHandlePortStateChange() {
   bool rebuild = false;
+  // Not a walk: discovery follows each port's state.
   for (DeviceRecord& port : GetDeviceList()) {
     if (RefreshPortProperty(port) != zdm::kOk) {
       CoreLogMessage(kLogError,
@@ -248,6 +250,7 @@ int CoreHandlePortStateChange() {
 }
 
 int CoreHandleLunPathChange() {
+  // Not a walk: discovery follows the paths of each port's LUNs.
   for (const DeviceRecord& port : GetDeviceList()) {
     if ((port.PortControlFlags & kPortLunFailover) == 0) continue;
     for (TargetRecord& target : port.targets()) {

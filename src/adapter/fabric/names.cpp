@@ -104,6 +104,7 @@ int CoreGetAdjacentAdapterPortName(const DeviceRecord& port, Wwn& name) {
 
 int CoreUpdateFabricWWN() {
   int result = kOk;
+  // Not a walk: discovery keeps the fabric names in each port's record.
   for (DeviceRecord& port : GetDeviceList()) {
     CoreGetPrincipalFabricWWN(port, port.DevicePortProperty.principal_fabric_name);
     result = CoreGetAdjacentFabricWWN(port, port.DevicePortProperty.adjacent_fabric_name);

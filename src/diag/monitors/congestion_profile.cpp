@@ -184,6 +184,7 @@ int ConfigureAdapterSCMRProfile(DeviceRecord& port, bool all_ports) {
   // Names, once, each port that keeps the card from being written.
   const auto blocked = [&](const DeviceRecord& member) {
     bool any = false;
+    // Not a walk: the card's ports that keep it from being written, each named once.
     for (const DeviceRecord* other : CardPortsToName(member)) any |= card.Blocks(*other) != nullptr;
     return any;
   };

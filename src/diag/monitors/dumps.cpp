@@ -189,6 +189,7 @@ int GetAdapterMpiFwDumpAll(const DeviceRecord* port, const std::string& path) {
   xml::Document document(output.bXmlOutPut);
   document.OmitStatus();  // each port writes its own
   int result = kAdapterNotFound;
+  // Not a walk: the card's ports share one dump, which the first that answers saves.
   for (const DeviceRecord* member : SelectCardPorts(*port, IsNotVirtualPort)) {
     if (output.bXmlOutPut) XML_EmitHBAHeaderFooter(member, true, true);
     Outcome outcome = SaveMpiDump(*member, path);

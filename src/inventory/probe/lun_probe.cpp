@@ -240,6 +240,7 @@ std::string GetSingleTargetsOSMapping(const DeviceRecord& port, const TargetReco
 }
 
 void CoreUpdateLunOSDeviceName() {
+  // Not a walk: discovery reads the system's name of each LUN.
   for (const DeviceRecord& port : GetDeviceList()) {
     for (TargetRecord& target : port.targets()) {
       RefreshTargetProperty(port, target);

@@ -59,6 +59,7 @@ std::string UnreadNote(const std::vector<const DeviceRecord*>& ports) {
   const auto add = [&](const std::optional<Outcome>& unread) {
     if (unread) note += (note.empty() ? "" : "\n") + unread->message;
   };
+  // Not a walk: the note of what the menu's list could not read.
   for (const DeviceRecord* port : ports) {
     if (port->identity_unread || port->targets().incomplete()) add(PortUnread(*port));
     for (const TargetRecord& target : port->targets()) add(UnreadLuns(*port, target));

@@ -127,6 +127,7 @@ PortPick MENU_Display_Select_HBA_Port(const std::string& title, uint8_t type_opt
   if (GetMyDeviceList().empty()) return {VUMO_RETURN_TO_PREV_MENU};
   PortMenu menu(title, ItemStyle::kSelfNumbered, VUMO_RETURN_TO_PREV_MENU);
   CardBoundary cards;
+  // Not a walk: the menu lists the ports to pick one from.
   for (DeviceRecord& port : GetMyDeviceList()) {
     if (menu.SkipsUnread(port)) continue;
     const bool starts_card = cards.StartsCard(port);
@@ -140,6 +141,7 @@ PortPick MENU_Display_HBA_Optional(const std::string& title, const PortListOptio
   PortMenu menu(title, ItemStyle::kLastNumbered, VUMO_RETURN_TO_MAIN_MENU);
   CardBoundary cards;
   int port_number = 1;
+  // Not a walk: the menu lists the ports to pick one from.
   for (DeviceRecord& port : GetMyDeviceList()) {
     if (menu.SkipsUnread(port)) continue;
     const bool starts_card = cards.StartsCard(port);
@@ -162,6 +164,7 @@ PortPick MENU_Display_Select_MULTIPLE_HBAs_For_OptionROMCmd(const std::string& t
   if (ports.empty()) return {VUMO_RETURN_TO_PREV_MENU};
   PortMenu menu(title, ItemStyle::kLastNumbered, VUMO_RETURN_TO_MAIN_MENU);
   CardBoundary cards;
+  // Not a walk: the menu lists the ports to pick one from.
   for (DeviceRecord& port : ports) {
     if (menu.SkipsUnread(port)) continue;
     const bool starts_card = cards.StartsCard(port);
@@ -189,6 +192,7 @@ PortPick MENU_Display_Select_HBA_Level(const std::string& title, FlashTask task)
   PortMenu menu(title, ItemStyle::kSelfNumberedWide, VUMO_RETURN_TO_PREV_MENU);
   CardBoundary cards;
   size_t listed_ports = 0;
+  // Not a walk: the menu lists the ports to pick one from.
   for (DeviceRecord& port : GetMyDeviceList()) {
     if (menu.SkipsUnread(port) || isVirtualPortHBA(port)) continue;
     ++listed_ports;

@@ -164,6 +164,7 @@ Pick MENU_Display_Select_Luns_From_ALL_HBAS() {
   if (GetMyDeviceList().empty()) return {kNoPorts};
   std::vector<PickEntry> entries;
   std::vector<const DeviceRecord*> listed;
+  // Not a walk: the menu lists the LUNs of every port to pick one from.
   for (DeviceRecord& port : GetMyDeviceList()) {
     if (isFCOeHBA(port)) continue;
     AddLunsOf(port, entries);

@@ -43,6 +43,7 @@ int DetectAndAdjustQoSInconsistenciesPerHBA(const DeviceRecord& port) {
 
 int DetectAndReAdjustQoSSettings() {
   int result = 0;
+  // Not a walk: discovery's own pass over its list, which no command runs.
   for (const DeviceRecord& port : GetDeviceList()) {
     if (IsFibreChannelPort(port) && IsQoSSupportedDevice(port.device_id())) {
       result = DetectAndAdjustQoSInconsistenciesPerHBA(port);
