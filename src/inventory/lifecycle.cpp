@@ -123,6 +123,7 @@ DeviceList AddVirtualPortsToAdapterList(const DeviceList& physical_ports) {
     ports.push_back(physical);
     ports.splice(ports.end(), CopyVirtualPorts(physical, vmware));
   }
+  // Not a walk: the virtual ports that no port lists join the list, unread.
   for (const DeviceRecord& vport : GetDeviceList()) {
     const auto placed = [&](const DeviceRecord& port) { return port.instance == vport.instance; };
     if (!vport.opened || !isVirtualPortHBA(vport) || AnyOf(ports, placed)) continue;
