@@ -136,15 +136,12 @@ int XML_EmitTargetPersistBinding(const DeviceRecord* port, xml::Framing framing)
     if (status != kOk) document.Fail(kStoreUnreadableText);
     return status;
   }
-  // A port that could not be read is named, shown not, and fails the report.
-  bool unreadable = false;
+  // A port that could not be read, or whose store could not be, is named and fails the report.
   const WalkResult walked = WalkReportPorts({}, [&](const DeviceRecord& each) {
     const int status = XML_EmitJustOneHBATargetPersistBinding(each, framing.adapter);
-    unreadable |= status != kOk;
-    return status;
+    return status == kOk ? kOk : ReportStoreUnreadable(each, status);
   });
-  if (walked.result != kOk)
-    document.Fail(WithFailures(unreadable ? kStoreUnreadableText : "", walked));
+  if (walked.result != kOk) document.Fail(WithFailures("", walked));
   return walked.result;
 }
 
