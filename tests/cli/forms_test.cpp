@@ -63,6 +63,7 @@ TEST(ExportsOverAllPorts, NameTheUpdatesAndReportsOfEveryPort) {
     EXPECT_TRUE(exports.contains(name)) << name;
   }
   EXPECT_FALSE(exports.contains("KAVU_UpdateFlashWizardSingleHBA"));
+  EXPECT_FALSE(exports.contains("KAVU_SaveLunDataAll"));
   EXPECT_FALSE(exports.contains("KAVU_DisplayAllInformationByDevNum"));
 }
 

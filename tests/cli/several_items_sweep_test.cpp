@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <map>
+#include <numeric>
 #include <ostream>
 #include <set>
 #include <string>
@@ -14,7 +17,10 @@
 
 #include "cli/awaiting_fix.h"
 #include "cli/family.h"
+#include "command/operation.h"
+#include "frame/bytes.h"
 #include "support/box.h"
+#include "support/forms.h"
 #include "support/images/description.h"
 #include "support/menu.h"
 #include "support/run.h"
@@ -29,144 +35,307 @@ constexpr char kTwoZolts[] =
 // The same at 16 Gbps, where FEC may be changed.
 constexpr char kTwoZoltsAt16G[] = R"({"link": {"speed": 22}, "cards": [
     {"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})";
+// Two 0x2532 cards with the dispersion compensation chip.
+constexpr char kTwoEdcCards[] = R"({"cards": [{"device": "0x2532", "ssdid": "0x0176", "ports": 2},
+    {"device": "0x2532", "ssdid": "0x0176"}]})";
 
 // What a line needs beforehand: files that port 0 saves, and the records that a line changes.
 void SavedPreload() { RunHost("-u 0 save table.dat"); }
 void SavedBoardConfig() { RunHost("-sp 0 save table.dat"); }
 void SavedParameters() { RunHost("-r 0 save port0.dat"); }
-void SavedGlobalNvram() { RunHost("-r 0 save global.dat"); }
+// Lab's 0x2532 keeps the global NVRAM.
+void SavedGlobalNvram() { RunHost("-r 3 save global.dat"); }
 void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
+void SavedRawRegion() { RunHost("-vfaboem 0 --rfd 0xBA board.bin"); }
 void ZoltImage() { WriteBytes("new.bin", BuildImage("zolt")); }
 void PepTable() {
   WriteText("pep.dat",
             "Signature [0-FFFFFFFFh] = 5A4F4C49\nVersion [0-FFFFFFFFh] = 1030000\n"
             "Checksum [0-FFFFFFFFh] = 0\nLength [0-FFFFFFFFh] = 80\n");
 }
+// 256 bytes of EDC firmware as objcopy writes them.
+void EdcFirmware() {
+  Bytes firmware(256);
+  std::iota(firmware.begin(), firmware.end(), 0);
+  WriteBytes("edc.bin", firmware);
+  ASSERT_EQ(std::system("objcopy -I binary -O ihex --change-addresses 0x40 edc.bin edc.hex"), 0);
+}
 void BoundTargets() { RunHost("-p all bind all"); }
 void TwoVirtualPorts() { RunHost("-vp 0 create auto 2"); }
+void SmartSanOn() { RunHost("-ss all --enable"); }
+void FcPersonality() { RunHost("-pc all --type fc"); }
 
-// A line over several items, on the machine where its items are.
+// A line over several items, on the machine where it does something.
 struct ItemLine {
   const char* machine;
   std::string line;
-  // The instance whose calls fail.
-  std::string port = "1";
+  // The line changes what the adapters hold or a file; a report changes nothing.
+  bool changes = false;
   void (*prepare)() = nullptr;
   // Why the line is swept in text alone, if it is: its XML is no document that parses.
   std::string_view text_only = {};
+  // It updates the flash, which is not rolled back (docs/flash-update.md).
+  bool updates_flash = false;
+  // The port whose items the line walks, when it walks those of one port: only its calls fail.
+  // Empty for a line over all ports or a card's, which every port in turn fails.
+  std::string port = {};
 };
 
 std::ostream& operator<<(std::ostream& stream, const ItemLine& swept) {
-  return stream << swept.machine << ": " << swept.line << " (port " << swept.port << ")";
+  return stream << swept.machine << ": " << swept.line;
 }
 
-// Of each command word, its lines over several items: over `all`, a card's `--ports`, a port's
-// targets and LUNs, or all its virtual ports; the operands are the help's. A word without lines
-// says why it acts on one item. Every word of the parser must be here, so that a word added later
-// is swept once it takes `all`.
-struct WordLines {
-  std::string_view word;  // the first of its forms
+// A form of the parser's table: its word, and what tells it from the word's other forms.
+// kEveryOtherForm stands for each form of the word that no other row names and that has no
+// call of its own for "all".
+constexpr Operation kEveryOtherForm = static_cast<Operation>(INT32_MIN);
+struct FormKey {
+  std::string_view word;
+  Operation operation = Operation::kNone;
+  Flag when = nullptr;
+  std::string_view tail_word = {};
+
+  bool Fits(const CommandForm& form) const {
+    return word == form.word && tail_word == form.tail_word &&
+           (operation == kEveryOtherForm || (operation == form.operation && when == form.when));
+  }
+};
+
+// Of each form, its lines over several items: over `all`, a card's `--ports`, a port's targets
+// and LUNs, or all its virtual ports; the operands are the help's. A form without lines says why.
+struct FormLines {
+  FormKey form;
   std::vector<ItemLine> lines;
-  std::string_view one_item = {};
+  std::string_view why_not = {};
 };
 
-// A word whose table takes `all`, but whose command refuses it: kRefusedOverAll holds its line.
+// A form whose table takes `all`, but whose command refuses it: kRefusedOverAll holds its line.
 constexpr std::string_view kRefusesAll = "refuses all";
+// A factory form that compares or does nothing, on one port as on all.
+constexpr std::string_view kDoesNothing = "does nothing, on one port as on all";
+// A factory load whose file and family no line here makes yet: TheFormsNotYetSwept lists them.
+constexpr std::string_view kNotYetSwept = "not yet swept";
 
-const WordLines kWordLines[] = {
-    {"-a", {}, "one port's authentication"},
-    {"-b", {{kTwoZolts, "-b all new.bin", "1", ZoltImage}}},
-    {"-bbcr",
-     {{kTwoZolts, "-bbcr all --info"},
-      {kTwoZolts, "-bbcr all --enable 8"},
-      {kTwoZolts, "-bbcr 0 --enable 8 --ports"}}},
-    {"-c", {{"lab", "-c all"}}},
-    {"-cna", {{"converged", "-cna all --updatecfg mpi.dat", "1", SavedMpiTable}}},
-    {"-ctp", {}, "a ping of one target"},
-    {"-dm", {{"lab", "-dm all general"}}},
-    {"-dport", {{kTwoZolts, "-dport 0 --enable --ports"}}},
-    {"-e", {{kTwoZolts, "-e all view"}}},
-    {"-ei", {}, "the host's event log"},
-    {"-fcep", {}, "an echo to one port of the fabric"},
-    {"-fcoe", {}, "one bridge chip"},
-    {"-fcp", {}, "a ping of one target"},
-    {"-fec",
-     {{kTwoZoltsAt16G, "-fec all --info"},
-      {kTwoZoltsAt16G, "-fec all --disable"},
-      {kTwoZoltsAt16G, "-fec 0 --disable --ports"}}},
-    {"-fg", {}, "one port's fabric"},
-    {"-fs", {}, "one port's switch"},
-    {"-ftr", {}, "a route to one target"},
-    {"-fwdump", {}, "one port's dump"},
-    {"-g", {{"lab", "-g"}}},
-    {"-gnvl", {{kTwoZolts, "-gnvl all global.dat", "1", SavedGlobalNvram}}},
-    {"-gs", {}, kRefusesAll},
-    {"-ha", {}, "one port's alias"},
-    {"-i", {{"lab", "-i all"}, {"lab", "-i all sfp"}}},
-    {"int", {}, "the menus"},
-    {"-kl", {}, kRefusesAll},
-    {"-kr", {}, kRefusesAll},
-    {"-l", {{"lab", "-l 0", "0"}}},
-    {"-lcb", {}, "one port's beacon"},
-    {"-ls", {}, kRefusesAll},
-    {"-lunqos", {}, "one target's LUNs"},
-    {"-m", {{"lab", "-m 0 select all", "0", BoundTargets}}},
-    {"-mbiv", {}, "one adapter's image sets"},
-    {"-mpidump", {}, kRefusesAll},
-    {"-n",
-     {{kTwoZolts, "-n all FR 1024"}, {kTwoZolts, "-n all default"}, {"lab", "-n all FR 1024"}}},
-    {"-p",
-     {{"lab", "-p all view"},
-      {"lab", "-p all bind all"},
-      {"lab", "-p all unbind all", "1", BoundTargets}}},
-    {"-pa", {}, "one port's alias"},
-    {"-pc", {{"converged", "-pc all --info", "2"}}},
-    {"-pcl", {{kTwoZolts, "-pcl all pep.dat", "1", PepTable}}},
-    {"-pl", {}, "one target's LUN names"},
-    {"-pn", {}, "one port's serial number"},
-    {"-q", {{"lab", "-q all"}, {"lab", "-q all -targets 8"}}},
-    {"-qos", {}, "one port's virtual ports, which no branch runs"},
-    {"-r", {{kTwoZolts, "-r all port0.dat", "1", SavedParameters}}},
-    {"-rdp", {}, "one port's diagnostic parameters"},
-    {"-scm",
-     {{kTwoZolts, "-scm 0 --disable --ports"}, {kTwoZolts, "-scm 0 --profile AC 2 --ports"}}},
-    {"-sd", {{"lab", "-sd all"}}},
-    {"-sfp", {{"lab", "-sfp all --info version"}}},
-    {"-sfpupdate", {}, "one port's transceiver"},
-    {"-sp", {{kTwoZolts, "-sp all table.dat", "1", SavedBoardConfig}}},
-    {"-ss", {{"lab", "-ss all --info"}, {kTwoZolts, "-ss all --enable"}}},
-    {"-t", {{"lab", "-t all"}, {"lab", "-t 1"}}},
-    {"-tb", {}, kRefusesAll},
-    {"-tm", {}, kRefusesAll},
-    {"-tp", {{"lab", "-tp all"}}},
-    {"-tr", {}, kRefusesAll},
-    {"-trace", {}, "one port's trace"},
-    {"-u", {{kTwoZolts, "-u all table.dat", "1", SavedPreload}}},
-    {"-v", {}, "the library's version"},
-    {"-vfaboem",
-     {{"converged", "-vfaboem all --brc", "2"},
-      {"converged", "-vfaboem all --rfe 0xBA 243", "2"},
-      {kTwoZolts, "-vfaboem all --ufc new.bin -zolt", "1", ZoltImage}}},
-    {"-vp",
-     {{"lab", "-vp 0 create auto 2", "0"},
-      {"lab", "-vp 0 list all", "0", TwoVirtualPorts},
-      {"lab", "-vp 0 delete all", "0", TwoVirtualPorts}}},
-    {"-z", {{"lab", "-z all"}, {"lab", "-z 1"}}},
+using enum Operation;
+using S = CommandState;
+
+FormKey Word(std::string_view word) { return {word, kEveryOtherForm}; }
+FormKey Factory(std::string_view tail_word, Operation operation) {
+  return {"-vfaboem", operation, nullptr, tail_word};
+}
+
+const FormLines kFormLines[] = {
+    {Word("-a"), {}, "one port's authentication"},
+    {{"-b"},
+     {{kTwoZolts, "-b all new.bin", true, ZoltImage},
+      {kTwoZolts, "-b 0 new.bin --ports", true, ZoltImage}}},
+    {{"-bbcr", kBbcrInfo},
+     {{kTwoZolts, "-bbcr all --info"}, {kTwoZolts, "-bbcr 0 --info --ports"}}},
+    {{"-bbcr", kBbcrEnable},
+     {{kTwoZolts, "-bbcr all --enable 8", true}, {kTwoZolts, "-bbcr 0 --enable 8 --ports", true}}},
+    {{"-bbcr", kBbcrDisable}, {{kTwoZolts, "-bbcr all --disable 0", true}}},
+    {{"-bbcr", kBbcrStatistics}, {}, kRefusesAll},
+    {{"-c"}, {{"lab", "-c all"}}},
+    {{"-cna", kCnaUpdateConfig},
+     {{"converged", "-cna all --updatecfg mpi.dat", true, SavedMpiTable}}},
+    {Word("-cna"), {}, "one port's converged settings; only the MPI table takes all"},
+    {Word("-ctp"), {}, "a ping of one target"},
+    {{"-dm", kDmiGeneral}, {{"lab", "-dm all general"}}},
+    {{"-dm", kDmiDetails}, {{"lab", "-dm all details"}}},
+    {{"-dm", kDmiSave}, {}, kRefusesAll},
+    {{"-dport", kDPortInfo}, {{kTwoZolts, "-dport 0 --info --ports"}}},
+    {{"-dport", kDPortEnable}, {{kTwoZolts, "-dport 0 --enable --ports", true}}},
+    {Word("-dport"), {}, "one port's diagnostic test, or the card's ports as the lines above"},
+    {{"-e", kBiosBootShow}, {{kTwoZolts, "-e all view"}}},
+    {{"-e", kBootShow}, {{"lab", "-e all view --uefi"}}},
+    {Word("-e"), {}, "one port's boot settings"},
+    {Word("-ei"), {}, "the host's event log"},
+    {Word("-fcep"), {}, "an echo to one port of the fabric"},
+    {Word("-fcoe"), {}, "one bridge chip"},
+    {Word("-fcp"), {}, "a ping of one target"},
+    {{"-fec", kFecInfo},
+     {{kTwoZoltsAt16G, "-fec all --info"}, {kTwoZoltsAt16G, "-fec 0 --info --ports"}}},
+    {{"-fec", kFecEnable}, {{kTwoZoltsAt16G, "-fec all --enable", true}}},
+    {{"-fec", kFecDisable},
+     {{kTwoZoltsAt16G, "-fec all --disable", true},
+      {kTwoZoltsAt16G, "-fec 0 --disable --ports", true}}},
+    {{"-fec", kFecStatistics}, {}, kRefusesAll},
+    {{"-fec", kFecClear}, {{kTwoZoltsAt16G, "-fec all --clear", true}}},
+    {Word("-fg"), {}, "one port's fabric"},
+    {Word("-fs"), {}, "one port's switch"},
+    {Word("-ftr"), {}, "a route to one target"},
+    {Word("-fwdump"), {}, "one port's dump"},
+    {{"-g"}, {{"lab", "-g"}}},
+    {{"-gnvl"}, {{"lab", "-gnvl all global.dat", true, SavedGlobalNvram}}},
+    {{"-gs"}, {}, kRefusesAll},
+    {Word("-ha"), {}, "one port's alias"},
+    {{"-i", kGeneralInfo}, {{"lab", "-i all"}}},
+    {{"-i", kVpd}, {{"lab", "-i all vpd"}}},
+    {{"-i", kPciFunction}, {{"lab", "-i all pci"}}},
+    {{"-i", kFlashVersions}, {{"lab", "-i all flash"}}},
+    {{"-i", kTransceiverCheck}, {{"lab", "-i all sfp"}}},
+    {{"-i", kReferenceClock}, {{kTwoZolts, "-i all rclock"}}},
+    {Word("int"), {}, "the menus"},
+    {{"-kl"}, {}, kRefusesAll},
+    {{"-kr"}, {}, kRefusesAll},
+    {Word("-l"), {{"lab", "-l 0", false, nullptr, {}, false, "0"}}},
+    {Word("-lcb"), {}, "one port's beacon"},
+    {{"-ls"}, {}, kRefusesAll},
+    {Word("-lunqos"), {}, "one target's LUNs"},
+    {Word("-m"), {{"lab", "-m 0 select all", true, BoundTargets, {}, false, "0"}}},
+    {Word("-mbiv"), {}, "one adapter's image sets"},
+    {Word("-mpidump"), {}, kRefusesAll},
+    {{"-n"},
+     {{kTwoZolts, "-n all FR 1024", true},
+      {kTwoZolts, "-n all default", true},
+      {"lab", "-n all FR 1024", true}}},
+    {{"-p", kNone, &S::bViewPersistentBinding}, {{"lab", "-p all view", false, BoundTargets}}},
+    {{"-p", kNone, &S::bAutoSetPersistentBinding}, {{"lab", "-p all bind all", true}}},
+    {{"-p", kNone, &S::bRemovePersistentBinding},
+     {{"lab", "-p all unbind all", true, BoundTargets}}},
+    {Word("-p"), {}, "one port's binding of one target"},
+    {Word("-pa"), {}, "one port's alias"},
+    {{"-pc", kPersonalityShow}, {{"converged", "-pc all --info"}}},
+    {{"-pc", kPersonalityFc}, {{"converged", "-pc all --type fc", true}}},
+    {{"-pc", kPersonalityCna}, {{"converged", "-pc all --type cna", true, FcPersonality}}},
+    {{"-pcl", kPepConfigUpdate}, {{kTwoZolts, "-pcl all pep.dat", true, PepTable}}},
+    {{"-pcl", kPepConfigVersion}, {}, kRefusesAll},
+    {Word("-pcl"), {}, "one port's table saved"},
+    {Word("-pl"), {}, "one target's LUN names"},
+    {Word("-pn"), {}, "one port's serial number"},
+    {{"-q"}, {{"lab", "-q all"}, {"lab", "-q all -targets 8", true}}},
+    {Word("-qos"), {}, "one port's virtual ports, which no branch runs"},
+    {{"-r"}, {{kTwoZolts, "-r all port0.dat", true, SavedParameters}}},
+    {Word("-rdp"), {}, "one port's diagnostic parameters"},
+    {{"-scm", kScmDisable}, {{kTwoZolts, "-scm 0 --disable --ports", true}}},
+    {{"-scm", kScmProfile}, {{kTwoZolts, "-scm 0 --profile AC 2 --ports", true}}},
+    {{"-scm", kScmMonitor}, {{kTwoZolts, "-scm all --mon --Period 1 --Interval 1"}}},
+    {{"-scm", kScmCheck}, {}, kRefusesAll},
+    {{"-scm", kScmConfig}, {}, kRefusesAll},
+    {{"-scm", kScmEnable}, {}, kRefusesAll},
+    {{"-scm", kScmStatistics}, {}, kRefusesAll},
+    {{"-scm", kScmTargetStatistics}, {}, kRefusesAll},
+    {{"-scm", kScmPortStatus}, {}, kRefusesAll},
+    {{"-scm", kScmClear}, {}, kRefusesAll},
+    {{"-sd", kSerdesParameters}, {{"lab", "-sd all"}}},
+    {{"-sfp", kEdcLoad}, {{kTwoEdcCards, "-sfp all --load edc.hex", true, EdcFirmware}}},
+    {{"-sfp", kEdcVersion}, {{"lab", "-sfp all --info version"}}},
+    {{"-sfp", kEdcStatus}, {{"lab", "-sfp all --info status"}}},
+    {{"-sfp", kEdcConfig}, {{kTwoEdcCards, "-sfp all --info config"}}},
+    {{"-sfp", kEdcSave},
+     {},
+     "the firmware cannot be read back: the status report of --info status"},
+    {Word("-sfpupdate"), {}, "one port's transceiver"},
+    {{"-sp", kSerdesTableUpdate}, {{kTwoZolts, "-sp all table.dat", true, SavedBoardConfig}}},
+    {Word("-sp"), {}, "one port's table saved or shown"},
+    {{"-ss", kSmartSanInfo}, {{"lab", "-ss all --info"}}},
+    {{"-ss", kSmartSanEnable}, {{kTwoZolts, "-ss all --enable", true}}},
+    {{"-ss", kSmartSanDisable}, {{kTwoZolts, "-ss all --disable", true, SmartSanOn}}},
+    {{"-t"}, {{"lab", "-t all"}, {"lab", "-t 1", false, nullptr, {}, false, "1"}}},
+    {{"-tb"}, {}, kRefusesAll},
+    {{"-tm", kTemperatureInfo}, {}, kRefusesAll},
+    {{"-tm", kTemperatureMonitor}, {}, kRefusesAll},
+    {{"-tp"}, {{"lab", "-tp all"}}},
+    {{"-tr", kTemperatureInfo}, {}, kRefusesAll},
+    {{"-tr", kTemperatureMonitor}, {}, kRefusesAll},
+    {Word("-trace"), {}, "one port's trace"},
+    {{"-u", kPreloadTableUpdate}, {{kTwoZolts, "-u all table.dat", true, SavedPreload}}},
+    {Word("-u"), {}, "one port's table saved or shown"},
+    {Word("-v"), {}, "the library's version"},
+    {Word("-vp"),
+     {{"lab", "-vp 0 create auto 2", true, nullptr, {}, false, "0"},
+      {"lab", "-vp 0 list all", false, TwoVirtualPorts, {}, false, "0"},
+      {"lab", "-vp 0 delete all", true, TwoVirtualPorts, {}, false, "0"}}},
+    {{"-z"}, {{"lab", "-z all"}, {"lab", "-z 1", false, nullptr, {}, false, "1"}}},
+    // The factory's words.
+    {Factory("--brc", kFactoryRepairBootCode), {{"converged", "-vfaboem all --brc", true}}},
+    {Factory("--rfe", kFactoryEraseRegion),
+     {{"converged", "-vfaboem all --rfe 0xBA 243", true},
+      {kTwoZolts, "-vfaboem all --rfe 0x124", true}}},
+    {Factory("--rfl", kFactoryLoadRegion),
+     {{kTwoZolts, "-vfaboem all --rfl 0xBA board.bin -zolt", true, SavedRawRegion}}},
+    {Factory("--rfd", kFactorySaveRegion),
+     {{kTwoZolts, "-vfaboem all --rfd 0xBA board.bin", true}}},
+    {Factory("--efd", kFactorySaveRegion), {}, "the whole flash of each card: as --rfd"},
+    {Factory("--fbs", kFactorySaveFcBoardConfig),
+     {{kTwoZolts, "-vfaboem all --fbs fbc.bin", true}}},
+    {Factory("--nvl", kFactoryLoadFcNvram),
+     {{kTwoZolts, "-vfaboem all --nvl port0.dat -zolt", true, SavedParameters}}},
+    {Factory("--ufc", kFactoryUpdateConfig),
+     {{kTwoZolts, "-vfaboem all --ufc new.bin -zolt", true, ZoltImage, {}, true}}},
+    {Factory("--dre", kFactoryEraseIscsiDriverRegion), {}, kNotYetSwept},
+    {Factory("--cie", kFactoryEraseCrbInit), {}, kNotYetSwept},
+    {Factory("--pbe", kFactoryEraseNicBootCode), {}, kNotYetSwept},
+    {Factory("--ibe", kFactoryEraseIscsiBootCode), {}, kNotYetSwept},
+    {Factory("--bse", kFactoryEraseFcoeBootCode), {}, kNotYetSwept},
+    {Factory("--cfs", kFactorySaveCnaBoardConfig), {}, kNotYetSwept},
+    {Factory("--nvs", kFactorySaveFcNvram), {}, kNotYetSwept},
+    {Factory("--fns", kFactorySaveFcoeNvram), {}, kNotYetSwept},
+    {Factory("--fcs", kFactorySaveFeatureConfig), {}, kNotYetSwept},
+    {Factory("--cfl", kFactoryLoadCnaBoardConfig), {}, kNotYetSwept},
+    {Factory("--fnl", kFactoryLoadFcoeNvram), {}, kNotYetSwept},
+    {Factory("--fal", kFactoryLoadPreloadTable), {}, kNotYetSwept},
+    {Factory("--fjl", kFactoryLoadPreloadJumpArea), {}, kNotYetSwept},
+    {Factory("--fcl", kFactoryLoadFeatureConfig), {}, kNotYetSwept},
+    {Factory("--fbl", kFactoryLoadFcBoardConfig), {}, kNotYetSwept},
+    {Factory("--fll", kFactoryLoadFlashLayout), {}, kNotYetSwept},
+    {Factory("--ecl", kFactoryLoadEportParameters), {}, kNotYetSwept},
+    {Factory("--ldc", kFactoryLoadDefaultConfig), {}, kNotYetSwept},
+    {Factory("--lac", kFactoryLoadActiveConfig), {}, kNotYetSwept},
+    {Factory("--sil", kFactoryLoadImage), {}, kNotYetSwept},
+    {Factory("--rsl", kFactoryLoadResetSequence), {}, kNotYetSwept},
+    {Factory("--uil", kFactoryLoadUserInfo), {}, kNotYetSwept},
+    {Factory("--mtl", kFactoryLoadMiniDumpTemplate), {}, kNotYetSwept},
+    {Factory("--idl", kFactoryLoadIscsiDefaults), {}, kNotYetSwept},
+    {Factory("--ipl", kFactoryLoadIscsiParameters), {}, kNotYetSwept},
+    {Factory("--dxl", kFactoryLoadDcbxParameters), {}, kNotYetSwept},
+    {Factory("--lsa", kFactoryLoadFcSerdes), {}, kNotYetSwept},
+    {Factory("--fcfwl", kFactoryLoadFcFirmware), {}, kNotYetSwept},
+    {Factory("--fefwl", kFactoryLoadFcoeFirmware), {}, kNotYetSwept},
+    {Factory("--srl", kFactoryLoadSoftRom), {}, kNotYetSwept},
+    {Factory("--pcl", kFactoryLoadPepBoardConfig), {}, kNotYetSwept},
+    {Factory("--pcld", kFactoryLoadPepBoardConfigDirect), {}, kNotYetSwept},
+    {Factory("--pol", kFactoryLoadPepSoftRom), {}, kNotYetSwept},
+    {Factory("--ifc", kFactoryPopulateIfcb), {}, kDoesNothing},
+    {Factory("--fwps", kFactoryFwps), {}, kDoesNothing},
+    {Factory("--nvfs", kFactorySaveFlashNvram), {}, kDoesNothing},
+    {Factory("--nvc", kFactoryVerifyFcNvram), {}, kDoesNothing},
+    {Factory("--fnc", kFactoryVerifyFcoeNvram), {}, kDoesNothing},
+    {Factory("--fcc", kFactoryVerifyFeatureConfig), {}, kDoesNothing},
+    {Factory("--fbc", kFactoryVerifyFcBoardConfig), {}, kDoesNothing},
+    {Factory("--flc", kFactoryVerifyFlashLayout), {}, kDoesNothing},
+    {Factory("--ecc", kFactoryVerifyEportParameters), {}, kDoesNothing},
+    {Factory("--cdc", kFactoryVerifyDefaultConfig), {}, kDoesNothing},
+    {Factory("--cac", kFactoryVerifyActiveConfig), {}, kDoesNothing},
+    {Factory("--sic", kFactoryVerifyImage), {}, kDoesNothing},
+    {Factory("--rsc", kFactoryVerifyResetSequence), {}, kDoesNothing},
+    {Factory("--uic", kFactoryVerifyUserInfo), {}, kDoesNothing},
+    {Factory("--mtc", kFactoryVerifyMiniDumpTemplate), {}, kDoesNothing},
+    {Factory("--fac", kFactoryVerifyPreloadTable), {}, kDoesNothing},
 };
 
-// The lines over all of the words whose commands refuse it, and how they end: the monitors,
+// The lines over all of the forms whose commands refuse it, and how they end: the monitors,
 // loopbacks and beacons, and the congestion reports other than the monitor, take one port.
 struct Refused {
   std::string_view line;
   int result;
 };
 constexpr Refused kRefusedOverAll[] = {
+    {"-bbcr all --stats", 136},
+    {"-dm all save dmi.txt", 136},
+    {"-fec all --stats", 136},
     {"-gs all AP 1 SR 1", 8},
     {"-kl all TC 1 TI 1", 8},
     {"-kr all TC 1 TI 1", 8},
     {"-ls all AP 1 SR 1", 8},
     {"-mpidump all --trigger", 8},
+    {"-pcl all --version", 136},
     {"-scm all --hba", 136},
+    {"-scm all --config", 136},
+    {"-scm all --enable", 136},
+    {"-scm all --clear", 136},
+    {"-scm all --profile AC 2", 136},
+    {"-scm all --stats AP 1 SR 1", 136},
     {"-tb all 50:06:01:68:b0:00:00:01 on", 134},
     {"-tm all AP 1 SR 1", 134},
     {"-tr all --info", 136},
@@ -178,34 +347,106 @@ bool HasRefusedLine(std::string_view word) {
   });
 }
 
-// The forms of a word that take `all` as the table says, without the tail's say.
-bool TakesAll(const CommandWord& word) {
-  return word.adapter == AdapterForm::kAny || word.adapter == AdapterForm::kOptional ||
-         word.adapter == AdapterForm::kOneWhenSave;
-}
-
-std::string_view FirstForm(const CommandWord& word) {
-  return word.forms.substr(0, word.forms.find(' '));
-}
-
-TEST(EveryCommandWord, IsSweptOverSeveralItemsOrSaysWhyNot) {
-  std::map<std::string_view, const WordLines*> listed;
-  for (const WordLines& entry : kWordLines) listed[entry.word] = &entry;
-  std::set<std::string_view> in_parser;
-  CommandFamily::ForEachWord([&](const CommandWord& word) {
-    const std::string_view form = FirstForm(word);
-    in_parser.insert(form);
-    const auto found = listed.find(form);
-    if (found == listed.end()) {
-      ADD_FAILURE() << form << " has no lines over several items, nor says why it acts on one";
-    } else if (TakesAll(word) && found->second->lines.empty() && !HasRefusedLine(form)) {
-      ADD_FAILURE() << form << " takes all, but has no line over several items";
-    }
-  });
-  for (const WordLines& entry : kWordLines) {
-    EXPECT_TRUE(in_parser.contains(entry.word)) << entry.word << " is no word of the parser";
-    EXPECT_NE(entry.lines.empty(), entry.one_item.empty()) << entry.word;
+// The row that names the form, else the word's row for its other forms.
+const FormLines* RowOf(const CommandForm& form) {
+  const FormLines* other = nullptr;
+  for (const FormLines& row : kFormLines) {
+    if (!row.form.Fits(form)) continue;
+    if (row.form.operation != kEveryOtherForm) return &row;
+    other = &row;
   }
+  return other;
+}
+
+// Each form of the parser has a row, with lines or a reason; a form with a call of its own for
+// "all" has a row of its own, and one whose command refuses all has a line that shows it.
+TEST(EveryCommandForm, IsSweptOverSeveralItemsOrSaysWhyNot) {
+  std::set<const FormLines*> used;
+  for (const CommandForm& form : EveryCommandForm()) {
+    const FormLines* row = RowOf(form);
+    if (!row) {
+      ADD_FAILURE() << form.Name() << " has no lines over several items, nor says why not";
+      continue;
+    }
+    used.insert(row);
+    if (form.OverAll() && row->form.operation == kEveryOtherForm) {
+      ADD_FAILURE() << form.Name() << " has a call for all, but no row of its own";
+    }
+    if (row->why_not == kRefusesAll && !HasRefusedLine(form.word)) {
+      ADD_FAILURE() << form.Name() << " refuses all, but no line shows it";
+    }
+  }
+  for (const FormLines& row : kFormLines) {
+    EXPECT_TRUE(used.contains(&row))
+        << row.form.word << " " << row.form.tail_word << " names no form of the parser";
+    EXPECT_NE(row.lines.empty(), row.why_not.empty()) << row.form.word << row.form.tail_word;
+  }
+}
+
+// The factory's forms that no line sweeps yet are shown, so that they are not forgotten.
+TEST(EveryCommandForm, TheFormsNotYetSwept) {
+  std::string forms;
+  for (const FormLines& row : kFormLines) {
+    if (row.why_not == kNotYetSwept) forms += " " + std::string(row.form.tail_word);
+  }
+  if (!forms.empty()) GTEST_SKIP() << "-vfaboem all, not yet swept:" << forms;
+}
+
+// Each export over all ports is swept by the command line that calls it, or says why it is not.
+struct ExportLine {
+  std::string_view name;
+  std::string_view swept_as;
+};
+constexpr ExportLine kExportLines[] = {
+    {"KAVU_AutoConfigureTargetPersistentBindingAllHBAs", "-p all bind all"},
+    {"KAVU_DisplayAllHBAGeneralInfo", "-i all"},
+    {"KAVU_DisplayAllHBAParamsInfo", "-c all"},
+    {"KAVU_DisplayAllHBATargetInfo", "-t all"},
+    {"KAVU_DisplayAllInformation", "-z all"},
+    {"KAVU_DisplayDMIDetailsAllHBAs", "-dm all details"},
+    {"KAVU_DisplayDMIGenAllHBAs", "-dm all general"},
+    {"KAVU_DoRawNVRAMUpdateAll", "-r all port0.dat"},
+    {"KAVU_GetAllHBAsVPDData", "-i all vpd"},
+    {"KAVU_LoadHBAParametersFromTemplateFileAllHBAs", ""},
+    {"KAVU_RestoreNVRAMDefaultAllHBAs", "-n all default"},
+    {"KAVU_SaveAllHBAsNVRAMToFile", ""},
+    {"KAVU_SetFCTargetLinkSpeedAllTargetsAllHBAs", "-q all -targets 8"},
+    {"KAVU_UnbindAllTargetsAllHBAs", "-p all unbind all"},
+    {"KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile", ""},
+    {"KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs", "-sp all table.dat"},
+    {"KAVU_UpdateFWPreloadTableFromFileToAllHBAs", "-u all table.dat"},
+    {"KAVU_UpdateFlashWizardAllHBAs", ""},
+    {"KAVU_UpdateOptionROMAllHBAs", "-b all new.bin"},
+    {"KAVU_UpdatePEPBoardConfigFromFileToAllHBAs", "-pcl all pep.dat"},
+    {"KAVU_ViewAllAdaptersAllBootDevices", "-e all view"},
+    {"KAVU_XML_EmitAllHBAsVPDData", "-i all vpd -x"},
+};
+
+bool IsSweptLine(std::string_view swept_as) {
+  const std::string_view line = swept_as.substr(0, swept_as.find(" -x"));
+  return std::ranges::any_of(kFormLines, [&](const FormLines& row) {
+    return std::ranges::any_of(row.lines, [&](const ItemLine& item) { return item.line == line; });
+  });
+}
+
+TEST(EveryExportOverAllPorts, IsSweptAsALineOrAwaitsOne) {
+  std::set<std::string> listed;
+  std::string awaiting;
+  for (const ExportLine& entry : kExportLines) {
+    listed.insert(std::string(entry.name));
+    if (entry.swept_as.empty()) {
+      awaiting += " " + std::string(entry.name);
+    } else {
+      EXPECT_TRUE(IsSweptLine(entry.swept_as)) << entry.name << ": no line " << entry.swept_as;
+    }
+  }
+  for (const std::string& name : ExportsOverAllPorts()) {
+    EXPECT_TRUE(listed.contains(name)) << name << " walks all ports, but has no line";
+  }
+  for (const std::string& name : listed) {
+    EXPECT_TRUE(ExportsOverAllPorts().contains(name)) << name << " is no export over all ports";
+  }
+  if (!awaiting.empty()) GTEST_SKIP() << "exports with no command line, not yet swept:" << awaiting;
 }
 
 // A command that refuses all still does, and says so; once it takes all, it needs a line above.
@@ -220,8 +461,9 @@ TEST(EveryCommandWord, ThatRefusesAllSaysSo) {
   ReportFindings(findings, kAwaitingFix);
 }
 
-// Each line, in text and in XML, its faulty runs split into shares.
-constexpr int kShares = 2;
+// Each line, in text and in XML, with each port in turn failing, its faulty runs split into
+// shares.
+constexpr int kShares = 4;
 constexpr const char* kForms[] = {"", " -x"};
 
 struct SweptCase {
@@ -236,8 +478,8 @@ std::ostream& operator<<(std::ostream& stream, const SweptCase& swept) {
 
 std::vector<SweptCase> Cases() {
   std::vector<SweptCase> cases;
-  for (const WordLines& entry : kWordLines) {
-    for (const ItemLine& line : entry.lines) {
+  for (const FormLines& row : kFormLines) {
+    for (const ItemLine& line : row.lines) {
       for (const char* form : kForms) {
         if (!line.text_only.empty() && *form != '\0') continue;
         for (int share = 0; share < kShares; ++share) cases.push_back({line, form, share});
@@ -255,10 +497,14 @@ TEST_P(EveryLineOverSeveralItems, NamesWhatFailedAndEndsWithIt) {
   const SweptCase& swept = GetParam();
   UseMachine(swept.line.machine);
   if (swept.line.prepare) swept.line.prepare();
-  ReportFindings(SweepLine(swept.line.line + swept.form, {.ports = {swept.line.port},
+  std::vector<std::string> ports;
+  if (!swept.line.port.empty()) ports.push_back(swept.line.port);
+  ReportFindings(SweepLine(swept.line.line + swept.form, {.ports = ports,
+                                                          .updates_flash = swept.line.updates_flash,
                                                           .deaths = false,
                                                           .over_ports = true,
                                                           .several_items = true,
+                                                          .changes = swept.line.changes,
                                                           .shard = swept.share,
                                                           .shards = kShares}),
                  kAwaitingFix);

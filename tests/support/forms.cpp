@@ -79,9 +79,11 @@ std::set<std::string> ExportsOverAllPorts() {
     return name.find("AllHBA") != std::string_view::npos ||
            name.find("AllAdapters") != std::string_view::npos || name.ends_with("All");
   };
+  // An export that is handed one port acts on that port's items alone (KAVU_SaveLunDataAll).
+  const std::set<std::string> of_one_port = DeclaredFunctions("const AdapterEntry");
   std::set<std::string> exports;
   for (const std::string& name : DeclaredFunctions()) {
-    if (over_all(name)) exports.insert(name);
+    if (over_all(name) && !of_one_port.contains(name)) exports.insert(name);
   }
   // The report of everything on every port takes no argument; its other forms take one port.
   for (const std::string& name : DeclaredFunctions("void")) {

@@ -47,7 +47,8 @@ std::vector<CommandForm> EveryCommandForm();
 std::vector<CommandForm> FormsOf(std::string_view word);
 
 // The exports of the host's header whose names say that they act on all ports: "AllHBAs",
-// "AllAdapters", "ToAllHBAs", "All" at the end (KAVU_DoRawNVRAMUpdateAll) and the like.
+// "AllAdapters", "ToAllHBAs", "All" at the end (KAVU_DoRawNVRAMUpdateAll) and the like, but for
+// those that are handed one port.
 std::set<std::string> ExportsOverAllPorts();
 
 }  // namespace kavu::test

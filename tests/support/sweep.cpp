@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -20,6 +21,7 @@
 #include <system_error>
 
 #include "frame/checksum.h"
+#include "frame/format.h"
 #include "inventory/chip_type.h"
 #include "sandbox/sandbox.h"
 #include "support/box.h"
@@ -1028,6 +1030,47 @@ void AddFlashRegion(InForce& facts, const std::string& name, uint32_t instance, 
   });
 }
 
+std::map<uint32_t, uint32_t> WrittenRegions(const std::vector<std::string>& logged_calls) {
+  const auto field = [](const std::string& logged,
+                        std::string_view name) -> std::optional<uint32_t> {
+    const std::string key = " " + std::string(name) + "=0x";
+    const size_t at = logged.find(key);
+    if (at == std::string::npos) return std::nullopt;
+    return static_cast<uint32_t>(std::stoul(logged.substr(at + key.size()), nullptr, 16));
+  };
+  std::map<uint32_t, uint32_t> regions;
+  for (const std::string& logged : logged_calls) {
+    if (!Writes(CallName(logged))) continue;
+    const std::optional<uint32_t> region = field(logged, "region");
+    const std::optional<uint32_t> size = field(logged, "size");
+    if (region && size) regions[*region] = std::max(regions[*region], *size);
+  }
+  return regions;
+}
+
+void AddWrittenRegions(InForce& facts, const std::map<uint32_t, uint32_t>& regions) {
+  std::set<uint32_t> instances;
+  for (const auto& [key, value] : facts) {
+    if (key.starts_with("port ")) instances.insert(std::stoul(key.substr(std::size("port ") - 1)));
+  }
+  for (const uint32_t instance : instances) {
+    zdm::Handle handle = 0;
+    const bool opened = ZDOpenDevice(instance, &handle) == zdm::kOk;
+    for (const auto& [region, size] : regions) {
+      std::string bytes(size, '\0');
+      const bool read =
+          opened && ZDGetOptionRomEx(handle, 0, reinterpret_cast<uint8_t*>(bytes.data()), size,
+                                     region) == zdm::kOk;
+      // A digest of the bytes, without the time of an update: a region is too long to show.
+      const std::string name = Format("0x%x", region);
+      facts[Format("port %u region ", instance) + name] =
+          read ? std::to_string(std::hash<std::string>{}(WithoutUpdateTime("flash/" + name, bytes)))
+               : kUnread;
+    }
+    if (opened) ZDCloseDevice(handle);
+  }
+}
+
 std::string Differences(const InForce& facts, const InForce& other) {
   std::set<std::string> keys;
   for (const InForce* side : {&facts, &other}) {
@@ -1667,6 +1710,7 @@ std::vector<FaultyRun> WithPutBacksRefused(const std::vector<FaultyRun>& faulty)
 }  // namespace
 
 std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& options) {
+  std::vector<Finding> findings;
   const bool menus = line.empty();
   const std::string input = menus ? Typed(options.keys) : "";
   const std::string name = menus ? "the menus typed " + options.keys : line;
@@ -1678,27 +1722,48 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     if (options.also_in_force) options.also_in_force(facts);
     return facts;
   };
+  // Of a line over several items, every region that its clean run wrote, as each port sees it: a
+  // port that could not be opened is held to them too, its card's copies included, which the judge
+  // of what is in force leaves to the records that choose them.
+  std::map<uint32_t, uint32_t> regions;
+  const auto with_regions = [&](InForce facts) {
+    AddWrittenRegions(facts, regions);
+    return facts;
+  };
   Names names;
   std::vector<std::string> calls;
   Outcome clean_run;
   SettleMachine();
-  InForce before;
-  OnALayer([] {}, [&] { before = in_force(); });
   ForgetDeviceCalls();
   InForce clean_in_force;
+  InForce clean_raw;
   const Changes clean = OnALayer([&] { clean_run = RunHost(line, input); },
                                  [&] {
                                    calls = DeviceCalls();
                                    names = NamesInNvram();
+                                   if (options.several_items) regions = WrittenRegions(calls);
                                    clean_in_force = in_force();
+                                   clean_raw = with_regions(clean_in_force);
                                  });
+  // What held before, on a layer that nothing changed, once the regions are known.
+  InForce before;
+  InForce before_raw;
+  OnALayer([] {},
+           [&] {
+             before = in_force();
+             before_raw = with_regions(before);
+           });
+  if (options.changes && options.shard == 0 && clean.empty() &&
+      Differences(before_raw, clean_raw).empty()) {
+    findings.push_back(
+        {name, "no fault", "its clean run changes nothing on its machine", clean_run});
+  }
   if (menus && !clean_run.Says(options.success)) {
     ADD_FAILURE() << "the clean run does not say \"" << options.success << "\"\n" << clean_run;
     return {};
   }
   clean_run = judged(clean_run);
   SettleRegions(clean);
-  std::vector<Finding> findings;
   // A line over several items that fails on its own sweeps no failure of one of them.
   if (options.several_items && clean_run.result != 0 && clean_run.result != kRebootNeededResult &&
       options.shard == 0) {
@@ -1741,6 +1806,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     Outcome run;
     Names left;
     InForce after;
+    InForce after_raw;
     const Changes changes = OnALayer(
         [&] {
           if (!faulty_run.read_only.empty()) MakeReadOnly(faulty_run.read_only);
@@ -1751,6 +1817,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
           InjectFault("");
           left = NamesInNvram();
           after = in_force();
+          if (options.several_items) after_raw = with_regions(after);
         });
     const Outcome said = run;
     run = judged(run);
@@ -1762,7 +1829,7 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
       if (!broken.empty()) rule += (rule.empty() ? "" : "; and ") + broken;
     };
     if (left != names) add("changed a port's WWNN or WWPN");
-    if (options.several_items) add(UnnamedFailure(run, clean_run, fault, before, after));
+    if (options.several_items) add(UnnamedFailure(run, clean_run, fault, before_raw, after_raw));
     add(UntruthfulEnd(run));
     // A killed host could say nothing of what it left.
     if (options.in_force) {

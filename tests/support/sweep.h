@@ -71,6 +71,12 @@ std::string UnsaidInMenus(const Outcome& run, const Outcome& clean_run);
 using InForce = std::map<std::string, std::string>;
 InForce InForceNow();
 
+// The regions that the calls wrote, with the sizes written, from a call log.
+std::map<uint32_t, uint32_t> WrittenRegions(const std::vector<std::string>& logged_calls);
+// Adds a digest of each of those regions as every port sees it ("port 1 region 0xba"), or
+// "unread": what a line over several items writes raw is in force too.
+void AddWrittenRegions(InForce& facts, const std::map<uint32_t, uint32_t>& regions);
+
 // Adds what an instance's flash holds at an offset, such as a table that a line saves there, to
 // what is in force, as `name`; an instance that cannot be read adds "unread".
 void AddFlashAt(InForce& facts, const std::string& name, uint32_t instance, uint32_t offset,
@@ -252,6 +258,9 @@ struct SweepOptions {
   // The line acts on several ports, targets, LUNs or virtual ports: it takes SeveralItemFaults
   // in place of every call's faults, and each run is also held to UnnamedFailure.
   bool several_items = false;
+  // The line's clean run must change what the adapters hold, a region that it writes or a file on
+  // its machine: a line that changes nothing there tests no writer.
+  bool changes = false;
   // Only every `shards`-th faulty run, from the `shard`-th on: a line's runs split over several
   // tests, which the runner spreads over its jobs.
   int shard = 0;
