@@ -183,9 +183,9 @@ TEST(RemotePorts, AnOlderDriverIsAskedForSecurePorts) {
   EXPECT_EQ(Target(1).SecurePortInfo.remote_state, 0);
   EXPECT_EQ(Target(2).SecurePortInfo.remote_state, 1);
 
-  // Too small for ever, although the count fits.
+  // Too small for ever, although the count fits: the sessions went unread.
   ChangeMachine(R"({"remote_count": 1})");
-  EXPECT_EQ(RetrieveSecureInfoForTargets(Port(0)), -1);
+  EXPECT_EQ(RetrieveSecureInfoForTargets(Port(0)), kSessionsUnread);
 }
 
 TEST(RemotePorts, AnEntryMustHaveTheTargetsPortId) {
