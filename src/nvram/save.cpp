@@ -227,6 +227,10 @@ int VFABSaveAllAdapterNVRAMToFiles(const std::string& name, NvramKind kind, Adap
     return VFABSaveAdapterNVRAMToFile(port, path, kind, family) == kOk ? kOk : kNvramWriteFailed;
   });
   ReportUnreadPorts(walked, XmlEnd::kLine);  // its lines are text under -x too
+  // No port of the family, or none asked for: nothing was saved, which is said.
+  if (!walked.unread && walked.succeeded == 0 && walked.result == kAdapterNotFound) {
+    vumoPrint("%s", walk.if_empty);
+  }
   return walked.result;
 }
 

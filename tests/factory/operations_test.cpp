@@ -121,6 +121,16 @@ TEST(FactoryLoads, OverAllAdaptersEndTheirDocumentWithOneStatus) {
       << failed;
 }
 
+// A save of the FC NVRAM over all adapters that finds none of its family says so.
+TEST(FactorySaves, OfNoAdapterOfTheFamilySayWhy) {
+  UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})");
+  for (const char* words : {"all --nvs nv.dat", "all --nvs nv.dat -zolt", "all --nvs nv.dat -x"}) {
+    const Outcome run = Factory(words);
+    EXPECT_EQ(run.result, 8) << words << run;
+    EXPECT_EQ(run.out, "No compatible HBA(s) found in current system !\n") << words << run;
+  }
+}
+
 TEST(FactoryLoads, OfTablesReachTheirFamilyAndRegion) {
   UseMachine(kEveryFamily);
   ASSERT_EQ(RunHost("-sp 4 save serdes.dat").result, 0);
