@@ -49,8 +49,7 @@ constexpr CommandWord kWords[] = {
 
 int BlinkTargets(DeviceRecord& port) {
   if (const int refusal = UpdateTargetBeaconControlFlag(port)) return refusal;
-  CreateThreadForTargetBeacon(port);
-  return 0;
+  return CreateThreadForTargetBeacon(port);
 }
 
 constexpr Branch kBranches[] = {

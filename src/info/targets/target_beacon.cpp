@@ -1,5 +1,7 @@
 #include "info/targets/target_beacon.h"
 
+#include <optional>
+
 #include "diag/stop_control.h"
 #include "frame/clock.h"
 #include "frame/console.h"
@@ -12,6 +14,7 @@
 #include "inventory/targets.h"
 #include "report/adapter_header.h"
 #include "report/lines.h"
+#include "report/outcome.h"
 #include "report/target_text.h"
 #include "xml/adapter_element.h"
 #include "zdm/scsi.h"
@@ -146,10 +149,18 @@ int RunBeacon(DeviceRecord& port) {
   File log = OpenLog();
 
   const Run run = RunCycles(port);
-  if (run.status != kOk) document.Fail(std::nullopt);
+  // A target that did not answer is no device status to end with: it is said, and fails the run.
+  std::optional<Outcome> failure;
+  if (run.status != kOk) {
+    failure = Failure(kDeviceCallFailed, "Unable to flash the beacon of every target of HBA %u!",
+                      port.instance);
+    if (!output.bXmlOutPut) vumoPrint("\n%s", failure->message.c_str());
+    document.Fail(failure->message);
+  }
   Trace("Finished %d iterations in %.0f second(s)...", run.iterations,
         std::difftime(CurrentTime(), start));
-  return log && !CloseFile(std::move(log)) ? kBeaconLogNotClosed : run.status;
+  if (log && !CloseFile(std::move(log))) return kBeaconLogNotClosed;
+  return failure ? failure->result : kOk;
 }
 
 }  // namespace
@@ -189,8 +200,12 @@ int StartQueryTargetBeacon(DeviceRecord* port) {
   return result;
 }
 
-void CreateThreadForTargetBeacon(DeviceRecord& port) {
-  RunOnWorkerThread(__func__, [&] { StartQueryTargetBeacon(&port); });
+int CreateThreadForTargetBeacon(DeviceRecord& port) {
+  int result = kOk;
+  if (!RunOnWorkerThread(__func__, [&] { result = StartQueryTargetBeacon(&port); })) {
+    return kDeviceCallFailed;
+  }
+  return result;
 }
 
 int FlashTargetLED(const DeviceRecord& port) {

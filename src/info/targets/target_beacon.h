@@ -17,8 +17,9 @@ int UpdateTargetBeaconControlFlag(const DeviceRecord& port);
 // Blinks until the mode's cycles are done or Enter is pressed, and then empties the list. Returns
 // the status of the last cycle, or 8 without a port.
 int StartQueryTargetBeacon(DeviceRecord* port);
-// The same on a thread of its own, which it waits for.
-void CreateThreadForTargetBeacon(DeviceRecord& port);
+// The same on a thread of its own, which it waits for. Its result, or 9 when the thread could not
+// be started.
+int CreateThreadForTargetBeacon(DeviceRecord& port);
 
 // One cycle: an INQUIRY to every listed target. The first status other than 0.
 int FlashTargetLED(const DeviceRecord& port);

@@ -62,9 +62,15 @@ TEST(TargetBeacon, AnAbsentTargetKeepsNoOtherDarkAndEndedInputSkipsNoPause) {
 
 TEST(TargetBeacon, XmlIsOneDocument) {
   EXPECT_EQ(XPath(RunHost("-tb 0 " + kFirstArray + " on -x").out, "/Corvane/Status"), " 0 ");
+  // A target that does not answer fails the run, and its one status says so.
   const Outcome partly = RunHost("-tb 0 " + kFirstArray + " " + kStranger + " on -x");
-  EXPECT_EQ(partly.result, 0);
-  EXPECT_EQ(XPath(partly.out, "/Corvane/Status"), " 1 ");
+  EXPECT_EQ(partly.result, 9) << partly;
+  EXPECT_EQ(XPath(partly.out, "concat(/Corvane/Status, /Corvane/ErrorMsg)"),
+            " 1  Unable to flash the beacon of every target of HBA 0! ")
+      << partly;
+  const Outcome text = RunHost("-tb 0 " + kFirstArray + " " + kStranger + " on");
+  EXPECT_EQ(text.result, 9) << text;
+  EXPECT_TRUE(text.HasLine("Unable to flash the beacon of every target of HBA 0!")) << text;
 }
 
 TEST(TargetBeacon, Refusals) {
