@@ -21,7 +21,11 @@ constexpr char kDumpFileName[] = "MXE284FWA.bin";
 int GetAdapterCoreSpeedInfo(DeviceRecord& port) {
   if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
   Buffer table;
-  if (const int status = ReadActiveTable(port, ActivePreloadRegion(port), table)) return status;
+  // The read's failure is named: an end without a word would leave the user guessing.
+  if (const int status = ReadActiveTable(port, ActivePreloadRegion(port), table)) {
+    return ReportFailure(status, "Unable to read the firmware preload area of HBA %u!",
+                         port.instance);
+  }
   if (const int status = DumpToFile(table, kDumpFileName)) {
     if (status != kCannotOpenFile) return status;  // the reader has said why
     return ReportFailure(status, "Unable to open file '%s' for writing!", kDumpFileName);

@@ -162,9 +162,6 @@ TEST_P(EveryCommandOnALargeMachine, RunsTheReportSoundly) {
   RunHost(line + std::string(form));
 }
 
-// The name of the call that a line of the call log records.
-std::string CallName(const std::string& logged) { return logged.substr(0, logged.find(' ')); }
-
 // Which lines, in text form, make each call.
 std::map<std::string, std::vector<const char*>> CallsOfEachLine() {
   std::map<std::string, std::vector<const char*>> lines_of;

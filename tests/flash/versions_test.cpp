@@ -32,7 +32,11 @@ TEST(MemoBlock, ShowsTheLastUpdate) {
   WriteFlash(0, kMemoBlockSecondary, Bytes(48));
   EXPECT_THAT(RunHost("-mbiv 0 --ffv"), EndsAs(35, "Signature or Checksum error!"));
   EXPECT_THAT(RunHost("-mbiv 0 --mbi"), EndsAs(35, "MBI Version   : N/A"));
-  EXPECT_THAT(RunHost("-mbiv 0 --mbi -x"), EndsAs(35, "<ErrorMsg> N/A </ErrorMsg>"));
+  // The version read elsewhere stands beside the failure, which names the block.
+  EXPECT_THAT(RunHost("-mbiv 0 --mbi -x"),
+              EndsAs(35,
+                     "<ErrorMsg> Unable to read flash memo block of HBA 0 (MXE2872). "
+                     "Signature or Checksum error! </ErrorMsg>"));
   const Outcome unread = RunHost("-mbiv 0 -x");
   EXPECT_EQ(XPath(unread.out, "normalize-space(//Status)"), "1") << unread;
   EXPECT_EQ(XPath(unread.out, "normalize-space(//ErrorMsg)"),

@@ -64,6 +64,10 @@ const UnreadCase kCases[] = {
     {"lab", nullptr, "-i 0 flash", "ZDGetOptionRomLayout nth=5 status=0x20000070",
      "FC Bios Version                : 3.62.00", "FC Bios Version                : Unknown",
      "Unable to get flash components version of HBA 0 (MXE2872)!", 9},
+    // A region that could not be read is named, not left to an end without a word.
+    {"lab", nullptr, "-i 0 rclock", "ZDGetOptionRomLayout port=0 nth=1 status=0x20000075",
+     "RISC Clock (Mhz): 800", "Unable to read the firmware preload area of HBA 0!",
+     "Unable to read the firmware preload area of HBA 0!", 38},
 };
 
 class UnreadValue : public testing::TestWithParam<UnreadCase> {};
@@ -97,6 +101,19 @@ TEST(UnreadValueInXml, FailsTheDocumentThatShowsUnknown) {
   EXPECT_EQ(XPath(unread.out, "string(//HBA/GeneralInfo/@Status)"), "Unknown") << unread;
   EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/Status)"), "1") << unread;
   EXPECT_THAT(XPath(unread.out, "string(/Corvane/ErrorMsg)"), HasSubstr(kPortStateUnread));
+}
+
+// The version read from elsewhere is shown, but the document's failure names the block that could
+// not be read, and the result is that failure's.
+TEST(UnreadValueInXml, NamesTheMemoBlockBesideTheVersionReadElsewhere) {
+  UseMachine("lab");
+  const Outcome unread =
+      RunHostFaulted("-mbiv 0 --mbi -x", "ZDGetOptionRomLayout port=0 nth=1 status=0x20000075");
+  EXPECT_EQ(unread.result, 38) << unread;
+  EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/Status)"), "1") << unread;
+  EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/ErrorMsg)"),
+            "Unable to read flash layout table of HBA 0 (MXE2872)!");
+  EXPECT_EQ(XPath(unread.out, "normalize-space(//MBIVer)"), "02.06.18") << unread;
 }
 
 // A region that the adapter's layout lacks is not there: a state, which fails nothing.

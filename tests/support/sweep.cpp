@@ -75,16 +75,6 @@ constexpr int kRefusedResult = 134;
 
 fs::path Box() { return std::getenv("KAVU_BOX"); }
 
-std::string CallName(const std::string& logged) { return logged.substr(0, logged.find(' ')); }
-
-// The instance in a line of the call log, or nothing.
-std::string CallPort(const std::string& logged) {
-  const size_t at = logged.find(" port=");
-  if (at == std::string::npos) return "";
-  const size_t start = at + 6;
-  return logged.substr(start, logged.find(' ', start) - start);
-}
-
 // The management call of the bridge chip writes its memory (operation 1) and its settings (2).
 bool WritesTheBridgeChip(const std::string& logged) {
   return CallName(logged) == "ZDTolvaMgt" && (logged.find(" operation=1 ") != std::string::npos ||
@@ -658,6 +648,15 @@ bool EachItemAsItStartedOrAsLeftClean(ItemsById items_of, std::string_view left_
 }
 
 }  // namespace
+
+std::string CallName(const std::string& logged) { return logged.substr(0, logged.find(' ')); }
+
+std::string CallPort(const std::string& logged) {
+  const size_t at = logged.find(" port=");
+  if (at == std::string::npos) return "";
+  const size_t start = at + 6;
+  return logged.substr(start, logged.find(' ', start) - start);
+}
 
 bool EachVirtualPortAsItStartedOrAsLeftClean(std::string_view left, std::string_view start,
                                              std::string_view clean) {

@@ -33,6 +33,11 @@ using Changes = std::map<std::string, std::string>;
 Changes RunOnALayer(const std::string& line, Outcome& outcome,
                     const std::function<void()>& after = {});
 
+// The name of the call that a line of the call log records, and the instance it was made on, or
+// nothing.
+std::string CallName(const std::string& logged);
+std::string CallPort(const std::string& logged);
+
 // Whether a call changes an adapter or what it keeps: an API's prefix, then a verb such as Set.
 bool Writes(std::string_view call);
 

@@ -107,8 +107,25 @@ int ReportBlock(const DeviceRecord& port, const Rows& rows) {
   return kOk;
 }
 
-// The multiboot version from wherever else the adapter keeps it. In XML that counts as a failure.
-int ReportWithoutBlock(const DeviceRecord& port, bool with_header) {
+Outcome Unreadable(const DeviceRecord& port, int status) {
+  const std::string hba = Format("HBA %u (%s)", port.instance, port.model().c_str());
+  switch (status) {
+    case kMemoBlockInvalid:
+      return Failure(status, "Unable to read flash memo block of %s. Signature or Checksum error!",
+                     hba.c_str());
+    case kAdapterUnsupported:
+      return Failure(status, "Command not supported with current %s!", hba.c_str());
+    case kNoMemory:
+      return Failure(kNoMemory, kNoMemoryText);
+    default:
+      return Failure(status, "Unable to read flash layout table of %s!", hba.c_str());
+  }
+}
+
+// The multiboot version from wherever else the adapter keeps it, after the block's read failed
+// with `unread`. In XML that counts as a failure: one of the block's read names it, and is the
+// result.
+int ReportWithoutBlock(const DeviceRecord& port, bool with_header, int unread) {
   std::string digits;
   const int status = RetrieveMBIVersionFromAdapter(port, digits);
   const std::string version =
@@ -120,24 +137,15 @@ int ReportWithoutBlock(const DeviceRecord& port, bool with_header) {
   }
   xml::PortDocument document(&port, {.adapter = with_header}, xml::AdapterStyle::kSpaced);
   EmitOnThreeLines("MBIVer", version);
-  document.Fail(version);
-  return status;
-}
-
-int ReportUnreadable(const DeviceRecord& port, int status) {
-  const std::string hba = Format("HBA %u (%s)", port.instance, port.model().c_str());
-  switch (status) {
-    case kMemoBlockInvalid:
-      return ReportFailure(status,
-                           "Unable to read flash memo block of %s. Signature or Checksum error!",
-                           hba.c_str());
-    case kAdapterUnsupported:
-      return ReportFailure(status, "Command not supported with current %s!", hba.c_str());
-    case kNoMemory:
-      return ReportNoMemory();
-    default:
-      return ReportFailure(status, "Unable to read flash layout table of %s!", hba.c_str());
+  // A chip without the block gives its version as the failure's message, as it always has, and
+  // then ends with that failure too; a block that could not be read is named.
+  if (unread == kAdapterUnsupported) {
+    document.Fail(version);
+    return status == kOk ? unread : status;
   }
+  const Outcome failure = Unreadable(port, unread);
+  document.Fail(failure.message);
+  return failure.result;
 }
 
 }  // namespace
@@ -151,8 +159,8 @@ int DisplayAdapterFlashMemoBlock(const DeviceRecord* port, MemoView view) {
   const int status = port->chip_type() < kChip2031 ? kAdapterUnsupported
                                                    : ReadFlashMemoBlock(*port, *region, block);
   if (status == kOk) return ReportBlock(*port, MemoRows(block, view));
-  if (view != MemoView::kMultibootVersion) return ReportUnreadable(*port, status);
-  return ReportWithoutBlock(*port, port->chip_type() >= kChip2031);
+  if (view != MemoView::kMultibootVersion) return Report(Unreadable(*port, status));
+  return ReportWithoutBlock(*port, port->chip_type() >= kChip2031, status);
 }
 
 const char* GetAbbreviationNameOfMonth(int month) {

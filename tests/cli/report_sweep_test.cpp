@@ -1,0 +1,451 @@
+// Every report form of the parser's table on one port, with each read of its clean run failing in
+// turn: a run ends with a failure that names what could not be read, or shows what the clean run
+// shows. The forms come from the parser's own registry, so that a form added later without a line
+// here, or a reason why it has none, fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/box.h"
+#include "support/forms.h"
+#include "support/run.h"
+#include "support/sweep.h"
+
+namespace kavu::test {
+namespace {
+
+// Which machines a line is swept on.
+enum Machines : unsigned { kLab = 1, kLegacy = 2, kConverged = 4, kFibre = kLab | kLegacy };
+constexpr unsigned kAll = kLab | kLegacy | kConverged;
+
+// A form of the table, by CommandForm::Name(), with the lines that show it, or why it has none.
+struct ReportForm {
+  std::string_view form;
+  std::vector<const char*> lines;
+  const char* not_a_report = nullptr;
+  unsigned machines = kAll;
+};
+
+constexpr char kChanges[] = "changes the adapter or what the driver keeps";
+constexpr char kWritesFile[] = "writes a file, which the write sweeps judge";
+constexpr char kNeedsFile[] = "reads an image or table file that the line must be given";
+constexpr char kFactory[] = "a factory step, which the factory's sweeps judge";
+constexpr char kDiagnostic[] =
+    "a diagnostic that sends frames or runs a test; its own sweep judges it";
+
+const std::vector<ReportForm>& ReportForms() {
+  static const std::vector<ReportForm> forms = {
+      {"-vp #0 (operation 100)", {"-vp 0 list all"}},
+      {"-vp #1 (operation 101)", {}, kChanges},
+      {"-vp #2 (operation 102)", {}, kChanges},
+      {"-qos", {}, "no branch runs the requests that the parser builds for it"},
+      {"-pl #0 (operation 0)", {"-pl 0 --info"}},
+      {"-pl #1 (operation 1)", {"-pl 0 --info 0 0"}},
+      {"-pl #2 (operation 2)", {}, kChanges},
+      {"-pl #3 (operation 3)", {}, kChanges},
+      {"-dm #0 (operation 36)", {"-dm 0 general"}},
+      {"-dm #1 (operation 37)", {"-dm 0 details"}},
+      {"-dm #2 (operation 38)", {}, kWritesFile},
+      {"-sfp #0 (operation 14)", {}, kChanges},
+      {"-sfp #1 (operation 15)", {}, kWritesFile},
+      {"-sfp #2 (operation 17)", {"-sfp 0 --info status"}},
+      {"-sfp #3 (operation 16)", {"-sfp 0 --info version"}},
+      {"-sfp #4 (operation 118)", {"-sfp 0 --info config"}},
+      {"-sfpupdate #0 (operation 244)", {}, kNeedsFile},
+      {"-sfpupdate #1 (operation 245)", {}, kWritesFile},
+      {"-sfpupdate #2 (operation 246)", {}, kNeedsFile},
+      {"-t", {"-t 0"}},
+      {"-l #0", {"-l 0"}},
+      {"-l #1", {"-l 0 50:06:01:68:b0:00:00:01"}, nullptr, kLab},
+      {"-l #2", {"-l 0 50:06:01:68:b0:00:00:01 0"}, nullptr, kLab},
+      {"-tp", {"-tp"}},
+      {"-q", {"-q 0"}},
+      {"-lunqos #0 (operation 152)", {"-lunqos 0 --info 50:06:01:68:b0:00:00:01"}, nullptr, kLab},
+      {"-lunqos #1 (operation 153)", {}, kChanges},
+      {"-lunqos #2 (operation 154)", {}, kChanges},
+      {"-tb", {}, kChanges},
+      {"-u #0 (operation 6)", {}, kWritesFile},
+      {"-u #1 (operation 7)", {}, kChanges},
+      {"-u #2 (operation 50)", {"-u 0 /version"}},
+      {"-sp #0 (operation 5)", {}, kWritesFile},
+      {"-sp #1 (operation 4)", {}, kChanges},
+      {"-sp #2 (operation 49)", {"-sp 0 /version"}},
+      {"-pcl #0 (operation 137)", {}, kChanges},
+      {"-pcl #1 (operation 135)", {"-pcl 0 --version"}},
+      {"-pcl #2 (operation 138)", {}, kWritesFile},
+      {"-sd #0 (operation 26)", {"-sd 0"}},
+      {"-dport #0 (operation 139)", {"-dport 0 --info"}},
+      {"-dport #1 (operation 140)", {}, kChanges},
+      {"-dport #2 (operation 141)", {}, kChanges},
+      {"-dport #3 (operation 142)", {"-dport 0 --show"}},
+      {"-rdp #0 (operation 150)", {"-rdp 0 --info"}},
+      {"-lcb", {}, kChanges},
+      {"-ss #0 (operation 131)", {"-ss 0 --info"}},
+      {"-ss #1 (operation 132)", {}, kChanges},
+      {"-ss #2 (operation 133)", {}, kChanges},
+      {"-m #0", {"-m 0 view"}},
+      {"-m #1", {}, kChanges},
+      {"-m #2", {}, kChanges},
+      {"-c", {"-c 0"}},
+      {"-n", {}, kChanges},
+      {"-r", {}, kChanges},
+      {"-gnvl", {}, kWritesFile},
+      {"-pn", {}, kChanges},
+      {"-gs", {"-gs 0 AP 1 SR 1"}},
+      {"-ls", {"-ls 0 AP 1"}},
+      {"-tr #0 (operation 114)", {"-tr 0 --info"}},
+      {"-tr #1 (operation 160)", {"-tm 0 AP 1 SR 5 HI 90"}},
+      {"-tm #0 (operation 114)", {"-tr 0 --info"}},
+      {"-tm #1 (operation 160)", {"-tm 0 AP 1 SR 5 HI 90"}},
+      {"-scm #0 (operation 163)", {"-scm 0 --chk"}},
+      {"-scm #1 (operation 164)", {"-scm 0 --config"}},
+      {"-scm #2 (operation 165)", {}, kChanges},
+      {"-scm #3 (operation 166)", {}, kChanges},
+      {"-scm #4 (operation 167)", {"-scm 0 --stats AP 1"}},
+      {"-scm #5 (operation 168)", {"-scm 0 --tgtstats AP 1"}},
+      {"-scm #6 (operation 169)", {"-scm 0 --hba"}},
+      {"-scm #7 (operation 170)", {}, kChanges},
+      {"-scm #8 (operation 171)", {}, kChanges},
+      {"-scm #9 (operation 183)", {}, "a monitor over all ports, which the walk's sweep takes"},
+      {"-mbiv #0 (operation 46)", {"-mbiv 0 --mbi"}},
+      {"-mbiv #1 (operation 144)", {"-mbiv 0 --ffv"}},
+      {"-mbiv #2 (operation 146)", {"-mbiv 0 --rec"}},
+      {"-mbiv #3 (operation 47)", {"-mbiv 0"}},
+      {"-mbiv #4 (operation 48)", {}, kNeedsFile},
+      {"-mbiv #5 (operation 122)", {"-mbiv 0 --crbinit"}, nullptr, kConverged},
+      {"-mbiv #6 (operation 218)", {"-mbiv 0 --pegtune"}, nullptr, kConverged},
+      {"-mbiv #7 (operation 147)", {"-mbiv 0 --oup"}},
+      {"-mbiv #8 (operation 157)", {}, kNeedsFile},
+      {"-mbiv #9 (operation 158)", {}, kNeedsFile},
+      {"-mbiv #10 (operation 161)", {}, kNeedsFile},
+      {"-mbiv #11 (operation 134)", {"-mbiv 0 --info"}},
+      {"-mbiv #12 (operation 181)", {}, kChanges},
+      {"-mbiv #13 (operation 182)", {}, kChanges},
+      {"-mbiv #14 (operation 185)", {}, kChanges},
+      {"-mbiv #15 (operation 186)", {}, kChanges},
+      {"-mbiv #16 (operation 187)", {}, kChanges},
+      {"-mbiv #17 (operation 188)", {}, kChanges},
+      {"-b", {}, kChanges},
+      {"-fcoe",
+       {"-fcoe 4 --info", "-fcoe 4 --getparam --port0", "-fcoe 4 --mon --asic"},
+       nullptr,
+       kConverged},
+      {"-trace #0 (operation 149)", {}, kWritesFile},
+      {"-fwdump #0 (operation 43)", {}, kWritesFile},
+      {"-fwdump #1 (operation 44)", {}, kWritesFile},
+      {"-fwdump #2 (operation 45)", {}, kWritesFile},
+      {"-mpidump #0 (operation 216)", {}, kChanges},
+      {"-mpidump #1 (operation 217)", {}, kWritesFile},
+      {"-fg", {"-fg 0 view"}},
+      {"-fs", {}, kChanges},
+      {"-kl", {}, kDiagnostic},
+      {"-kr", {}, kDiagnostic},
+      {"-fcp", {}, kDiagnostic},
+      {"-ctp", {}, kDiagnostic},
+      {"-ftr", {}, kDiagnostic},
+      {"-fcep", {}, kDiagnostic},
+      {"-cna #0 (operation 18)", {"-cna 0 --geninfo"}, nullptr, kConverged},
+      {"-cna #1 (operation 19)", {}, kChanges},
+      {"-cna #2 (operation 20)", {}, kWritesFile},
+      {"-cna #3 (operation 21)", {"-cna 0 --dcb --info"}, nullptr, kConverged},
+      {"-cna #4 (operation 22)", {}, kChanges},
+      {"-cna #5 (operation 23)",
+       {},
+       "a monitor whose XML form writes a document for each sample; it awaits one document"},
+      {"-cna #6 (operation 24)", {"-cna 0 --tlv --detail"}, nullptr, kConverged},
+      {"-cna #7 (operation 25)", {"-cna 0 --tlv --raw"}, nullptr, kConverged},
+      {"-cna #8 (operation 27)", {}, kChanges},
+      {"-cna #9 (operation 28)", {}, kWritesFile},
+      {"-cna #10 (operation 29)", {}, kChanges},
+      {"-cna #11 (operation 31)", {}, kChanges},
+      {"-cna #12 (operation 30)", {}, kNeedsFile},
+      {"-cna #13 (operation 32)", {}, kNeedsFile},
+      {"-cna #14 (operation 116)", {"-cna 0 --fcf --info"}, nullptr, kConverged},
+      {"-cna #15 (operation 117)", {}, kChanges},
+      {"-e #0 (operation 230)", {"-e 0 view"}},
+      {"-e #1 (operation 233)", {"-e 0 view --uefi", "-e 0 --nvme view"}, nullptr, kLab},
+      {"-e #2 (operation 231)", {}, kChanges},
+      {"-e #3 (operation 232)", {}, kChanges},
+      {"-e #4 (operation 234)", {}, kChanges},
+      {"-e #5 (operation 235)", {}, kChanges},
+      {"-e #6 (operation 236)", {}, kChanges},
+      {"-e #7 (operation 237)", {}, kChanges},
+      {"-e #8 (operation 238)", {}, kChanges},
+      {"-fec #0 (operation 124)", {"-fec 0 --info"}},
+      {"-fec #1 (operation 125)", {}, kChanges},
+      {"-fec #2 (operation 126)", {}, kChanges},
+      {"-fec #3 (operation 143)", {"-fec 0 --stats"}},
+      {"-fec #4 (operation 148)", {}, kChanges},
+      {"-bbcr #0 (operation 127)", {"-bbcr 0 --info"}},
+      {"-bbcr #1 (operation 128)", {}, kChanges},
+      {"-bbcr #2 (operation 129)", {}, kChanges},
+      {"-bbcr #3 (operation 130)", {"-bbcr 0 --stats AP 1"}},
+      {"-pc #0 (operation 33)", {"-pc 2 --info"}, nullptr, kConverged},
+      {"-pc #1 (operation 34)", {}, kChanges},
+      {"-pc #2 (operation 35)", {}, kChanges},
+      {"-p #0", {"-p 0 view"}},
+      {"-p #1", {}, kChanges},
+      {"-p #2", {}, kChanges},
+      {"-p #3", {}, kChanges},
+      {"int", {}, "the menus, which their own sweeps take"},
+      {"-v", {"-v"}},
+      {"-g", {"-g"}},
+      {"-ei", {"-ei"}},
+      {"-z", {"-z 0"}},
+      {"-ha", {"-ha 0 view"}},
+      {"-pa", {"-pa 0 view"}},
+      {"-i #0 (operation 110)", {"-i 0"}},
+      {"-i #1 (operation 111)", {"-i 0 vpd"}},
+      {"-i #2 (operation 112)", {"-i 0 pci"}},
+      {"-i #3 (operation 162)", {"-i 0 flash"}},
+      {"-i #4 (operation 180)", {"-i 0 sfp"}},
+      {"-i #5 (operation 189)", {"-i 0 rclock"}},
+      {"-a #0", {"-a 0 view"}},
+      {"-a #1", {}, kChanges},
+  };
+  return forms;
+}
+
+const ReportForm* FindReportForm(const CommandForm& form) {
+  const std::string name = form.Name();
+  if (form.tail_word.size() > 0 && form.word == "-vfaboem") {
+    static const ReportForm factory{"-vfaboem", {}, kFactory};
+    return &factory;
+  }
+  const auto found = std::ranges::find(ReportForms(), name, &ReportForm::form);
+  return found == ReportForms().end() ? nullptr : &*found;
+}
+
+// The parser's table is the list: a form that it gains needs a line here, or a reason.
+TEST(EveryReportForm, HasALineOrAReason) {
+  std::set<std::string_view> seen;
+  for (const CommandForm& form : EveryCommandForm()) {
+    const ReportForm* entry = FindReportForm(form);
+    if (entry == nullptr) {
+      ADD_FAILURE() << form.Name() << " has no line in the report sweep, and no reason";
+      continue;
+    }
+    seen.insert(entry->form);
+    EXPECT_NE(entry->lines.empty(), entry->not_a_report == nullptr) << entry->form;
+  }
+  // A row whose form the table lost names nothing.
+  for (const ReportForm& entry : ReportForms()) {
+    EXPECT_TRUE(seen.contains(entry.form)) << entry.form << " is no form of the parser's table";
+  }
+}
+
+// The result of a line that the parser refused.
+constexpr int kRefused = 134;
+
+// The call that asks a target whether it is ready: a target that does not answer is Offline, a
+// state that the reports show and that fails none.
+constexpr char kReadyCheck[] = "ZDSendScsiPassThruFC";
+
+struct SweptLine {
+  const char* line;
+  unsigned machines;
+};
+
+std::vector<SweptLine> SweptLines() {
+  std::vector<SweptLine> lines;
+  for (const ReportForm& entry : ReportForms()) {
+    for (const char* line : entry.lines) {
+      if (std::ranges::find(lines, std::string_view(line), [](const SweptLine& swept) {
+            return std::string_view(swept.line);
+          }) == lines.end()) {
+        lines.push_back({line, entry.machines});
+      }
+    }
+  }
+  return lines;
+}
+
+// Each line is one the parser takes, as its form's help shows it.
+TEST(EveryReportForm, LinesAreAccepted) {
+  for (const auto& [machine, mask] : {std::pair{"lab", kLab}, std::pair{"converged", kConverged}}) {
+    UseMachine(machine);
+    for (const SweptLine& swept : SweptLines()) {
+      if (swept.machines & mask) {
+        EXPECT_NE(RunHost(swept.line).result, kRefused) << swept.line;
+      }
+    }
+  }
+}
+
+// `line` with each time of day ("12:30:31", not a part of a world wide name) blanked, and the
+// seconds that a run took, since two runs need not start in one second nor take as long.
+std::string Unclocked(std::string line) {
+  if (line.starts_with("Elapsed Time:")) return "Elapsed Time:";
+  constexpr std::string_view kShape = "dd:dd:dd";
+  const auto apart = [&](size_t at) {
+    return at >= line.size() || (line[at] != ':' && std::isalnum(line[at]) == 0);
+  };
+  for (size_t start = 0; start + kShape.size() <= line.size(); ++start) {
+    bool fits = (start == 0 || apart(start - 1)) && apart(start + kShape.size());
+    for (size_t at = 0; fits && at < kShape.size(); ++at) {
+      const char shown = line[start + at];
+      fits = kShape[at] == 'd' ? std::isdigit(shown) != 0 : shown == kShape[at];
+    }
+    if (fits) line.replace(start, kShape.size(), "hh:mm:ss");
+  }
+  return line;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(Unclocked(line));
+  return lines;
+}
+
+// The lines of the output that two clean runs give alike: a clock's line differs between them.
+std::vector<std::string> SteadyLines(const std::string& out, const std::string& again) {
+  const std::vector<std::string> lines = LinesOf(out), others = LinesOf(again);
+  std::vector<std::string> steady;
+  for (size_t index = 0; index < lines.size(); ++index) {
+    if (index < others.size() && lines[index] == others[index]) steady.push_back(lines[index]);
+  }
+  return steady;
+}
+
+// The read calls of a clean run on the line's port (0, or the one it names) and on none, each
+// once: the first occurrence of each, as the other sweeps keep their cost bounded.
+std::vector<std::string> FirstReads(const std::vector<std::string>& calls,
+                                    const std::string& port) {
+  std::vector<std::string> rules;
+  std::set<std::string> seen;
+  for (const std::string& logged : calls) {
+    const std::string name = CallName(logged);
+    const std::string on = CallPort(logged);
+    if (Writes(name) || (!on.empty() && on != port) || !seen.insert(name).second) continue;
+    rules.push_back(name + (on.empty() ? "" : " port=" + on) + " nth=1 status=0x20000075");
+  }
+  return rules;
+}
+
+// The instance that a line names, which its reads are on.
+std::string PortOf(std::string_view line) {
+  std::istringstream words{std::string(line)};
+  std::string word, instance;
+  words >> word >> instance;
+  return !instance.empty() && std::isdigit(static_cast<unsigned char>(instance[0])) ? instance
+                                                                                    : "0";
+}
+
+// What a faulty run breaks: it must end as the clean run did and show what it showed, or fail
+// and say so truthfully.
+std::string BrokenRule(const Outcome& run, const Outcome& clean, const Outcome& again,
+                       const std::string& fault) {
+  std::string rule = UntruthfulEnd(run) + UnsaidEnd(run);
+  if (!rule.empty() || run.result != 0) return rule;
+  if (fault.starts_with(kReadyCheck) && run.Says("Offline")) return rule;
+  const std::vector<std::string> steady = SteadyLines(clean.out, again.out);
+  const std::vector<std::string> shown = LinesOf(run.out);
+  for (const std::string& line : steady) {
+    if (std::ranges::find(shown, line) == shown.end()) {
+      return "ends 0 without the clean run's line \"" + line + "\"";
+    }
+  }
+  return rule;
+}
+
+// What the sweep finds that still awaits a fix in the library.
+constexpr Awaiting kReportsAwaitingFix[] = {
+    {"tables/core_speed", "-i 0 rclock", "", "fails in silence",
+     "a run in the test's folder ends 38 with no word after a read of discovery failed, though the "
+     "clean run there shows the clock; the failed read of the preload area itself is named"},
+    {"info/udev_names", "-pl 0 --info", "ZDSendScsiInquiryCmdFC", "ends 0",
+     "shows N/A N/A for the LUNs whose inquiry failed and ends 0"},
+    {"info/udev_names", "-pl 0 --info 0 0", "ZDGetLunUdevName", "ends 0",
+     "shows an empty Persistent_LUN_Name for a name that could not be read and ends 0"},
+    {"info/topology", "-tp", "HBA_", "ends 0",
+     "a failed read of the HBA API leaves a switch or an attached port out and ends 0"},
+    {"info/host_info", "-g", "ZDGetVersion", "ends 0",
+     "leaves the line of the device library's version out and ends 0"},
+    {"diag/statistics", "-gs 0", "ZDGetStatistics", "ends 0",
+     "shows counters of zero for statistics that could not be read and ends 0"},
+    {"diag/statistics", "-ls 0", "ZDGetPortStatisticsFC", "ends 0",
+     "leaves a target's link status out and ends 0"},
+    {"diag/congestion", "-scm 0 --", "SCMStatistics", "ends 0",
+     "leaves the statistics that could not be read out and ends 0"},
+    {"info/targets", " -x", kReadyCheck, "ends 0 without the clean run's line",
+     "under -x a target whose ready check failed is left out, or shows no LUNs, without the word "
+     "Offline that the text shows; the ordinary states are mended apart"},
+    {"tolva", "-fcoe 4 --", "ZDTolvaMgt", "",
+     "the engine's reports end 0 without the firmware version, or fail without a word"},
+};
+
+constexpr int kShares = 12;
+constexpr const char* kForms[] = {"", " -x"};
+
+class EachReadFailing : public testing::TestWithParam<std::tuple<const char*, int>> {};
+
+INSTANTIATE_TEST_SUITE_P(Shares, EachReadFailing,
+                         testing::Combine(testing::Values("lab", "legacy", "converged"),
+                                          testing::Range(0, kShares)));
+
+unsigned MaskOf(std::string_view machine) {
+  return machine == "lab" ? kLab : machine == "legacy" ? kLegacy : kConverged;
+}
+
+// Each share takes every kShares-th line; the faults of a line alternate between its text and
+// its XML form.
+TEST_P(EachReadFailing, EndsWithAFailureThatNamesItOrAsTheCleanRun) {
+  const auto [machine, share] = GetParam();
+  UseMachine(machine);
+  std::vector<Finding> findings;
+  int position = 0;
+  for (const SweptLine& swept : SweptLines()) {
+    if (!(swept.machines & MaskOf(machine)) || position++ % kShares != share) continue;
+    for (size_t form = 0; form < std::size(kForms); ++form) {
+      const std::string line = swept.line + std::string(kForms[form]);
+      ForgetDeviceCalls();
+      const Outcome clean = RunHost(line);
+      const std::vector<std::string> calls = DeviceCalls();
+      const Outcome again = RunHost(line);
+      if (clean.result == kRefused) continue;
+      int fault_index = 0;
+      for (const std::string& rule : FirstReads(calls, PortOf(swept.line))) {
+        if (fault_index++ % std::size(kForms) != form) continue;
+        const Outcome run = RunHostFaulted(line, rule);
+        const std::string broken = BrokenRule(run, clean, again, rule);
+        if (!broken.empty()) findings.push_back({line, rule, broken, run});
+      }
+    }
+  }
+  ReportFindings(findings, kReportsAwaitingFix);
+}
+
+// On the machine with an offline target and one whose link is down, every report ends soundly:
+// an ordinary state is shown as such.
+class EveryReportInAState : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Machines, EveryReportInAState,
+                         testing::Values("offline", R"({"base":"lab","cards":{"0":{"ports":[{},)"
+                                                    R"({"link":{"state":3}}]}}})"));
+
+TEST_P(EveryReportInAState, EndsSoundly) {
+  UseMachine(GetParam());
+  RunHost("-p 0 bind all");
+  std::vector<Finding> findings;
+  for (const SweptLine& swept : SweptLines()) {
+    if (!(swept.machines & kLab)) continue;
+    for (const char* form : kForms) {
+      const std::string line = swept.line + std::string(form);
+      const Outcome run = RunHost(line);
+      const std::string rule = UntruthfulEnd(run) + UnsaidEnd(run);
+      if (!rule.empty()) findings.push_back({line, "no fault", rule, run});
+    }
+  }
+  ReportFindings(findings, {});
+}
+
+}  // namespace
+}  // namespace kavu::test
