@@ -60,9 +60,14 @@ const OneStatus kOneStatus[] = {
     {"-sp all S.dat", "", 0, "", "1"},
     // Ports that the template is not for are no failure.
     {"-n all CRVN", "", 0, "", "0"},
+    // Each other port holds its bindings, and says so.
     {"-p all bind all", kPortUnread, 9,
      "Unable to save persistent binding configuration! Unable to query adapter information (HBA "
-     "2)!",
+     "2)! Unable to save persistent binding configuration on HBA 0 (WWPN 21:00:00:24:ff:00:01:00)! "
+     "The previous settings remain in force. Unable to save persistent binding configuration on "
+     "HBA 1 (WWPN 21:00:00:24:ff:00:01:01)! The previous settings remain in force. Unable to save "
+     "persistent binding configuration on HBA 3 (WWPN 21:00:00:24:ff:00:03:00)! The previous "
+     "settings remain in force.",
      "0"},
     {"-p all unbind all", kPortUnread, 9, "Unable to query adapter information (HBA 2)!", "0"},
     // The ports' own lines stay, inside the one document.

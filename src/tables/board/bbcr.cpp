@@ -136,7 +136,8 @@ int ConfigureBBCRSCN(const DeviceRecord& port, bool enable, uint8_t bb_sc_n, boo
   const uint8_t number = IdentityOf(port).number;
   BBCRConfigRequest request = {.port = all_ports ? kEveryBoardPort : number, .write = true};
   request.slots.fill({.enabled = enable, .configured = bb_sc_n});
-  const std::optional<int> refusal = RefuseUnreadCard(port, all_ports);
+  std::string held;
+  const std::optional<int> refusal = RefuseUnreadCard(port, all_ports, &held);
   const bool writes = all_ports || BoardSlot(number);
   const int result = refusal  ? *refusal
                      : writes ? ConfigureAdapterBBCR(port, request)
@@ -144,7 +145,7 @@ int ConfigureBBCRSCN(const DeviceRecord& port, bool enable, uint8_t bb_sc_n, boo
   return TellSettingChange(
       port, result,
       Format("Unable to update settings of HBA %u %s", port.instance, port.model().c_str()),
-      request.in_force, telling);
+      refusal ? held.c_str() : request.in_force, telling);
 }
 
 }  // namespace

@@ -161,13 +161,14 @@ int ConfigureHostFec(const DeviceRecord& port, uint8_t setting, bool all_ports,
   FECSettingsRequest request = MakeRequest(port, identity, all_ports);
   request.write = true;
   request.settings.fill(setting);
-  const std::optional<int> refusal = RefuseUnreadCard(port, all_ports);
+  std::string held;
+  const std::optional<int> refusal = RefuseUnreadCard(port, all_ports, &held);
   const int status = refusal ? *refusal : ConfigureAdapterFECSupport(port, request);
   // A write that failed is told as such: the change was allowed.
   return TellSettingChange(
       port, IsWritten(status) ? status : kFecNotChanged,
       Format("Unable to update FEC settings of HBA %u %s", port.instance, port.model().c_str()),
-      request.in_force, telling);
+      refusal ? held.c_str() : request.in_force, telling);
 }
 
 }  // namespace

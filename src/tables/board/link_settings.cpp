@@ -153,11 +153,15 @@ BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConf
   return {change.failure, InForceAfterFailedSwitch(port, kFcBoardConfig, target)};
 }
 
-std::optional<int> RefuseUnreadCard(const DeviceRecord& port, bool all_ports) {
+std::optional<int> RefuseUnreadCard(const DeviceRecord& port, bool all_ports, std::string* held) {
   const bool batch = all_ports || command.bAllHBA;
   const DeviceRecord* unread = batch ? UnreadCardPort(port) : nullptr;
   if (unread == nullptr) return std::nullopt;
   const Outcome outcome = PortUnread(*unread);
+  if (held) {
+    *held = Format("Nothing was written while HBA %u could not be read. %s", unread->instance,
+                   kPreviousKeptText);
+  }
   // The walk over all ports names each such port once, in its place.
   if (!command.bAllHBA) vumoPrint("%s", outcome.message.c_str());
   return outcome.result;

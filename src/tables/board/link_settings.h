@@ -75,9 +75,10 @@ BoardConfigWrite ChangeFcBoardConfig(const DeviceRecord& port, const FcBoardConf
 
 // Of a change of the card's board config over several ports (`all_ports`, or all ports): the result
 // when a port of the card, or one that could not be opened, could not be read, before anything is
-// written; the caller then says that the port's change failed. Over one card the port is named in
-// a line, also under -x; over all ports the walk names it.
-std::optional<int> RefuseUnreadCard(const DeviceRecord& port, bool all_ports);
+// written; the caller then says that the port's change failed, and `held` why and what holds.
+// Over one card the port is named in a line, also under -x; over all ports the walk names it.
+std::optional<int> RefuseUnreadCard(const DeviceRecord& port, bool all_ports,
+                                    std::string* held = nullptr);
 
 // Whether a result means that a setting is in the flash.
 bool IsWritten(int result);

@@ -288,6 +288,24 @@ TEST(Bbcr, OverAllPortsWithoutTheFeatureSaysWhy) {
   }
 }
 
+// A change over all ports that a port which could not be opened keeps from every card says, for
+// each port, why nothing was written and what holds.
+TEST(LinkSettings, AChangeThatAnUnopenedPortBlocksSaysWhyAndWhatHolds) {
+  UseMachine(R"({"link": {"speed": 22}, "cards": [{"device": "0x2281", "ports": 2},
+                                                  {"device": "0x2281", "ports": 2}]})");
+  constexpr char kHeld[] =
+      "Nothing was written while HBA 1 could not be read. The previous settings remain in force.";
+  for (const auto& [line, result] :
+       {std::pair{"-bbcr all --enable 8", 9}, std::pair{"-fec all --disable", 311}}) {
+    InjectFault("ZDOpenDevice port=1 status=0x20000070");
+    const Outcome run = RunHost(line);
+    InjectFault("");
+    EXPECT_EQ(run.result, result) << line << run;
+    EXPECT_EQ(LinesWith(run, kHeld).size(), 3U) << line << run;
+    EXPECT_EQ(FlashWrites(), 0) << line;
+  }
+}
+
 TEST(Bbcr, ShowsLostCredits) {
   UseCard("0x2261", R"("private_statistics": {"60": 3, "61": 5})");
   RunHost("-bbcr 0 --enable 4");
