@@ -22,6 +22,7 @@
 #include "kavu/kavu.h"
 #include "menus/refresh_request.h"
 #include "nvram/boot/boot_mode.h"
+#include "xml/document.h"
 
 namespace kavu {
 namespace {
@@ -60,6 +61,13 @@ int RunParsedCommand(std::span<char*> arguments, int parse_code) {
     return parse_code;
   }
   CmdInit(arguments);
+  // Its refusal has been said: no command runs on core settings that another user could have
+  // chosen, and its document names the file.
+  if (const std::optional<std::string> refusal = CoreGetSettingsRefusal()) {
+    xml::Document document(output.bXmlOutPut);
+    document.Fail(*refusal);
+    return kCannotOpenFile;
+  }
   return ProcessArg();
 }
 

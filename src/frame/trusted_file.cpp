@@ -39,14 +39,18 @@ FileTrust CheckFileTrust(Place place, const std::string& path) {
   return {.untrusted = {}, .name = !other && trust.path ? *trust.path : path};
 }
 
-std::optional<std::string> TrustedFileName(Place place, const std::string& path) {
+TrustedName TrustFile(Place place, const std::string& path) {
   FileTrust trust = CheckFileTrust(place, path);
-  if (!trust.untrusted) return std::move(trust.name);
-  const std::string refusal = RefusalText(place, path, *trust.untrusted);
-  Trace("TrustedFileName: %s", refusal.c_str());
+  if (!trust.untrusted) return {.name = std::move(trust.name), .refusal = {}};
+  std::string refusal = RefusalText(place, path, *trust.untrusted);
+  Trace("TrustFile: %s", refusal.c_str());
   // As a refused installation is said.
   if (FirstTelling(path)) DrelPrint(kLogError, "%s\n", refusal.c_str());
-  return std::nullopt;
+  return {.name = {}, .refusal = std::move(refusal)};
+}
+
+std::optional<std::string> TrustedFileName(Place place, const std::string& path) {
+  return TrustFile(place, path).name;
 }
 
 }  // namespace kavu

@@ -20,8 +20,14 @@ struct FileTrust {
 // only the folder that holds it is looked at, and its reader or writer refuses it as it would.
 FileTrust CheckFileTrust(Place place, const std::string& path);
 
-// The name to take such a file through. Nothing when another user could change it, after the
-// place's refusal on standard error, once for each file.
+// The name to take such a file through, or the place's refusal when another user could change it,
+// which is said on standard error once for each file.
+struct TrustedName {
+  std::optional<std::string> name;
+  std::optional<std::string> refusal;
+};
+TrustedName TrustFile(Place place, const std::string& path);
+// Its name alone.
 std::optional<std::string> TrustedFileName(Place place, const std::string& path);
 
 }  // namespace kavu

@@ -56,13 +56,9 @@ int UpdateAdapterAlias(const DeviceRecord* port, const std::string& alias, Alias
 int DisplayAdapterAlias(const DeviceRecord& port, AliasKind kind) {
   // Another user could change the file of record: nothing of it is shown, and the refusal that
   // names it fails the view.
-  if (const auto trusted = CheckFileTrust(Place::kAgentSettings, DRELGetGlobalAliasFileName());
-      trusted.untrusted) {
-    const std::string refusal =
-        RefusalText(Place::kAgentSettings, DRELGetGlobalAliasFileName(), *trusted.untrusted);
-    TrustedFileName(Place::kAgentSettings, DRELGetGlobalAliasFileName());  // said once
+  if (const auto refusal = TrustFile(Place::kAgentSettings, DRELGetGlobalAliasFileName()).refusal) {
     xml::Document document(output.bXmlOutPut);
-    document.Fail(refusal);
+    document.Fail(*refusal);
     return kAliasFileRefused;
   }
   const bool of_port = kind == AliasKind::kPort;

@@ -1,6 +1,7 @@
 #include "inventory/core_state.h"
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 #include "frame/files.h"
@@ -45,16 +46,32 @@ struct CoreState {
 };
 CoreState core;
 
+// The refusal of agent.properties since the settings were last loaded; the status thread may note
+// one too.
+struct SettingsRefusal {
+  std::mutex mutex;
+  std::optional<std::string> text;
+};
+SettingsRefusal settings_refusal;
+
+void NoteSettingsRefusal(std::optional<std::string> refusal) {
+  if (!refusal) return;
+  const std::lock_guard lock(settings_refusal.mutex);
+  settings_refusal.text = std::move(refusal);
+}
+
 // A number of agent.properties.
 struct AgentNumber {
   bool opened = false;  // the file
   std::optional<int> value;
 };
 
-// agent.properties, opened through its trusted name; not opened when another user could change it.
+// agent.properties, opened through its trusted name; not opened when another user could change it,
+// which is noted.
 PropertyFile OpenAgentFile() {
-  const auto name = TrustedFileName(Place::kAgentSettings, core.agent_file);
-  return name ? PrefOpenPreferenceFile(*name) : PropertyFile{};
+  const TrustedName trusted = TrustFile(Place::kAgentSettings, core.agent_file);
+  NoteSettingsRefusal(trusted.refusal);
+  return trusted.name ? PrefOpenPreferenceFile(*trusted.name) : PropertyFile{};
 }
 
 AgentNumber ReadAgentNumber(std::string_view key) {
@@ -87,6 +104,10 @@ int LoadSwitch(std::string_view key, Setter set) {
 
 void BeginInitialization() {
   core.agent_file = OSSGetConfigPath() + "agent.properties";
+  {
+    const std::lock_guard lock(settings_refusal.mutex);
+    settings_refusal.text.reset();
+  }
   CoreClearSingleRefresh();
 }
 
@@ -116,6 +137,11 @@ int CoreUninitialize() {
 }
 
 std::string CoreGetConfigFileName() { return core.agent_file; }
+
+std::optional<std::string> CoreGetSettingsRefusal() {
+  const std::lock_guard lock(settings_refusal.mutex);
+  return settings_refusal.text;
+}
 
 int CoreLoadPollingInterval() {
   const int seconds = ReadAgentNumber(kPollingIntervalKey).value.value_or(0);

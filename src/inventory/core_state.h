@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ int CoreInitialize();
 int CoreUninitialize();
 // The path of agent.properties; empty before initialisation.
 std::string CoreGetConfigFileName();
+// The refusal that named agent.properties when another user could change it and a read or write
+// of it since the settings were last loaded found it so; nothing was taken from it then.
+std::optional<std::string> CoreGetSettingsRefusal();
 
 // The loaders return -1 when the file or a valid value is lacking.
 int CoreLoadPollingInterval();

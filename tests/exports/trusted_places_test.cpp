@@ -271,13 +271,18 @@ void PlantDriverFile() {
   chmod("/etc", 0777);
   const Outcome view = RunHost("-fg 0 view");
   const Outcome bind = RunHost("-p 0 bind all");
+  const Outcome store_check = Capture([] { return IsStoreTrusted() ? 0 : 1; });
   chmod("/etc", 0755);
+  // A command meets agent.properties first, which the same folder refuses.
   for (const Outcome& run : {view, bind}) {
     EXPECT_NE(run.result, 0) << run;
-    EXPECT_THAT(run.err, testing::HasSubstr(Refusal("driver file", StoreFiles().front().path,
-                                                    "/etc", kOthersWrite)))
+    EXPECT_THAT(run.err, testing::HasSubstr(
+                             Refusal("agent settings file", kAgentFile, "/etc", kOthersWrite)))
         << run;
   }
+  EXPECT_EQ(store_check.result, 1) << store_check;
+  EXPECT_THAT(store_check.err, testing::HasSubstr(Refusal("driver file", StoreFiles().front().path,
+                                                          "/etc", kOthersWrite)));
   EXPECT_EQ(Store(), store);
 }
 
@@ -304,6 +309,23 @@ void PlantAgentSettings() {
     EXPECT_THAT(RunHost("-pa 1 view -x").out,
                 testing::HasSubstr(Refusal("agent settings file", kAgentFile, kAgentFile,
                                            of_another ? kAnotherOwner : kOthersWrite)));
+    // A command that reads the core's settings from it refuses: in text, and in its one document,
+    // whose failed status names the file.
+    const std::string error_message = "<ErrorMsg> " +
+                                      Refusal("agent settings file", kAgentFile, kAgentFile,
+                                              of_another ? kAnotherOwner : kOthersWrite) +
+                                      " </ErrorMsg>";
+    for (const char* core_reader : {"-g", "-i 0", "-g -x", "-i 0 -x", "-fg 0 view -x"}) {
+      const Outcome run = RunHost(core_reader);
+      EXPECT_NE(run.result, 0) << core_reader << run;
+      EXPECT_EQ(Occurrences(run.err, line), 1u) << core_reader << run;
+      if (!std::string_view(core_reader).ends_with("-x")) continue;
+      EXPECT_EQ(Occurrences(run.out, "<Status>"), 1u) << core_reader << run;
+      EXPECT_FALSE(run.Says("<Status> 0 </Status>")) << core_reader << run;
+      EXPECT_EQ(Occurrences(run.out, error_message), 1u) << core_reader << run;
+    }
+    // The version reads no settings of the core.
+    EXPECT_EQ(RunHost("-v").result, 0);
     for (const char* change : {"-ha 0 rackA", "-pa 1 fabB"}) {
       const Outcome run = RunHost(change);
       EXPECT_NE(run.result, 0) << change << run;
