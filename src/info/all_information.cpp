@@ -69,7 +69,7 @@ void PrintAdapterSections(DeviceRecord& port, SectionReads& reads) {
   PrintRuledTitle("HBA Flash Conponent Information ");
   reads.TakeFlashVersions(DisplayAdapterFlashComponentsVersion(port));
   PrintRuledTitle("HBA VPD Information");
-  GetHBAVPDData(port);
+  reads.TakeVpd(GetHBAVPDData(port));
   if (isKTR2431(port)) return;
   PrintRuledTitle("HBA Parameters Information");
   if (HBAParamsRecord record; GetHBAParamsInfo(port, record) == kOk) {
@@ -171,6 +171,8 @@ void SectionReads::TakeTransceiver(int result) { unread |= result == kSfpReadFai
 void SectionReads::TakeFlashVersions(int result) {
   unread |= result != kOk && result != kLayoutEmpty;
 }
+
+void SectionReads::TakeVpd(int result) { unread |= result == kVpdUnavailable; }
 
 int DisplayAllInformation() {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();

@@ -38,6 +38,8 @@ struct SectionReads {
   void TakeTransceiver(int result);
   // A region that the layout lacks is the flash report's own failure, and no read that failed.
   void TakeFlashVersions(int result);
+  // A chip without VPD is no read that failed; an image that could not be read is.
+  void TakeVpd(int result);
 };
 
 // The block of one port: kDeviceCallFailed when a section's read failed, after naming the port.

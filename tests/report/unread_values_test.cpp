@@ -68,6 +68,11 @@ const UnreadCase kCases[] = {
     {"lab", nullptr, "-i 0 rclock", "ZDGetOptionRomLayout port=0 nth=1 status=0x20000075",
      "RISC Clock (Mhz): 800", "Unable to read the firmware preload area of HBA 0!",
      "Unable to read the firmware preload area of HBA 0!", 38},
+    // The report of everything fails for a section whose read failed, as it names the port.
+    {"lab", nullptr, "-z 0", "ZDGetVpd nth=9 status=0x20000075",
+     "Product Identifier             : Corvane MXE2872 Fibre Channel Adapter",
+     "Unable to read VPD of this HBA 0). Error=(x20000075) (Request failed)!",
+     "Unable to query adapter information (HBA 0)!", 9},
 };
 
 class UnreadValue : public testing::TestWithParam<UnreadCase> {};
