@@ -93,7 +93,12 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
 
   // The status blocks of all ports make the one status of one document, which names the ports
   // that failed.
-  AllPortsDocument document(output.bXmlOutPut && !variant.text_only && !ports.empty(), true);
+  const bool one_document = output.bXmlOutPut && !variant.text_only && !ports.empty();
+  AllPortsDocument document(one_document, true);
+  // What the walk says of a port goes into that status too.
+  const auto say = [&](const Outcome& outcome) {
+    one_document ? SayFailureAlways(outcome) : PrintAlways(outcome);
+  };
   const ResultTest succeeded = variant.succeeded ? variant.succeeded : rules.succeeded;
   int result = rules.if_none;
   unsigned done = 0;
@@ -110,13 +115,13 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
                               },
                           .say =
                               [&](const Outcome& unread) {
-                                PrintAlways(unread);
+                                say(unread);
                                 return result = kDeviceCallFailed;
                               },
                           .left =
                               [&](const DeviceRecord& port, const DeviceRecord& unread) {
                                 if (!candidate(port)) return kOk;
-                                if (rules.left) PrintAlways(rules.left(port, unread));
+                                if (rules.left) say(rules.left(port, unread));
                                 return result = kDeviceCallFailed;
                               }};
   WalkFlashCards(walk, [&](DeviceRecord& port) {

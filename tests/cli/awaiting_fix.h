@@ -13,18 +13,9 @@ namespace kavu::test {
 // What the sweep of every form over several items found with each port in turn failing.
 inline constexpr Awaiting kAwaitingEntries[] = {
     // Loops over the ports that do not yet go through the one walk, with its card guard.
-    {"walks over several items", "-b 0 new.bin --ports", "", "",
-     "writes card 0 through port 0 while another port could not be opened, never names it, and "
-     "ends 201"},
-    {"walks over several items", "-u all table.dat", "", "",
-     "a port whose layout could not be read is not named and the run ends 0"},
     {"walks over several items", "-sfp all --load edc.hex", "", "",
-     "a port's failed EDC update ends 0, or as a success with Status 1"},
-    {"walks over several items", "-vfaboem all --nvl", "", "",
-     "writes a card's NVRAM through one port while another could not be opened"},
-    {"walks over several items", "-vfaboem all --rfe 0x124", "", "",
-     "erases a card's region through one port while another could not be opened, and ends with "
-     "a success as its last line"},
+     "the EDC chip is written through each port, with no card guard, and a damaged write or a "
+     "failed read-back ends 0 or with a port's success as last line"},
     {"walks over several items", "-vfaboem all --r", "", "a step's success as its last words",
      "a port that could not be opened is named before the other ports' success lines"},
     {"walks over several items", "-vfaboem all --fbs", "", "a step's success as its last words",
@@ -62,6 +53,9 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "says that a card's board config was updated after a damaged write"},
     {"board config writers", "-pcl all pep.dat", "corrupt", "",
      "says success after a damaged write"},
+    {"flash updates", "-b 0 new.bin --ports", "ZDEndFlashUpdate", "wrote what a clean run does not",
+     "an update session that could not be closed keeps its record, which the next update finds "
+     "open (docs/commands.md, 534)"},
     {"flash updates", "-b all new.bin", "ZDEndFlashUpdate", "wrote what a clean run does not",
      "an update session that could not be closed keeps its record, which the next update finds "
      "open (docs/commands.md, 534)"},
