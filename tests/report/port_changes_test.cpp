@@ -95,7 +95,7 @@ TEST_P(UnreadPortOfAChange, NamesItWritesNothingToItAndFails) {
 }
 
 // A change of a card's one board config says that it failed on the port named, after the port
-// that could not be read, and writes nothing.
+// that could not be read, why, and what holds, and writes nothing.
 TEST(UnreadPortOfAChange, AChangeOfTheCardSaysItFailedOnThePortNamed) {
   UseMachine(kLabAt16G);
   InjectFault(kChip1);
@@ -104,10 +104,14 @@ TEST(UnreadPortOfAChange, AChangeOfTheCardSaysItFailedOnThePortNamed) {
   InjectFault("");
   EXPECT_EQ(fec.out,
             "Unable to query adapter information (HBA 1)!\n"
-            "Unable to update FEC settings of HBA 0 MXE2872\n");
+            "Unable to update FEC settings of HBA 0 MXE2872\n"
+            "Nothing was written while HBA 1 could not be read. The previous settings remain in "
+            "force.\n");
   EXPECT_EQ(bbcr.out,
             "Unable to query adapter information (HBA 1)!\n"
-            "Unable to update settings of HBA 0 MXE2872\n");
+            "Unable to update settings of HBA 0 MXE2872\n"
+            "Nothing was written while HBA 1 could not be read. The previous settings remain in "
+            "force.\n");
   EXPECT_EQ(bbcr.result, 9) << bbcr;
 }
 
