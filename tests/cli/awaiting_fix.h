@@ -16,6 +16,8 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {"walks over several items", "-sfp all --load edc.hex", "", "",
      "the EDC chip is written through each port, with no card guard, and a damaged write or a "
      "failed read-back ends 0 or with a port's success as last line"},
+    {"walks over several items", "-vfaboem all --nvl", "ZDOpenDevice", "ErrorMsg leaves",
+     "under -x the port that could not be opened is named in a line, not in the one status"},
     {"walks over several items", "-vfaboem all --r", "", "a step's success as its last words",
      "a port that could not be opened is named before the other ports' success lines"},
     {"walks over several items", "-vfaboem all --fbs", "", "a step's success as its last words",
