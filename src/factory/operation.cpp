@@ -95,9 +95,10 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
   // that failed.
   const bool one_document = output.bXmlOutPut && !variant.text_only && !ports.empty();
   AllPortsDocument document(one_document, true);
-  // What the walk says of a port goes into that status too.
+  // What the walk says of a port goes into that status, and only there: the document holds no
+  // plain line.
   const auto say = [&](const Outcome& outcome) {
-    one_document ? SayFailureAlways(outcome) : PrintAlways(outcome);
+    one_document ? WriteFailureStatus(outcome) : PrintAlways(outcome);
   };
   const ResultTest succeeded = variant.succeeded ? variant.succeeded : rules.succeeded;
   int result = rules.if_none;
@@ -175,6 +176,10 @@ bool PassesSsdidFilter(const std::string& caller, const DeviceRecord& port, uint
 
 int SayFailureAlways(const Outcome& outcome) {
   PrintAlways(outcome);
+  return WriteFailureStatus(outcome);
+}
+
+int WriteFailureStatus(const Outcome& outcome) {
   if (!output.bXmlOutPut) return outcome.result;
   xml::Status status = XmlStatusOf(outcome);
   status.status = xml::kStatusFailed;

@@ -83,6 +83,8 @@ bool PassesSsdidFilter(const std::string& caller, const DeviceRecord& port, uint
 // A line that fails a run over all adapters: said also under XML, where it is a failed status of
 // the run's one document too, which must be open.
 int SayFailureAlways(const Outcome& outcome);
+// The same in the failed status alone, under XML; nothing in text.
+int WriteFailureStatus(const Outcome& outcome);
 // Says that the host has no adapter, when that is so.
 bool SayIfNoAdapters();
 

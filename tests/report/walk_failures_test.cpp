@@ -186,10 +186,10 @@ TEST_P(UnopenedPortOfAFactoryRun, NamesItWritesNoCardAndFails) {
   const Outcome xml = RunHost(run.line + " -x");
   const std::vector<std::string> written = DeviceCalls("ZDUpdateOptionRom");
   InjectFault("");
-  for (const Outcome& outcome : {text, xml}) {
-    EXPECT_EQ(outcome.result, run.result) << outcome;
-    EXPECT_THAT(LinesWith(outcome, run.names), ElementsAre(run.names)) << outcome;
-  }
+  for (const Outcome& outcome : {text, xml}) EXPECT_EQ(outcome.result, run.result) << outcome;
+  EXPECT_THAT(LinesWith(text, run.names), ElementsAre(run.names)) << text;
+  // Under -x once: in the one status, or in a line where the run's document has none.
+  EXPECT_THAT(LinesWith(xml, run.names), testing::SizeIs(1)) << xml;
   EXPECT_THAT(written, IsEmpty());
 }
 
