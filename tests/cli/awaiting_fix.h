@@ -10,57 +10,88 @@
 
 namespace kavu::test {
 
-// What the sweep of every form over several items found with each port in turn failing.
+// The call that asks a target whether it is ready: a target that does not answer is Offline, a
+// state that the reports show and that fails none.
+inline constexpr char kReadyCheckCall[] = "ZDSendScsiPassThruFC";
+
+// The areas of the findings, and the reasons that several findings share.
+inline constexpr char kWalks[] = "walks over several items";
+inline constexpr char kBoardWriters[] = "board config writers";
+inline constexpr char kFlashUpdates[] = "flash updates";
+inline constexpr char kNamedBeforeSuccess[] =
+    "a port that could not be opened is named before the other ports' success lines";
+inline constexpr char kIdleCopyLeft[] =
+    "a port's failed write leaves the idle copy of its card written";
+inline constexpr char kSessionKept[] =
+    "an update session that could not be closed keeps its record, which the next update finds "
+    "open (docs/commands.md, 534)";
+
+// What the fault sweeps found: of every form over several items with each port in turn failing,
+// and of every report form on one port with each read failing.
 inline constexpr Awaiting kAwaitingEntries[] = {
     // Loops over the ports that do not yet go through the one walk, with its card guard.
-    {"walks over several items", "-sfp all --load edc.hex", "", "",
+    {kWalks, "-sfp all --load edc.hex", "", "",
      "the EDC chip is written through each port, with no card guard, and a damaged write or a "
      "failed read-back ends 0 or with a port's success as last line"},
-    {"walks over several items", "-vfaboem all --nvl", "ZDOpenDevice", "ErrorMsg leaves",
+    {kWalks, "-vfaboem all --nvl", "ZDOpenDevice", "ErrorMsg leaves",
      "under -x the port that could not be opened is named in a line, not in the one status"},
-    {"walks over several items", "-vfaboem all --r", "", "a step's success as its last words",
-     "a port that could not be opened is named before the other ports' success lines"},
-    {"walks over several items", "-vfaboem all --fbs", "", "a step's success as its last words",
-     "a port that could not be opened is named before the other ports' success lines"},
-    {"walks over several items", "-vfaboem all --rfl", "", "never names port",
+    {kWalks, "-vfaboem all --r", "", "a step's success as its last words", kNamedBeforeSuccess},
+    {kWalks, "-vfaboem all --fbs", "", "a step's success as its last words", kNamedBeforeSuccess},
+    {kWalks, "-vfaboem all --rfl", "", "never names port",
      "a region refused after it was written names no port"},
-    {"walks over several items", "-fec all --clear", "", "",
+    {kWalks, "-fec all --clear", "", "",
      "a port that could not be opened leaves a status for each port and a success as last line"},
-    {"walks over several items", "-i all flash", "", "",
+    {kWalks, "-i all flash", "", "",
      "a port whose flash versions could not be read ends 0 and is not named"},
-    {"walks over several items", "-i all rclock", "", "",
+    {kWalks, "-i all rclock", "", "",
      "fails on the clock of a port that has none, and names no port that could not be read"},
-    {"walks over several items", "-sfp all --info config", "", "",
+    {kWalks, "-sfp all --info config", "", "",
      "fails on a port without the chip, and names no port that could not be opened"},
-    {"walks over several items", "-z all", "", "ends 0",
-     "a port whose flash could not be read ends 0"},
-    {"walks over several items", "-z all", "", "leaves port",
+    {kWalks, "-z all", "", "ends 0", "a port whose flash could not be read ends 0"},
+    {kWalks, "-z all", "", "leaves port",
      "a port whose flash could not be read is not named in the ErrorMsg"},
-    {"walks over several items", "-tp all", "", "",
+    {kWalks, "-tp all", "", "",
      "a target that does not answer, or whose facts could not be read, is neither named nor fails "
      "the report"},
-    {"walks over several items", "-p all view", "", "",
+    {kWalks, "-p all view", "", "",
      "a port whose targets could not be read, or whose driver could not be asked, ends 0 or is not "
      "named"},
-    {"walks over several items", "-q all", "ZDSendScsiPassThruFC", "",
+    {kWalks, "-q all", "ZDSendScsiPassThruFC", "",
      "a target that does not answer is neither named nor fails the report"},
-    {"walks over several items", "-ss all", "SmartSAN", "",
-     "a port whose SmartSAN call failed is not named"},
+    {kWalks, "-ss all", "SmartSAN", "", "a port whose SmartSAN call failed is not named"},
     // Writers whose failed runs say or leave more than they should.
-    {"board config writers", "-bbcr all --enable 8", "", "",
-     "a port's failed write leaves the idle copy of its card written"},
-    {"board config writers", "-fec all --enable", "", "",
-     "a port's failed write leaves the idle copy of its card written"},
-    {"board config writers", "-sp all table.dat", "corrupt", "",
+    {kBoardWriters, "-bbcr all --enable 8", "", "", kIdleCopyLeft},
+    {kBoardWriters, "-fec all --enable", "", "", kIdleCopyLeft},
+    {kBoardWriters, "-sp all table.dat", "corrupt", "",
      "says that a card's board config was updated after a damaged write"},
-    {"board config writers", "-pcl all pep.dat", "corrupt", "",
-     "says success after a damaged write"},
-    {"flash updates", "-b 0 new.bin --ports", "ZDEndFlashUpdate", "wrote what a clean run does not",
-     "an update session that could not be closed keeps its record, which the next update finds "
-     "open (docs/commands.md, 534)"},
-    {"flash updates", "-b all new.bin", "ZDEndFlashUpdate", "wrote what a clean run does not",
-     "an update session that could not be closed keeps its record, which the next update finds "
-     "open (docs/commands.md, 534)"},
+    {kBoardWriters, "-pcl all pep.dat", "corrupt", "", "says success after a damaged write"},
+    {kFlashUpdates, "-b 0 new.bin --ports", "ZDEndFlashUpdate", "wrote what a clean run does not",
+     kSessionKept},
+    {kFlashUpdates, "-b all new.bin", "ZDEndFlashUpdate", "wrote what a clean run does not",
+     kSessionKept},
+    // Reports on one port that show a value, or leave it out, after its read failed.
+    {"tables/core_speed", "-i 0 rclock", "", "fails in silence",
+     "a run in the test's folder ends 38 with no word after a read of discovery failed, though the "
+     "clean run there shows the clock; the failed read of the preload area itself is named"},
+    {"info/udev_names", "-pl 0 --info", "ZDSendScsiInquiryCmdFC", "ends 0",
+     "shows N/A N/A for the LUNs whose inquiry failed and ends 0"},
+    {"info/udev_names", "-pl 0 --info 0 0", "ZDGetLunUdevName", "ends 0",
+     "shows an empty Persistent_LUN_Name for a name that could not be read and ends 0"},
+    {"info/topology", "-tp", "HBA_", "ends 0",
+     "a failed read of the HBA API leaves a switch or an attached port out and ends 0"},
+    {"info/host_info", "-g", "ZDGetVersion", "ends 0",
+     "leaves the line of the device library's version out and ends 0"},
+    {"diag/statistics", "-gs 0", "ZDGetStatistics", "ends 0",
+     "shows counters of zero for statistics that could not be read and ends 0"},
+    {"diag/statistics", "-ls 0", "ZDGetPortStatisticsFC", "ends 0",
+     "leaves a target's link status out and ends 0"},
+    {"diag/congestion", "-scm 0 --", "SCMStatistics", "ends 0",
+     "leaves the statistics that could not be read out and ends 0"},
+    {"info/targets", " -x", kReadyCheckCall, "ends 0 without the clean run's line",
+     "under -x a target whose ready check failed is left out, or shows no LUNs, without the word "
+     "Offline that the text shows; which the text of ordinary states already gives"},
+    {"tolva", "-fcoe 4 --", "ZDTolvaMgt", "",
+     "the engine's reports end 0 without the firmware version, or fail without a word"},
 };
 
 inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;
