@@ -68,8 +68,11 @@ std::string ResultFile() { return std::getenv("KAVU_BOX") + std::string("/result
 // only calls what is safe then.
 class HostStart {
  public:
-  explicit HostStart(const std::vector<std::string>& words)
-      : result_(ResultFile()), program_(sandbox::RuntimeFolder() + "/bin/trevix"), words_(words) {
+  // `result` is the file to which the host writes its full result.
+  HostStart(const std::vector<std::string>& words, std::string result)
+      : result_(std::move(result)),
+        program_(sandbox::RuntimeFolder() + "/bin/trevix"),
+        words_(words) {
     words_.insert(words_.begin(), program_);
     for (std::string& word : words_) arguments_.push_back(word.data());
     arguments_.push_back(nullptr);
@@ -97,13 +100,13 @@ class HostStart {
   std::vector<char*> environment_;
 };
 
-Outcome AwaitHost(pid_t host) {
+Outcome AwaitHost(pid_t host, const std::string& result) {
   int status = 0;
   waitpid(host, &status, 0);
   Outcome outcome;
   outcome.exit_status =
       WIFSIGNALED(status) ? kSignalExitBase + WTERMSIG(status) : WEXITSTATUS(status);
-  std::istringstream(ReadText(ResultFile())) >> outcome.result;
+  std::istringstream(ReadText(result)) >> outcome.result;
   return outcome;
 }
 
@@ -161,7 +164,7 @@ Outcome RunHostFaulted(std::string_view command_line, const std::string& faults)
 
 Outcome RunHostWords(const std::vector<std::string>& words, std::string_view input) {
   const Streams streams = {.in = MemoryFile(input), .out = MemoryFile(), .err = MemoryFile()};
-  const HostStart start(words);
+  const HostStart start(words, ResultFile());
   // The child only replaces its streams and starts the host, so it need not copy the test's
   // memory, which the sanitizer makes large and slow to copy.
   const pid_t host = vfork();
@@ -173,7 +176,7 @@ Outcome RunHostWords(const std::vector<std::string>& words, std::string_view inp
     ADD_FAILURE() << "Cannot start the host: " << std::strerror(errno);
     return {};
   }
-  Outcome outcome = AwaitHost(host);
+  Outcome outcome = AwaitHost(host, ResultFile());
   outcome.out = streams.out.Text();
   outcome.err = streams.err.Text();
   SCOPED_TRACE(testing::PrintToString(words));
@@ -185,11 +188,13 @@ std::vector<Outcome> RunHostsTogether(const std::vector<std::string>& command_li
   struct Started {
     Streams streams = {.in = MemoryFile(), .out = MemoryFile(), .err = MemoryFile()};
     pid_t host = -1;
+    std::string result;  // a file of its own: hosts that run together must not share one
   };
   std::vector<std::unique_ptr<Started>> started;
   for (const std::string& line : command_lines) {
     auto& one = started.emplace_back(std::make_unique<Started>());
-    const HostStart start(Words(line));
+    one->result = ResultFile() + "." + std::to_string(started.size());
+    const HostStart start(Words(line), one->result);
     one->host = vfork();
     if (one->host == 0) {
       one->streams.Install();
@@ -203,7 +208,7 @@ std::vector<Outcome> RunHostsTogether(const std::vector<std::string>& command_li
       outcomes.emplace_back();
       continue;
     }
-    Outcome outcome = AwaitHost(started[index]->host);
+    Outcome outcome = AwaitHost(started[index]->host, started[index]->result);
     outcome.out = started[index]->streams.out.Text();
     outcome.err = started[index]->streams.err.Text();
     SCOPED_TRACE(command_lines[index]);
@@ -238,7 +243,7 @@ Outcome Capture(const std::function<int()>& call, std::string_view input) {
 }
 
 Terminal::Terminal(std::string_view command_line) {
-  const HostStart start(Words(command_line));
+  const HostStart start(Words(command_line), ResultFile());
   host_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
   if (host_ == 0) start.Become();
   if (host_ < 0) ADD_FAILURE() << "Cannot start the host: " << std::strerror(errno);
@@ -247,7 +252,7 @@ Terminal::Terminal(std::string_view command_line) {
 Terminal::~Terminal() {
   if (host_ > 0) {
     Signal(SIGKILL);
-    AwaitHost(host_);
+    AwaitHost(host_, ResultFile());
   }
   close(terminal_);
 }
@@ -278,7 +283,7 @@ void Terminal::Signal(int signal) const {
 
 Outcome Terminal::Finish() {
   while (ReadMore()) continue;
-  Outcome outcome = AwaitHost(std::exchange(host_, -1));
+  Outcome outcome = AwaitHost(std::exchange(host_, -1), ResultFile());
   outcome.out = screen_;
   ExpectSound(outcome);
   return outcome;
