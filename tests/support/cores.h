@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kavu::test {
@@ -12,8 +13,20 @@ namespace kavu::test {
 // nothing for no limit or a line that is not one.
 std::optional<size_t> CoresOfQuota(std::string_view cpu_max);
 
-// The cores of the affinity, and no more than the quota of the process's cgroup and of each cgroup
-// above it allow; at least one.
+// Where the process's cgroups are told: its membership (/proc/self/cgroup), the mounts that show
+// where each hierarchy stands, and the root of the unified one when no mount names it.
+struct CgroupFiles {
+  std::string membership = "/proc/self/cgroup";
+  std::string mounts = "/proc/self/mountinfo";
+  std::string unified_root = "/sys/fs/cgroup";
+};
+
+// No more than `cores`, nor than the quota of the process's cgroup and of each cgroup above it,
+// in the unified hierarchy (cpu.max) and in the cpu controller's of version 1
+// (cpu.cfs_quota_us over cpu.cfs_period_us, -1 for no limit).
+size_t CoresAllowedBy(const CgroupFiles& files, size_t cores);
+
+// The cores of the affinity, within the quotas; at least one.
 size_t UsableCores();
 
 }  // namespace kavu::test
