@@ -30,11 +30,10 @@ inline constexpr char kSessionKept[] =
 // and of every report form on one port with each read failing.
 inline constexpr Awaiting kAwaitingEntries[] = {
     // Loops over the ports that do not yet go through the one walk, with its card guard.
-    {kWalks, "-sfp all --load edc.hex", "", "",
-     "the EDC chip is written through each port, with no card guard, and a damaged write or a "
-     "failed read-back ends 0 or with a port's success as last line"},
-    {kWalks, "-vfaboem all --nvl", "ZDOpenDevice", "ErrorMsg leaves",
-     "under -x the port that could not be opened is named in a line, not in the one status"},
+    {kWalks, "-sfp all --load edc.hex", "nth=10 corrupt", "",
+     "the start command, damaged on its way into the command that validates, is taken by the "
+     "chip, whose loader answers nothing that tells it from the start: the old firmware keeps "
+     "running, and the run ends as a success"},
     {kWalks, "-vfaboem all --r", "", "a step's success as its last words", kNamedBeforeSuccess},
     {kWalks, "-vfaboem all --fbs", "", "a step's success as its last words", kNamedBeforeSuccess},
     {kWalks, "-vfaboem all --rfl", "", "never names port",

@@ -218,7 +218,8 @@ const FormLines kFormLines[] = {
     {{"-scm", kScmPortStatus}, {}, kRefusesAll},
     {{"-scm", kScmClear}, {}, kRefusesAll},
     {{"-sd", kSerdesParameters}, {{"lab", "-sd all"}}},
-    {{"-sfp", kEdcLoad}, {{kTwoEdcCards, "-sfp all --load edc.hex", true, EdcFirmware}}},
+    // The chip's firmware, once erased, is not put back (docs/transceivers.md).
+    {{"-sfp", kEdcLoad}, {{kTwoEdcCards, "-sfp all --load edc.hex", true, EdcFirmware, {}, true}}},
     {{"-sfp", kEdcVersion}, {{"lab", "-sfp all --info version"}}},
     {{"-sfp", kEdcStatus}, {{"lab", "-sfp all --info status"}}},
     {{"-sfp", kEdcConfig}, {{kTwoEdcCards, "-sfp all --info config"}}},

@@ -1,6 +1,7 @@
 // The firmware of the EDC chip and of the transceiver.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
@@ -18,6 +19,9 @@ namespace kavu::test {
 namespace {
 
 const std::string kEndOfFile = ":00000001FF\n";
+// What a chip holds once its update failed after the erase.
+constexpr char kNoValidText[] =
+    "The chip may be left without valid firmware: run the update again.";
 
 // Ports 0 and 1 are on a board with the chip, and so is 2; 3 has none.
 void UseEdcBoards() {
@@ -221,7 +225,8 @@ TEST(Edc, AFailedStepEndsTheUpdate) {
   }
   InjectFault("");
   ChangeMachine(R"({"edc": {"errors": 1}})");
-  ExpectRun("-sfp 0 --load f", 433, {"Status error count is nonzero!\n"});
+  ExpectRun("-sfp 0 --load f", 433,
+            {"Status error count is nonzero! " + std::string(kNoValidText)});
   EXPECT_EQ(DeviceCalls("ZDWriteSFPData").size(), 6U);
   ChangeMachine(R"({"api_version": "V4.00 build25"})");
   ExpectRun("-sfp 0 --load f", 441, {"unsupported with current libcvzdm version!"});
@@ -245,9 +250,8 @@ TEST(Edc, AllAdaptersNameAPortThatCouldNotBeRead) {
   UseEdcBoards();
   WriteText("f", OneBlock() + kEndOfFile);
   InjectFault("ZDOpenDevice port=2 status=0x20000070");
-  const Outcome text = ExpectRun("-sfp all --load f", 9);
+  const Outcome text = ExpectRun("-sfp all --load f", 34);
   EXPECT_TRUE(text.HasLine("Unable to query adapter information (HBA 2)!")) << text;
-  EXPECT_GT(CallsWith("ZDWriteSFPData", "port=0"), 0U);  // the other ports are still updated
   const Outcome xml = ExpectRun("-sfp all --info version -x", 9);
   EXPECT_EQ(XPath(xml.out, "count(/Corvane/HBA)"), "2") << xml;
   EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
@@ -272,7 +276,8 @@ TEST(Edc, AllAdaptersNameEachPortThatFailed) {
   EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ") << xml;
   EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
             " Unable to update edc firmware to all HBAs (1 of 4 completed)! HBA instance 2: Failed "
-            "to update Vitesse edc firmware: error 0x20000070 (Unknown driver status) ")
+            "to update Vitesse edc firmware: error 0x20000070 (Unknown driver status) The previous "
+            "firmware remains in force. ")
       << xml;
 
   // A complaint that names no port is given its port.
@@ -280,13 +285,90 @@ TEST(Edc, AllAdaptersNameEachPortThatFailed) {
   ChangeMachine(R"({"edc": {"errors": 1}})");
   EXPECT_EQ(XPath(ExpectRun("-sfp all --load f -x", 34).out, "/Corvane/ErrorMsg"),
             " Unable to update edc firmware to all HBAs (0 of 4 completed)! HBA instance 0: Status "
-            "error count is nonzero! HBA instance 2: Status error count is nonzero! ");
+            "error count is nonzero! " +
+                std::string(kNoValidText) + " HBA instance 2: Status error count is nonzero! " +
+                kNoValidText + " ");
   ChangeMachine(R"({"edc": {"errors": 0}})");
   InjectFault("ZDReadSFPData port=0 status=0x20000070");
   EXPECT_EQ(
       XPath(ExpectRun("-sfp all --info status -x", 440).out, "/Corvane/ErrorMsg"),
       " Unable to update Flash to all HBAs (2 of 4 completed)! HBA instance 0: Failed to read "
       "Vitesse edc firmware status: error 0x20000070 (Unknown driver status) ");
+}
+
+// An update over all adapters writes no chip while a port that may share its card could not be
+// read, says of each port what its chip then holds, and ends with its summary, never with a
+// port's success.
+TEST(Edc, AllAdaptersSayWhatEachChipHoldsAndEndWithTheFailure) {
+  UseEdcBoards();
+  WriteText("f", OneBlock() + HexLine(0x80, {1}) + kEndOfFile);
+  const auto summary = [](unsigned updated) {
+    return Format("Unable to update edc firmware to all HBAs (%u of 4 completed)!", updated);
+  };
+  const struct {
+    const char* fault;
+    int result;
+    unsigned updated;                     // ports whose chip took the new firmware
+    std::vector<std::string> said;        // lines the text holds
+    std::vector<std::string> written_on;  // the ports whose chip was written
+  } cases[] = {
+      {"ZDOpenDevice port=1 status=0x20000070",
+       34,
+       0,
+       {"Unable to query adapter information (HBA 1)!",
+        "HBA instance 0: The EDC firmware was not updated while HBA 1, which may share its card, "
+        "could not be read. The previous firmware remains in force.",
+        "HBA instance 2: The EDC firmware was not updated while HBA 1, which may share its card, "
+        "could not be read. The previous firmware remains in force."},
+       {}},
+      {"ZDWriteSFPData port=0 nth=2 status=0x20000070",
+       433,
+       1,
+       {"HBA instance 0: Failed to update Vitesse edc firmware: error 0x20000070 (Unknown driver "
+        "status) The previous firmware remains in force."},
+       {"0", "2"}},
+      {"ZDWriteSFPData port=0 nth=5 status=0x20000070",
+       433,
+       1,
+       {"HBA instance 0: Failed to update Vitesse edc firmware (idx=0): error 0x20000070 (Unknown "
+        "driver status) " +
+        std::string(kNoValidText)},
+       {"0", "2"}},
+      // A record that reached the chip damaged is counted in its status; in text the line before
+      // names the port.
+      {"ZDWriteSFPData port=2 nth=5 corrupt",
+       433,
+       1,
+       {"Status error count is nonzero! " + std::string(kNoValidText)},
+       {"0", "2"}},
+      {"ZDReadSFPData port=0 nth=3 status=0x20000070",
+       433,
+       1,
+       {"HBA instance 0: Failed to update Vitesse edc firmware: error 0x20000070 (Unknown driver "
+        "status) The new firmware was started, but its version could not be read back."},
+       {"0", "2"}},
+  };
+  for (const auto& each : cases) {
+    InjectFault(each.fault);
+    const Outcome text = ExpectRun("-sfp all --load f", each.result);
+    for (const std::string& line : each.said) EXPECT_TRUE(text.HasLine(line)) << each.fault << text;
+    const std::string last = text.out.substr(text.out.rfind('\n', text.out.size() - 2) + 1);
+    EXPECT_EQ(last, summary(each.updated) + "\n") << each.fault;
+    for (const char* port : {"0", "1", "2"}) {
+      const bool written =
+          std::find(each.written_on.begin(), each.written_on.end(), port) != each.written_on.end();
+      EXPECT_EQ(CallsWith("ZDWriteSFPData", std::string("port=") + port) > 0, written)
+          << each.fault << ", port " << port;
+    }
+    InjectFault(each.fault);
+    const Outcome xml = ExpectRun("-sfp all --load f -x", each.result);
+    EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
+    const std::string errors = XPath(xml.out, "/Corvane/ErrorMsg");
+    EXPECT_TRUE(errors.starts_with(" " + summary(each.updated))) << xml;
+    for (const std::string& line : each.said) {
+      EXPECT_NE(errors.find(line), std::string::npos) << each.fault << ": " << line << xml;
+    }
+  }
 }
 
 TEST(Edc, QueriesGoToTheGivenAddress) {

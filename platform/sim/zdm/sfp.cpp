@@ -4,7 +4,9 @@
 //           "date": "240115", "bytes": {"92": "58"}}
 //
 // "bytes" changes the 512 bytes of both pages by offset; "present": false pulls the module. Every
-// other address on the bus is plain memory that starts as zeros, but see sim/edc.h.
+// other address on the bus is plain memory that starts as zeros, but see sim/edc.h. The fault word
+// "corrupt" changes a bit of the last byte that a write to the EDC chip brings it: a record's sum,
+// or a command's one byte.
 #include "zdm/sfp.h"
 
 #include <utility>
@@ -120,8 +122,11 @@ extern "C" zdm::Status ZDWriteSFPData(zdm::Handle handle, uint32_t, uint16_t dev
   const Args args = {
       Hex("device", device), {"offset", offset}, Hex("option", option), {"data", bytes}};
   if (IsEdcAccess(option)) {
-    return Serve(__func__, handle, args,
-                 [&](const Call& call) { return WriteEdc(call.card(), device, offset, bytes); });
+    return Serve(__func__, handle, args, [&](const Call& call) {
+      Bytes sent(bytes.begin(), bytes.end());
+      if (call.effect() == "corrupt" && !sent.empty()) sent.back() ^= 1;
+      return WriteEdc(call.card(), device, offset, sent);
+    });
   }
   return OnBus(__func__, handle, args, [&](const Port& port) {
     Bytes memory = MemoryOf(port, device, 0);

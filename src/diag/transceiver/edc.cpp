@@ -37,13 +37,15 @@ struct Step {
   const char* awaited;
 };
 
-constexpr Step kPreparation[] = {
+constexpr Step kUnlocking[] = {
     {"Starting Boot Loader Mode sequences #1:", kUnlock, 0xAA,
      "Boot Loader to initialize (seq #1)"},
     {"Starting Boot Loader Mode sequences #2:", kUnlock, 0x55,
      "Boot Loader to initialize (seq #2) "},
     {"Starting Boot Loader Mode sequences #3:", kUnlock, 0x12,
      "Boot Loader to initialize (seq #3)"},
+};
+constexpr Step kErasing[] = {
     {"Erasing Validators (Invalidate Mode):", kLoaderCommand, 0x03, "rerase flash"},
 };
 constexpr Step kActivation[] = {
@@ -156,9 +158,17 @@ Outcome SendRecords(const Chip& chip, ByteView firmware) {
   return {};
 }
 
-Outcome Download(const Chip& chip, ByteView firmware) {
-  Say(Format("HBA instance %u: Updating Vitesse edc firmware, please wait...", chip.port.instance));
-  if (const zdm::Status status = RunSteps(chip, kPreparation)) return UpdateFailed(chip, status);
+// What the chip holds after an update that failed: its firmware as it was until the erase took,
+// then none that is valid until an update completes, and once started the new.
+constexpr char kPreviousFirmwareText[] = "The previous firmware remains in force.";
+constexpr char kNoValidFirmwareText[] =
+    "The chip may be left without valid firmware: run the update again.";
+constexpr char kStartedUnreadText[] =
+    "The new firmware was started, but its version could not be read back.";
+
+// The chip erased, and the firmware sent to it and started.
+Outcome Replace(const Chip& chip, ByteView firmware) {
+  if (const zdm::Status status = RunSteps(chip, kErasing)) return UpdateFailed(chip, status);
   if (Outcome outcome = SendRecords(chip, firmware); outcome.failed) return outcome;
 
   ChipStatus answer{};
@@ -167,7 +177,20 @@ Outcome Download(const Chip& chip, ByteView firmware) {
   if (answer.errors != 0) return Failure(kEdcUpdateFailed, "Status error count is nonzero!");
 
   if (const zdm::Status status = RunSteps(chip, kActivation)) return UpdateFailed(chip, status);
-  if (const zdm::Status status = ShowVersions(chip, false)) return UpdateFailed(chip, status);
+  return {};
+}
+
+Outcome Download(const Chip& chip, ByteView firmware) {
+  Say(Format("HBA instance %u: Updating Vitesse edc firmware, please wait...", chip.port.instance));
+  if (const zdm::Status status = RunSteps(chip, kUnlocking)) {
+    return WithInForce(UpdateFailed(chip, status), kPreviousFirmwareText);
+  }
+  if (Outcome outcome = Replace(chip, firmware); outcome.failed) {
+    return WithInForce(std::move(outcome), kNoValidFirmwareText);
+  }
+  if (const zdm::Status status = ShowVersions(chip, false)) {
+    return WithInForce(UpdateFailed(chip, status), kStartedUnreadText);
+  }
   return Success(kOk, "HBA instance %u: EDC firmware updated successfully.", chip.port.instance);
 }
 
@@ -243,8 +266,24 @@ int ReportOnPort(const DeviceRecord& port, const Outcome& outcome) {
 enum class Sweep { kUpdate, kQuery };
 using PortCommand = int (*)(const DeviceRecord& port, const EdcOptions& options);
 
+// The chip is the card's: an update writes it through the card's update port alone.
+bool WritesChip(const DeviceRecord& port) {
+  return isVitesseEDCUpdateSupported(port) && UpdatesFlash(CheckPortUpdateOption(port, false));
+}
+
+// What an update tells of a card that it left while a port that may share it could not be read.
+int LeftForCard(const DeviceRecord& port, const DeviceRecord& unread) {
+  return Report(Failure(PortUnread(unread).result,
+                        "HBA instance %u: The EDC firmware was not updated while HBA %u, which may "
+                        "share its card, could not be read. The previous firmware remains in "
+                        "force.",
+                        port.instance, unread.instance));
+}
+
 // One status carries the ports' failures, each naming its port; a port that discovery could not
-// read is named, counts as not completed and fails the sweep.
+// read is named, counts as not completed and fails the sweep. An update writes no card of which a
+// port could not be read, nor any while a port could not be opened; a failed update ends with its
+// summary in text too, so that no port's success stands as its last words.
 int SweepPorts(Sweep sweep, PortCommand run, xml::Document& document) {
   const bool updates = sweep == Sweep::kUpdate;
   const PortWalk walk = {.filter = IsFibreChannelPort};
@@ -252,22 +291,27 @@ int SweepPorts(Sweep sweep, PortCommand run, xml::Document& document) {
   bool failed = false;
   bool refused = false;
   int last_failure = kOk;  // of a port, which the run ends with when another port succeeded
-  const WalkResult walked = WalkReportPorts(walk, [&](const DeviceRecord& port) {
-    if (refused || !isVitesseEDCUpdateSupported(port)) return kOk;
-    if (updates && !UpdatesFlash(CheckPortUpdateOption(port, false))) return kOk;
-    if (!GetUserEdcInputs()) {
-      ReportFailure(kFeatureUnavailable, "%s", kFeatureUnavailableText);
-      failed = updates;
-      if (updates) last_failure = kFeatureUnavailable;
-      refused = true;  // and no further port is tried
-      return kOk;
-    }
-    const int result = run(port, *GetUserEdcInputs());
-    succeeded += result == kOk;
-    failed |= result != kOk;
-    if (result != kOk) last_failure = result;
-    return kOk;
-  });
+  CardWrites card;
+  if (updates) card = {.writes_card = WritesChip, .left_for_card = LeftForCard};
+  const WalkResult walked = WalkReportPorts(
+      walk,
+      [&](const DeviceRecord& port) {
+        if (refused || !isVitesseEDCUpdateSupported(port)) return kOk;
+        if (updates && !WritesChip(port)) return kOk;
+        if (!GetUserEdcInputs()) {
+          ReportFailure(kFeatureUnavailable, "%s", kFeatureUnavailableText);
+          failed = updates;
+          if (updates) last_failure = kFeatureUnavailable;
+          refused = true;  // and no further port is tried
+          return kOk;
+        }
+        const int result = run(port, *GetUserEdcInputs());
+        succeeded += result == kOk;
+        failed |= result != kOk;
+        if (result != kOk) last_failure = result;
+        return kOk;
+      },
+      card);
 
   Outcome summary;
   if (failed || walked.result != kOk) {
@@ -275,6 +319,7 @@ int SweepPorts(Sweep sweep, PortCommand run, xml::Document& document) {
                       "Unable to update %s to all HBAs (%u of %zu completed)!",
                       updates ? "edc firmware" : "Flash", succeeded,
                       updates ? GetMyDeviceList().size() : SelectPorts(walk.filter).size());
+    if (!output.bXmlOutPut && updates) vumoPrint("%s", summary.message.c_str());
     summary.message = WithFailures(summary.message, walked);
     if (summary.result == kOk) summary.result = walked.result;
   }
