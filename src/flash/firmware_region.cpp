@@ -1,6 +1,7 @@
 #include "flash/firmware_region.h"
 
 #include "adapter/flash_regions.h"
+#include "adapter/flash_session.h"
 #include "adapter/flash_status.h"
 #include "adapter/region_restore.h"
 #include "flash/image/component_versions.h"
@@ -59,7 +60,7 @@ Outcome WriteRiscFirmware(const DeviceRecord& port, ByteView contents, ByteView 
   }
   const CheckedWrite write = WriteInPlace(port, contents, old, target, AppUpdateOptionRomEx2);
   const zdm::Status status = write.status;
-  const bool ended = !in_session || ZDEndFlashUpdate(port.handle, 0, session) == zdm::kOk;
+  const bool ended = !in_session || EndFlashSession(port, session) == zdm::kOk;
   if (!IsStored(status)) {
     in_force = InForceAfterFirmware(write);
     return WriteFailed(kFirmwareNotWritten, port, kFirmwareNotWritten);

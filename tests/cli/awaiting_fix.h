@@ -17,14 +17,10 @@ inline constexpr char kReadyCheckCall[] = "ZDSendScsiPassThruFC";
 // The areas of the findings, and the reasons that several findings share.
 inline constexpr char kWalks[] = "walks over several items";
 inline constexpr char kBoardWriters[] = "board config writers";
-inline constexpr char kFlashUpdates[] = "flash updates";
 inline constexpr char kNamedBeforeSuccess[] =
     "a port that could not be opened is named before the other ports' success lines";
 inline constexpr char kIdleCopyLeft[] =
     "a port's failed write leaves the idle copy of its card written";
-inline constexpr char kSessionKept[] =
-    "an update session that could not be closed keeps its record, which the next update finds "
-    "open (docs/commands.md, 534)";
 
 // What the fault sweeps found: of every form over several items with each port in turn failing,
 // and of every report form on one port with each read failing.
@@ -64,10 +60,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {kBoardWriters, "-sp all table.dat", "corrupt", "",
      "says that a card's board config was updated after a damaged write"},
     {kBoardWriters, "-pcl all pep.dat", "corrupt", "", "says success after a damaged write"},
-    {kFlashUpdates, "-b 0 new.bin --ports", "ZDEndFlashUpdate", "wrote what a clean run does not",
-     kSessionKept},
-    {kFlashUpdates, "-b all new.bin", "ZDEndFlashUpdate", "wrote what a clean run does not",
-     kSessionKept},
     // Reports on one port that show a value, or leave it out, after its read failed.
     {"tables/core_speed", "-i 0 rclock", "", "fails in silence",
      "a run in the test's folder ends 38 with no word after a read of discovery failed, though the "

@@ -361,5 +361,42 @@ TEST(ZoltUpdate, WritesFirmwareAloneIntoTheRunningSet) {
   }
 }
 
+// A session that the adapter would not close blocks every later update of the card until it
+// lapses, so the close is asked again; only one that stays open is the run's failure, and the next
+// update then finds it open.
+struct SessionCase {
+  const char* words;
+  const char* image;
+  int unclosed;
+  int blocked;
+};
+
+class ZoltSession : public testing::TestWithParam<SessionCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Roads, ZoltSession,
+                         testing::Values(SessionCase{"0 new.bin", "zolt", 534, 525},
+                                         SessionCase{"0 -rg fw2800 new.bin",
+                                                     "zolt only=0x01 0x01=9.20.0", 34, 34}));
+
+TEST_P(ZoltSession, IsClosedThoughTheFirstCloseFails) {
+  const SessionCase& c = GetParam();
+  const Bytes image = BuildImage(c.image);
+  for (const char* fault : {"ZDEndFlashUpdate nth=1 status=0x20000070", ""}) {
+    InjectFault(fault);
+    const Outcome closed = Flash(c.words, image);
+    EXPECT_THAT(closed.result, testing::AnyOf(0, 201)) << fault << closed;
+    EXPECT_THAT(WrittenRegions(), Not(IsEmpty())) << fault;
+    EXPECT_EQ(DeviceCalls("ZDEndFlashUpdate").size(), *fault ? 2u : 1u) << fault;
+  }
+
+  InjectFault("ZDEndFlashUpdate status=0x20000070");
+  const Outcome unclosed = Flash(c.words, image);
+  EXPECT_EQ(unclosed.result, c.unclosed) << unclosed;
+  InjectFault("");
+  const Outcome next = Flash(c.words, image);
+  EXPECT_EQ(next.result, c.blocked) << next;
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace kavu::test

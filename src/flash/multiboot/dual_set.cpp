@@ -1,5 +1,6 @@
 #include "flash/multiboot/dual_set.h"
 
+#include "adapter/flash_session.h"
 #include "adapter/flash_status.h"
 #include "adapter/retry.h"
 #include "flash/active_set.h"
@@ -168,7 +169,7 @@ int OpenSession(const UpdateRun& run, uint32_t& session) {
 }
 
 int CloseSession(const UpdateRun& run, uint32_t session, int status) {
-  const zdm::Status ended = ZDEndFlashUpdate(run.port.handle, 0, session);
+  const zdm::Status ended = EndFlashSession(run.port, session);
   Trace("%s: ZDEndFlashUpdate return 0x%x (%s)", run.name, ended, ZDGetErrorString(ended));
   if (ended == zdm::kOk) {
     UpdateFlashAccessAdapterEntry(run.port, 0);
