@@ -142,12 +142,12 @@ int Dispatch(Flag flag) {
   if (!branch) return EndUnhandled();
   int result = RunBranch(*branch);
   if (branch->release) branch->release();
-  // A report that showed a value as Unknown because its read failed names the read and fails.
-  if (const std::optional<std::string> unread = UnreadMessage(); unread && result == kOk) {
-    if (!UnreadTold() && !output.bXmlOutPut)
-      Report(Failure(branch->failure, "%s", unread->c_str()));
+  // A report that showed a value as Unknown because its read failed names the read and fails;
+  // one that failed for another reason keeps its result, and names the read too.
+  if (const std::optional<std::string> unread = UnreadMessage()) {
+    if (result == kOk) result = branch->failure;
+    if (!UnreadTold() && !output.bXmlOutPut) Report(Failure(result, "%s", unread->c_str()));
     MarkUnreadTold();
-    result = branch->failure;
   }
   // A command's own results, negative ones too, stand; a device's status never ends one.
   if (!IsDeviceStatus(result)) return result;

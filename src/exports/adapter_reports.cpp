@@ -46,6 +46,7 @@ int KAVU_GetHBAVPDData(const AdapterEntry* entry) { return ForPort(entry, GetHBA
 int KAVU_XML_EmitAllHBAsVPDData() { return XML_EmitAllHBAsVPDData(); }
 
 int KAVU_XML_EmitHbaVPDInfo(const AdapterEntry* entry, uint32_t document, uint32_t adapter) {
+  if (const std::optional<int> refusal = RefuseUnreadEntry(entry)) return *refusal;
   if (const DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry)) {
     return XML_EmitHbaVPDInfo(*port, {.document = document != 0, .adapter = adapter != 0});
   }

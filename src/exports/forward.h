@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -10,13 +11,23 @@
 #include "inventory/adapter_list.h"
 #include "kavu/kavu.h"
 #include "report/outcome.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 
+// The failure that names the port of an entry that lists it by its instance alone, as the command
+// line names a port that could not be opened or read; nothing for any other entry.
+inline std::optional<int> RefuseUnreadEntry(const AdapterEntry* entry) {
+  const DeviceRecord* unread = FindUnreadPortOfAdapterEntry(entry);
+  return unread ? std::optional(Report(PortUnread(*unread))) : std::nullopt;
+}
+
 // Calls `handler(port, arguments...)` for the port of the host's entry. When there is no such port,
-// a handler that takes a pointer gets null; for any other it is "Adapter not found!" and 8.
+// a handler that takes a pointer gets null; for any other it is "Adapter not found!" and 8. A port
+// that could not be opened or read is named, and fails.
 template <typename Handler, typename... Arguments>
 int ForPort(const AdapterEntry* entry, Handler handler, Arguments&&... arguments) {
+  if (const std::optional<int> refusal = RefuseUnreadEntry(entry)) return *refusal;
   DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
   if constexpr (std::is_invocable_v<Handler, DeviceRecord&, Arguments...>) {
     if (!port) return ReportAdapterNotFound();
@@ -30,6 +41,7 @@ int ForPort(const AdapterEntry* entry, Handler handler, Arguments&&... arguments
 template <typename Handler, typename... Arguments>
 int ForPortOr(int (*missing)(), const AdapterEntry* entry, Handler handler,
               Arguments&&... arguments) {
+  if (const std::optional<int> refusal = RefuseUnreadEntry(entry)) return *refusal;
   DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
   return port ? handler(*port, std::forward<Arguments>(arguments)...) : missing();
 }

@@ -112,8 +112,7 @@ int KAVU_DisplaySingleHBASingleTargetSingleLunsByDevWWPNAndTargetWWPN(const uint
 }
 
 int KAVU_ListAdapterSanCongMgmtSlowDevices(const AdapterEntry* entry, uint8_t list) {
-  DeviceRecord* const port = FindDeviceInDeviceListByAdapterEntry(entry);
-  return port != nullptr ? ListAdapterSanCongMgmtSlowDevices(*port, list == 1) : ReportNoAdapters();
+  return ForPortOr(ReportNoAdapters, entry, ListAdapterSanCongMgmtSlowDevices, list == 1);
 }
 
 void KAVU_FreeUdevTargetLunItemList() { FreeUdevTargetLunItemList(); }

@@ -113,31 +113,19 @@ int PrintHBAGenInfos(DeviceRecord& port) {
             in_flash.sub);
   RefreshProperties(port);
 
-  const GeneralFacts facts = GeneralRows(port, ReportForm::kText);
+  const Rows rows = GeneralRows(port, ReportForm::kText);
   PrintRule();
-  PrintRows(facts.rows);
-  return facts.unread ? Report(PortUnread(port)) : kOk;
+  PrintRows(rows);
+  return kOk;
 }
 
 int XML_EmitHBAGenInfo(DeviceRecord& port, xml::Framing framing) {
   GetHBADevicePortStatus(port);
-  const GeneralFacts facts =
-      GeneralRows(port, xml::IsFormat2() ? ReportForm::kXml2 : ReportForm::kXml1);
-
-  xml::PortDocument document(nullptr, framing);
-  {
-    xml::Element element("GeneralInfo", {.ending = " />"});
-    EmitRows(element, facts.rows);
-  }
-  if (!facts.unread) return kOk;
-  // Framed by another, the status goes to the one of the walk's document.
-  const Outcome unread = PortUnread(port);
-  if (framing.document) {
-    document.SetStatus(XmlStatusOf(unread));
-  } else {
-    xml::WriteStatus(XmlStatusOf(unread));
-  }
-  return unread.result;
+  const Rows rows = GeneralRows(port, xml::IsFormat2() ? ReportForm::kXml2 : ReportForm::kXml1);
+  const xml::PortDocument document(nullptr, framing);
+  xml::Element element("GeneralInfo", {.ending = " />"});
+  EmitRows(element, rows);
+  return kOk;
 }
 
 int DisplayHBAGeneralInformation(uint32_t instance) {

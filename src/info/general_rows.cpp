@@ -4,6 +4,7 @@
 #include "adapter/fabric/names.h"
 #include "adapter/lockdown.h"
 #include "adapter/temperature.h"
+#include "command/unread_reads.h"
 #include "frame/format.h"
 #include "frame/host_type.h"
 #include "frame/os.h"
@@ -25,6 +26,10 @@ namespace kavu {
 namespace {
 
 constexpr char kUnknown[] = "Unknown";
+// The reads of the port that the report names when it shows them as Unknown.
+constexpr char kFabricNamesRead[] = "the fabric names";
+constexpr char kTemperatureRead[] = "the temperature";
+constexpr char kLockdownRead[] = "the lockdown state";
 constexpr char kSubsystemSetting[] = "node.hba.subsystem.display.enable";
 // So that its line has at most 63 characters.
 constexpr size_t kMaxFlashBiosLength = 30;
@@ -65,7 +70,7 @@ Rows NameRows(const DeviceRecord& port, ReportForm form) {
   };
 }
 
-Rows FabricRows(DeviceRecord& port, bool& unread) {
+Rows FabricRows(DeviceRecord& port) {
   Wwn& principal = port.DevicePortProperty.principal_fabric_name = {};
   Wwn& adjacent = port.DevicePortProperty.adjacent_fabric_name = {};
   const int principal_read = CoreGetPrincipalFabricWWN(port, principal);
@@ -73,12 +78,12 @@ Rows FabricRows(DeviceRecord& port, bool& unread) {
   // A port whose link is down has no fabric to ask; on a port that is up, a request that failed
   // says nothing of the fabric.
   const bool online = port.DevicePortProperty.state == zdm::kPortOnline;
-  const auto text = [&](const Wwn& name, int read) -> std::string {
-    if (read != kOk && online) {
-      unread = true;
-      return kUnknown;
-    }
-    return name == Wwn{} ? "Not connected" : ColonHex(name);
+  const auto text = [&](const Wwn& name, int read) {
+    const bool known = read == kOk || !online;
+    return ReadOrUnknown(port.instance, kFabricNamesRead,
+                         !known          ? std::nullopt
+                         : name == Wwn{} ? std::optional<std::string>("Not connected")
+                                         : ColonHex(name));
   };
   return {
       {"Principal Fabric WWN", "PrincipalFabricWNN", text(principal, principal_read)},
@@ -285,7 +290,7 @@ bool TemperatureUnread(int result) {
          result == kNoMemory;
 }
 
-std::string TemperatureText(const DeviceRecord& port, bool text, bool& unread) {
+std::string TemperatureText(const DeviceRecord& port, bool text) {
   const ChipType chip = port.chip_type();
   const bool asked = (chip == kChip2532 && isTavroHBA(port)) || chip == kChip8031 ||
                      (chip >= kChip2031 && (text || chip <= kChipFenno));
@@ -293,7 +298,7 @@ std::string TemperatureText(const DeviceRecord& port, bool text, bool& unread) {
 
   AsicBoardTemperature reading;
   const int result = GetAdapterAsicBoardTemperature(port, reading);
-  unread |= TemperatureUnread(result);
+  if (TemperatureUnread(result)) NoteUnread(port.instance, kTemperatureRead);
   if (result == kOk) {
     return text ? Format("%d ", reading.temperature)
                 : Format("%d.%d", reading.temperature, reading.fraction);
@@ -307,11 +312,11 @@ std::string TemperatureText(const DeviceRecord& port, bool text, bool& unread) {
   return TextOf(failures, result, kUnknown);
 }
 
-Rows LockdownRows(const DeviceRecord& port, bool text, bool& unread) {
+Rows LockdownRows(const DeviceRecord& port, bool text) {
   const auto state = [&](LockdownAspect aspect) {
     bool locked = false;
     const int result = GetAdapterLockdownMode(port, aspect, locked);
-    unread |= result == kDeviceCallFailed;
+    if (result == kDeviceCallFailed) NoteUnread(port.instance, kLockdownRead);
     const bool tells_why = text && aspect == LockdownAspect::kFirmwareUpdate;
     if (tells_why && result == kLockdownMpiNotRunning) return "MPI Firmware not active";
     return LockdownText(result, locked);
@@ -323,36 +328,35 @@ Rows LockdownRows(const DeviceRecord& port, bool text, bool& unread) {
   };
 }
 
-Rows HealthRows(DeviceRecord& port, ReportForm form, bool& unread) {
+Rows HealthRows(DeviceRecord& port, ReportForm form) {
   const bool text = form == ReportForm::kText;
-  Rows rows = {{"HBA Temperature (C)", "HBATemperature", TemperatureText(port, text, unread),
+  Rows rows = {{"HBA Temperature (C)", "HBATemperature", TemperatureText(port, text),
                 !text || port.chip_type() >= kChip2532}};
   Append(rows, text ? CongestionSummaryLines(port) : CongestionSummaryAttributes(port));
-  Append(rows, LockdownRows(port, text, unread));
+  Append(rows, LockdownRows(port, text));
   return rows;
 }
 
 }  // namespace
 
-GeneralFacts GeneralRows(DeviceRecord& port, ReportForm form) {
+Rows GeneralRows(DeviceRecord& port, ReportForm form) {
   const bool text = form == ReportForm::kText;
   const bool full = form != ReportForm::kXml1;
   updateModelStrForSingleBIOSHBA(port);
 
-  GeneralFacts facts{.unread = port.nvme_host_unread};
-  Rows& rows = facts.rows;
+  Rows rows;
   Append(rows, NameRows(port, form));
-  if (full) Append(rows, FabricRows(port, facts.unread));
+  if (full) Append(rows, FabricRows(port));
   Append(rows, VersionRows(port, form));
   Append(rows, text ? LinkRows(port, form) : PciLocationRows(port));
   Append(rows, text ? PciLocationRows(port) : LinkRows(port, form));
   Append(rows, PciIdentityRows(port));
   if (full) {
     Append(rows, PciExpressRows(port, form));
-    Append(rows, HealthRows(port, form, facts.unread));
+    Append(rows, HealthRows(port, form));
   }
   rows.push_back({"HBA Status", "Status", ShownPortState(port)});
-  return facts;
+  return rows;
 }
 
 const char* LockdownText(int result, bool locked) {

@@ -14,12 +14,9 @@ enum class ReportForm { kText, kXml1, kXml2 };
 
 // Every row of one form, in its order; `unread` when a read of the adapter failed, whose rows say
 // "Unknown".
-struct GeneralFacts {
-  Rows rows;
-  bool unread = false;
-};
-// Stores the fabric's names in the record.
-GeneralFacts GeneralRows(DeviceRecord& port, ReportForm form);
+// Stores the fabric's names in the record. A read that failed is shown as Unknown and noted, so
+// that the command names it and fails.
+Rows GeneralRows(DeviceRecord& port, ReportForm form);
 
 // "Enabled" or "Disabled", or why neither is known, for a result of GetAdapterLockdownMode.
 const char* LockdownText(int result, bool locked);

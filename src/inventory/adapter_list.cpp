@@ -208,6 +208,12 @@ bool IsUnreadAdapterEntry(const AdapterEntry& entry) {
   return !NamesAPort(entry) && FieldText(entry.Model) == kUnknownText;
 }
 
+const DeviceRecord* FindUnreadPortOfAdapterEntry(const AdapterEntry* entry) {
+  if (entry == nullptr || !IsUnreadAdapterEntry(*entry)) return nullptr;
+  const DeviceRecord* port = FindDeviceInDeviceListByDeviceNumber(entry->Instance);
+  return port && (port->identity_unread || !port->opened) ? port : nullptr;
+}
+
 int AddAdapterToAdapterList(AdapterEntry& entry) {
   const auto comes_later = [&](const AdapterEntry& listed) {
     return FindLocationInAdapterEntryList(listed, entry) > 0;

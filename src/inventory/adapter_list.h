@@ -47,6 +47,8 @@ void CreateAdapterEntryFromZDMDevice(DeviceRecord& port, AdapterEntry& entry);
 // alone: its texts say "Unknown", and its names stay zero, so that no lookup by names finds it.
 void CreateUnreadAdapterEntry(const DeviceRecord& port, AdapterEntry& entry);
 bool IsUnreadAdapterEntry(const AdapterEntry& entry);
+// The port that such an entry names by its instance; null for any other entry.
+const DeviceRecord* FindUnreadPortOfAdapterEntry(const AdapterEntry* entry);
 // Link an entry of CreateNewAdapter at its sorted place, or at the end. -1 for a duplicate.
 int AddAdapterToAdapterList(AdapterEntry& entry);
 int AddNewAdapterToAdapterList(AdapterEntry& entry);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "command/unread_reads.h"
 #include "frame/format.h"
 #include "frame/log.h"
 #include "frame/status.h"
@@ -15,6 +16,9 @@ namespace {
 
 // What reports show of a value that could not be read.
 constexpr char kUnknownText[] = "Unknown";
+// The reads that a report names when it shows their values as Unknown.
+constexpr char kCurrentNvramRead[] = "the current NVRAM";
+constexpr char kNvmeHostRead[] = "the NVMe host identity";
 
 constexpr int kNodePropertyUnreadable = 9;
 constexpr int kFlashVersionUnreadable = 135;
@@ -243,15 +247,29 @@ std::optional<MacAddress> GetDeviceMacAddress(const DeviceRecord& port) {
 
 std::string DeviceMacAddressText(const DeviceRecord& port) {
   const std::optional<MacAddress> address = GetDeviceMacAddress(port);
-  return address ? ColonHex(*address) : kUnknownText;
+  return ReadOrUnknown(port.instance, kCurrentNvramRead,
+                       address ? std::optional(ColonHex(*address)) : std::nullopt);
 }
 
+namespace {
+
+// A driver without the host identity shows it Unknown too, but as its state.
+std::string NvmeHostText(const DeviceRecord& port,
+                         std::string (*text)(const zdm::NvmeHostInfo& host)) {
+  if (port.NvmeHostInfo) return text(*port.NvmeHostInfo);
+  if (!port.nvme_host_unread) return kUnknownText;
+  return ReadOrUnknown(port.instance, kNvmeHostRead, std::nullopt);
+}
+
+}  // namespace
+
 std::string NvmeHostNqnText(const DeviceRecord& port) {
-  return port.NvmeHostInfo ? DeviceText(port.NvmeHostInfo->host_nqn) : kUnknownText;
+  return NvmeHostText(port,
+                      [](const zdm::NvmeHostInfo& host) { return DeviceText(host.host_nqn); });
 }
 
 std::string NvmeHostIdText(const DeviceRecord& port) {
-  return port.NvmeHostInfo ? HexText(port.NvmeHostInfo->host_id) : kUnknownText;
+  return NvmeHostText(port, [](const zdm::NvmeHostInfo& host) { return HexText(host.host_id); });
 }
 
 int GetAdapterFlashFirmwareVersion(const DeviceRecord& port, std::string& version) {

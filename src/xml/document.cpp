@@ -26,12 +26,13 @@ namespace xml {
 
 void WriteStatus(const Status& given) {
   if (gathering != nullptr && open_documents > 0) return gathering->Take(given);
-  // A document that showed a value as Unknown because its read failed says so in its status.
+  // A document that showed a value as Unknown because its read failed says so in its status,
+  // beside the words of another failure.
   Status status = given;
-  const std::optional<std::string> unread = UnreadTold() ? std::nullopt : UnreadMessage();
-  if (unread && status.status == kStatusGood) {
-    status.status = kStatusFailed;
-    status.message = *unread;
+  if (const std::optional<std::string> unread = UnreadTold() ? std::nullopt : UnreadMessage()) {
+    const bool worded = status.status != kStatusGood && status.message && !status.message->empty();
+    status.message = worded ? *status.message + ' ' + *unread : *unread;
+    if (status.status == kStatusGood) status.status = kStatusFailed;
   }
   MarkUnreadTold();
   const char* const pad = status.form == StatusForm::kPadded ? " " : "";

@@ -243,14 +243,49 @@ TEST(MissingPort, APortThatCouldNotBeOpened) {
   EXPECT_STREQ(status, "Unknown");
   const Wwn none{};
   EXPECT_EQ(KAVU_FindAdapterInAdapterListByWWN(none.data()), nullptr);
+  // An entry with the names the port would seem to have finds no port.
   const AdapterEntry unread{};
+  // These name the port among the failures, as a walk over all ports does.
+  ExpectAnswers(&unread, {"KAVU_DisplayTargetPersistBinding", "KAVU_ShowHostTopology"});
   for (const AdapterEntry* entry : {listed, &unread}) {
-    // These name the port among the failures, as a walk over all ports does.
-    ExpectAnswers(entry, {"KAVU_DisplayTargetPersistBinding", "KAVU_ShowHostTopology"});
     EXPECT_EQ(Capture([&] { return KAVU_ShowHostTopology(entry); }).result, 9);
     EXPECT_EQ(KAVU_SetAdapterAlias(entry, "rack-7", 0), 8);
   }
   EXPECT_FALSE(Exists("/etc/agent.properties"));
+}
+
+// Given the entry of a port that could not be opened, an export names the port as the command line
+// does and fails; only those that print nothing give their answer for a missing port, silently.
+// None calls the port.
+TEST(MissingPort, AnUnopenedPortIsNamedByEveryExportThatSpeaks) {
+  InjectFault("ZDOpenDevice port=1 status=0x20000070");
+  StartMenus();
+  const AdapterEntry* listed = nullptr;
+  for (const AdapterEntry* entry = KAVU_GetAdapterList()->First; entry; entry = entry->Next) {
+    if (entry->Instance == 1) listed = entry;
+  }
+  ASSERT_NE(listed, nullptr);
+  constexpr char kNamed[] = "Unable to query adapter information (HBA 1)!\n";
+  // Those that report on every port without one, and the encryption menu, which edits a host-wide
+  // file, are not about the port.
+  const Names elsewhere = {"KAVU_ShowHostTopology", "KAVU_DisplayTargetPersistBinding",
+                           "KAVU_AdapterEDifConfigurationMenu"};
+  for (const Answer& answer : kAnswers) {
+    for (const auto& [name, call] : answer.exports) {
+      if (elsewhere.contains(name)) continue;
+      SCOPED_TRACE(name);
+      ForgetDeviceCalls();
+      const Outcome outcome = Capture([&] { return call(listed); }, "0\n0\n");
+      EXPECT_THAT(DeviceCalls(), testing::IsEmpty());
+      const bool silent = answer.output != nullptr && std::string_view(answer.output).empty();
+      if (silent && outcome.out.empty()) {
+        EXPECT_EQ(outcome.result, answer.result);
+        continue;
+      }
+      EXPECT_EQ(outcome.out.substr(0, std::size(kNamed) - 1), kNamed);
+      EXPECT_NE(outcome.result, 0);
+    }
+  }
 }
 
 TEST(MissingPort, NoExportIsLeftOut) {

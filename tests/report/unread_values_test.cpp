@@ -60,6 +60,10 @@ const UnreadCase kCases[] = {
     {"converged", nullptr, "-cna 0 --geninfo", "ZDGetCnaPortData nth=1 status=0x20000075",
      "VN Port MAC Address            : 0e:fc:00:01:00:00",
      "VN Port MAC Address            : Unknown", "Unable to read the FCoE port data of HBA 0!", 9},
+    // An address whose NVRAM copy could not be read.
+    {"converged", nullptr, "-i 0", "ZDGetNVRam nth=2 status=0x20000075",
+     "ENode MAC Address              : 00:24:ff:00:01:00",
+     "ENode MAC Address              : Unknown", "Unable to read the current NVRAM of HBA 0!", 9},
     // A component that does not count towards the read's result still fails the report.
     {"lab", nullptr, "-i 0 flash", "ZDGetOptionRomLayout nth=5 status=0x20000070",
      "FC Bios Version                : 3.62.00", "FC Bios Version                : Unknown",
@@ -108,6 +112,20 @@ TEST(UnreadValueInXml, FailsTheDocumentThatShowsUnknown) {
   EXPECT_THAT(XPath(unread.out, "string(/Corvane/ErrorMsg)"), HasSubstr(kPortStateUnread));
 }
 
+// Beside another port's failure, the one status names the read too.
+TEST(UnreadValueInXml, NamesTheReadBesideAnotherFailure) {
+  UseMachine("lab");
+  const Outcome unread = RunHostFaulted("-i all -x",
+                                        "ZDGetHbaDeviceChipProperty port=2 status=0x20000070;"
+                                        "ZDGetNVMeHostInfo port=1 status=0x20000070");
+  EXPECT_EQ(unread.result, 9) << unread;
+  EXPECT_EQ(XPath(unread.out, "count(//Status)"), "1") << unread;
+  EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/ErrorMsg)"),
+            "Unable to query adapter information (HBA 2)! Unable to read the NVMe host identity of "
+            "HBA 1!")
+      << unread;
+}
+
 // The version read from elsewhere is shown, but the document's failure names the block that could
 // not be read, and the result is that failure's.
 TEST(UnreadValueInXml, NamesTheMemoBlockBesideTheVersionReadElsewhere) {
@@ -119,6 +137,34 @@ TEST(UnreadValueInXml, NamesTheMemoBlockBesideTheVersionReadElsewhere) {
   EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/ErrorMsg)"),
             "Unable to read flash layout table of HBA 0 (MXE2872)!");
   EXPECT_EQ(XPath(unread.out, "normalize-space(//MBIVer)"), "02.06.18") << unread;
+}
+
+// The text says what the document says: the version read elsewhere, and the block that could not
+// be read, whose failure is the result.
+TEST(UnreadMemoBlock, IsNamedInTextBesideTheVersionReadElsewhere) {
+  UseMachine("lab");
+  const Outcome unread =
+      RunHostFaulted("-mbiv 0 --mbi", "ZDGetOptionRomLayout port=0 nth=1 status=0x20000075");
+  EXPECT_EQ(unread.result, 38) << unread;
+  EXPECT_TRUE(unread.HasLine("MBI Version   : 02.06.18")) << unread;
+  EXPECT_TRUE(unread.Says("Unable to read flash layout table of HBA 0 (MXE2872)!")) << unread;
+}
+
+// A command that fails for a reason of its own keeps its words and result, and still names the
+// read that it showed as Unknown.
+TEST(UnreadValue, IsNamedBesideAnotherFailure) {
+  UseMachine("lab");
+  const Outcome clean = RunHost("-e 0 --nvme view");
+  const Outcome unread =
+      RunHostFaulted("-e 0 --nvme view", "ZDGetHbaDevicePortProperty nth=13 status=0x20000075");
+  constexpr char kNoBoot[] = "No boot configuration found on HBA 0 (MXE2872)!";
+  EXPECT_EQ(clean.result, 88) << clean;
+  EXPECT_TRUE(clean.HasLine("Link: Online (FEC)")) << clean;
+  EXPECT_FALSE(clean.Says(kPortStateUnread)) << clean;
+  EXPECT_EQ(unread.result, 88) << unread;
+  EXPECT_TRUE(unread.HasLine("Link: Unknown")) << unread;
+  EXPECT_TRUE(unread.Says(kNoBoot)) << unread;
+  EXPECT_TRUE(unread.Says(kPortStateUnread)) << unread;
 }
 
 // A region that the adapter's layout lacks is not there: a state, which fails nothing.

@@ -276,7 +276,8 @@ const FailedPortRun kFailedPortRuns[] = {
     {"-t all", "ZDSendScsiInquiryCmdFC port=1 nth=1 status=0x20000070", 9, 9, kInquiryUnread1},
     {"-t 1", "ZDSendScsiInquiryCmdFC port=1 nth=1 status=0x20000070", 9, 9, kInquiryUnread1},
     // A read of the adapter that a section of a report shows as unknown fails it.
-    {"-i all", "ZDGetNVMeHostInfo port=1 status=0x20000070", 9, 9, kUnread1},
+    {"-i all", "ZDGetNVMeHostInfo port=1 status=0x20000070", 9, 9,
+     "Unable to read the NVMe host identity of HBA 1!"},
     {"-z all", "ZDGetSFPData port=1 status=0x20000070", 9, 9, kUnread1},
     {"-z 1", "ZDGetOptionRomLayout port=1 status=0x20000070", 9, 9, kUnread1},
     // The flash memo block alone, whose image versions the block then leaves out.
@@ -408,9 +409,12 @@ TEST(ReadsOfTheTextForms, NameWhatFailedAndFail) {
     const char* fault;
     const char* names;
   } cases[] = {
-      {"-i all", "ZDGetBoardTemp port=1 status=0x20000070", kUnread1},
-      {"-i all", "ZDGetAdapterLockdownState port=1 status=0x20000070", kUnread1},
-      {"-i all", "ZDSendCTPassThru port=1 status=0x20000070", kUnread1},
+      {"-i all", "ZDGetBoardTemp port=1 status=0x20000070",
+       "Unable to read the temperature of HBA 1!"},
+      {"-i all", "ZDGetAdapterLockdownState port=1 status=0x20000070",
+       "Unable to read the lockdown state of HBA 1!"},
+      {"-i all", "ZDSendCTPassThru port=1 status=0x20000070",
+       "Unable to read the fabric names of HBA 1!"},
       {"-q all", "ZDGetTargetTLVQLinkSpeed port=1 nth=1 status=0x20000070",
        "Unable to read the link speed of Target 50:06:01:68:b0:00:00:01 (HBA 1)!"},
       // Port 0's block shows the congestion profiles of its card's ports.
@@ -436,7 +440,8 @@ TEST(LockdownOfAPort, ThatCouldNotBeReadIsUnknown) {
   InjectFault("");
   EXPECT_EQ(unread.result, 9) << unread;
   EXPECT_THAT(LinesWith(unread, "Lockdown"), testing::Each(HasSubstr(": Unknown"))) << unread;
-  EXPECT_THAT(LinesWith(unread, kUnread0), ElementsAre(kUnread0)) << unread;
+  constexpr char kNamed[] = "Unable to read the lockdown state of HBA 0!";
+  EXPECT_THAT(LinesWith(unread, kNamed), ElementsAre(kNamed)) << unread;
   EXPECT_EQ(lacking.result, 0) << lacking;
   EXPECT_THAT(LinesWith(lacking, "Lockdown"), testing::Each(HasSubstr(": Unsupported firmware")))
       << lacking;

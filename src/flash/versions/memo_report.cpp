@@ -123,8 +123,8 @@ Outcome Unreadable(const DeviceRecord& port, int status) {
 }
 
 // The multiboot version from wherever else the adapter keeps it, after the block's read failed
-// with `unread`. In XML that counts as a failure: one of the block's read names it, and is the
-// result.
+// with `unread`. A chip without the block has it there; for a block that could not be read, that
+// counts as a failure: one of the block's read names it, and is the result.
 int ReportWithoutBlock(const DeviceRecord& port, bool with_header, int unread) {
   std::string digits;
   const int status = RetrieveMBIVersionFromAdapter(port, digits);
@@ -133,7 +133,7 @@ int ReportWithoutBlock(const DeviceRecord& port, bool with_header, int unread) {
   if (!output.bXmlOutPut) {
     if (with_header) PrintMemoHeader(port);
     vumoPrint("MBI Version   : %s", version.c_str());
-    return status;
+    return unread == kAdapterUnsupported ? status : Report(Unreadable(port, unread));
   }
   xml::PortDocument document(&port, {.adapter = with_header}, xml::AdapterStyle::kSpaced);
   EmitOnThreeLines("MBIVer", version);
