@@ -281,7 +281,8 @@ int ApplyTargetSpeed(const DeviceRecord& port, const TargetRecord& target, uint3
 // What has become of one port's targets.
 struct Progress {
   bool any_chosen = false;
-  int failure = 0;  // the last result with which a target kept its old speed
+  bool any_online = false;  // of those chosen
+  int failure = 0;          // the last result with which a target kept its old speed
   unsigned last_rate = kRateBeforeAnyTarget;
   // The lines of the targets that failed, which XML names in its message since it has no lines.
   std::string failed_targets;
@@ -322,6 +323,16 @@ Progress SetTargets(const DeviceRecord& port, bool all, SpeedChange& change) {
     if (!entry) entry = FindTargetInBeaconList({});
     const uint32_t code = entry ? entry->request_value : kUnselectedTargetCode;
     progress.any_chosen = true;
+    // A target that is not online is in a state: it is said, keeps its speed, and fails nothing.
+    if (!target.online()) {
+      change.lines.push_back({.port = &port,
+                              .target = &target,
+                              .rate = 0,
+                              .result = 0,
+                              .refusal = OfflineTarget(port, target).message});
+      continue;
+    }
+    progress.any_online = true;
     if (!(all ? ChipTakes(port, code) : PortTakes(port, code))) {
       const std::string line = !all && port.chip_type() == kChipZolt
                                    ? UnsupportedForTarget(port, target, code)
@@ -486,6 +497,11 @@ int SetFCTargetLinkSpeedSelectedTargets(const DeviceRecord* port) {
   }
   change.Store();
   change.Tell();
+  // Targets that are all offline: nothing that was asked could be done.
+  if (!progress.any_online) {
+    return output.bXmlOutPut ? Report(OfflineTarget(*port, *change.lines.front().target))
+                             : OfflineTarget(*port, *change.lines.front().target).result;
+  }
   return output.bXmlOutPut ? Report(Summary(*port, progress, change))
                            : ResultOf(*port, progress, change);
 }

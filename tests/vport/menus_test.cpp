@@ -298,6 +298,36 @@ TEST(LinkSpeedMenu, ListsAnOfflineTargetAsSuchAndSetsItNot) {
   EXPECT_TRUE(run.Says("(8 Gbps) has been applied to target " + kSecondArray)) << run;
 }
 
+// A change of all targets, from the menu's basic mode, the command line or over all ports, says
+// that an offline target is offline, leaves its speed, sets the others and fails nothing. Aimed at
+// the offline target alone it sets nothing and fails.
+TEST(LinkSpeedOfAllTargets, PassesOverAnOfflineTargetAndSetsTheOthers) {
+  InjectFault("ZDSendScsiPassThruFC wwpn=50060168b0000001 opcode=0x0 status=0x20000075");
+  StartMenus();
+  const std::string offline = "Target " + kFirstArray + " (HBA 0) is offline!";
+  const auto expect_set = [&](const Outcome& run, int result, size_t writes) {
+    EXPECT_EQ(run.result, result) << run;
+    EXPECT_TRUE(run.Says(offline)) << run;
+    EXPECT_FALSE(run.Says("applied to target " + kFirstArray)) << run;
+    EXPECT_THAT(DeviceCalls("ZDSetTargetTLVQ"), SizeIs(writes)) << run;
+  };
+  ForgetDeviceCalls();
+  const Outcome menu = LinkSpeed(0, "1,5,1,,0");
+  expect_set(menu, menu.result, 3);
+  EXPECT_TRUE(menu.Says("(16 Gbps) has been applied to target " + kSecondArray)) << menu;
+  for (const char* line : {"-q 0 -targets 8", "-q all -targets 8"}) {
+    ForgetDeviceCalls();
+    const Outcome run = RunHost(line);
+    // Each port sees the offline array, and sets the arrays it sees besides.
+    expect_set(run, 0, std::string_view(line).starts_with("-q 0") ? 3 : 10);
+    EXPECT_TRUE(run.Says("(8 Gbps) has been applied to target " + kSecondArray)) << run;
+  }
+  ForgetDeviceCalls();
+  expect_set(RunHost("-q 0 " + kFirstArray + " 8"), 119, 0);
+  EXPECT_THAT(Fields(RunHost("-q 0 " + kFirstArray), "Tessaline Factor"),
+              testing::Not(ElementsAre("8 Gbps")));
+}
+
 // A speed that the adapter refused is read back, and its words say which holds.
 TEST(LinkSpeedMenu, SaysWhatARefusedSpeedLeft) {
   InjectFault("ZDSetTargetTLVQLinkSpeed nth=1 status=0x20000070 after");
