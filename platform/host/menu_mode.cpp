@@ -138,7 +138,8 @@ int RunMainMenu() {
 }  // namespace
 
 uint32_t RunMenus() {
-  KAVU_Initialize(nullptr);
+  // The library has said why it did not start.
+  if (const int started = KAVU_Initialize(nullptr); started != 0) return started;
   KAVU_RegisterCoreMenuInfo(&kHostInfo);
   KAVU_InitFCMenus();
   while (RunMainMenu() != kQuit) continue;

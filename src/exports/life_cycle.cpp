@@ -132,14 +132,16 @@ int KAVU_Initialize(const char* path) {
   SetDisplayMode(DRELPreferenceGetKeyValue("node.app.messages.trace.file"));
   CoreSetToolId(kConsoleToolId);
   DRELSetFabricScanningOption(0);
-  initialize();
+  // As a command line does: nothing starts on core settings that another user could have chosen,
+  // whose refusal has been said, and every export then finds no port.
+  const bool started = initialize();
   SetRefreshAdapterListOption(false);
 
   Trace("KAVU_Initialize: szApplicationPath=%s", szApplicationPath.c_str());
   Trace("KAVU_Initialize: Core QuietModeEnable=%d", output.bSilent);
   Trace("KAVU_Initialize: Local DebugTraceEnable=%d", trace);
   Trace("KAVU_Initialize: Installation Dir=%s", DRELGetInstallationDir().c_str());
-  return 0;
+  return started ? 0 : kCannotOpenFile;
 }
 
 int KAVU_Cleanup() {

@@ -81,13 +81,17 @@ void BeginStartUp(const char* who, std::span<char*> arguments) {
   running = true;
 }
 
-void DiscoverPorts() {
+// Nothing is discovered on core settings that another user could have chosen; their refusal has
+// been said.
+bool DiscoverPorts() {
   CoreInitialize();
   Trace("CoreInitialize completed.");
+  if (CoreGetSettingsRefusal()) return false;
   CoreInitializeDevices();
   Trace("CoreInitializeDevices completed.");
   OSSPostInitializeDevices();
   Trace("OSSPostInitializeDevices completed.");
+  return true;
 }
 
 void BuildLists() {
@@ -103,13 +107,14 @@ void BuildLists() {
   g_bIsIA64Host = isHostSystemType("ia64");
 }
 
-void CreateInitializeStatusThread() {
+bool CreateInitializeStatusThread() {
   Trace("CreateInitializeStatusThread: Enter...");
   StartStatusThread();
-  DiscoverPorts();
-  BuildLists();
+  const bool discovered = DiscoverPorts();
+  if (discovered) BuildLists();
   Trace("g_Initialized=%d", g_Initialized.load());
   discovery_ended.WakeAll();
+  return discovered;
 }
 
 void ShutDown(bool free_records) {
@@ -153,16 +158,17 @@ void StopStatusThread() {
   g_coreLoopThreadHandle.reset();
 }
 
-void initialize() {
+bool initialize() {
   BeginStartUp("", {});
+  if (CoreGetSettingsRefusal()) return false;
   DRELSetEDiffConfigPath();
-  CreateInitializeStatusThread();
+  return CreateInitializeStatusThread();
 }
 
 void CmdInit(std::span<char*> arguments) {
   BeginStartUp("CmdInit: ", arguments);
   CorePreInitialize();
-  DiscoverPorts();
+  if (!DiscoverPorts()) return;
   OSSUpdateCoreDevices();
   DRELSetEDiffConfigPath();
   BuildLists();

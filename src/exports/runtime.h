@@ -5,9 +5,11 @@
 
 namespace kavu {
 
-// For the menus: discovers the ports and starts the status thread.
-void initialize();
-// For one command. `arguments` are the host's, with the program's name first.
+// For the menus: discovers the ports and starts the status thread. False when the core's settings
+// were refused (CoreGetSettingsRefusal): then nothing is discovered, and no export finds a port.
+bool initialize();
+// For one command. `arguments` are the host's, with the program's name first. A refusal of the
+// core's settings stops it before discovery too.
 void CmdInit(std::span<char*> arguments);
 // Releases everything, once for each start-up.
 void cleanup();

@@ -11,6 +11,7 @@
 #include "frame/log.h"
 #include "frame/os.h"
 #include "frame/settings.h"
+#include "frame/status.h"
 #include "inventory/adapter_list.h"
 #include "inventory/board_type.h"
 #include "inventory/capabilities.h"
@@ -209,6 +210,9 @@ int DRELReinitializeDevices() {
   }
   CorePreInitialize();
   CoreInitialize();
+  // Nothing is discovered on core settings that another user could have chosen; their refusal has
+  // been said.
+  if (CoreGetSettingsRefusal()) return kCannotOpenFile;
   CoreInitializeDevices();
   OSSPostInitializeDevices();
   getHostSystemType();

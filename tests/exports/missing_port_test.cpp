@@ -1,30 +1,14 @@
 // Every export that takes an entry, given one for which there is no port.
 #include <gmock/gmock.h>
 
-#include <array>
-#include <type_traits>
-
 #include "exports/header.h"
+#include "exports/plausible.h"
 #include "inventory/adapter_list.h"
 #include "support/device.h"
 #include "support/menu.h"
 
 namespace kavu::test {
 namespace {
-
-// An argument that is no reason to refuse a call: a name, a large empty buffer, or 1.
-template <typename Argument>
-Argument Plausible() {
-  alignas(std::max_align_t) static std::array<char, 4096> buffer;
-  if constexpr (std::is_same_v<Argument, const char*>) {
-    return "name";
-  } else if constexpr (std::is_pointer_v<Argument>) {
-    buffer = {};
-    return reinterpret_cast<Argument>(buffer.data());
-  } else {
-    return 1;
-  }
-}
 
 template <typename Result, typename... Arguments>
 int CallWith(const AdapterEntry* entry, Result (*function)(const AdapterEntry*, Arguments...)) {

@@ -324,6 +324,11 @@ void PlantAgentSettings() {
       EXPECT_FALSE(run.Says("<Status> 0 </Status>")) << core_reader << run;
       EXPECT_EQ(Occurrences(run.out, error_message), 1u) << core_reader << run;
     }
+    // Nor do the menus start on them.
+    const Outcome menus = RunHost("");
+    EXPECT_EQ(menus.result, 1) << menus;
+    EXPECT_EQ(Occurrences(menus.err, line), 1u) << menus;
+    EXPECT_FALSE(menus.Says("Main Menu")) << menus;
     // The version reads no settings of the core.
     EXPECT_EQ(RunHost("-v").result, 0);
     for (const char* change : {"-ha 0 rackA", "-pa 1 fabB"}) {
