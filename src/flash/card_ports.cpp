@@ -31,17 +31,17 @@ int UpdateFlashtoAdapterOtherPorts(const DeviceRecord& port, const std::string& 
   if (port.chip_type() > kChip5422) return kOk;
   int status = kNothingToUpdate;
   if (port.chip_type() < kChip5422 && g_bIsIA64Host) return status;
-  const WalkResult walked =
-      WalkReportPorts({.card = &port, .keeps_statuses = true},
-                      [&](const DeviceRecord& other) {
-                        if (!IsOtherPhysicalPort(port, other) || other.wwnn() == port.wwnn()) {
-                          return kOk;
-                        }
-                        status = DoStdBiosUpdate(other, path);
-                        if (status == kOk) UpdateHBADeviceNodeProperty(other);
-                        return status;
-                      },
-                      {.say_unread = Report});
+  const WalkResult walked = WalkReportPorts(
+      {.card = &port, .keeps_statuses = true},
+      [&](const DeviceRecord& other) {
+        if (!IsOtherPhysicalPort(port, other) || other.wwnn() == port.wwnn()) {
+          return kOk;
+        }
+        status = DoStdBiosUpdate(other, path);
+        if (status == kOk) UpdateHBADeviceNodeProperty(other);
+        return status;
+      },
+      {.say_unread = [](const DeviceRecord&, const Outcome& unread) { return Report(unread); }});
   return walked.unread.value_or(status);
 }
 

@@ -9,7 +9,7 @@ WalkResult WalkFlashCards(const FlashWalk& flash, const PortVisitor& visit) {
           [&](const DeviceRecord& port, const DeviceRecord& unread) {
             return flash.left ? flash.left(port, unread) : PortUnread(unread).result;
           },
-      .say_unread = flash.say};
+      .say_unread = [&](const DeviceRecord&, const Outcome& unread) { return flash.say(unread); }};
   const PortWalk walk = {
       .filter = flash.filter, .once_per_adapter = flash.once_per_adapter, .keeps_statuses = true};
   return WalkReportPorts(walk, visit, card);

@@ -18,7 +18,7 @@ namespace {
 int SetCardAlias(const DeviceRecord& port, const std::string& alias) {
   bool found = false;
   int failures = 0;
-  const CardWrites unread = {.say_unread = [&](const Outcome& outcome) {
+  const CardWrites unread = {.say_unread = [&](const DeviceRecord&, const Outcome& outcome) {
     ++failures;
     return Report(outcome);
   }};

@@ -29,14 +29,15 @@ inline int InOneGatheredDocument(const std::function<int()>& command) {
 }
 
 // The walk of a change over all ports that writes each port's NVRAM. A port that could not be read
-// is named with `say` and not written. Where the store of a port that the change `writes` switches
-// the copy that its card's ports share, nor is a port of a card of which a port could not be read,
-// nor any while a port could not be opened: `tell` says what holds there. The FCoE engine that
-// follows a bridge chip's port stands for no port of its own and is passed over.
+// is named with `say`, under -x in an HBA element of its own as every port is, and not written.
+// Where the store of a port that the change `writes` switches the copy that its card's ports share,
+// nor is a port of a card of which a port could not be read, nor any while a port could not be
+// opened: `tell` says what holds there. The FCoE engine that follows a bridge chip's port stands
+// for no port of its own and is passed over.
 struct NvramWalk {
   PortFilter filter = IsNotFcoeFunction;
   std::function<bool(const DeviceRecord& port)> writes;
-  std::function<int(const Outcome& unread)> say = Report;
+  std::function<int(const DeviceRecord& port, const Outcome& unread)> say;
   std::function<int(const DeviceRecord& port, const Outcome& left)> tell;
 };
 

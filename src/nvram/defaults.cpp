@@ -215,9 +215,9 @@ int RestoreNVRAMDefaultAllHBAs() {
     bool any_failure = false;
     const NvramWalk walk = {.writes = IsNotVirtualPort,
                             .say =
-                                [&](const Outcome& unread) {
+                                [&](const DeviceRecord& port, const Outcome& unread) {
                                   any_port = any_failure = true;
-                                  return Report(unread);
+                                  return ReportForPort(port, unread);
                                 },
                             .tell =
                                 [&](const DeviceRecord& port, const Outcome& left) {

@@ -141,7 +141,7 @@ int DisplayAllAdapterEDCSettings() {
     bool failed = false;
     // A port that could not be read is named, in its place in text and under -x in the status.
     PortFailures unread;
-    const CardWrites naming = {.say_unread = [&](const Outcome& outcome) {
+    const CardWrites naming = {.say_unread = [&](const DeviceRecord&, const Outcome& outcome) {
       failed = true;
       unread.Add(outcome);
       if (!output.bXmlOutPut) Report(outcome);

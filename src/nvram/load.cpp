@@ -217,8 +217,8 @@ int DoRawNVRAMUpdateAll(const std::string& path) {
     const NvramWalk walk = {.filter = IsFibreChannelPort,
                             .writes = isAdapterSupported,
                             .say =
-                                [&](const Outcome& unread) {
-                                  tally.Add(Report(unread));
+                                [&](const DeviceRecord& port, const Outcome& unread) {
+                                  tally.Add(ReportForPort(port, unread));
                                   return unread.result;
                                 },
                             .tell =
@@ -271,8 +271,8 @@ int DoGlobalNVRAMUpdateAll(const std::string& path) {
               return result;
             },
         .say_unread =
-            [&](const Outcome& unread) {
-              tally.Add(Report(unread));
+            [&](const DeviceRecord& port, const Outcome& unread) {
+              tally.Add(ReportForPort(port, unread));
               return unread.result;
             }};
     const PortWalk walk = {.filter = IsFibreChannelPort, .keeps_statuses = true};

@@ -116,8 +116,6 @@ void AnnounceRestore(const DeviceRecord& port, const std::string& model) {
 
 int ReportForPort(const DeviceRecord& port, const Outcome& outcome, xml::AdapterStyle style) {
   if (!output.bXmlOutPut) return Report(outcome);
-  // What discovery could not read is not shown as the port's: the status alone names it.
-  if (port.identity_unread) return Report(outcome);
   const xml::AdapterElement adapter(port, style);
   xml::WriteStatus(XmlStatusOf(outcome));
   return outcome.result;

@@ -180,7 +180,7 @@ int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written) {
       return outcome.result;
     };
     // A port that could not be read is named, and no file is written of it.
-    const CardWrites unread = {.say_unread = [&](const Outcome& outcome) {
+    const CardWrites unread = {.say_unread = [&](const DeviceRecord&, const Outcome& outcome) {
       total.Add(outcome.result, false);
       return tell(outcome);
     }};

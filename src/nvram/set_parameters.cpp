@@ -66,8 +66,10 @@ int SetAllAdapterNVRAM(NvramSet which) {
     };
     const NvramWalk walk = {.writes = isAdapterSupported,
                             .say =
-                                [&](const Outcome& unread) {
+                                [&](const DeviceRecord& port, const Outcome& unread) {
                                   ++supported;
+                                  const xml::AdapterElement adapter(
+                                      &port, xml::AdapterStyle::kTabbed, output.bXmlOutPut);
                                   return say(unread);
                                 },
                             .tell =

@@ -263,8 +263,8 @@ int LoadHBAParametersFromTemplateFileAllHBAs(OemTemplate oem) {
               return !isVirtualPortHBA(port) && CheckOem(port, oem, PortScope::kAll) == kOk;
             },
         .say =
-            [&](const Outcome& unread) {
-              total.Add(Report(unread), false);
+            [&](const DeviceRecord& port, const Outcome& unread) {
+              total.Add(ReportForPort(port, unread, xml::AdapterStyle::kSpaced), false);
               return unread.result;
             },
         .tell =

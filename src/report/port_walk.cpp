@@ -193,7 +193,7 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
   std::set<const DeviceRecord*> named;
   const auto name_unread = [&](const DeviceRecord& port, const Outcome& outcome) {
     if (!named.insert(&port).second) return *unread;  // once, though several cards may need it
-    if (writes.say_unread) return *(unread = writes.say_unread(outcome));
+    if (writes.say_unread) return *(unread = writes.say_unread(port, outcome));
     if (gathered || !output.bXmlOutPut) return *(unread = Report(outcome));
     if (!unread_failures.empty()) unread_failures += ' ';
     unread_failures += outcome.message;

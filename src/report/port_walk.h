@@ -147,9 +147,9 @@ struct CardWrites {
   // Tells what holds on a port that was not visited for the sake of `unread`, after the walk named
   // that, and gives the port's result.
   std::function<int(DeviceRecord& port, const DeviceRecord& unread)> left_for_card;
-  // Says what the walk tells of a port that it could not read, in place of its own words, and
+  // Says what the walk tells of `port`, which it could not read, in place of its own words, and
   // gives the result: for a change that gathers what its ports say in their order.
-  std::function<int(const Outcome& unread)> say_unread;
+  std::function<int(const DeviceRecord& port, const Outcome& unread)> say_unread;
   // With `all_or_none`, in place of its `reads_first`, and what holds on a port that the change
   // left after another port stopped it. The port's result stays that of the port that stopped it.
   std::function<int(const DeviceRecord& port)> reads_first;

@@ -243,7 +243,7 @@ int UpdateFWPreloadTableToAllHBAs(const std::string& name, AdapterFamily family,
                                  return PortUnread(unread).result;
                                },
                            .say_unread =
-                               [&](const Outcome& unread) {
+                               [&](const DeviceRecord&, const Outcome& unread) {
                                  all_up_to_date = false;
                                  return Report(unread);
                                }};

@@ -8,9 +8,16 @@ namespace kavu {
 namespace {
 
 constexpr char kSpacedIndent[] = "        ";
+constexpr char kUnread[] = "Unknown";
 
 void WriteIdentity(const char* indent, const DeviceRecord& port, bool format2,
                    bool as_virtual_port) {
+  // Of a port that discovery could not read only its instance is known.
+  if (port.identity_unread) {
+    xml::Line("%s<HBA Instance=\"%u\" HBAModel=\"%s\" HBAPort=\"%s\" WWNN=\"%s\" WWPN=\"%s\" />",
+              indent, port.instance, kUnread, kUnread, kUnread, kUnread);
+    return;
+  }
   const std::string model = format2 ? DisplayModel(port) : port.exact_model();
   xml::Line("%s<HBA Instance=\"%u\" HBAModel=\"%s\" %s=\"%d\" WWNN=\"%s\" WWPN=\"%s\" />", indent,
             port.instance, model.c_str(), as_virtual_port ? "VirtualPort" : "HBAPort",
@@ -56,8 +63,10 @@ void XML_EmitHBAHeaderFooter(const DeviceRecord* port, bool open, bool close) {
 void XML_EmitHBAHeader(const DeviceRecord* port) {
   XML_2_EmitHBAHeader(xml::IsFormat2() ? port : nullptr);
   if (port == nullptr || xml::IsFormat2()) return;
+  const bool unread = port->identity_unread;
   xml::Line("%s<HBA Port=\"%u\" WWNN=\"%s\"         WWPN=\"%s\" />", kSpacedIndent, port->instance,
-            ColonHex(port->wwnn()).c_str(), ColonHex(port->wwpn()).c_str());
+            unread ? kUnread : ColonHex(port->wwnn()).c_str(),
+            unread ? kUnread : ColonHex(port->wwpn()).c_str());
 }
 
 void XML_2_EmitHBAHeader(const DeviceRecord* port) {

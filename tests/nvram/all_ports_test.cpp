@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/format.h"
 #include "nvram/nvram_test.h"
 
 namespace kavu::test {
@@ -48,21 +49,36 @@ TEST(ParametersOfAllPorts, PassOverAPortWhoseChipDoesNotPermitTheChange) {
   EXPECT_TRUE(run.Says("Change is not permitted!")) << run;
 }
 
-// The document has an element for each port that discovery read, whether it was changed or not.
-TEST(ParametersOfAllPorts, WriteAnElementForEachPortUnderXml) {
-  const Outcome clean = RunHost("-n all FR 1024 -x");
-  InjectFault("ZDGetHbaDeviceNodeProperty port=1 status=0x20000070");
-  const Outcome unread = RunHost("-n all FR 1024 -x");
-  InjectFault("");
-  EXPECT_EQ(clean.result, 0) << clean;
-  EXPECT_EQ(XPath(clean.out, "count(/Corvane/HBA)"), "4") << clean;
-  EXPECT_EQ(unread.result, 9) << unread;
-  EXPECT_EQ(XPath(unread.out, "count(/Corvane/HBA)"), "3") << unread;
-  EXPECT_EQ(XPath(unread.out, "count(/Corvane/HBA/HBA[@Instance='1'])"), "0") << unread;
-  EXPECT_EQ(XPath(unread.out, "count(//Status)"), "1") << unread;
-  EXPECT_THAT(XPath(unread.out, "string(/Corvane/ErrorMsg)"),
-              HasSubstr("Unable to query adapter information (HBA 1)!"))
-      << unread;
+// Under -x each writer of every port's NVRAM has an element for each port, whether it was changed,
+// left or could not be read; of a port that discovery could not read only its instance is shown.
+TEST(NvramWritersOfAllPorts, WriteAnElementForEachPortUnderXml) {
+  ASSERT_EQ(RunHost("-r 0 save port0.dat").result, 0);
+  ASSERT_EQ(RunHost("-r 3 save global.dat").result, 0);
+  constexpr const char* kLines[] = {"-n all FR 1024 -x", "-n all default -x", "-r all port0.dat -x",
+                                    "-n all CRVN -x", "-gnvl all global.dat -x"};
+  // Either spelling of the element.
+  const auto element = [](int instance) {
+    return Format("/Corvane/HBA/HBA[@Instance='%d' or @Port='%d']", instance, instance);
+  };
+  for (const char* line : kLines) {
+    SCOPED_TRACE(line);
+    const Outcome clean = RunHost(line);
+    InjectFault("ZDGetHbaDeviceNodeProperty port=1 status=0x20000070");
+    const Outcome unread = RunHost(line);
+    InjectFault("");
+    EXPECT_NE(unread.result, 0) << unread;
+    for (int instance = 0; instance < 4; ++instance) {
+      if (instance == 1 || XPath(clean.out, "count(" + element(instance) + ")") == "0") continue;
+      EXPECT_EQ(XPath(unread.out, "count(" + element(instance) + ")"), "1") << instance << unread;
+    }
+    EXPECT_EQ(XPath(unread.out, "count(" + element(1) + ")"), "1") << unread;
+    EXPECT_EQ(XPath(unread.out, "string(" + element(1) + "/@WWNN)"), "Unknown") << unread;
+    EXPECT_EQ(XPath(unread.out, "string(" + element(1) + "/@WWPN)"), "Unknown") << unread;
+    EXPECT_EQ(XPath(unread.out, "count(//Status)"), "1") << unread;
+    EXPECT_THAT(XPath(unread.out, "string(/Corvane/ErrorMsg)"),
+                HasSubstr("Unable to query adapter information (HBA 1)!"))
+        << unread;
+  }
 }
 
 // The FCoE engine that follows the first port of a card with the bridge chip is no port of its
