@@ -1,5 +1,6 @@
 // The table updates that run over all ports.
 #include "adapter/flash_status.h"
+#include "adapter/region_restore.h"
 #include "frame/console.h"
 #include "frame/files.h"
 #include "frame/format.h"
@@ -80,12 +81,15 @@ int UpdateEligiblePorts(const std::string& path, bool (&has_table)(ChipType),
   });
 }
 
+// A port whose read failed before its card was written says what holds there.
+Outcome NothingWritten(const Outcome& unread) { return WithInForce(unread, kPreviousKeptText); }
+
 bool MayHaveSerdesTable(ChipType chip) { return chip >= kChip2532 && chip != kChip8021; }
 
 Outcome UpdateSerdesOfPort(const DeviceRecord& port, const std::string& path) {
   PrintProgress(kUpdatingBoardConfig, port);
   const std::optional<uint32_t> region = ActiveSerdesRegion(port);
-  if (!region) return ActiveRegionsUnreadable(kRegionUpdateFailed);
+  if (!region) return NothingWritten(ActiveRegionsUnreadable(kRegionUpdateFailed));
   SerdesWriteEnd end;
   const int status = UpdateSerdesTableFromDatFile(port, *region, path, end);
   if (auto outcome = SerdesUpdateOutcome(port, path, status)) return *outcome;
@@ -148,7 +152,7 @@ Outcome UpdateChosenRegion(const ChosenRegionRun& run, const DeviceRecord& port,
   const bool preload = IsPreloadRegion(region);
   if (preload) {
     const std::optional<uint32_t> active = ActivePreloadRegion(port);
-    if (!active) return ActiveRegionsUnreadable(kRegionUnreadable);
+    if (!active) return NothingWritten(ActiveRegionsUnreadable(kRegionUnreadable));
     region = *active;
   }
   const auto merge = [&](ByteWriter image) -> std::optional<Outcome> {
@@ -168,7 +172,7 @@ int RunChosenRegion(const ChosenRegionRun& run, uint32_t region, const std::stri
     if (region == zdm::region::kFirmwarePreload) {
       if (auto refusal = RefusePreloadFile(run, port, path)) {
         if (!RefusesTheFile(refusal->result)) {
-          return ReportForPort(&port, NamingPort(port, *refusal));
+          return ReportForPort(&port, NothingWritten(NamingPort(port, *refusal)));
         }
         return PortEnd(ReportForPort(nullptr, *refusal), false);
       }

@@ -525,22 +525,27 @@ TEST(Exports, WriteAPayloadOnlyWhereItIsNewer) {
   EXPECT_EQ(ReadFlash(0, kFirmwarePreload, 8).back(), 16);
 }
 
-// A port whose layout could not be read fails the update of all ports, which names it, rather than
-// being taken for one that the file does not fit.
+// A port whose layout could not be read fails the update of all ports, which names it and says
+// that its card keeps its table, rather than being taken for one that the file does not fit.
 TEST(TablesOfAllPorts, FailWhenAPortCouldNotBeRead) {
   UseMachine(R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})");
   ASSERT_EQ(RunHost("-u 0 save F").result, 0);
+  constexpr char kNamed[] =
+      "HBA instance 0: File validation return with error 38! The previous settings remain in "
+      "force.";
   InjectFault("ZDGetOptionRomLayout port=0 status=0x20000070");
+  ForgetDeviceCalls();
   const Outcome text = RunHost("-u all F.dat");
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRom"), testing::SizeIs(1)) << text;
+  EXPECT_THAT(DeviceCalls("ZDUpdateOptionRomEx2 port=2 "), testing::SizeIs(1)) << text;
   const Outcome xml = RunHost("-u all F.dat -x");
   InjectFault("");
   EXPECT_EQ(text.result, 38) << text;
-  EXPECT_TRUE(text.HasLine("HBA instance 0: File validation return with error 38!")) << text;
+  EXPECT_TRUE(text.HasLine(kNamed)) << text;
+  EXPECT_TRUE(text.HasLine("Successful, please reboot for the change to take effect.")) << text;
   EXPECT_EQ(xml.result, 38) << xml;
   EXPECT_EQ(XPath(xml.out, "concat(count(//Status), normalize-space(//Status))"), "11") << xml;
-  EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"),
-            "HBA instance 0: File validation return with error 38!")
-      << xml;
+  EXPECT_EQ(XPath(xml.out, "normalize-space(//ErrorMsg)"), kNamed) << xml;
 }
 
 // The export's payload over all ports is a region of each card's flash: while a port could not be
