@@ -46,7 +46,16 @@ void ReadMessageSwitches() {
   SetAppTraceFileName();
 }
 
+// A refusal that has been said ends the command before it runs, in its one document under -x.
+int Refuse(const std::string& refusal) {
+  xml::Document document(output.bXmlOutPut);
+  document.Fail(refusal);
+  return kCannotOpenFile;
+}
+
 int RunParsedCommand(std::span<char*> arguments, int parse_code) {
+  // No command runs on settings that another user could have chosen, nor help from there.
+  if (const std::optional<std::string> refusal = InstallationRefusal()) return Refuse(*refusal);
   if (command.bHelp) {
     if (!output.bXmlOutPut) ProcessHelpArg();
     return 0;
@@ -63,11 +72,7 @@ int RunParsedCommand(std::span<char*> arguments, int parse_code) {
   CmdInit(arguments);
   // Its refusal has been said: no command runs on core settings that another user could have
   // chosen, and its document names the file.
-  if (const std::optional<std::string> refusal = CoreGetSettingsRefusal()) {
-    xml::Document document(output.bXmlOutPut);
-    document.Fail(*refusal);
-    return kCannotOpenFile;
-  }
+  if (const std::optional<std::string> refusal = CoreGetSettingsRefusal()) return Refuse(*refusal);
   return ProcessArg();
 }
 
@@ -164,7 +169,5 @@ int KAVU_FC_CommandLineParser(int argc, char** argv) {
 
 uint32_t KAVU_FC_CommandLineProcessor(int argc, char** argv) {
   if (szApplicationPath.empty()) SetDRELPath();
-  // Its refusal has been said: no command runs on settings that another user could have chosen.
-  if (IsInstallationRefused()) return kCannotOpenFile;
   return RunFCCommandLine(argc, argv);
 }

@@ -28,6 +28,7 @@ struct PathTable {
   // The installation directory, the default one too, could be changed by others: nothing is read
   // from it, and no file name is derived from it.
   bool refused = false;
+  std::string refusal;  // the line that refused the last directory checked, without "Error: "
 };
 PathTable paths;
 
@@ -76,7 +77,8 @@ std::optional<std::string> TrustedInstallation(const std::string& directory) {
   }
   if (!trust.refused()) return trust.path.value_or(named);
   Trace("CheckApplicationPath: %s", UntrustedText(*trust.untrusted).c_str());
-  DrelPrint(kLogError, "%s\n", RefusalText(Place::kInstallation, named, *trust.untrusted).c_str());
+  paths.refusal = RefusalText(Place::kInstallation, named, *trust.untrusted);
+  DrelPrint(kLogError, "%s\n", paths.refusal.c_str());
   return std::nullopt;
 }
 
@@ -142,6 +144,10 @@ std::string InstallationFile(std::string_view name) {
 }
 
 bool IsInstallationRefused() { return paths.refused; }
+
+std::optional<std::string> InstallationRefusal() {
+  return paths.refused ? std::optional(paths.refusal) : std::nullopt;
+}
 
 void InitPath() { paths = {}; }
 

@@ -31,6 +31,8 @@ std::string InstallationFile(std::string_view name);
 // Whether the installation directory in use, the default one too, could be changed by others, so
 // that nothing is read from it and the names above are empty.
 bool IsInstallationRefused();
+// Then the line that said so: "The installation directory <dir> is not used: <culprit> <cause>!".
+std::optional<std::string> InstallationRefusal();
 
 // Forgets every path.
 void InitPath();

@@ -62,10 +62,20 @@ void PlantInInstallation() {
   const Outcome run = RunHost("-ei");
   EXPECT_EQ(run.result, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Error: " +
-                         Refusal("installation directory", kDefaultInstallationDir, exit_codes,
-                                 kOthersWrite) +
-                         "\n");
+  const std::string refusal =
+      Refusal("installation directory", kDefaultInstallationDir, exit_codes, kOthersWrite);
+  EXPECT_EQ(run.err, "Error: " + refusal + "\n");
+  // Under -x, in one document whose status says so.
+  for (const char* line : {"-ei -x", "-g -x", "-i all -x"}) {
+    const Outcome document = RunHost(line);
+    EXPECT_EQ(document.result, 1) << line;
+    EXPECT_EQ(document.err, "Error: " + refusal + "\n") << line;
+    EXPECT_EQ(Occurrences(document.out, "<Status>"), 1u) << line << document;
+    EXPECT_TRUE(document.Says("<Status> 1 </Status>")) << line << document;
+    EXPECT_EQ(Occurrences(document.out, "<ErrorMsg> " + refusal + " </ErrorMsg>"), 1u)
+        << line << document;
+    EXPECT_FALSE(document.Says("PLANTED")) << line << document;
+  }
 }
 
 constexpr char kPepVersion[] = "HBA 2 (MXE2740): PEP board cfg version=1.2.3.0\n";
