@@ -22,6 +22,7 @@
 #include "frame/store_lock.h"
 #include "frame/text.h"
 #include "frame/threads.h"
+#include "frame/trusted_path.h"
 
 namespace kavu {
 namespace {
@@ -162,9 +163,9 @@ size_t MostUndoSize() {
   return size;
 }
 
-// Only a regular file of this user that nobody else may read or change (mode 0600), read without
-// following a link, is taken; one larger than an undo file of the store as it stands could be is
-// refused by its size alone.
+// Only a regular file of this user that nobody else may read or change (mode 0600), in folders
+// that only root or this user may change, read without following a link, is taken; one larger than
+// an undo file of the store as it stands could be is refused by its size alone.
 UndoRead ReadUndoFile() {
   struct stat status;
   if (lstat(kUndoFilePath, &status) != 0) {
@@ -172,6 +173,9 @@ UndoRead ReadUndoFile() {
     return Refused(Format("it cannot be looked at (%s)", std::strerror(errno)));
   }
   if (const auto refusal = NotAPrivateFile(status)) return Refused(*refusal);
+  // Whoever could change a folder on the way could have put it there.
+  const Trust trust = TrustPlace(Place::kStoreUndo, kUndoFilePath);
+  if (trust.untrusted) return Refused(UntrustedText(*trust.untrusted));
   const int descriptor =
       open(kUndoFilePath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {

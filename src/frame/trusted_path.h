@@ -26,6 +26,8 @@ enum class Place {
   kDriverFile,
   // A program that the library runs.
   kProgram,
+  // The undo file that a store update writes, which the next start applies to the driver's files.
+  kStoreUndo,
 };
 
 struct PlaceRule {
@@ -42,6 +44,7 @@ inline constexpr PlaceRule kPlaces[] = {
     {.place = Place::kAgentSettings, .name = "agent settings file", .whole_folder = false},
     {.place = Place::kDriverFile, .name = "driver file", .whole_folder = false},
     {.place = Place::kProgram, .name = "program", .whole_folder = false},
+    {.place = Place::kStoreUndo, .name = "store undo file", .whole_folder = false},
 };
 
 const PlaceRule& RuleOf(Place place);

@@ -402,6 +402,32 @@ void PlantProgram() {
   EXPECT_EQ(Store(), store);
 }
 
+// An undo file as a killed store update leaves it, in /etc while anybody may write /etc: it is not
+// applied at start-up nor by a change, and stays, as does the store.
+void PlantStoreUndo() {
+  UseDisks();
+  Do("-p 0" + Binding(3, 7));
+  const std::string store = Store();
+  const std::string conf = StoreFiles().front().path;
+  constexpr char kUndoFile[] = "/etc/.kavu.store.undo";
+  const std::string undo = "kavu store undo 1\n" + conf + "\n644 7\nplanted";
+  WriteText(kUndoFile, undo);
+  chmod(kUndoFile, 0600);
+  const std::string line =
+      "Error: /etc/.kavu.store.undo is not applied: /etc may be written by others. It is kept, "
+      "and the persistent storage of the driver is not changed until it is removed.\n";
+  chmod("/etc", 0777);
+  const Outcome start = RunHost("-p 0 view");
+  chmod("/etc", 0755);
+  EXPECT_EQ(Occurrences(start.err, line), 1u) << start;
+  EXPECT_EQ(Store(), store);
+  EXPECT_EQ(ReadText(kUndoFile), undo);
+  // Put right, it is what a killed update left, and is put back.
+  EXPECT_EQ(RunHost("-p 0 view").result, 0);
+  EXPECT_EQ(ReadText(conf), "planted");
+  EXPECT_FALSE(Exists(kUndoFile));
+}
+
 const std::map<Place, std::function<void()>> kPlantings = {
     {Place::kInstallation, PlantInInstallation},
     {Place::kPayload, PlantPayload},
@@ -410,6 +436,7 @@ const std::map<Place, std::function<void()>> kPlantings = {
     {Place::kAgentSettings, PlantAgentSettings},
     {Place::kDriverFile, PlantDriverFile},
     {Place::kProgram, PlantProgram},
+    {Place::kStoreUndo, PlantStoreUndo},
 };
 
 class TrustedPlaces : public testing::TestWithParam<PlaceRule> {};
