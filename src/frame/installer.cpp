@@ -9,6 +9,7 @@
 #include "frame/os.h"
 #include "frame/process.h"
 #include "frame/text.h"
+#include "frame/trusted_path.h"
 #include "frame/wait_condition.h"
 
 namespace kavu {
@@ -63,18 +64,36 @@ std::nullopt_t ReportNoInstaller(const char* caller) {
   return std::nullopt;
 }
 
-// Unpacks the archive and lists `subdirectory` of the place where it lies.
-std::optional<Names> Unpack(const char* caller, const std::string& base, const std::string& archive,
-                            const std::string& subdirectory = "") {
-  const std::string directory = base + "/driver/";
+// The folder that an archive was unpacked in, by the name that was checked, and what it lists.
+struct Unpacked {
+  std::string directory;  // ends with '/'
+  Names names;
+};
+
+// Unpacks the archive and lists `subdirectory` of the place where it lies. Root runs what the
+// archive holds, so the folder, every folder above it and everything in it must be such as only
+// root or this user may change.
+std::optional<Unpacked> Unpack(const char* caller, const std::string& base,
+                               const std::string& archive, const std::string& subdirectory = "") {
+  const std::string folder = base + "/driver";
+  const Trust trust = TrustPlace(Place::kDriverInstaller, folder);
+  if (trust.untrusted) {
+    CoreLogMessage(kLogError, "%s: %s", caller,
+                   RefusalText(Place::kDriverInstaller, folder, *trust.untrusted).c_str());
+    return std::nullopt;
+  }
+  const std::string directory = trust.path.value_or(folder) + "/";
   // Without --force-local a colon in the path would name another host.
   if (RunProgram(Program::kTar, {"--force-local", "-xzf", directory + archive, "-C", directory}) !=
       0) {
     return Abort(caller, "system command for unzipping failed");
   }
   auto names = ListDirectory(directory + subdirectory);
-  if (!names) std::perror("opendir");
-  return names;
+  if (!names) {
+    std::perror("opendir");
+    return std::nullopt;
+  }
+  return Unpacked{directory, std::move(*names)};
 }
 
 // Prints each name that it examines.
@@ -94,10 +113,8 @@ std::string StandardVersion(std::string_view installer) {
 }
 
 std::optional<std::string> InboxVersion(const char* caller, const std::string& directory) {
-  // The installer's own script, by its absolute path: PATH plays no part.
-  const std::string folder =
-      directory.starts_with('/') ? directory : WorkingDirectory().value_or("") + "/" + directory;
-  if (!RunCheckedProgram(folder + "/cvinstall", {"-gr"}, {.directory = folder})) {
+  // The installer's own script, by its absolute path (the checked folder's): PATH plays no part.
+  if (!RunCheckedProgram(directory + "/cvinstall", {"-gr"}, {.directory = directory})) {
     return Abort(caller, "system command for executing finddriverversion script failed");
   }
   const auto report = ReadTextFile(directory + "/driver_version");
@@ -123,10 +140,11 @@ std::optional<std::string> OSSGetDriverVersion(const std::string& base,
                                                const std::string& archive) {
   CoreTrace("OSSGetDriverVersion: tgzName name passed in: %s", archive.c_str());
   if (!HasSuffix(archive, ".tgz")) return RefuseExtension(__func__, "a .tgz");
-  const auto names = Unpack(__func__, base, archive);
-  if (!names) return std::nullopt;
+  const auto unpacked = Unpack(__func__, base, archive);
+  if (!unpacked) return std::nullopt;
 
-  const std::string version = StandardVersion(FindEntry(*names, IsStandardInstaller).value_or(""));
+  const std::string version =
+      StandardVersion(FindEntry(unpacked->names, IsStandardInstaller).value_or(""));
   if (!version.empty()) {
     CoreTrace("OSSGetDriverVersion: driverVersion: %s", version.c_str());
     return version;
@@ -134,9 +152,9 @@ std::optional<std::string> OSSGetDriverVersion(const std::string& base,
   CoreTrace(
       "OSSGetDriverVersion: Could not find standard driver version, trying to extract inbox driver "
       "version");
-  const auto inbox = FindEntry(*names, IsInboxInstaller);
+  const auto inbox = FindEntry(unpacked->names, IsInboxInstaller);
   if (!inbox) return ReportNoInstaller(__func__);
-  return InboxVersion(__func__, base + "/driver/" + *inbox);
+  return InboxVersion(__func__, unpacked->directory + *inbox);
 }
 
 std::optional<std::string> OSSGetDriverVersionJX(const std::string& base,
@@ -144,11 +162,11 @@ std::optional<std::string> OSSGetDriverVersionJX(const std::string& base,
   if (!HasSuffix(archive, ".tar.gz")) return RefuseExtension(__func__, "a .tar.gz");
   const std::string installer = BeforeFirstDot(archive);
   if (installer.empty()) return ReportNoInstaller(__func__);
-  const auto names = Unpack(__func__, base, archive, installer);
-  if (!names) return std::nullopt;
+  const auto unpacked = Unpack(__func__, base, archive, installer);
+  if (!unpacked) return std::nullopt;
 
   std::optional<std::string> chosen;
-  for (const std::string& name : *names) {
+  for (const std::string& name : unpacked->names) {
     const Names fields = Split(name, "-");
     if (!IsJxEntry(name) || fields.size() < 3) continue;
     const std::string version = fields[1] + "-" + BeforeFirstDot(fields[2]);
@@ -163,9 +181,9 @@ std::optional<std::string> OSSGetDriverDirName(const std::string& base,
                                                const std::string& archive) {
   const bool jx = HasSuffix(archive, "tar.gz");
   if (!jx && !HasSuffix(archive, ".tgz")) return RefuseExtension(__func__, "a .tgz or a .tar.gz");
-  const auto names = Unpack(__func__, base, archive);
-  if (!names) return std::nullopt;
-  const auto entry = FindEntry(*names, jx ? IsJxEntry : IsAnyInstaller);
+  const auto unpacked = Unpack(__func__, base, archive);
+  if (!unpacked) return std::nullopt;
+  const auto entry = FindEntry(unpacked->names, jx ? IsJxEntry : IsAnyInstaller);
   if (!entry) return "";
   const std::string directory = jx ? BeforeFirstDot(*entry) : *entry;
   CoreTrace("OSSGetDriverDirName: install directory name (%s) found.", directory.c_str());

@@ -26,6 +26,9 @@ enum class Place {
   kDriverFile,
   // A program that the library runs.
   kProgram,
+  // The folder of driver installer archives that a caller names, which root unpacks and runs
+  // from, and everything in it.
+  kDriverInstaller,
   // The undo file that a store update writes, which the next start applies to the driver's files.
   kStoreUndo,
 };
@@ -44,6 +47,7 @@ inline constexpr PlaceRule kPlaces[] = {
     {.place = Place::kAgentSettings, .name = "agent settings file", .whole_folder = false},
     {.place = Place::kDriverFile, .name = "driver file", .whole_folder = false},
     {.place = Place::kProgram, .name = "program", .whole_folder = false},
+    {.place = Place::kDriverInstaller, .name = "driver installer folder", .whole_folder = true},
     {.place = Place::kStoreUndo, .name = "store undo file", .whole_folder = false},
 };
 

@@ -12,6 +12,7 @@
 
 #include "factory/factory_test.h"
 #include "failover/store_files.h"
+#include "frame/installer.h"
 #include "frame/paths.h"
 #include "frame/process.h"
 #include "frame/trusted_path.h"
@@ -428,6 +429,56 @@ void PlantStoreUndo() {
   EXPECT_FALSE(Exists(kUndoFile));
 }
 
+// A folder of driver installer archives that another user could change, or an archive of his in
+// it: root unpacks nothing from it, and runs nothing of it.
+void PlantDriverInstaller() {
+  const std::string base = fs::absolute("base");
+  const std::string driver = base + "/driver";
+  const std::string archive = driver + "/a.tgz";
+  const std::string installer = "CorvaneInboxDriverInstaller";
+  WriteText(base + "/source/" + installer + "/cvinstall",
+            "#!/bin/sh\necho FC:1 > driver_version\n");
+  chmod((base + "/source/" + installer + "/cvinstall").c_str(), 0755);
+  fs::create_directories(driver);
+  ASSERT_EQ(RunProgram(Program::kTar, {"-czf", archive, "-C", base + "/source", installer}), 0);
+  const struct {
+    const char* what;
+    std::function<bool()> plant;
+    std::string culprit;
+    const char* reason;
+  } kCases[] = {
+      {"a folder that anybody may write", [&] { return chmod(driver.c_str(), 0777) == 0; }, driver,
+       kOthersWrite},
+      {"another user's archive", [&] { return GiveAway(archive); }, archive, kAnotherOwner},
+  };
+  for (const auto& each : kCases) {
+    SCOPED_TRACE(each.what);
+    if (!each.plant()) continue;
+    for (const auto operation : {OSSGetDriverVersion, OSSGetDriverDirName}) {
+      std::optional<std::string> answer = "";
+      const Outcome said = Capture([&] {
+        answer = operation(base, "a.tgz");
+        return 0;
+      });
+      EXPECT_EQ(answer, std::nullopt);
+      EXPECT_TRUE(said.err.ends_with(
+          ": " + Refusal("driver installer folder", driver, each.culprit, each.reason) + "\n"))
+          << said;
+      EXPECT_FALSE(fs::exists(driver + "/" + installer)) << said;
+    }
+    EXPECT_THAT(ProgramRuns(), IsEmpty());
+    chmod(driver.c_str(), 0755);
+    lchown(archive.c_str(), 0, 0);
+  }
+  // Put right, it is unpacked and its script asked.
+  std::optional<std::string> answer;
+  Capture([&] {
+    answer = OSSGetDriverVersion(base, "a.tgz");
+    return 0;
+  });
+  EXPECT_EQ(answer, "1");
+}
+
 const std::map<Place, std::function<void()>> kPlantings = {
     {Place::kInstallation, PlantInInstallation},
     {Place::kPayload, PlantPayload},
@@ -436,6 +487,7 @@ const std::map<Place, std::function<void()>> kPlantings = {
     {Place::kAgentSettings, PlantAgentSettings},
     {Place::kDriverFile, PlantDriverFile},
     {Place::kProgram, PlantProgram},
+    {Place::kDriverInstaller, PlantDriverInstaller},
     {Place::kStoreUndo, PlantStoreUndo},
 };
 

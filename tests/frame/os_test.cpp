@@ -244,8 +244,9 @@ TEST_F(Installer, AnInboxScriptThatOthersMayChangeIsNotRun) {
   const std::string script = "#!/bin/sh\necho FC:1 > driver_version\n";
   SetQuiet(false);
   for (const mode_t mode : {0775, 0757}) {
+    // What the last round unpacked would refuse the whole folder.
+    std::filesystem::remove_all(Path("driver/" + installer));
     Pack("a.tgz", installer + "/cvinstall", script, mode);
-    std::filesystem::remove(Path("driver/" + installer + "/driver_version"));
     std::optional<std::string> answer = "";
     const Printed said = Capture([&] { answer = OSSGetDriverVersion(dir_, "a.tgz"); });
     EXPECT_EQ(answer, std::nullopt) << mode;
