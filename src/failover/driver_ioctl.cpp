@@ -57,6 +57,11 @@ zdm::ApiInstance* FindApiInstanceByHandle(zdm::Handle handle) {
   return cvapi_get_api_inst_by_handle(handle, &instance) == 0 ? FindApiInstance(instance) : nullptr;
 }
 
+bool IsPastApiInstances(zdm::Handle handle) {
+  uint32_t instance = 0;
+  return cvapi_get_api_inst_by_handle(handle, &instance) == 0 && !FindApiInstance(instance);
+}
+
 std::optional<uint16_t> CheckedInstance(zdm::Handle handle) {
   uint16_t instance = 0;
   if (check_handle(handle, &instance) != 0) return std::nullopt;

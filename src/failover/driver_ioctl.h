@@ -15,6 +15,9 @@ namespace kavu {
 zdm::ApiInstance* FindApiInstance(uint32_t instance);
 // The entry of an open handle, or null.
 zdm::ApiInstance* FindApiInstanceByHandle(zdm::Handle handle);
+// Whether the library numbers the handle's instance past its table, of which the driver keeps no
+// store: such a port can have no bindings, LUN masks or options of its own.
+bool IsPastApiInstances(zdm::Handle handle);
 // The instance number of an open handle, by the library's handle check.
 std::optional<uint16_t> CheckedInstance(zdm::Handle handle);
 

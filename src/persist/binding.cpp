@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "adapter/region_restore.h"
+#include "failover/driver_ioctl.h"
 #include "frame/console.h"
 #include "frame/scope_guard.h"
 #include "inventory/device_configuration.h"
@@ -158,9 +159,15 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
       .filter = IsNotFcoeFunction, .combine = Combine::kLast, .all_or_none = true};
   // A port that the change left, whose own bindings could be worked out, says so with what holds.
   std::set<const DeviceRecord*> unworked;
+  // A port that the driver keeps no store for stops nobody's change: it is refused in its place.
+  std::set<const DeviceRecord*> storeless;
   const CardWrites left = {
       .reads_first =
           [&](const DeviceRecord& port) {
+            if (IsPastApiInstances(port.handle)) {
+              storeless.insert(&port);
+              return kOk;
+            }
             const int result = ReadBindings(port);
             if (result != kOk) unworked.insert(&port);
             return result;
@@ -176,7 +183,7 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
       ports,
       [&](const DeviceRecord& port) {
         FreePersistentDeviceList();
-        int result = BindAllTargets(port);
+        int result = storeless.contains(&port) ? kPersistentReadFailed : BindAllTargets(port);
         if (result == kOk) {
           result = saveTargetData(&port);
         } else {

@@ -1,29 +1,61 @@
-// The binding of every port's targets is one change of the store that holds all ports' bindings:
-// when a port's bindings cannot be worked out none is saved, and every port says what holds.
+// The binding of every port's targets: each port is bound where the driver's store can hold its
+// bindings, and a port that it cannot is refused in its place. A port that could not be read stops
+// the whole change, since the store holds all ports' bindings, and every port says what holds.
 #include <gmock/gmock.h>
 
 #include <string>
 
+#include "frame/format.h"
 #include "support/box.h"
 #include "support/run.h"
+#include "support/xml.h"
 
 namespace kavu::test {
 namespace {
 
-// The large machine's virtual ports have instances past those that the driver's store keeps.
-TEST(BindingOfAllPorts, SaysOfEachPortThatItLeftWhatHolds) {
+std::string Saved(int instance, const char* wwpn) {
+  return Format(
+      "Configuration saved on HBA %d (WWPN %s). Changes have been saved to persistent storage.",
+      instance, wwpn);
+}
+
+std::string Refused(int instance, const char* wwpn) {
+  return Format("Unable to save persistent binding configuration on HBA %d (WWPN %s)!", instance,
+                wwpn);
+}
+
+// The large machine numbers more ports than the driver has instances, whose store keeps nothing
+// for the ports past them: the virtual ports of the first card, and the last physical ports.
+TEST(BindingOfAllPorts, BindsEachPortThatTheStoreCanHoldAndNamesEachOther) {
   UseMachine("large");
   const Outcome run = RunHost("-p all bind all");
-  EXPECT_EQ(run.result, 114) << run;
-  EXPECT_TRUE(
-      run.HasLine("Unable to save persistent binding configuration on HBA 32 (WWPN "
-                  "21:01:00:24:ff:00:01:00)!"))
+  EXPECT_NE(run.result, 0) << run;
+  EXPECT_TRUE(run.HasLine(Saved(0, "21:00:00:24:ff:00:01:00"))) << run;
+  EXPECT_TRUE(run.HasLine(Refused(32, "21:01:00:24:ff:00:01:00"))) << run;
+  EXPECT_TRUE(run.HasLine(Saved(1, "21:00:00:24:ff:00:01:01"))) << run;
+  EXPECT_FALSE(run.Says("The previous settings remain in force.")) << run;
+  EXPECT_TRUE(Lines(run.out).back().starts_with("Unable to save")) << run;
+  const Outcome bound = RunHost("-p 0 view");
+  EXPECT_TRUE(bound.Says("50:06:01:68:b0:00:00:01")) << bound;
+
+  const Outcome xml = RunHost("-p all bind all -x");
+  EXPECT_NE(xml.result, 0) << xml;
+  EXPECT_EQ(XPath(xml.out, "concat(count(//Status), normalize-space(//Status))"), "11") << xml;
+  EXPECT_THAT(XPath(xml.out, "string(//ErrorMsg)"),
+              testing::HasSubstr(Refused(32, "21:01:00:24:ff:00:01:00")))
+      << xml;
+}
+
+TEST(BindingOfAllPorts, SaysOfEachPortThatItLeftWhatHolds) {
+  InjectFault("ZDOpenDevice port=1 status=0x20000070");
+  const Outcome run = RunHost("-p all bind all");
+  InjectFault("");
+  EXPECT_EQ(run.result, 9) << run;
+  EXPECT_TRUE(run.HasLine("Unable to query adapter information (HBA 1)!")) << run;
+  EXPECT_TRUE(run.HasLine(Refused(0, "21:00:00:24:ff:00:01:00") +
+                          " The previous settings remain in force."))
       << run;
-  EXPECT_TRUE(
-      run.HasLine("Unable to save persistent binding configuration on HBA 0 (WWPN "
-                  "21:00:00:24:ff:00:01:00)! The previous settings remain in force."))
-      << run;
-  EXPECT_EQ(LinesWith(run, "The previous settings remain in force.").size(), 32U) << run;
+  EXPECT_EQ(LinesWith(run, "The previous settings remain in force.").size(), 3U) << run;
   EXPECT_FALSE(run.Says("Configuration saved")) << run;
 }
 
