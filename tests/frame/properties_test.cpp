@@ -247,5 +247,24 @@ TEST_F(Paths, TheDefaultPreferenceFileCanNameAnotherDirectory) {
   EXPECT_EQ(GetAppInstallationDirectory(), kDefaultInstallationDir);
 }
 
+// The directory that the preference file names is held to the rule as any other: one that others
+// may write is not taken, and the line says why; the default one stands in.
+TEST_F(Paths, TheDirectoryThatThePreferenceFileNamesMustBeTrusted) {
+  const std::string folder = std::filesystem::current_path().string() + "/recorded";
+  test::WriteText(folder + "/adapters.properties", "");
+  EXPECT_EQ(GetAppInstallationDirectory(), kDefaultInstallationDir);
+  EXPECT_EQ(SetAppPathInPropertyFile(folder), 0);
+  EXPECT_EQ(GetAppInstallationDirectory(), folder);
+  chmod(folder.c_str(), 0777);
+  SetQuiet(false);
+  std::string found;
+  const Printed refused = Capture([&] { found = GetAppInstallationDirectory(); });
+  EXPECT_EQ(found, kDefaultInstallationDir);
+  EXPECT_EQ(refused.err, "Error: The installation directory " + folder + " is not used: " + folder +
+                             " may be written by others!\n");
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(GetAppInstallationDirectory(), folder);
+}
+
 }  // namespace
 }  // namespace kavu

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "frame/blowfish.h"
 #include "frame/format.h"
 #include "frame/paths.h"
@@ -174,6 +176,25 @@ TEST_F(AgentSettings, TheEncryptionDirectoryMustHoldItsFile) {
   WriteText("/etc/b/auth-els.conf", "");
   EXPECT_EQ(CoreFindEDiffConfigPath(), 0);
   EXPECT_EQ(CoreGetEDiffConfigPath(), "/etc/b");
+}
+
+// Paths are cut to 259 characters: a short name whose folder is reached through a link by a longer
+// one would be cut and lead elsewhere, so it is not taken; the longest name that fits is.
+TEST_F(AgentSettings, AnEncryptionDirectoryWhoseNameIsTooLongIsNotTaken) {
+  for (const auto& [length, taken] :
+       {std::pair{kMaxPathLength, true}, {kMaxPathLength + 1, false}}) {
+    std::string folder = "/etc/long";
+    folder += "/" + std::string(length - folder.size() - 1, 'd');
+    std::filesystem::create_directories(folder);
+    WriteText(folder + "/auth-els.conf", "");
+    std::filesystem::remove("/etc/short");
+    std::filesystem::create_directory_symlink(folder, "/etc/short");
+    WriteText(kAgentFile, "node.agent.edif.config.path=/etc/short\n");
+    EXPECT_EQ(CoreFindEDiffConfigPath(), taken ? 0 : -1) << length;
+    EXPECT_EQ(CoreGetEDiffConfigPath(), taken ? folder : "") << length;
+    EXPECT_EQ(CoreGetRefusedEDiffConfig(), taken ? "" : "/etc/short/auth-els.conf") << length;
+    std::filesystem::remove_all("/etc/long");
+  }
 }
 
 TEST_F(AgentSettings, AChangeInSingleUserModeAsksForARefreshAtItsEnd) {

@@ -157,6 +157,23 @@ TEST(QoSStates, WaitForTheStoresLock) {
   EXPECT_NE(ReadText(InstalledFile("agent.properties")), stored);
 }
 
+// The read that decides whether the state is stored already is held under the lock too: while
+// another process holds it, and may be changing that very state, no answer is given from it.
+TEST(QoSStates, ReadTheStoredStateUnderTheStoresLock) {
+  UseVports("1");
+  StoreStates({"vp1.lock.enable=true", "vp1.qos.enable=true"});
+  const std::string stored = ReadText(InstalledFile("agent.properties"));
+  g_bQoSConfigChanged = false;
+  const int held = open(kStoreLockPath, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(SetQoSLockState(VportEntry(1), true), 371);
+  EXPECT_EQ(SetQoSEnableState(VportEntry(1), true), 370);
+  close(held);
+  EXPECT_FALSE(g_bQoSConfigChanged);
+  EXPECT_EQ(ReadText(InstalledFile("agent.properties")), stored);
+  EXPECT_EQ(SetQoSLockState(VportEntry(1), true), 0);
+}
+
 TEST(QoSStates, AStateThatCannotBeAddedIsNotStored) {
   UseVports("1");
   WriteText(InstalledFile("agent.properties"), "");
