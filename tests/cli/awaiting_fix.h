@@ -17,10 +17,21 @@ inline constexpr char kReadyCheckCall[] = "ZDSendScsiPassThruFC";
 // The areas of the findings, and the reasons that several findings share.
 inline constexpr char kWalks[] = "walks over several items";
 inline constexpr char kBoardWriters[] = "board config writers";
-inline constexpr char kNamedBeforeSuccess[] =
-    "a port that could not be opened is named before the other ports' success lines";
 inline constexpr char kIdleCopyLeft[] =
     "a port's failed write leaves the idle copy of its card written";
+inline constexpr char kFactoryRuns[] = "the factory's runs over all adapters";
+inline constexpr char kLastWords[] = "a step's success as its last words";
+inline constexpr char kAfterDamage[] = "after a damaged write";
+inline constexpr char kSuccessAfterFailure[] =
+    "each port prints its own outcome, and after a port failed (or could not be opened) the other "
+    "ports' success lines follow, the last of them ending the run";
+inline constexpr char kErasedThroughEachPort[] =
+    "the erasure writes the card's region through each of its ports, with no card guard: with one "
+    "port unopened or failed, the card is erased through its other port, and the failed port then "
+    "holds the erased region";
+inline constexpr char kLeftUnnamed[] =
+    "nothing is written while a port could not be opened, but the ports left for it are not named "
+    "nor told what holds";
 
 // What the fault sweeps found: of every form over several items with each port in turn failing,
 // and of every report form on one port with each read failing.
@@ -30,8 +41,53 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "the start command, damaged on its way into the command that validates, is taken by the "
      "chip, whose loader answers nothing that tells it from the start: the old firmware keeps "
      "running, and the run ends as a success"},
-    {kWalks, "-vfaboem all --r", "", "a step's success as its last words", kNamedBeforeSuccess},
-    {kWalks, "-vfaboem all --fbs", "", "a step's success as its last words", kNamedBeforeSuccess},
+    // The factory's runs over all adapters.
+    {kFactoryRuns, "-vfaboem all --bse", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --cfl", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --cie", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --dre", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --dxl", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --ecl", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fbl", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fbs", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fcl", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fcs", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fjl", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fll", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fnl", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --ibe", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --lac", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --ldc", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --mtl", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --pbe", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --pcl ", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --pol", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --r", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --uil", "", kLastWords, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --dxl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --ecl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fcfwl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fcl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fefwl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fjl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --fll", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --idl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --ipl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --lac", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --ldc", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --mtl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --pcl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --pol", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --rsl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --srl", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --uil", "corrupt", kAfterDamage, kSuccessAfterFailure},
+    {kFactoryRuns, "-vfaboem all --cie", "", "", kErasedThroughEachPort},
+    {kFactoryRuns, "-vfaboem all --pbe", "", "", kErasedThroughEachPort},
+    {kFactoryRuns, "-vfaboem all --ibe", "", "", kErasedThroughEachPort},
+    {kFactoryRuns, "-vfaboem all --bse", "", "", kErasedThroughEachPort},
+    {kFactoryRuns, "-vfaboem all --sil", "ZDOpenDevice", "do not name it", kLeftUnnamed},
+    {kFactoryRuns, "-vfaboem all --fcfwl", "ZDOpenDevice", "do not name it", kLeftUnnamed},
+    {kFactoryRuns, "-vfaboem all --fefwl", "ZDOpenDevice", "do not name it", kLeftUnnamed},
     {kWalks, "-vfaboem all --rfl", "", "never names port",
      "a region refused after it was written names no port"},
     {kWalks, "-fec all --clear", "", "",

@@ -18,6 +18,7 @@
 #include "cli/awaiting_fix.h"
 #include "cli/family.h"
 #include "command/operation.h"
+#include "factory/factory_test.h"
 #include "frame/bytes.h"
 #include "support/box.h"
 #include "support/forms.h"
@@ -25,6 +26,8 @@
 #include "support/menu.h"
 #include "support/run.h"
 #include "support/sweep.h"
+#include "tables/board/iscsi_images.h"
+#include "tables/table_files.h"
 
 namespace kavu::test {
 namespace {
@@ -35,6 +38,22 @@ constexpr char kTwoZolts[] =
 // The same at 16 Gbps, where FEC may be changed.
 constexpr char kTwoZoltsAt16G[] = R"({"link": {"speed": 22}, "cards": [
     {"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})";
+// Two two-port cards of each converged family, of the 16 Gb Kesra, of Fenno and of the 8 Gb chip.
+constexpr char kTwoKesras[] =
+    R"({"cards": [{"device": "0x8031", "ports": 2}, {"device": "0x8031", "ports": 2}]})";
+constexpr char kTwoKesraFcs[] =
+    R"({"cards": [{"device": "0x2031", "ports": 2}, {"device": "0x2031", "ports": 2}]})";
+constexpr char kTwoSoftRomBoards[] = R"({"cards": [
+    {"device": "0x2031", "ports": 2, "ssvid": "0x103C", "ssdid": "0x8002"},
+    {"device": "0x2031", "ports": 2, "ssvid": "0x103C", "ssdid": "0x8002"}]})";
+constexpr char kTwoR7Ns[] =
+    R"({"cards": [{"device": "0x8021", "ports": 2}, {"device": "0x8021", "ports": 2}]})";
+constexpr char kTwoPavons[] =
+    R"({"cards": [{"device": "0x8044", "ports": 2}, {"device": "0x8044", "ports": 2}]})";
+constexpr char kTwoFennos[] =
+    R"({"cards": [{"device": "0x2261", "ports": 2}, {"device": "0x2261", "ports": 2}]})";
+constexpr char kTwoL8s[] =
+    R"({"cards": [{"device": "0x2532", "ports": 2}, {"device": "0x2532", "ports": 2}]})";
 // Two 0x2532 cards with the dispersion compensation chip.
 constexpr char kTwoEdcCards[] = R"({"cards": [{"device": "0x2532", "ssdid": "0x0176", "ports": 2},
     {"device": "0x2532", "ssdid": "0x0176"}]})";
@@ -48,11 +67,9 @@ void SavedGlobalNvram() { RunHost("-r 3 save global.dat"); }
 void SavedMpiTable() { RunHost("-cna 0 --savecfg mpi.dat"); }
 void SavedRawRegion() { RunHost("-vfaboem 0 --rfd 0xBA board.bin"); }
 void ZoltImage() { WriteBytes("new.bin", BuildImage("zolt")); }
-void PepTable() {
-  WriteText("pep.dat",
-            "Signature [0-FFFFFFFFh] = 5A4F4C49\nVersion [0-FFFFFFFFh] = 1030000\n"
-            "Checksum [0-FFFFFFFFh] = 0\nLength [0-FFFFFFFFh] = 80\n");
-}
+// A PEP board config newer than the one the boards leave the factory with.
+constexpr uint32_t kNewerPepVersion = 0x1030000;
+void PepTable() { WriteText("pep.dat", PepFile(kNewerPepVersion, kZoltPepSignature)); }
 // 256 bytes of EDC firmware as objcopy writes them.
 void EdcFirmware() {
   Bytes firmware(256);
@@ -60,14 +77,56 @@ void EdcFirmware() {
   WriteBytes("edc.bin", firmware);
   ASSERT_EQ(std::system("objcopy -I binary -O ihex --change-addresses 0x40 edc.bin edc.hex"), 0);
 }
+// The factory's files, each from a save of port 0 where its family has one.
+void SavedCnaBoardConfig() { RunHost("-vfaboem 0 --cfs cfg.dat -ksr"); }
+void SavedFcoeNvram() { RunHost("-vfaboem 0 --fns fn.dat -ksr"); }
+void SavedSerdes() { RunHost("-sp 0 save serdes.dat"); }
+void JumpTable() { WriteText("in.dat", TableFile(0x504B474E, "FJT Signature")); }
+void FeatureConfig() { WriteText("in.dat", FeatureFile()); }
+void FlashLayout() { WriteText("in.dat", WordLine("Start", 1) + "Checksum [0-FFFFh] = 0\n"); }
+void ConfigArea() {
+  WriteText("in.dat", WordLine("Signature", 0xFADEFADE) + "Port [0-FFFFh] = 1\n" +
+                          "Checksum [0-FFFFh] = 0\n");
+}
+void UserInfo() { WriteText("in.dat", TableFile(0x5A5A5A5A)); }
+void KesraEPortParameters() { WriteText("in.dat", EPortFile()); }
+void R7NDcbxParameters() { WriteText("in.dat", EPortFile("r7ncfg1.dat")); }
+// The iSCSI factory defaults as port 0 holds them, a word a line.
+void IscsiDefaults() {
+  const Bytes image = ReadFlash(0, zdm::region::kIscsiFactoryDefaults, kIscsiDefaultsSize);
+  std::string file;
+  for (size_t at = 0; at < image.size(); at += sizeof(uint32_t)) {
+    file += WordLine("Word", *ByteView(image).U32(at));
+  }
+  WriteText("in.dat", file);
+}
+void IscsiParameters() { WriteText("in.dat", Repeated("Byte [0-255] = 17\n", 4096)); }
+void BinaryRegion() { WriteText("in.dat", "bytes"); }
+void FcFirmware() { WriteBytes("in.bin", RiscFirmware(0x2031, 0x20, {8, 9, 1})); }
+void FcoeFirmware() { WriteBytes("in.bin", RiscFirmware(0x8031, 0x10, {8, 9, 1})); }
+// The soft ROM goes to a board that the list of supported adapters names.
+void SoftRomBoard() {
+  const std::string list = InstalledFile("adapters.properties");
+  WriteText(list, ReadText(list) + "0x8002,0x103C,2031,Another board,TRUE,FALSE,FALSE\n");
+  BinaryRegion();
+}
+// The same, as the payload of the 0x2261's board.
+void FennoPepPayload() { WriteText("x1077x0299/PEP27BC.dat", PepFile(kNewerPepVersion)); }
 void BoundTargets() { RunHost("-p all bind all"); }
 void TwoVirtualPorts() { RunHost("-vp 0 create auto 2"); }
 void SmartSanOn() { RunHost("-ss all --enable"); }
 void FcPersonality() { RunHost("-pc all --type fc"); }
 
-// A line over several items, on the machine where it does something.
+// The machines on which a line is swept: each where its form does something.
+struct Machines {
+  std::vector<const char*> names;
+  Machines(const char* one) : names{one} {}
+  Machines(std::initializer_list<const char*> several) : names(several) {}
+};
+
+// A line over several items, on each machine where it does something.
 struct ItemLine {
-  const char* machine;
+  Machines machines;
   std::string line;
   // The line changes what the adapters hold or a file; a report changes nothing.
   bool changes = false;
@@ -80,10 +139,6 @@ struct ItemLine {
   // Empty for a line over all ports or a card's, which every port in turn fails.
   std::string port = {};
 };
-
-std::ostream& operator<<(std::ostream& stream, const ItemLine& swept) {
-  return stream << swept.machine << ": " << swept.line;
-}
 
 // A form of the parser's table: its word, and what tells it from the word's other forms.
 // kEveryOtherForm stands for each form of the word that no other row names and that has no
@@ -113,8 +168,9 @@ struct FormLines {
 constexpr std::string_view kRefusesAll = "refuses all";
 // A factory form that compares or does nothing, on one port as on all.
 constexpr std::string_view kDoesNothing = "does nothing, on one port as on all";
-// A factory load whose file and family no line here makes yet: TheFormsNotYetSwept lists them.
-constexpr std::string_view kNotYetSwept = "not yet swept";
+// The factory's runs on some families print a line for each port under -x too, and write no
+// document.
+constexpr std::string_view kPlainLines = "prints a line for each port, and no document";
 
 using enum Operation;
 using S = CommandState;
@@ -264,39 +320,73 @@ const FormLines kFormLines[] = {
      {{kTwoZolts, "-vfaboem all --nvl port0.dat -zolt", true, SavedParameters}}},
     {Factory("--ufc", kFactoryUpdateConfig),
      {{kTwoZolts, "-vfaboem all --ufc new.bin -zolt", true, ZoltImage, {}, true}}},
-    {Factory("--dre", kFactoryEraseIscsiDriverRegion), {}, kNotYetSwept},
-    {Factory("--cie", kFactoryEraseCrbInit), {}, kNotYetSwept},
-    {Factory("--pbe", kFactoryEraseNicBootCode), {}, kNotYetSwept},
-    {Factory("--ibe", kFactoryEraseIscsiBootCode), {}, kNotYetSwept},
-    {Factory("--bse", kFactoryEraseFcoeBootCode), {}, kNotYetSwept},
-    {Factory("--cfs", kFactorySaveCnaBoardConfig), {}, kNotYetSwept},
-    {Factory("--nvs", kFactorySaveFcNvram), {}, kNotYetSwept},
-    {Factory("--fns", kFactorySaveFcoeNvram), {}, kNotYetSwept},
-    {Factory("--fcs", kFactorySaveFeatureConfig), {}, kNotYetSwept},
-    {Factory("--cfl", kFactoryLoadCnaBoardConfig), {}, kNotYetSwept},
-    {Factory("--fnl", kFactoryLoadFcoeNvram), {}, kNotYetSwept},
-    {Factory("--fal", kFactoryLoadPreloadTable), {}, kNotYetSwept},
-    {Factory("--fjl", kFactoryLoadPreloadJumpArea), {}, kNotYetSwept},
-    {Factory("--fcl", kFactoryLoadFeatureConfig), {}, kNotYetSwept},
-    {Factory("--fbl", kFactoryLoadFcBoardConfig), {}, kNotYetSwept},
-    {Factory("--fll", kFactoryLoadFlashLayout), {}, kNotYetSwept},
-    {Factory("--ecl", kFactoryLoadEportParameters), {}, kNotYetSwept},
-    {Factory("--ldc", kFactoryLoadDefaultConfig), {}, kNotYetSwept},
-    {Factory("--lac", kFactoryLoadActiveConfig), {}, kNotYetSwept},
-    {Factory("--sil", kFactoryLoadImage), {}, kNotYetSwept},
-    {Factory("--rsl", kFactoryLoadResetSequence), {}, kNotYetSwept},
-    {Factory("--uil", kFactoryLoadUserInfo), {}, kNotYetSwept},
-    {Factory("--mtl", kFactoryLoadMiniDumpTemplate), {}, kNotYetSwept},
-    {Factory("--idl", kFactoryLoadIscsiDefaults), {}, kNotYetSwept},
-    {Factory("--ipl", kFactoryLoadIscsiParameters), {}, kNotYetSwept},
-    {Factory("--dxl", kFactoryLoadDcbxParameters), {}, kNotYetSwept},
-    {Factory("--lsa", kFactoryLoadFcSerdes), {}, kNotYetSwept},
-    {Factory("--fcfwl", kFactoryLoadFcFirmware), {}, kNotYetSwept},
-    {Factory("--fefwl", kFactoryLoadFcoeFirmware), {}, kNotYetSwept},
-    {Factory("--srl", kFactoryLoadSoftRom), {}, kNotYetSwept},
-    {Factory("--pcl", kFactoryLoadPepBoardConfig), {}, kNotYetSwept},
-    {Factory("--pcld", kFactoryLoadPepBoardConfigDirect), {}, kNotYetSwept},
-    {Factory("--pol", kFactoryLoadPepSoftRom), {}, kNotYetSwept},
+    {Factory("--dre", kFactoryEraseIscsiDriverRegion),
+     {{kTwoR7Ns, "-vfaboem all --dre -r7n", true}}},
+    {Factory("--cie", kFactoryEraseCrbInit),
+     {{kTwoKesras, "-vfaboem all --cie 243 -ksr", true, nullptr, kPlainLines}}},
+    {Factory("--pbe", kFactoryEraseNicBootCode),
+     {{kTwoKesras, "-vfaboem all --pbe 243 -ksr", true, nullptr, kPlainLines}}},
+    {Factory("--ibe", kFactoryEraseIscsiBootCode),
+     {{kTwoKesras, "-vfaboem all --ibe 243 -ksr", true, nullptr, kPlainLines}}},
+    {Factory("--bse", kFactoryEraseFcoeBootCode),
+     {{kTwoKesras, "-vfaboem all --bse 243 -ksr", true, nullptr, kPlainLines}}},
+    {Factory("--cfs", kFactorySaveCnaBoardConfig),
+     {{kTwoKesras, "-vfaboem all --cfs cfg.dat -ksr", true}}},
+    {Factory("--nvs", kFactorySaveFcNvram), {{kTwoKesras, "-vfaboem all --nvs nv.dat -ksr", true}}},
+    {Factory("--fns", kFactorySaveFcoeNvram),
+     {{kTwoKesras, "-vfaboem all --fns fn.dat -ksr", true}}},
+    {Factory("--fcs", kFactorySaveFeatureConfig),
+     {{{kTwoKesras, kTwoPavons}, "-vfaboem all --fcs fc.bin", true}}},
+    {Factory("--cfl", kFactoryLoadCnaBoardConfig),
+     {{kTwoKesras, "-vfaboem all --cfl cfg.dat -ksr", true, SavedCnaBoardConfig}}},
+    {Factory("--fnl", kFactoryLoadFcoeNvram),
+     {{kTwoKesras, "-vfaboem all --fnl fn.dat -ksr", true, SavedFcoeNvram, kPlainLines}}},
+    {Factory("--fal", kFactoryLoadPreloadTable),
+     {{kTwoFennos, "-vfaboem all --fal table.dat -fnn", true, SavedPreload}}},
+    {Factory("--fjl", kFactoryLoadPreloadJumpArea),
+     {{kTwoFennos, "-vfaboem all --fjl in.dat -fnn", true, JumpTable},
+      {kTwoZolts, "-vfaboem all --fjl in.dat -zolt", true, JumpTable}}},
+    {Factory("--fcl", kFactoryLoadFeatureConfig),
+     {{kTwoKesras, "-vfaboem all --fcl in.dat -ksr", true, FeatureConfig}}},
+    {Factory("--fbl", kFactoryLoadFcBoardConfig),
+     {{kTwoFennos, "-vfaboem all --fbl table.dat -fnn", true, SavedBoardConfig, kPlainLines}}},
+    {Factory("--fll", kFactoryLoadFlashLayout),
+     {{kTwoZolts, "-vfaboem all --fll in.dat -zolt", true, FlashLayout},
+      {kTwoR7Ns, "-vfaboem all --fll in.dat -r7n", true, FlashLayout}}},
+    {Factory("--ecl", kFactoryLoadEportParameters),
+     {{kTwoPavons, "-vfaboem all --ecl in.dat -pvn", true, KesraEPortParameters}}},
+    {Factory("--ldc", kFactoryLoadDefaultConfig),
+     {{kTwoR7Ns, "-vfaboem all --ldc in.dat -r7n", true, ConfigArea}}},
+    {Factory("--lac", kFactoryLoadActiveConfig),
+     {{kTwoPavons, "-vfaboem all --lac in.dat -pvn", true, ConfigArea}}},
+    {Factory("--sil", kFactoryLoadImage),
+     {{kTwoZolts, "-vfaboem all --sil new.bin -zolt", true, ZoltImage, {}, true}}},
+    {Factory("--rsl", kFactoryLoadResetSequence),
+     {{kTwoKesras, "-vfaboem all --rsl in.dat -ksr", true, BinaryRegion, kPlainLines}}},
+    {Factory("--uil", kFactoryLoadUserInfo),
+     {{kTwoPavons, "-vfaboem all --uil in.dat -pvn", true, UserInfo}}},
+    {Factory("--mtl", kFactoryLoadMiniDumpTemplate),
+     {{kTwoKesras, "-vfaboem all --mtl in.dat -ksr", true, BinaryRegion, kPlainLines}}},
+    {Factory("--idl", kFactoryLoadIscsiDefaults),
+     {{kTwoR7Ns, "-vfaboem all --idl in.dat -r7n", true, IscsiDefaults}}},
+    {Factory("--ipl", kFactoryLoadIscsiParameters),
+     {{kTwoR7Ns, "-vfaboem all --ipl in.dat -r7n", true, IscsiParameters}}},
+    {Factory("--dxl", kFactoryLoadDcbxParameters),
+     {{kTwoR7Ns, "-vfaboem all --dxl in.dat -r7n", true, R7NDcbxParameters}}},
+    {Factory("--lsa", kFactoryLoadFcSerdes),
+     {{kTwoL8s, "-vfaboem all --lsa serdes.dat -ksr", true, SavedSerdes}}},
+    {Factory("--fcfwl", kFactoryLoadFcFirmware),
+     {{kTwoKesraFcs, "-vfaboem all --fcfwl in.bin -ksr", true, FcFirmware, kPlainLines}}},
+    {Factory("--fefwl", kFactoryLoadFcoeFirmware),
+     {{kTwoKesras, "-vfaboem all --fefwl in.bin -ksr", true, FcoeFirmware, kPlainLines}}},
+    {Factory("--srl", kFactoryLoadSoftRom),
+     {{kTwoSoftRomBoards, "-vfaboem all --srl in.dat -ksr", true, SoftRomBoard, kPlainLines}}},
+    {Factory("--pcl", kFactoryLoadPepBoardConfig),
+     {{kTwoZolts, "-vfaboem all --pcl pep.dat -zolt", true, PepTable}}},
+    {Factory("--pcld", kFactoryLoadPepBoardConfigDirect),
+     {{kTwoFennos, "-vfaboem all --pcld PEP27BC.dat -fnn", true, FennoPepPayload}}},
+    {Factory("--pol", kFactoryLoadPepSoftRom),
+     {{kTwoZolts, "-vfaboem all --pol in.dat -zolt", true, BinaryRegion, kPlainLines}}},
     {Factory("--ifc", kFactoryPopulateIfcb), {}, kDoesNothing},
     {Factory("--fwps", kFactoryFwps), {}, kDoesNothing},
     {Factory("--nvfs", kFactorySaveFlashNvram), {}, kDoesNothing},
@@ -384,15 +474,6 @@ TEST(EveryCommandForm, IsSweptOverSeveralItemsOrSaysWhyNot) {
   }
 }
 
-// The factory's forms that no line sweeps yet are shown, so that they are not forgotten.
-TEST(EveryCommandForm, TheFormsNotYetSwept) {
-  std::string forms;
-  for (const FormLines& row : kFormLines) {
-    if (row.why_not == kNotYetSwept) forms += " " + std::string(row.form.tail_word);
-  }
-  if (!forms.empty()) GTEST_SKIP() << "-vfaboem all, not yet swept:" << forms;
-}
-
 // Each export over all ports is swept by the command line that calls it, or says why it is not.
 struct ExportLine {
   std::string_view name;
@@ -469,21 +550,27 @@ constexpr const char* kForms[] = {"", " -x"};
 
 struct SweptCase {
   ItemLine line;
+  const char* machine;
   const char* form;
   int share;
 };
 
 std::ostream& operator<<(std::ostream& stream, const SweptCase& swept) {
-  return stream << swept.line << swept.form << ", share " << swept.share;
+  return stream << swept.machine << ": " << swept.line.line << swept.form << ", share "
+                << swept.share;
 }
 
 std::vector<SweptCase> Cases() {
   std::vector<SweptCase> cases;
   for (const FormLines& row : kFormLines) {
     for (const ItemLine& line : row.lines) {
-      for (const char* form : kForms) {
-        if (!line.text_only.empty() && *form != '\0') continue;
-        for (int share = 0; share < kShares; ++share) cases.push_back({line, form, share});
+      for (const char* machine : line.machines.names) {
+        for (const char* form : kForms) {
+          if (!line.text_only.empty() && *form != '\0') continue;
+          for (int share = 0; share < kShares; ++share) {
+            cases.push_back({line, machine, form, share});
+          }
+        }
       }
     }
   }
@@ -496,7 +583,7 @@ INSTANTIATE_TEST_SUITE_P(FromTheParser, EveryLineOverSeveralItems, testing::Valu
 
 TEST_P(EveryLineOverSeveralItems, NamesWhatFailedAndEndsWithIt) {
   const SweptCase& swept = GetParam();
-  UseMachine(swept.line.machine);
+  UseMachine(swept.machine);
   if (swept.line.prepare) swept.line.prepare();
   std::vector<std::string> ports;
   if (!swept.line.port.empty()) ports.push_back(swept.line.port);

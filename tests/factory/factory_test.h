@@ -63,4 +63,9 @@ inline std::string PepFile(uint32_t version, uint32_t signature = 0x5F4C545F) {
 }
 inline constexpr uint32_t kZoltPepSignature = 0x5A4F4C49;
 
+// The E-Port or DCBX parameters of all four ports, from a template for any board.
+inline std::string EPortFile(const std::string& name = "kesracfg1.dat") {
+  return Repeated(Edited(Template(name), "Subsystem Device ID", "0"), 4);
+}
+
 }  // namespace kavu::test

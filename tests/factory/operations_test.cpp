@@ -18,10 +18,6 @@ std::string HexFile(ByteView image) {
   return file;
 }
 
-std::string EPortFile(const std::string& name = "kesracfg1.dat") {
-  return Repeated(Edited(Template(name), "Subsystem Device ID", "0"), 4);
-}
-
 std::string Binary(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // Adds a board to the list of supported adapters.
