@@ -11,7 +11,7 @@ namespace {
 inline constexpr char kUnknown[] = "Unknown";
 
 struct UnreadRead {
-  uint32_t instance;
+  std::optional<uint32_t> instance;  // none for a read of the host's own
   std::string read;
   bool operator==(const UnreadRead&) const = default;
 };
@@ -23,20 +23,28 @@ struct UnreadReads {
 UnreadReads unread;
 const Hook forget_unread(HookEvent::kCommandReset, [] { unread = {}; });
 
+void Note(std::optional<uint32_t> instance, std::string_view read) {
+  UnreadRead entry{instance, std::string(read)};
+  if (std::ranges::find(unread.reads, entry) == unread.reads.end()) {
+    unread.reads.push_back(std::move(entry));
+  }
+}
+
 }  // namespace
 
 std::string ReadOrUnknown(uint32_t instance, std::string_view read,
                           const std::optional<std::string>& value) {
   if (value) return *value;
-  NoteUnread(instance, read);
+  Note(instance, read);
   return kUnknown;
 }
 
-void NoteUnread(uint32_t instance, std::string_view read) {
-  UnreadRead entry{instance, std::string(read)};
-  if (std::ranges::find(unread.reads, entry) == unread.reads.end()) {
-    unread.reads.push_back(std::move(entry));
-  }
+void NoteUnread(uint32_t instance, std::string_view read) { Note(instance, read); }
+
+std::string ReadOrUnknown(std::string_view read, const std::optional<std::string>& value) {
+  if (value) return *value;
+  Note(std::nullopt, read);
+  return kUnknown;
 }
 
 std::optional<std::string> UnreadMessage() {
@@ -44,7 +52,9 @@ std::optional<std::string> UnreadMessage() {
   std::string message;
   for (const UnreadRead& entry : unread.reads) {
     if (!message.empty()) message += ' ';
-    message += "Unable to read " + entry.read + " of HBA " + std::to_string(entry.instance) + '!';
+    message += "Unable to read " + entry.read;
+    if (entry.instance) message += " of HBA " + std::to_string(*entry.instance);
+    message += '!';
   }
   return message;
 }

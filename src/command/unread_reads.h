@@ -16,8 +16,11 @@ std::string ReadOrUnknown(uint32_t instance, std::string_view read,
                           const std::optional<std::string>& value);
 // Notes a read of the port that failed and whose value the report shows as Unknown or leaves out.
 void NoteUnread(uint32_t instance, std::string_view read);
+// The same for a read of the host's own, such as the ZDM API version, which no port has.
+std::string ReadOrUnknown(std::string_view read, const std::optional<std::string>& value);
 
-// "Unable to read the port state of HBA 0!" for each read noted since the command began, in order;
+// "Unable to read the port state of HBA 0!" (of the host: "Unable to read the ZDM API
+// version!") for each read noted since the command began, in order;
 // nothing when all were read.
 std::optional<std::string> UnreadMessage();
 // Whether a document's status, or a line, has already named the reads noted so far.

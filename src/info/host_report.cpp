@@ -1,5 +1,6 @@
 #include "info/host_report.h"
 
+#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/status.h"
 #include "frame/text.h"
@@ -15,13 +16,16 @@
 namespace kavu {
 namespace {
 
+constexpr char kApiVersionRead[] = "the ZDM API version";
+
 // All but the host's name, which XML indents differently.
 std::vector<Row> SystemRows(const HostInformation& info) {
   return {
       {"OS Type", "OSType", info.host.os_type},
       {"OS Version", "OSVersion", info.host.os_version},
       {"FO API Version", "FOAPIVersion", info.failover_api_version, true, XmlFormats::kOnly2},
-      {"ZDM API Version", "ZDMAPIVersion", info.api_version, true, XmlFormats::kOnly2},
+      {"ZDM API Version", "ZDMAPIVersion", ReadOrUnknown(kApiVersionRead, info.api_version), true,
+       XmlFormats::kOnly2},
   };
 }
 

@@ -1,5 +1,6 @@
 #include "info/transceiver_check.h"
 
+#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/status.h"
 #include "inventory/device_list.h"
@@ -79,10 +80,16 @@ std::string SerialNumberText(const DeviceRecord& port) {
   return serial_number.empty() ? kNotAvailable : serial_number;
 }
 
+std::string NumberOfPortsText(const DeviceRecord& port) {
+  const std::optional<int> count = KnownNumberOfPortsOnThisHBA(port);
+  return ReadOrUnknown(port.instance, "the number of ports of the card",
+                       count ? std::optional(std::to_string(*count)) : std::nullopt);
+}
+
 void PrintIdentity(const DeviceRecord& port) {
   PrintField("HBA Model", port.model());
   PrintField("Serial Number", SerialNumberText(port));
-  PrintFormattedField("Number Of Ports", "%d", GetNumberOfPortsOnThisHBA(port));
+  PrintField("Number Of Ports", NumberOfPortsText(port));
   PrintFormattedField("HBA Port", "%d", GetPortIndex(port));
   PrintFormattedField("HBA Instance", "%u", port.instance);
   PrintField("Node Name", ColonHex(port.wwnn()));
@@ -125,7 +132,7 @@ int XML_EmitCheckAdapterSFPModule(DeviceRecord& port, xml::Framing framing) {
 
   xml::Element module("SFPModuleInfo");
   module.Add("HBASerialNo", SerialNumberText(port));
-  module.AddFormatted("NumberOfPorts", "%d", GetNumberOfPortsOnThisHBA(port));
+  module.Add("NumberOfPorts", NumberOfPortsText(port));
   module.Add("PortID", ColonHex(port.port_id()));
   module.AddFormatted("PCIDeviceID", "0x%04X", port.device_id());
   module.AddFormatted("SSDID", "0x%04X", port.ssdid());

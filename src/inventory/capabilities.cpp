@@ -133,7 +133,8 @@ bool Detect16GbHBA() { return AnyPort(HasChip<kChip8031, kChip2031, kChipFenno, 
 bool DetectQoSSupportedDevice() { return Detect8GbHBA(); }
 
 bool isSupportedLinuxZdmApi() {
-  return isLinuxZdmApiWithEdcUpdateSupport(GetHostInformation().api_version);
+  const std::optional<std::string> version = GetHostInformation().api_version;
+  return version && isLinuxZdmApiWithEdcUpdateSupport(*version);
 }
 
 bool isLinux24Kernel() { return isLinux24Kernel(OSSGetHostVersion()); }

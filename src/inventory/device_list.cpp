@@ -149,6 +149,13 @@ bool IsSameCard(const DeviceRecord& one, const DeviceRecord& other) {
 
 int GetNumberOfPortsOnThisHBA(const DeviceRecord& port) { return CountPortsOfCard(port, false); }
 
+std::optional<int> KnownNumberOfPortsOnThisHBA(const DeviceRecord& port) {
+  const bool told = std::ranges::none_of(g_MyDeviceList, [](const DeviceRecord& other) {
+    return other.identity_unread && !isVirtualPortHBA(other);
+  });
+  return told ? std::optional(GetNumberOfPortsOnThisHBA(port)) : std::nullopt;
+}
+
 bool QueryHBAType(const DeviceRecord& port) { return CountPortsOfCard(port, true) > 1; }
 
 bool IsOtherPortOfCard(const DeviceRecord& other, const DeviceRecord& port) {

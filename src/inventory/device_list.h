@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 
 #include "inventory/records.h"
@@ -50,6 +51,9 @@ std::string GetAdapterSerialNoFromAPIs(const DeviceRecord& port);
 bool IsSameCard(const DeviceRecord& one, const DeviceRecord& other);
 // The card's ports, not counting virtual ones.
 int GetNumberOfPortsOnThisHBA(const DeviceRecord& port);
+// The same as a report shows it: none while a port that could not be read, whose card cannot be
+// told, may be one of them.
+std::optional<int> KnownNumberOfPortsOnThisHBA(const DeviceRecord& port);
 // Whether the card has several ports, counting virtual ones.
 bool QueryHBAType(const DeviceRecord& port);
 // The same serial number, letter for letter, with other names and another instance.

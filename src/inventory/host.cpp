@@ -73,8 +73,11 @@ int OSSPreCorePollingLoop() {
 HostInformation GetHostInformation() {
   HostInformation information = {.host = OSSGetHostInformation()};
   char api_version[kVersionTextSize] = {};
-  ZDGetVersion(api_version, sizeof api_version);
-  information.api_version = FieldText(api_version);
+  if (const zdm::Status status = ZDGetVersion(api_version, sizeof api_version)) {
+    CoreTrace("GetHostInformation: ZDGetVersion failed (0x%x)", status);
+  } else {
+    information.api_version = FieldText(api_version);
+  }
   char failover_version[kVersionTextSize] = {};
   IZDFoGetApiVersion(failover_version);
   information.failover_api_version = FieldText(failover_version);

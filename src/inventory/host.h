@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,7 +21,7 @@ int OSSPreCorePollingLoop();
 
 struct HostInformation {
   HostFacts host;
-  std::string api_version;
+  std::optional<std::string> api_version;  // none when the device library could not say
   std::string failover_api_version;
   // These two are the first port's; 0 and empty without one.
   uint32_t failover_capability = 0;

@@ -37,7 +37,7 @@ using MacAddress = std::array<uint8_t, 6>;
 // The ENode MAC address of a converged port, from its current NVRAM as this run read it; nothing
 // when that read failed.
 std::optional<MacAddress> GetDeviceMacAddress(const DeviceRecord& port);
-// The same as reports show it: "Unknown" when it was not read.
+// The same as reports show it: "Unknown" when it was not read, which fails the command.
 std::string DeviceMacAddressText(const DeviceRecord& port);
 // The port's NVMe host NQN and host ID as reports show them: "Unknown" when they were not read.
 std::string NvmeHostNqnText(const DeviceRecord& port);

@@ -19,7 +19,8 @@ constexpr char kDumpFileName[] = "MXE284FWA.bin";
 }  // namespace
 
 int GetAdapterCoreSpeedInfo(DeviceRecord& port) {
-  if (!HasConfigTables(port.chip_type())) return kModelUnsupported;
+  // Said, as every report on a chip without its feature says it.
+  if (!HasConfigTables(port.chip_type())) return Report(NotSupportedOn(port, kModelUnsupported));
   Buffer table;
   // The read's failure is named: an end without a word would leave the user guessing.
   if (const int status = ReadActiveTable(port, ActivePreloadRegion(port), table)) {

@@ -1,10 +1,12 @@
 #include "tolva/general_info.h"
 
+#include "command/unread_reads.h"
 #include "frame/bits.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/os.h"
 #include "inventory/board_type.h"
+#include "inventory/records.h"
 #include "report/lines.h"
 #include "tolva/engine.h"
 #include "tolva/logs.h"
@@ -16,10 +18,12 @@ namespace {
 
 std::string RunningVersion(const DeviceRecord& port) {
   const TolvaVersion running = GetTolvaFWVersion(port);
-  if (running.status != kOk) return kNotAvailable;
   const auto part = [&](int shift) { return LowBits<uint8_t>(running.version >> shift); };
-  return Format("%u.%u.%u (%s)", part(16), part(8), part(0),
-                running.golden ? "Golden" : "Operational");
+  return ReadOrUnknown(port.instance, "the running firmware version of the FCoE engine",
+                       running.status != kOk
+                           ? std::nullopt
+                           : std::optional(Format("%u.%u.%u (%s)", part(16), part(8), part(0),
+                                                  running.golden ? "Golden" : "Operational")));
 }
 
 Rows GeneralRows(const DeviceRecord& port) {

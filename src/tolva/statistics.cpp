@@ -17,7 +17,6 @@ struct Statistics {
   std::string title;
   int failure;
   const char* error;
-  bool tells_refusal = false;      // else a request that the chip refuses prints nothing
   bool asks_at_chip_port = false;  // else the request goes through the port that was given
 };
 
@@ -56,10 +55,8 @@ int ReportStatistics(const DeviceRecord* port, int chip_port, const Statistics& 
 
   const TolvaReply reply = GetTolvaInfo(statistics.asks_at_chip_port ? *at_chip_port : *port,
                                         statistics.type, statistics.context);
-  if (reply.status != kOk) {
-    if (!reply.missing() && !statistics.tells_refusal) return statistics.failure;
-    return ReportAboutEngine(statistics.failure, statistics.error, *port);
-  }
+  // A request that the chip refused is said too: a failure without a word leaves the user guessing.
+  if (reply.status != kOk) return ReportAboutEngine(statistics.failure, statistics.error, *port);
   if (output.bXmlOutPut) {
     EmitBlock(*port, reply.data, statistics.table);
   } else {
@@ -86,8 +83,7 @@ int GetTolvaStatisticsCPU(const DeviceRecord* port) {
                            .table = CPU_LIF_StatTable(),
                            .title = "CPU Monitoring Details",
                            .failure = kTolvaCpuStatisticsFailed,
-                           .error = kCpuStatisticsError,
-                           .tells_refusal = true});
+                           .error = kCpuStatisticsError});
 }
 
 int GetTolvaStatisticsEthernet(const DeviceRecord* port, bool lif, int chip_port) {
@@ -114,7 +110,6 @@ int GetTolvaStatisticsNSL(const DeviceRecord* port, int chip_port) {
        .title = Title("NSL Port", chip_port),
        .failure = kTolvaNslStatisticsFailed,
        .error = "Error getting Network Interface statistics (NSL) of selected FCoE engine",
-       .tells_refusal = true,
        .asks_at_chip_port = true});
 }
 

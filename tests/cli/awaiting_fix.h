@@ -117,28 +117,18 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "says that a card's board config was updated after a damaged write"},
     {kBoardWriters, "-pcl all pep.dat", "corrupt", "", "says success after a damaged write"},
     // Reports on one port that show a value, or leave it out, after its read failed.
-    {"tables/core_speed", "-i 0 rclock", "", "fails in silence",
-     "a run in the test's folder ends 38 with no word after a read of discovery failed, though the "
-     "clean run there shows the clock; the failed read of the preload area itself is named"},
     {"info/udev_names", "-pl 0 --info", "ZDSendScsiInquiryCmdFC", "ends 0",
      "shows N/A N/A for the LUNs whose inquiry failed and ends 0"},
     {"info/udev_names", "-pl 0 --info 0 0", "ZDGetLunUdevName", "ends 0",
      "shows an empty Persistent_LUN_Name for a name that could not be read and ends 0"},
-    {"info/topology", "-tp", "HBA_", "ends 0",
-     "a failed read of the HBA API leaves a switch or an attached port out and ends 0"},
-    {"info/host_info", "-g", "ZDGetVersion", "ends 0",
-     "leaves the line of the device library's version out and ends 0"},
-    {"diag/statistics", "-gs 0", "ZDGetStatistics", "ends 0",
-     "shows counters of zero for statistics that could not be read and ends 0"},
-    {"diag/statistics", "-ls 0", "ZDGetPortStatisticsFC", "ends 0",
-     "leaves a target's link status out and ends 0"},
-    {"diag/congestion", "-scm 0 --", "SCMStatistics", "ends 0",
-     "leaves the statistics that could not be read out and ends 0"},
     {"info/targets", " -x", kReadyCheckCall, "ends 0 without the clean run's line",
      "under -x a target whose ready check failed is left out, or shows no LUNs, without the word "
      "Offline that the text shows; which the text of ordinary states already gives"},
-    {"tolva", "-fcoe 4 --", "ZDTolvaMgt", "",
-     "the engine's reports end 0 without the firmware version, or fail without a word"},
+    // Not the library's: the simulator's counters step once for each read that succeeded, so a
+    // failed read of discovery, whose block no report shows, leaves the monitor's own read a step
+    // below the clean run's. Every value shown was read.
+    {"diag/statistics", "-gs 0", "ZDGetStatistics port=0 nth=1", "ends 0 without",
+     "a live counter one step below the clean run's, after a read that only discovery made"},
 };
 
 inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;

@@ -77,6 +77,43 @@ const UnreadCase kCases[] = {
      "Product Identifier             : Corvane MXE2872 Fibre Channel Adapter",
      "Unable to read VPD of this HBA 0). Error=(x20000075) (Request failed)!",
      "Unable to query adapter information (HBA 0)!", 9},
+    // The monitors name what they left out.
+    {"lab", nullptr, "-ls 0 AP 1", "ZDGetPortStatisticsFC port=0 nth=1 status=0x20000075",
+     "50:06:01:68:b0:00:00:01        0        0        0        0         0             0",
+     "Get link stats failed",
+     "Unable to read the link status of target 50:06:01:68:b0:00:00:01 of HBA 0!", 9},
+    {"lab", nullptr, "-scm 0 --stats AP 1", "ZDGetSCMStatistics port=0 nth=1 status=0x20000075",
+     "Congestion Mitigation", "Unable to retrieve SCMR statistics for initiator!",
+     "Unable to read the congestion statistics of HBA 0!", 9},
+    {"lab", nullptr, "-scm 0 --tgtstats AP 1",
+     "ZDGetPortSCMStatisticsFC port=0 nth=1 status=0x20000075", "Congestion Mitigation",
+     "Link Failure",
+     "Unable to read the congestion statistics of target 50:06:01:68:b0:00:00:01 of HBA 0!", 9},
+    // A read of the host's own names no port.
+    {"lab", nullptr, "-g", "ZDGetVersion nth=1 status=0x20000075",
+     "ZDM API Version                : V6.04 build3", "ZDM API Version                : Unknown",
+     "Unable to read the ZDM API version!", 9},
+    // The view of the fabric that an adapter of the HBA API could not give is named by its index,
+    // and one that it gave only in part by its port.
+    {"lab", nullptr, "-tp", "HBA_GetAdapterName nth=1 status=0x20000075",
+     "\tTarget/Initiator       : Tape",
+     "Unable to get the name of adapter 0 of the HBA API to read its view of the fabric!",
+     "Unable to get the name of adapter 0 of the HBA API to read its view of the fabric!", 9},
+    {"lab", nullptr, "-tp", "HBA_GetNumberOfAdapters nth=1 status=0x20000075",
+     "\tTarget/Initiator       : Tape",
+     "Unable to list the adapters of the HBA API to read their view of the fabric!",
+     "Unable to list the adapters of the HBA API to read their view of the fabric!", 9},
+    {"lab", nullptr, "-tp", "HBA_SendScsiInquiry nth=4 status=0x20000075",
+     "\tTarget/Initiator       : Tape", "\tTarget/Initiator       : Target",
+     "Unable to query adapter information (HBA 3)!", 9},
+    // A port that could not be opened may be one of the card's.
+    {"lab", nullptr, "-i 0 sfp", "ZDOpenDevice nth=2 status=0x20000075",
+     "Number Of Ports                : 2", "Number Of Ports                : Unknown",
+     "Unable to read the number of ports of the card of HBA 0!", 9},
+    {"converged", nullptr, "-fcoe 4 --info", "ZDTolvaMgt port=4 nth=1 status=0x20000075",
+     "Running Firmware Version       : 1.2.3 (Operational)",
+     "Running Firmware Version       : Unknown",
+     "Unable to read the running firmware version of the FCoE engine of HBA 4!", 9},
 };
 
 class UnreadValue : public testing::TestWithParam<UnreadCase> {};
@@ -165,6 +202,17 @@ TEST(UnreadValue, IsNamedBesideAnotherFailure) {
   EXPECT_TRUE(unread.HasLine("Link: Unknown")) << unread;
   EXPECT_TRUE(unread.Says(kNoBoot)) << unread;
   EXPECT_TRUE(unread.Says(kPortStateUnread)) << unread;
+}
+
+// A chip without the preload table has no clock to show, and says so in either form.
+TEST(ReferenceClock, OfAChipWithoutThePreloadTableSaysWhy) {
+  UseMachine("legacy");
+  for (const char* line : {"-i 0 rclock", "-i 0 rclock -x"}) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, 121) << run;
+    EXPECT_TRUE(run.Says("Operation not supported or disabled with current HBA 0 (MXA2342)!"))
+        << run;
+  }
 }
 
 // A region that the adapter's layout lacks is not there: a state, which fails nothing.

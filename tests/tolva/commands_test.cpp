@@ -57,8 +57,13 @@ TEST(TolvaInfo, TellsTheVersionAndTheImage) {
   EXPECT_TRUE(run.HasLine("Running Firmware Version       : 1.2.3 (Operational)"));
   UseEngine(R"("golden": true)");
   EXPECT_TRUE(Fcoe("--info -x").HasLine("\t\tFirmwareVersion=\"1.2.3 (Golden)\" />"));
+  // A version that could not be read is no version that the engine lacks.
   InjectFault("ZDTolvaMgt");
-  EXPECT_EQ(XPath(Fcoe("--info -x2").out, "//HBA/Tolva/GeneralInfo/@FirmwareVersion"), "N/A");
+  const Outcome unread = Fcoe("--info -x2");
+  EXPECT_EQ(XPath(unread.out, "//HBA/Tolva/GeneralInfo/@FirmwareVersion"), "Unknown");
+  EXPECT_EQ(unread.result, 9);
+  EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/ErrorMsg)"),
+            "Unable to read the running firmware version of the FCoE engine of HBA 4!");
 }
 
 TEST(TolvaInfo, TheCombinedReportIsOneDocument) {

@@ -135,21 +135,30 @@ TEST(TolvaStatistics, StopAtTheEndOfTheReply) {
   EXPECT_THAT(LinesWith(Fcoe("--mon --nsl --port0"), ": "), SizeIs(51));
 }
 
-TEST(TolvaStatistics, FailWithTheirOwnCodesAndSomeSilently) {
+// Each says why, also where the chip refused the request: a failure without a word leaves the user
+// guessing.
+TEST(TolvaStatistics, FailWithTheirOwnCodesAndSayWhy) {
   UseEngine();
   InjectFault("ZDTolvaMgt");
+  constexpr char kCpu[] =
+      "Error getting CPU statistics of selected FCoE engine (HBA 4 - MXE8042)!\n";
   const std::tuple<const char*, int, const char*> cases[] = {
-      {"--asic", 1112, ""},
-      {"--cpu", 1112, "Error getting CPU statistics of selected FCoE engine (HBA 4 - MXE8042)!\n"},
-      {"--eth --port0", 1113, ""},
-      {"--fc --lif0", 1114, ""},
+      {"--asic", 1112, kCpu},
+      {"--cpu", 1112, kCpu},
+      {"--eth --port0", 1113,
+       "Error getting Ethernet statistics of selected FCoE engine (HBA 4 - MXE8042)!\n"},
+      {"--fc --lif0", 1114,
+       "Error getting FC statistics of selected FCoE engine (HBA 4 - MXE8042)!\n"},
       {"--nsl --port0", 1115,
        "Error getting Network Interface statistics (NSL) of selected FCoE engine (HBA 4 - "
        "MXE8042)!\n"}};
   for (const auto& [words, result, text] : cases) {
     const Outcome run = Fcoe(std::string("--mon ") + words);
-    EXPECT_EQ(run.result, result);
+    EXPECT_EQ(run.result, result) << words;
     EXPECT_EQ(run.out, text);
+    const Outcome xml = Fcoe(std::string("--mon ") + words + " -x");
+    EXPECT_EQ(xml.result, result) << words;
+    EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/ErrorMsg)") + "\n", text) << xml;
   }
 }
 

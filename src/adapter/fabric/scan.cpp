@@ -40,6 +40,12 @@ struct AdapterScan {
     failed = failed || answer.failed;
     return answer;
   }
+  // A port that the adapter does not know, or that is no SCSI target, is what it is; any other
+  // failure leaves the view unread. True when the request was answered.
+  bool Answered(hba::Status status) {
+    failed = failed || (status != hba::kOk && status != hba::kIllegalWwn);
+    return status == hba::kOk;
+  }
 };
 
 uint32_t AdapterCount() { return std::min<uint32_t>(HBA_GetNumberOfAdapters(), kTopologySlots); }
@@ -93,13 +99,14 @@ void TakeIdentity(AttachedPortDevice& device, const InquiryData& inquiry) {
   CoreTrace("%s", rule.c_str());
 }
 
-void IdentifyByInquiry(hba::Handle adapter, AttachedPortDevice& device, Sighting sighting) {
+void IdentifyByInquiry(AdapterScan& scan, AttachedPortDevice& device, Sighting sighting) {
   std::array<uint8_t, kInquirySize> data{};
   std::array<uint8_t, kSenseSize> sense{};
-  const hba::Status status = HBA_SendScsiInquiry(adapter, device.port_name, 0, 0, 0, data.data(),
-                                                 data.size(), sense.data(), sense.size());
+  const hba::Status status =
+      HBA_SendScsiInquiry(scan.adapter, device.port_name, 0, 0, 0, data.data(), data.size(),
+                          sense.data(), sense.size());
   const uint8_t sense_key = sense[kSenseKeyOffset] & kSenseKeyMask;
-  if (status == hba::kOk && sense_key == 0) {
+  if (scan.Answered(status) && sense_key == 0) {
     InquiryData inquiry;
     ByteWriter::OfRecord(inquiry).Put(0, ByteView(data).Clip(0, sizeof inquiry));
     return TakeIdentity(device, inquiry);
@@ -148,14 +155,13 @@ void IdentifyAsLocalPort(AttachedPortDevice& device) {
   }
 }
 
-AttachedPortDevice ScanAttachedPort(hba::Handle adapter, const Wwn& name,
-                                    uint8_t switch_port_type) {
+AttachedPortDevice ScanAttachedPort(AdapterScan& scan, const Wwn& name, uint8_t switch_port_type) {
   AttachedPortDevice device = {.port_name = name, .device_type = kAttachedDeviceUnknown};
   hba::PortAttributes attributes{};
-  if (HBA_GetPortAttributesByWWN(adapter, name, &attributes) == hba::kOk) {
+  if (scan.Answered(HBA_GetPortAttributesByWWN(scan.adapter, name, &attributes))) {
     device.node_name = attributes.node_name;
     device.port_name = attributes.port_name;
-    IdentifyByInquiry(adapter, device, Sighting::kAttached);
+    IdentifyByInquiry(scan, device, Sighting::kAttached);
   } else {
     CoreTrace("Unable to find port attributes for WWPN 0x%s  Type:  %d\n", HexText(name).c_str(),
               device.device_type);
@@ -184,7 +190,7 @@ InterConnectPort ScanSwitchPort(AdapterScan& scan, ByteView entry) {
   if (const CtAnswer list =
           scan.Noted(GetInterconnectElementAttachedPorts(adapter, port.port_name))) {
     for (const ByteView attached : list->Entries(kCtListEntrySize)) {
-      port.attached_devices.push_back(ScanAttachedPort(adapter, NameAt(attached), port.port_type));
+      port.attached_devices.push_back(ScanAttachedPort(scan, NameAt(attached), port.port_type));
     }
   }
   return port;
@@ -233,7 +239,7 @@ InterConnectElement DescribeAdapter(const HbaAdapter& adapter, AdapterScan& scan
       continue;
     }
     AttachedPortDevice device = {.port_name = remote.port_name, .node_name = remote.node_name};
-    IdentifyByInquiry(adapter.handle(), device, Sighting::kDiscovered);
+    IdentifyByInquiry(scan, device, Sighting::kDiscovered);
     port.attached_devices.push_back(std::move(device));
   }
   element.ports.push_back(std::move(port));
@@ -274,12 +280,15 @@ bool IsVirtual(const HbaAdapter& adapter, const std::string& name, uint32_t inde
 
 std::optional<Topology> ScanAdapter(uint32_t index) {
   const auto name = NameOfAdapter(index);
-  if (!name) return std::nullopt;
+  if (!name) {
+    g_topoUnopened.push_back({ScanStep::kName, index});
+    return std::nullopt;
+  }
   CoreTrace("Processing %s\r", name->c_str());
   const HbaAdapter adapter(*name);
   if (!adapter) {
     ReportAdapterError("open the specified adapter", *name, index);
-    g_topoUnopened.push_back(index);
+    g_topoUnopened.push_back({ScanStep::kOpen, index});
     return std::nullopt;
   }
   if (IsVirtual(adapter, *name, index)) return std::nullopt;
@@ -308,12 +317,15 @@ std::optional<Topology> ScanAdapter(uint32_t index) {
 int OSSUpdateCoreFabricDevices() {
   CoreTrace("***Rebuilding Device List.");
   const uint32_t count = AdapterCount();
-  if (count == 0) {
-    CoreLogMessage(kLogError, "No Fibre Channel Adapters found ");
-    return 1;
-  }
   g_topoUnread.clear();
   g_topoUnopened.clear();
+  if (count == 0) {
+    CoreLogMessage(kLogError, "No Fibre Channel Adapters found ");
+    // The HBA API gives no status for its count: none beside the ports of the device API is a
+    // list that could not be read, not an empty fabric.
+    if (!GetDeviceList().empty()) g_topoUnopened.push_back({ScanStep::kList});
+    return 1;
+  }
   for (uint32_t index = 0; index < count; ++index) g_topoArray[index] = ScanAdapter(index);
   return 0;
 }

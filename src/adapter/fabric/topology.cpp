@@ -10,7 +10,7 @@ namespace kavu {
 
 std::array<std::optional<Topology>, kTopologySlots> g_topoArray;
 std::vector<Wwn> g_topoUnread;
-std::vector<uint32_t> g_topoUnopened;
+std::vector<UnscannedAdapter> g_topoUnopened;
 
 namespace {
 

@@ -74,9 +74,16 @@ extern std::array<std::optional<Topology>, kTopologySlots> g_topoArray;
 // The port names of the adapters whose view the last scan could not read whole: a request to the
 // fabric, or for a port that the adapter discovered, failed.
 extern std::vector<Wwn> g_topoUnread;
-// The indexes of the adapters that the last scan could not open through the HBA API, which then
-// tells no port name of them.
-extern std::vector<uint32_t> g_topoUnopened;
+// The step of the scan at which an adapter of the HBA API could not be had; it then tells no port
+// name, and is named by its index.
+enum class ScanStep { kList, kName, kOpen };
+struct UnscannedAdapter {
+  ScanStep step;
+  uint32_t index =
+      0;  // none for kList: the HBA API listed no adapter beside the device API's ports
+};
+// The adapters whose view the last scan could not have at all.
+extern std::vector<UnscannedAdapter> g_topoUnopened;
 
 // Whether the last scan could not read whole what this port sees of the fabric.
 bool FabricViewUnread(const DeviceRecord& port);

@@ -90,7 +90,7 @@ void MarkIf(const Unread& why, int status, ScmrStatisticsEntry& entry) {
   entry.status_text = *why;
 }
 
-ScmrStatisticsList Collect(DeviceRecord& port, const Generation& calls, const std::string& time) {
+ScmrStatisticsList Read(DeviceRecord& port, const Generation& calls, const std::string& time) {
   ScmrStatisticsList list = {EntryOf(port, kOwnPortId, kOwnPortType, time)};
   const std::optional<bool> enabled = CoreIsZEFNFeatureEnabled(port);
   if (!enabled) {
@@ -110,6 +110,17 @@ ScmrStatisticsList Collect(DeviceRecord& port, const Generation& calls, const st
       MarkIf(calls.read_target(port, entry), kCongestionReadFailed, entry);
     } else {
       MarkIf(AbsentTargetText(target), kCongestionTargetAbsent, entry);
+    }
+  }
+  return list;
+}
+
+// The entries that could not be read are left out of the XML form; the monitor names them.
+ScmrStatisticsList Collect(DeviceRecord& port, const Generation& calls, const std::string& time) {
+  ScmrStatisticsList list = Read(port, calls, time);
+  for (const ScmrStatisticsEntry& entry : list) {
+    if (entry.status == kCongestionReadFailed) {
+      NoteMonitorUnread(port, entry.is_initiator(), entry.wwpn, "congestion statistics");
     }
   }
   return list;

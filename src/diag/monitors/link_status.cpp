@@ -121,7 +121,10 @@ LinkStatusList Collect(const DeviceRecord& port, bool fcoe) {
   const std::string time = fcoe ? ClockTimeText() : CoreGetTimestamp(Timestamp::kTime);
   LinkStatusList list = {ReadPort(port)};
   for (const TargetRecord& target : port.targets()) list.push_back(ReadTarget(port, target, fcoe));
-  for (LinkStatusEntry& entry : list) entry.time = time;
+  for (LinkStatusEntry& entry : list) {
+    entry.time = time;
+    if (entry.unread()) NoteMonitorUnread(port, entry.is_port(), entry.wwpn, "link status");
+  }
   return list;
 }
 

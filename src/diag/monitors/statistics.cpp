@@ -75,7 +75,8 @@ int WatchStatistics(DeviceRecord& port) {
   const auto pass = [&] {
     const StatDataEntry sample = NextSample(port, std::exchange(reset, false));
     ShowSample(port, sample, log);
-    result = sample.status;
+    // A pass that failed fails the run, though a later one was read.
+    if (result == kOk) result = sample.status;
     return Next::kGoOn;
   };
   const auto on_key = [&](int key) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "command/unread_reads.h"
 #include "frame/format.h"
 #include "inventory/records.h"
 #include "zdm/status.h"
@@ -27,6 +28,15 @@ inline std::string TargetReadFailureText(zdm::Status status, const char* subject
                                 ? kTargetRemovedText
                                 : Format("Unable to query target for %s", subject);
   return Format("%s (0x%x) (%s)", cause.c_str(), status, ZDGetErrorString(status));
+}
+
+// Notes that `subject` ("link status") of the port itself, or of the target with `wwpn`, could not
+// be read, so that the monitor that leaves it out names it and fails.
+inline void NoteMonitorUnread(const DeviceRecord& port, bool of_port, const Wwn& wwpn,
+                              const char* subject) {
+  NoteUnread(port.instance, of_port
+                                ? Format("the %s", subject)
+                                : Format("the %s of target %s", subject, ColonHex(wwpn).c_str()));
 }
 
 }  // namespace kavu

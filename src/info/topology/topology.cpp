@@ -37,6 +37,16 @@ void TraceHead(const InterConnectElement& head) {
   Trace("BuildHostTopology: Number of Port=%u", head.port_count);
 }
 
+Outcome UnscannedFailure(const UnscannedAdapter& adapter) {
+  if (adapter.step == ScanStep::kList) {
+    return Failure(kDeviceCallFailed,
+                   "Unable to list the adapters of the HBA API to read their view of the fabric!");
+  }
+  return Failure(kDeviceCallFailed,
+                 "Unable to %s adapter %u of the HBA API to read its view of the fabric!",
+                 adapter.step == ScanStep::kName ? "get the name of" : "open", adapter.index);
+}
+
 }  // namespace
 
 int ShowHostTopology() {
@@ -126,13 +136,11 @@ int PrintInterConnectElementList(TopologyForm form) {
   WalkResult unread = WalkReportPorts(walk, [](DeviceRecord& port) {
     return FabricViewUnread(port) ? Report(PortUnread(port)) : kOk;
   });
-  // An adapter that could not be opened shows nothing of its view, and tells no port name: it is
-  // named by its number in the HBA API.
+  // An adapter that could not be named or opened shows nothing of its view, and tells no port
+  // name: it is named by its number in the HBA API.
   std::string failures = unread.failures;
-  for (const uint32_t index : g_topoUnopened) {
-    const Outcome outcome =
-        Failure(kDeviceCallFailed,
-                "Unable to open adapter %u of the HBA API to read its view of the fabric!", index);
+  for (const UnscannedAdapter& adapter : g_topoUnopened) {
+    const Outcome outcome = UnscannedFailure(adapter);
     if (!output.bXmlOutPut) Report(outcome);
     failures += (failures.empty() ? "" : " ") + outcome.message;
     unread.result = outcome.result;

@@ -64,7 +64,8 @@ TEST(Statistics, AFailedResetIsSaidAndShowsNoZeros) {
 TEST(Statistics, AFailedReadIsNoSample) {
   InjectFault("ZDGetStatistics port=0 nth=3");
   const Outcome run = RunHost("-gs 0 AP 3 LF log.csv");
-  EXPECT_EQ(run.result, 0);
+  // A pass that failed fails the run, though the next one was read.
+  EXPECT_EQ(run.result, 54);
   EXPECT_EQ(CountLines(run, "Monitoring"), 2U);
   EXPECT_EQ(CountLines(run, "Error: Failed to retrieve adapter statistics!"), 1U);
   EXPECT_EQ(LogLines("log_*").size(), 6U + 2);
@@ -130,13 +131,22 @@ TEST(LinkStatus, AFailedReadHasItsTextAndNoRow) {
   InjectFault(
       "ZDGetStatistics; ZDGetPortStatisticsFC nth=1 status=0x2000006F; ZDGetPortStatisticsFC");
   const Outcome run = RunHost("-ls 0 AP 2 LF f.log");
-  EXPECT_EQ(run.result, 0);
   EXPECT_EQ(CountLines(run, "Error: Failed to retrieve adapter statistics!"), 2U);
   EXPECT_TRUE(run.HasLine("Device has been removed") && run.HasLine("Get link stats failed"))
       << run;
   EXPECT_EQ(CountLines(run, kPortName) + CountLines(run, kDiskName), 0U);
   EXPECT_EQ(LogLines("f_*targets*").size(), 6U);
-  EXPECT_EQ(XPath(RunHost("-ls 0 AP 1 -x").out, "count(//LinkStatus)"), "0");
+  // What was left out is named once, and fails the monitor.
+  const std::string unread = Format(
+      "Unable to read the link status of HBA 0! Unable to read the link status of target %s of "
+      "HBA 0!",
+      kDiskName);
+  EXPECT_EQ(run.result, 9);
+  EXPECT_EQ(CountLines(run, unread), 1U) << run;
+  const Outcome xml = RunHost("-ls 0 AP 1 -x");
+  EXPECT_EQ(XPath(xml.out, "count(//LinkStatus)"), "0");
+  EXPECT_EQ(xml.result, 9);
+  EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/ErrorMsg)"), unread);
 }
 
 TEST(LinkStatus, TheResetCommandClearsTheFirmwaresCounters) {
