@@ -3,15 +3,20 @@
 #include <gmock/gmock.h>
 #include <kavu/kavu.h>
 #include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
 #include "fixture.h"
+#include "frame/settings.h"
 #include "support/run.h"
 
 namespace kavu {
@@ -200,6 +205,71 @@ TEST_F(TrustedInstallation, ALinkOfAnotherUserIsNotFollowed) {
   chmod(sticky.c_str(), 01775);
   ASSERT_EQ(lchown(sticky.c_str(), 0, kOtherUser), 0);
   ExpectRefused(link, link, "is a link of another user");
+}
+
+// The race of the link's owner: while the library resolves and reads through the name, another
+// user's process points his link in a sticky folder at the trusted folder and at a folder of his
+// own, again and again. The library never takes the link, and opens nothing in his folder.
+TEST_F(TrustedInstallation, ALinkThatItsOwnerRepointsMeanwhileLeadsNowhere) {
+  // The other user may reach a folder of the box's own /tmp, where the test's are closed to him.
+  const std::string sticky = "/tmp/st4";
+  const std::string theirs = Path("theirs");
+  fs::create_directory(sticky);
+  chmod(sticky.c_str(), 01777);
+  fs::create_directory(theirs);
+  test::WriteText(theirs + "/adapters.properties", "");
+  test::WriteText(theirs + "/vospi.properties", "node.app.messages.trace.enable=1\n");
+  if (!CanGiveAway(theirs)) GTEST_SKIP() << "the box maps no other user";
+  for (const std::string file : {"", "/adapters.properties", "/vospi.properties"}) {
+    ASSERT_TRUE(CanGiveAway(theirs + file));
+    chmod((theirs + file).c_str(), file.empty() ? 0777 : 0666);
+  }
+  const std::string link = sticky + "/lnk";
+  // Counts the repointings, in memory that the other user's process shares.
+  auto* repointed = static_cast<std::atomic<unsigned>*>(mmap(nullptr, sizeof(std::atomic<unsigned>),
+                                                             PROT_READ | PROT_WRITE,
+                                                             MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(repointed, MAP_FAILED);
+  new (repointed) std::atomic<unsigned>(0);
+  const pid_t other = fork();
+  if (other == 0) {
+    if (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(1);
+    const std::string next = sticky + "/next";
+    for (unsigned turn = 0;; ++turn) {
+      unlink(next.c_str());
+      if (symlink((turn % 2 ? theirs : folder_).c_str(), next.c_str()) != 0) _exit(1);
+      if (rename(next.c_str(), link.c_str()) != 0) _exit(1);
+      repointed->fetch_add(1);
+    }
+  }
+  ASSERT_GT(other, 0);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(inotify_add_watch(watch, theirs.c_str(), IN_OPEN | IN_ACCESS), 0);
+  while (repointed->load() == 0) {
+    ASSERT_EQ(waitpid(other, nullptr, WNOHANG), 0) << "the other user's process could not begin";
+    sched_yield();
+  }
+  constexpr int kRuns = 200;
+  int taken = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string name = run % 2 ? link : link + "/../above/installed";
+    Capture([&] {
+      taken += KAVU_SetApplicationPath(name.c_str()) != 270;
+      taken += DRELPreferenceGetKeyValue("node.app.messages.trace.enable") != 0;
+    });
+  }
+  const unsigned repointings = repointed->load();
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  munmap(repointed, sizeof(std::atomic<unsigned>));
+  char events[4096];
+  const ssize_t opened = read(watch, events, sizeof events);
+  close(watch);
+  EXPECT_EQ(taken, 0);
+  EXPECT_LE(opened, 0) << "the library opened something in the other user's folder";
+  EXPECT_STREQ(KAVU_GetApplicationPath(), kDefaultInstallationDir);
+  EXPECT_GT(repointings, static_cast<unsigned>(kRuns)) << "the link stood still";
+  fs::remove_all(sticky);
 }
 
 // Folders 16 deep are looked into, and one deeper is refused by its own name.
