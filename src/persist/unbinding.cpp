@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "command/state.h"
+#include "failover/driver_ioctl.h"
 #include "failover/file_changes.h"
 #include "frame/console.h"
 #include "frame/scope_guard.h"
@@ -88,8 +89,10 @@ int RemovePortFromStore(const DeviceRecord& port) {
   return command.bSetFeatures ? kOk : ReportChanged(port);
 }
 
-// Each port's store is read before any port's bindings are removed.
+// Each port's store is read before any port's bindings are removed. A port that the driver keeps
+// no store for stops no other port's change: its own visit refuses it.
 int ReadStore(const DeviceRecord& port) {
+  if (IsPastApiInstances(port.handle)) return kOk;
   return ReadStoredTargets(port) ? kOk : ReportStoreUnreadable(port);
 }
 

@@ -1,6 +1,7 @@
-// The binding of every port's targets: each port is bound where the driver's store can hold its
-// bindings, and a port that it cannot is refused in its place. A port that could not be read stops
-// the whole change, since the store holds all ports' bindings, and every port says what holds.
+// The binding of every port's targets, and its removal: each port is changed where the driver's
+// store can hold its bindings, and a port that it cannot is refused in its place. A port that could
+// not be read stops the whole change, since the store holds all ports' bindings, and every port
+// says what holds.
 #include <gmock/gmock.h>
 
 #include <string>
@@ -44,6 +45,20 @@ TEST(BindingOfAllPorts, BindsEachPortThatTheStoreCanHoldAndNamesEachOther) {
   EXPECT_THAT(XPath(xml.out, "string(//ErrorMsg)"),
               testing::HasSubstr(Refused(32, "21:01:00:24:ff:00:01:00")))
       << xml;
+}
+
+// The removal of every port's bindings holds to the same: each port that the store holds loses
+// its bindings, and each other is refused in its place.
+TEST(BindingOfAllPorts, RemovesEachPortThatTheStoreCanHoldAndNamesEachOther) {
+  UseMachine("large");
+  ASSERT_NE(RunHost("-p all bind all").result, 0);
+  const Outcome run = RunHost("-p all unbind all");
+  EXPECT_EQ(run.result, 114) << run;
+  EXPECT_TRUE(run.Says("Configuration changed on HBA 0 (WWPN 21:00:00:24:ff:00:01:00).")) << run;
+  EXPECT_TRUE(run.HasLine("Unable to read persistent data from persistent storage! (HBA 32)"))
+      << run;
+  const Outcome unbound = RunHost("-p 0 view");
+  EXPECT_TRUE(unbound.Says("No target persistent binding configuration on HBA 0")) << unbound;
 }
 
 TEST(BindingOfAllPorts, SaysOfEachPortThatItLeftWhatHolds) {
