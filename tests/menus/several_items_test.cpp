@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "menus/driver/binding_menu.h"
+#include "menus/driver/selective_luns.h"
 #include "menus/updates/nvram_menus.h"
 #include "menus/updates/table_menus.h"
 #include "sandbox/sandbox.h"
@@ -34,6 +35,11 @@ void SavedParameters() {
 }
 void MpiTable() { WriteText("t.dat", Template("mpicfg1.dat")); }
 void BoundTargets() { RunHost("-p all bind all"); }
+
+// The driver's store of port 0, which holds its bindings and LUN masks, cannot be reached.
+constexpr char kStoreUnreachable[] = "zdm_ioctl port=0 status=0x20000070";
+int BindingMenuOfPort0() { return TargetPersistentBindingMenu(&MenuPort(0)); }
+int LunMenuOfPort0() { return SelectiveLUNsMenu(&MenuPort(0)); }
 
 // A menu action over several items, the command line that does what it does, and a fault with
 // the keys typed under it: a port that could not be opened is not listed, which moves the numbers
@@ -65,6 +71,10 @@ const MenuCase kCases[] = {
      "-cna all --updatecfg t.dat", "ZDUpdateOptionRom* port=0 status=0x20000070", "2,1,t.dat,1,,0"},
     {"a template into all ports", "lab", [] {}, HBA_UPDATE_PARAMETERS_TEMPLATES_SelectHBAs,
      "-n all CRVN", kPortUnopened, "4,1,,0"},
+    {"all targets of a port bound", "lab", [] {}, BindingMenuOfPort0, "-p 0 bind all",
+     kStoreUnreachable, "2,5,,0"},
+    {"every LUN of every bound target enabled", "lab", BoundTargets, LunMenuOfPort0,
+     "-m 0 select all", kStoreUnreachable, "3,1,,0"},
     {"a template into all ports", "lab", [] {}, HBA_UPDATE_PARAMETERS_TEMPLATES_SelectHBAs,
      "-n all CRVN", "ZDUpdateNVRam port=3 status=0x20000070", "5,1,,0"},
 };
@@ -172,11 +182,8 @@ const std::map<std::string, std::string> kActions = {
     {"driver/binding_menu.cpp UnbindAllTargetsSpecificHBA",
      "not yet: the bindings of one port's targets removed, one change of its store through the "
      "command line's -p N unbind all"},
-    {"driver/binding_menu.cpp kAllBindingsChosen",
-     "not yet: all targets of one port bound or unbound, through the command line's -p N bind "
-     "all and -p N unbind all"},
-    {"driver/selective_luns.cpp EnableDisableAllLuns",
-     "not yet: every LUN of a target enabled or disabled"},
+    {"driver/binding_menu.cpp kAllBindingsChosen", "all targets of a port bound"},
+    {"driver/selective_luns.cpp EnableDisableAllLuns", "every LUN of every bound target enabled"},
     {"driver/selective_luns.cpp ViewAllLuns", kShowsOnly},
     {"driver/store_access.cpp DetectFailOverConfigBySBMAllHBAs", "a lookup of the store's kind"},
     {"engine/context.cpp \"All LUNs\"", kTitle},
