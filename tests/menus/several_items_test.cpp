@@ -218,9 +218,9 @@ const std::map<std::string, std::string> kActions = {
     {"updates/table_dialogue.cpp RunTableDialogueForAll", "the MPI table of all ports"},
     {"updates/table_dialogue.cpp UpdateAllAdaptersWithMpiCfgFile", "the MPI table of all ports"},
     {"updates/table_dialogue.cpp UpdateAllHBAsWithSpecificFlashRegionFromFile",
-     "not yet: the preload and serdes tables of all ports, which lab's Zolt cards do not list"},
-    {"updates/table_menus.cpp RunTableDialogueForAll",
-     "not yet: the preload and serdes tables of all ports, which lab's Zolt cards do not list"},
+     "unreachable: the preload and serdes runs over all ports, which no list offers, since "
+     "theirs take one port or one adapter; the MPI table's list alone offers all"},
+    {"updates/table_menus.cpp RunTableDialogueForAll", "the MPI table of all ports"},
     {"vport/link_speed_menus.cpp ConfigureAllTargets",
      "LinkSpeedMenu.NamesEachTargetThatTheChangeEndedBefore, and the write sweep's menu line "
      "1,11,1,4,1"},
@@ -251,7 +251,8 @@ TEST(MenuActionsOverSeveralItems, EachHasACaseOrAReason) {
     EXPECT_TRUE(actions.contains(action)) << "no such action any more: " << action;
     const bool reason = what == kShowsOnly || what == kPicker || what == kTitle ||
                         what.starts_with("not yet: ") || what.find('.') != std::string::npos ||
-                        what.starts_with("a lookup") || what.starts_with("the loop");
+                        what.starts_with("a lookup") || what.starts_with("the loop") ||
+                        what.starts_with("unreachable: ");
     EXPECT_TRUE(reason || IsCase(what)) << action << ": no case named " << what;
   }
 }
