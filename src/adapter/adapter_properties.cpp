@@ -116,7 +116,7 @@ int CoreSetStringIntoPropertiesFile(const std::string& setting, std::string_view
   const Setting wanted = SplitSetting(setting);
   if (wanted.key.empty() || setting.starts_with('=')) return kCoreFailure;
   // Another process's change between the read and the write would be lost.
-  const StoreLock lock(CoreGetConfigFileName().c_str());
+  const StoreLock lock(StoreWriter::kHostSetting, CoreGetConfigFileName().c_str());
   const auto lines = lock.held() ? ReadAgentFile(__func__) : std::nullopt;
   if (!lines) return kCoreFailure;
   TraceFirstLines(*lines);

@@ -58,7 +58,7 @@ struct stat RecordAttributes(const std::string& global) {
 }  // namespace
 
 int ReplaceAliasFiles(std::string_view global_text, std::string_view local_text, bool copy) {
-  const StoreLock lock(DRELGetGlobalAliasFileName().c_str());
+  const StoreLock lock(StoreWriter::kAlias, DRELGetGlobalAliasFileName().c_str());
   const auto trusted = lock.held()
                            ? TrustedFileName(Place::kAgentSettings, DRELGetGlobalAliasFileName())
                            : std::nullopt;
@@ -139,7 +139,7 @@ int SetAdapterAlias(const DeviceRecord& port, const std::string& alias, AliasKin
   Trace("SetAdapterAlias: enter with Alias Type=%ld.", long{of_port});
   const std::string key = AliasKey(port, kind);
   // Another process's change between the read and the write would be lost.
-  const StoreLock lock(DRELGetGlobalAliasFileName().c_str());
+  const StoreLock lock(StoreWriter::kAlias, DRELGetGlobalAliasFileName().c_str());
   const auto global = lock.held()
                           ? TrustedFileName(Place::kAgentSettings, DRELGetGlobalAliasFileName())
                           : std::nullopt;

@@ -245,7 +245,7 @@ void ReleaseLock() { journal.lock.reset(); }
 
 // Takes the store for this process's update, and puts back what an ended one left first.
 bool BeginUpdate() {
-  journal.lock.emplace(kStoreWhat);
+  journal.lock.emplace(StoreWriter::kDriverStore, kStoreWhat);
   if (!journal.lock->held() || !IsStoreTrusted()) return false;
   journal.undo_written = false;
   return PutBackUndoFile();
@@ -365,7 +365,7 @@ bool UndoUnfinishedStoreUpdate() {
   // This process's own update, which a signal ends.
   if (journal.lock && journal.lock->held()) return PutBackUndoFile();
   if (!IsAnythingAt(kUndoFilePath)) return true;
-  const StoreLock lock(kStoreWhat, StoreLock::Wait::kNot);
+  const StoreLock lock(StoreWriter::kDriverStore, kStoreWhat, StoreLock::Wait::kNot);
   if (lock.busy()) return true;  // its writer is still at work
   if (!lock.held()) return false;
   return PutBackUndoFile();

@@ -22,6 +22,7 @@
 #include "frame/files.h"
 #include "frame/log.h"
 #include "frame/status.h"
+#include "frame/store_lock.h"
 
 namespace kavu {
 namespace {
@@ -61,6 +62,14 @@ void RefuseFailed(const std::string& path, int error) {
 FileError Told(const std::string& path, FileError error, int system_error) {
   if (error != FileError::kNone) RefuseFailed(path, system_error);
   return error;
+}
+
+// A file that several commands change is written only by a writer that holds the store's lock,
+// or two at once would lose a change: one that does not is a writer that the store does not know.
+FileError RefuseUnlocked(const std::string& path) {
+  std::fprintf(stderr, "Error: %s is not written: its writer does not hold the store's lock.\n",
+               path.c_str());
+  return FileError::kOpen;
 }
 
 // A pipe would block the command or hand its bytes to whoever reads it; a device does what its
@@ -478,6 +487,7 @@ File OpenFileForWriting(const std::string& path, const char* mode, NewFileMode c
 
 FileError ReplaceFileThrough(const std::string& temporary, const std::string& path,
                              ByteView content, NewFileMode created) {
+  if (!StoreLockHeld()) return RefuseUnlocked(path);
   const Target target = Look(path);
   if (target.error != FileError::kNone) return Told(path, target.error, errno);
 
@@ -500,6 +510,7 @@ FileError ReplaceFile(const std::string& path, ByteView content, NewFileMode cre
 }
 
 FileError ReplaceFoundFile(const std::string& path, ByteView content, NewFileMode created) {
+  if (!StoreLockHeld()) return RefuseUnlocked(path);
   return Replace(path, content, created, nullptr, true);
 }
 
@@ -512,6 +523,7 @@ FileError ReplaceFile(const std::string& path, std::string_view content, NewFile
 }
 
 FileError ReplaceFileLike(const std::string& path, ByteView content, const struct stat& model) {
+  if (!StoreLockHeld()) return RefuseUnlocked(path);
   return Replace(path, content, NewFileMode::kPrivate, &model, true);
 }
 

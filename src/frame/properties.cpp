@@ -208,7 +208,7 @@ int PrefSetProperty(PropertyFile& file, std::string_view key, std::string_view v
   }
   std::fflush(file.stream.get());
   // Another process's change between the read and the write would be lost.
-  const StoreLock lock(file.path.c_str());
+  const StoreLock lock(StoreWriter::kOpenedPropertyFile, file.path.c_str());
   if (!lock.held() || SetAgentProperty(file.path, key, value) != 0) return -1;
   // The stream still leads to the file that has been replaced.
   if (File replaced = OpenFile(file.path, "r+")) file.stream = std::move(replaced);
@@ -284,7 +284,7 @@ int DRELPrefSetProperty(const std::string& path, std::string_view key, std::stri
   Trace("DRELPrefSetProperty: Open file %s with prefKey=%s and value=%s", path.c_str(),
         std::string(key).c_str(), std::string(value).c_str());
   // Another process's change between the read and the write would be lost.
-  const StoreLock lock(path.c_str());
+  const StoreLock lock(StoreWriter::kPropertyFile, path.c_str());
   if (!lock.held()) return kNotOpened;
   PreferenceChange change = ChangedPreferenceText(path, key, value, replace);
   const int result =
@@ -301,7 +301,7 @@ bool CheckFile(std::FILE* file, const std::string& name) {
 }
 
 int MergePropertiesFiles(const std::string& given) {
-  const StoreLock lock(given.c_str());
+  const StoreLock lock(StoreWriter::kMerge, given.c_str());
   const auto trusted = lock.held() ? TrustedFileName(Place::kAgentSettings, given) : std::nullopt;
   if (!trusted) return FailMerge(given);
   const std::string& path = *trusted;

@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "frame/clock.h"
 #include "frame/files.h"
 #include "frame/format.h"
+#include "frame/log.h"
 
 namespace kavu {
 namespace {
@@ -25,7 +28,7 @@ constexpr unsigned kLockPollMilliseconds = 100;
 // the first. The thread that holds it may take it again.
 struct Hold {
   std::recursive_mutex mutex;
-  int depth = 0;
+  std::atomic<int> depth = 0;
   int descriptor = -1;  // locked while depth > 0
 };
 Hold hold;
@@ -79,7 +82,9 @@ std::optional<std::string> NotAPrivateFile(const struct stat& status) {
   return std::nullopt;
 }
 
-StoreLock::StoreLock(const char* what, Wait wait) {
+bool StoreLockHeld() { return hold.depth > 0; }
+
+StoreLock::StoreLock(StoreWriter writer, const char* what, Wait wait) {
   if (wait == Wait::kAWhile) {
     hold.mutex.lock();
   } else if (!hold.mutex.try_lock()) {
@@ -94,6 +99,8 @@ StoreLock::StoreLock(const char* what, Wait wait) {
   const int descriptor = OpenLockFile(what);
   for (unsigned waited = 0; descriptor >= 0; waited += kLockPollMilliseconds) {
     if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      Trace("StoreLock: held for the %s",
+            std::ranges::find(kStoreWriters, writer, &StoreWriterRow::writer)->name);
       hold.depth = 1;
       hold.descriptor = descriptor;
       held_ = true;

@@ -242,7 +242,7 @@ struct SpeedChange {
       return change.text;
     };
     // Another process's change between the reads and the writes would be lost.
-    const StoreLock lock(DRELGetGlobalAliasFileName().c_str());
+    const StoreLock lock(StoreWriter::kTargetLinkSpeeds, DRELGetGlobalAliasFileName().c_str());
     const auto trusted = lock.held()
                              ? TrustedFileName(Place::kAgentSettings, DRELGetGlobalAliasFileName())
                              : std::nullopt;

@@ -12,6 +12,7 @@
 #include "fixture.h"
 #include "frame/console.h"
 #include "frame/properties.h"
+#include "frame/store_lock.h"
 #include "support/interrupt.h"
 
 namespace kavu {
@@ -62,11 +63,15 @@ const Writer kWriters[] = {
      [](const std::string& path) { return CoreCopyFile("source", path) == 0; }},
     {"ReplaceFileThrough", Kind::kReplace, 0644,
      [](const std::string& path) {
+       const StoreLock lock(StoreWriter::kPropertyFile, "the file");
        return ReplaceFileThrough(path + ".temp", path, kContent) == FileError::kNone;
      },
      false},
     {"ReplaceFoundFile", Kind::kReplace, 0644,
-     [](const std::string& path) { return ReplaceFoundFile(path, kContent) == FileError::kNone; },
+     [](const std::string& path) {
+       const StoreLock lock(StoreWriter::kPropertyFile, "the file");
+       return ReplaceFoundFile(path, kContent) == FileError::kNone;
+     },
      false},
     {"DRELPrefSetProperty", Kind::kReplace, 0600,
      [](const std::string& path) { return DRELPrefSetProperty(path, "key", "value") == 0; }, false},
@@ -283,6 +288,7 @@ TEST_F(WritingFiles, AFoundFileKeepsOnlyWhatATrustedFileHas) {
       {kOtherUser, 06777, self, 0755},
   };
   const std::string path = Path("found");
+  const StoreLock lock(StoreWriter::kPropertyFile, "the file");
   for (const auto& [owner, mode, found_owner, found_mode] : kCases) {
     SCOPED_TRACE(testing::Message() << owner << " " << std::oct << mode);
     const auto plant = [&] {
@@ -309,6 +315,30 @@ TEST_F(WritingFiles, AFoundFileKeepsOnlyWhatATrustedFileHas) {
     ASSERT_EQ(ReplaceFile(path, kContent), FileError::kNone);
     EXPECT_EQ(attributes().first, owner) << "named by the user";
     EXPECT_EQ(attributes().second & 0777, mode & 0777) << "named by the user";
+  }
+}
+
+// A file that several commands change is written only by a writer that holds the store's lock;
+// one that does not is not known to the store, and writes nothing.
+TEST_F(WritingFiles, AFoundFileIsWrittenOnlyUnderTheStoresLock) {
+  const std::string path = Path("found");
+  const std::pair<const char*, std::function<FileError()>> kWriters[] = {
+      {"ReplaceFoundFile", [&] { return ReplaceFoundFile(path, kContent); }},
+      {"ReplaceFileThrough", [&] { return ReplaceFileThrough(path + ".temp", path, kContent); }},
+      {"ReplaceFileLike", [&] { return ReplaceFileLike(path, kContent, {}); }},
+  };
+  for (const auto& [name, write] : kWriters) {
+    Write("found", "old");
+    FileError error = FileError::kNone;
+    const Printed refused = Capture([&] { error = write(); });
+    EXPECT_EQ(error, FileError::kOpen) << name;
+    EXPECT_EQ(refused.err,
+              "Error: " + path + " is not written: its writer does not hold the store's lock.\n")
+        << name;
+    EXPECT_EQ(test::ReadText(path), "old") << name;
+    const StoreLock lock(StoreWriter::kPropertyFile, "the file");
+    EXPECT_EQ(write(), FileError::kNone) << name;
+    EXPECT_NE(test::ReadText(path), "old") << name;
   }
 }
 

@@ -87,7 +87,7 @@ int SetState(const StoredState& state, const AdapterEntry& entry, bool on, QoSOw
     return state.port_failure;
   }
   // Another process's change between the read and the write would be lost.
-  const StoreLock lock(DRELGetAliasFileName().c_str());
+  const StoreLock lock(StoreWriter::kQoSStates, DRELGetAliasFileName().c_str());
   const PropertyFile file = lock.held() ? OpenStateFile() : PropertyFile{};
   if (!file) return state.vport_failure;
   const auto stored = DRELPrefGetProperty(file, *key);
