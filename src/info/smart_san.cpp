@@ -63,10 +63,17 @@ Outcome ReadState(const DeviceRecord& port, uint8_t& state) {
   return Failure(kSmartSanQueryFailed, "Failed to query SmartSAN driver parameter setting!");
 }
 
+// What went wrong, named after the port through which it went when the user named none.
+Outcome Told(const DeviceRecord& port, const Outcome& outcome, bool port_was_named) {
+  return port_was_named ? outcome : NamingPort(port, outcome);
+}
+
 // A state that is neither on nor off reads as enabled only in the text about a named port.
 int ShowState(const DeviceRecord& port, xml::Framing framing, bool port_was_named) {
   uint8_t state = zdm::kSmartSanOff;
-  if (const Outcome read = ReadState(port, state); read.failed) return Report(read);
+  if (const Outcome read = ReadState(port, state); read.failed) {
+    return Report(Told(port, read, port_was_named));
+  }
   if (output.bXmlOutPut) return XML_EmitGetSmartSANFCStatus(port, state, framing);
   const bool enabled = port_was_named ? state != zdm::kSmartSanOff : state == zdm::kSmartSanOn;
   vumoPrint(enabled ? "SmartSAN is enabled" : "SmartSAN is disabled");
@@ -83,6 +90,15 @@ Outcome Apply(const DeviceRecord& port, const Change& change) {
   if (status == zdm::kOk) return WithReboot(Success(kRebootRequired, "%s", change.done));
   TraceFailure(change.call_name, port, status);
   return Failure(change.failure, "%s", change.failed);
+}
+
+int Configure(const DeviceRecord& port, bool enable, bool port_was_named) {
+  Trace("ConfigureSmartSANFC: Enter...");
+  Trace("ConfigureSmartSANFC: HBA instance = %d (%s), SmartSAN Val=%d", port.instance,
+        port.model().c_str(), enable);
+  const int result = Report(Told(port, Apply(port, enable ? kEnable : kDisable), port_was_named));
+  Trace("ConfigureSmartSANFC: return %d", result);
+  return result;
 }
 
 int OnFirstSupportedPort(const PortVisitor& visit) {
@@ -138,16 +154,11 @@ int XML_EmitGetSmartSANFCStatus(const DeviceRecord& port, uint8_t state, xml::Fr
 }
 
 int ConfigureSmartSANFC(const DeviceRecord& port, bool enable) {
-  Trace("ConfigureSmartSANFC: Enter...");
-  Trace("ConfigureSmartSANFC: HBA instance = %d (%s), SmartSAN Val=%d", port.instance,
-        port.model().c_str(), enable);
-  const int result = Report(Apply(port, enable ? kEnable : kDisable));
-  Trace("ConfigureSmartSANFC: return %d", result);
-  return result;
+  return Configure(port, enable, true);
 }
 
 int ConfigureSmartSANFCAllAdapters(bool enable) {
-  return ForAllPorts([=](DeviceRecord& port) { return ConfigureSmartSANFC(port, enable); },
+  return ForAllPorts([=](DeviceRecord& port) { return Configure(port, enable, false); },
                      Naming::kBeforeChanging);
 }
 

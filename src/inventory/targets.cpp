@@ -180,10 +180,15 @@ TargetRecord* FindTargetInTargetListPrim(const Wwn* wwnn, const Wwn& wwpn) {
 }
 
 TargetRecord* FindTarget(const Wwn& wwnn, const Wwn& wwpn) {
-  TargetRecord* last = nullptr;
-  // Not a walk: the last target of both names on any port.
-  for (const DeviceRecord& port : GetMyDeviceList()) {
-    if (TargetRecord* target = FindTargetByWWNNAndWWPNInTargetList(port, wwnn, wwpn)) last = target;
+  DeviceRecord* const port = FindTargetPort(wwnn, wwpn);
+  return port ? FindTargetByWWNNAndWWPNInTargetList(*port, wwnn, wwpn) : nullptr;
+}
+
+DeviceRecord* FindTargetPort(const Wwn& wwnn, const Wwn& wwpn) {
+  DeviceRecord* last = nullptr;
+  // Not a walk: the last port with a target of both names.
+  for (DeviceRecord& port : GetMyDeviceList()) {
+    if (FindTargetByWWNNAndWWPNInTargetList(port, wwnn, wwpn)) last = &port;
   }
   return last;
 }

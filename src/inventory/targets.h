@@ -70,6 +70,8 @@ TargetRecord* FindTargetInTargetListByWWPN(const DeviceRecord& port, const Wwn& 
 TargetRecord* FindTargetInTargetListPrim(const Wwn* wwnn, const Wwn& wwpn);
 // Over the commands' list; of several ports that see the target, the last one's record.
 TargetRecord* FindTarget(const Wwn& wwnn, const Wwn& wwpn);
+// The port whose record FindTarget gives, or null.
+DeviceRecord* FindTargetPort(const Wwn& wwnn, const Wwn& wwpn);
 // Over the commands' list, with the refresh.
 TargetRecord* FindTargetInAllDeviceList(const Wwn& wwpn);
 // The record of `port` in the commands' list, if it sees the target.

@@ -82,18 +82,35 @@ void EmitSetting(const char* name, const char* text) {
   xml::Leaf("", "EDCSetting", text);
 }
 
-int ReportReadFailure(int result) {
+Outcome ReadFailure(int result) {
   switch (result) {
     case kDriverUnsupported:
-      return ReportFailure(result, "Please update driver to the latest version and try again");
+      return Failure(result, "Please update driver to the latest version and try again");
     case kNoMemory:
-      return ReportNoMemory();
+      return Failure(kNoMemory, kNoMemoryText);
     case kEdcNoSignature:
-      return ReportFailure(
+      return Failure(
           result, "Unable to find valid signature. Please run the appropriate EDC update package!");
     default:
-      return ReportFailure(result, "%s!", kInvalidConfigurationText);
+      return Failure(result, "%s!", kInvalidConfigurationText);
   }
+}
+
+// Why the settings of a port are not shown, if they are not; else `settings` hold them.
+std::optional<Outcome> RefusalOf(const DeviceRecord& port, EdcSettings& settings) {
+  if (isVirtualPortHBA(port)) return NotOnVirtualPort(port);
+  if (!isVitesseEDCUpdateSupported(port)) {
+    return Failure(kAdapterUnsupported, "Unsupported HBA %u (%s)!", port.instance,
+                   port.model().c_str());
+  }
+  const int status = GetAdapterEDCSettings(port, settings);
+  if (status == kOk) return std::nullopt;
+  return ReadFailure(status);
+}
+
+int ShowEdcSettings(DeviceRecord& port, const EdcSettings& settings, xml::Framing framing) {
+  return output.bXmlOutPut ? XML_DisplayEDCSettings(port, settings, framing)
+                           : PrintEdcSettings(port, settings);
 }
 
 }  // namespace
@@ -113,15 +130,9 @@ int GetAdapterEDCSettings(const DeviceRecord& port, EdcSettings& settings) {
 }
 
 int DisplayAdapterEDCSettings(DeviceRecord& port, xml::Framing framing) {
-  if (isVirtualPortHBA(port)) return Report(NotOnVirtualPort(port));
-  if (!isVitesseEDCUpdateSupported(port)) {
-    return ReportFailure(kAdapterUnsupported, "Unsupported HBA %u (%s)!", port.instance,
-                         port.model().c_str());
-  }
   EdcSettings settings;
-  if (const int status = GetAdapterEDCSettings(port, settings)) return ReportReadFailure(status);
-  return output.bXmlOutPut ? XML_DisplayEDCSettings(port, settings, framing)
-                           : PrintEdcSettings(port, settings);
+  if (const auto refused = RefusalOf(port, settings)) return Report(*refused);
+  return ShowEdcSettings(port, settings, framing);
 }
 
 int XML_DisplayEDCSettings(const DeviceRecord& port, const EdcSettings& settings,
@@ -139,28 +150,23 @@ int DisplayAllAdapterEDCSettings() {
   return InOneDocument([](xml::Document& document) {
     int succeeded = 0;
     bool failed = false;
-    // A port that could not be read is named, in its place in text and under -x in the status.
-    PortFailures unread;
-    const CardWrites naming = {.say_unread = [&](const DeviceRecord&, const Outcome& outcome) {
-      failed = true;
-      unread.Add(outcome);
-      if (!output.bXmlOutPut) Report(outcome);
-      return outcome.result;
-    }};
-    const WalkResult walked = WalkReportPorts(
-        {.filter = IsFibreChannelPort, .keeps_statuses = true},
-        [&](DeviceRecord& port) {
+    // A port that could not be read, or whose settings are refused, is named: in its place in
+    // text, and under -x in the one status.
+    const WalkResult walked =
+        WalkReportPorts({.filter = IsFibreChannelPort}, [&](DeviceRecord& port) {
           if (!isVitesseEDCUpdateSupported(port)) return kOk;
-          const int result = DisplayAdapterEDCSettings(port, xml::kBodyOnly);
+          EdcSettings settings;
+          const auto refused = RefusalOf(port, settings);
+          const int result = refused ? Report(NamingPort(port, *refused))
+                                     : ShowEdcSettings(port, settings, xml::kBodyOnly);
           succeeded += result == kOk;
           failed |= result != kOk;
           return result;
-        },
-        naming);
-    if (failed || walked.visited == 0) {
+        });
+    if (failed || walked.unread || walked.visited == 0) {
       const std::string summary =
           Format("Unable to query all adapters (%d of %u)", succeeded, walked.visited);
-      const std::string told = output.bXmlOutPut ? unread.After(summary) : summary;
+      const std::string told = output.bXmlOutPut ? WithFailures(summary, walked) : summary;
       return Report(WithReboot(Failure(kEdcQueryIncomplete, "%s", told.c_str())));
     }
     // Ports without the chip were passed over; when all were, none was found.

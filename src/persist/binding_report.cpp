@@ -10,11 +10,16 @@
 #include "persist/target_items.h"
 #include "report/adapter_header.h"
 #include "report/port_walk.h"
+#include "report/target_text.h"
 #include "report/value_text.h"
 #include "xml/writer.h"
 
 namespace kavu {
 namespace {
+
+// The reports of all ports show each target's type, which its LUNs tell, and its inquiry data: a
+// port whose targets, or their LUNs or facts, could not be read is named and fails them.
+constexpr PortWalk kBindingWalk = {.shows_targets = true, .listing = Listing::kTargetsAndLuns};
 
 // A target of the port with its binding, or else with its own addresses.
 struct BindingRow {
@@ -100,14 +105,16 @@ BindingRows LoadRows(const DeviceRecord& port, int* status = nullptr) {
 }  // namespace
 
 std::string TargetIdentityText(const TargetRecord& target) {
+  if (!target.online()) return TargetStateText(target);
   return Trim(target.vendor() + ' ' + target.product());
 }
 
 int DisplayTargetPersistBinding(DeviceRecord* port) {
   if (output.bXmlOutPut) return XML_EmitTargetPersistBinding(port);
   if (port) return retrieveTargetPersistentDataSpecificHBA(*port);
-  return WalkReportPorts({.filter = IsNotFcoeFunction}, retrieveTargetPersistentDataSpecificHBA)
-      .result;
+  PortWalk walk = kBindingWalk;
+  walk.filter = IsNotFcoeFunction;
+  return WalkReportPorts(walk, retrieveTargetPersistentDataSpecificHBA).result;
 }
 
 int retrieveTargetPersistentDataSpecificHBA(DeviceRecord& port) {
@@ -137,7 +144,7 @@ int XML_EmitTargetPersistBinding(const DeviceRecord* port, xml::Framing framing)
     return status;
   }
   // A port that could not be read, or whose store could not be, is named and fails the report.
-  const WalkResult walked = WalkReportPorts({}, [&](const DeviceRecord& each) {
+  const WalkResult walked = WalkReportPorts(kBindingWalk, [&](const DeviceRecord& each) {
     const int status = XML_EmitJustOneHBATargetPersistBinding(each, framing.adapter);
     return status == kOk ? kOk : ReportStoreUnreadable(each, status);
   });

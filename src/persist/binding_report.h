@@ -7,7 +7,8 @@
 
 namespace kavu {
 
-// Vendor and product, as the binding and LUN reports name a target.
+// Vendor and product, as the binding and LUN reports name a target; the state of a target that is
+// not online, which gave neither.
 std::string TargetIdentityText(const TargetRecord& target);
 
 // The bindings of one port or, for null, of all. Text or XML.

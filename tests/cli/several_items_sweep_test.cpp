@@ -21,6 +21,7 @@
 #include "factory/factory_test.h"
 #include "frame/bytes.h"
 #include "support/box.h"
+#include "support/device.h"
 #include "support/forms.h"
 #include "support/images/description.h"
 #include "support/menu.h"
@@ -112,6 +113,10 @@ void SoftRomBoard() {
 }
 // The same, as the payload of the 0x2261's board.
 void FennoPepPayload() { WriteText("x1077x0299/PEP27BC.dat", PepFile(kNewerPepVersion)); }
+// Each EDC card runs the Brocade module, as a board in use does.
+void EdcModuleRunning() {
+  for (const uint32_t card : {0U, 2U}) RunBrocadeEdcModule(card);
+}
 void BoundTargets() { RunHost("-p all bind all"); }
 void TwoVirtualPorts() { RunHost("-vp 0 create auto 2"); }
 void SmartSanOn() { RunHost("-ss all --enable"); }
@@ -131,7 +136,8 @@ struct ItemLine {
   // The line changes what the adapters hold or a file; a report changes nothing.
   bool changes = false;
   void (*prepare)() = nullptr;
-  // Why the line is swept in text alone, if it is: its XML is no document that parses.
+  // Why the line is swept in text alone, if it is: its XML is no document that parses, or its
+  // command refuses -x over all (kRefusedOverAll holds that line).
   std::string_view text_only = {};
   // It updates the flash, which is not rolled back (docs/flash-update.md).
   bool updates_flash = false;
@@ -166,6 +172,8 @@ struct FormLines {
 
 // A form whose table takes `all`, but whose command refuses it: kRefusedOverAll holds its line.
 constexpr std::string_view kRefusesAll = "refuses all";
+// A report over all ports that refuses -x before it reads any port.
+constexpr std::string_view kNoXmlOverAll = "refuses -x over all";
 // A factory form that compares or does nothing, on one port as on all.
 constexpr std::string_view kDoesNothing = "does nothing, on one port as on all";
 // The factory's runs on some families print a line for each port under -x too, and write no
@@ -230,7 +238,7 @@ const FormLines kFormLines[] = {
     {{"-i", kPciFunction}, {{"lab", "-i all pci"}}},
     {{"-i", kFlashVersions}, {{"lab", "-i all flash"}}},
     {{"-i", kTransceiverCheck}, {{"lab", "-i all sfp"}}},
-    {{"-i", kReferenceClock}, {{kTwoZolts, "-i all rclock"}}},
+    {{"-i", kReferenceClock}, {{kTwoZolts, "-i all rclock", false, nullptr, kNoXmlOverAll}}},
     {Word("int"), {}, "the menus"},
     {{"-kl"}, {}, kRefusesAll},
     {{"-kr"}, {}, kRefusesAll},
@@ -278,7 +286,7 @@ const FormLines kFormLines[] = {
     {{"-sfp", kEdcLoad}, {{kTwoEdcCards, "-sfp all --load edc.hex", true, EdcFirmware, {}, true}}},
     {{"-sfp", kEdcVersion}, {{"lab", "-sfp all --info version"}}},
     {{"-sfp", kEdcStatus}, {{"lab", "-sfp all --info status"}}},
-    {{"-sfp", kEdcConfig}, {{kTwoEdcCards, "-sfp all --info config"}}},
+    {{"-sfp", kEdcConfig}, {{kTwoEdcCards, "-sfp all --info config", false, EdcModuleRunning}}},
     {{"-sfp", kEdcSave},
      {},
      "the firmware cannot be read back: the status report of --info status"},
@@ -416,6 +424,7 @@ constexpr Refused kRefusedOverAll[] = {
     {"-dm all save dmi.txt", 136},
     {"-fec all --stats", 136},
     {"-gs all AP 1 SR 1", 8},
+    {"-i all rclock -x", 136},
     {"-kl all TC 1 TI 1", 8},
     {"-kr all TC 1 TI 1", 8},
     {"-ls all AP 1 SR 1", 8},

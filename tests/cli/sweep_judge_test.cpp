@@ -809,8 +809,9 @@ TEST_P(JudgedItems, NamesWhatFailedAndEndsWithIt) {
 }
 
 // A target that does not answer its ready check is offline: shown so, with the clean run's
-// fields or a line that ends with its state in place of its LUNs, it fails nothing; a field of its
-// own, no word of its state, or another call's failure does.
+// fields, a line that shows its state at its end, as a column or as an attribute's value, or a
+// field of its own that it shows unknown, it fails nothing; a field of its own with a value, no
+// word of its state, or another call's failure does.
 TEST(JudgedItems, TakeATargetShownOfflineAfterItsReadyCheckFailed) {
   const Outcome clean = {.result = 0, .out = "HBA 1\nStatus     : Online\nLUN Count(s) : 3\n"};
   const struct {
@@ -821,8 +822,14 @@ TEST(JudgedItems, TakeATargetShownOfflineAfterItsReadyCheckFailed) {
       {"ZDSendScsiPassThruFC", "HBA 1\nStatus     : Offline\nLUN Count(s) : Unknown\n", true},
       {"ZDSendScsiPassThruFC", "HBA 1\nState : Offline\n        N/A 50:00:d1   0     Offline\n",
        true},
+      {"ZDSendScsiPassThruFC", "HBA 1\n Yes   Device   Offline 50:00:d1 02:00:00 0\n", true},
+      {"ZDSendScsiPassThruFC", "HBA 1\nStatus     : Offline\nSpeed : N/A\n", true},
+      {"ZDSendScsiPassThruFC", "HBA 1\n\t\tSpeed=\"N/A\"\nStatus     : Offline\n", true},
+      {"ZDSendScsiPassThruFC", "HBA 1\n\t\tSpeed=\"8\"\nStatus     : Offline\n", false},
+      {"ZDSendScsiPassThruFC", "HBA 1\n Yes   Device   Offlined 50:00:d1 02:00:00 0\n", false},
       {"ZDSendScsiPassThruFC", "HBA 1\nState : Offline\nSerial : none\n", false},
-      {"ZDSendScsiPassThruFC", "HBA 1\n\t\tDeviceStatus=\"Offline\" />\n", false},
+      {"ZDSendScsiPassThruFC", "HBA 1\n\t\tDeviceStatus=\"Offline\" />\n", true},
+      {"ZDSendScsiPassThruFC", "HBA 1\n\t\tDeviceStatus=\"Offlined\" />\n", false},
       {"ZDSendScsiPassThruFC", "HBA 1\nStatus     : Offline\nSerial : none\n", false},
       {"ZDSendScsiPassThruFC", "HBA 1\nStatus     : Online\nLUN Count(s) : Unknown\n", false},
       {"ZDSendScsiInquiryCmdFC", "HBA 1\nStatus     : Offline\nLUN Count(s) : Unknown\n", false},

@@ -8,6 +8,7 @@
 #include "zdm/device.h"
 #include "zdm/flash.h"
 #include "zdm/nvram.h"
+#include "zdm/regions.h"
 #include "zdm/status.h"
 #include "zdm/tolva.h"
 
@@ -61,6 +62,14 @@ Bytes ReadFlash(uint32_t instance, uint32_t region, size_t size) {
 
 void WriteFlash(uint32_t instance, uint32_t region, ByteView bytes) {
   Require(ZDUpdateOptionRomEx2(OpenPort(instance), 0, bytes.data(), bytes.size(), region));
+}
+
+void RunBrocadeEdcModule(uint32_t instance) {
+  constexpr size_t kStatusByte = 8;  // the running module in the high half, the next one's low
+  constexpr uint8_t kBrocadeRunning = 0x20;
+  Bytes region = ReadFlash(instance, zdm::region::kGlobalNvram, zdm::kNvramSize);
+  region[kStatusByte] = kBrocadeRunning;
+  WriteFlash(instance, zdm::region::kGlobalNvram, region);
 }
 
 Bytes StoredNvram(uint32_t instance) {

@@ -28,6 +28,10 @@ zdm::NodeProperty NodeOf(uint32_t instance);
 Bytes ReadFlash(uint32_t instance, uint32_t region, size_t size);
 void WriteFlash(uint32_t instance, uint32_t region, ByteView bytes);
 
+// Makes the global NVRAM of the card behind an instance say that its EDC chip runs the Brocade
+// module, as that of a board in use does.
+void RunBrocadeEdcModule(uint32_t instance);
+
 // The stored NVRAM image of an instance, as 512 bytes, and one of zdm::variable in it.
 Bytes StoredNvram(uint32_t instance);
 uint32_t StoredVariable(uint32_t instance, uint32_t variable);

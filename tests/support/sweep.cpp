@@ -1449,16 +1449,30 @@ std::string FieldOf(const std::string& line) {
   return start < end && last != std::string::npos ? line.substr(start, last - start + 1) : "";
 }
 
-// Whether a line ends with the state of a target that is not online, as a report's state line or
-// a table's row of such a target does in place of its LUNs.
-bool EndsWithTargetState(const std::string& line) {
+// Whether a line shows the state of a target that is not online, as a report's state line or a
+// table's row of such a target does: at its end in place of its LUNs, as a column of its own in
+// place of what the target did not tell, or as an attribute's value.
+bool ShowsTargetState(const std::string& line) {
+  const auto bounds = [](char c) { return c == ' ' || c == '\t' || c == '"'; };
+  for (const std::string_view state : {"Offline", "Unconfigured"}) {
+    for (size_t at = line.find(state); at != std::string::npos; at = line.find(state, at + 1)) {
+      const size_t end = at + state.size();
+      if (at > 0 && bounds(line[at - 1]) && (end == line.size() || bounds(line[end]))) return true;
+    }
+  }
+  return false;
+}
+
+// Whether a line shows a field as unknown, as a report does of what a target that is not online
+// could not tell, under a label or attribute of its own.
+bool ShowsUnknownField(const std::string& line) {
   const std::string trimmed = line.substr(0, line.find_last_not_of(" \t") + 1);
-  return trimmed.ends_with(" Offline") || trimmed.ends_with(" Unconfigured");
+  return trimmed.ends_with(": N/A") || trimmed.find("=\"N/A\"") != std::string::npos;
 }
 
 // A target that does not answer its ready check is shown as offline: each line is one of the clean
-// run's, a field that the clean run shows with another value, or a line that ends with the
-// target's state, and one says that it is Offline.
+// run's, a field that the clean run shows with another value, a line that shows the target's
+// state, or a field that it shows unknown, and one says that it is Offline.
 bool ShowsATargetOffline(const Outcome& run, const Outcome& clean_run) {
   const std::vector<std::string> clean_lines = Lines(WithoutClock(clean_run.out));
   std::set<std::string> clean_fields;
@@ -1467,7 +1481,10 @@ bool ShowsATargetOffline(const Outcome& run, const Outcome& clean_run) {
   bool offline = false;
   for (const std::string& line : Lines(WithoutClock(run.out))) {
     if (std::ranges::find(clean_lines, line) != clean_lines.end()) continue;
-    if (!clean_fields.contains(FieldOf(line)) && !EndsWithTargetState(line)) return false;
+    if (!clean_fields.contains(FieldOf(line)) && !ShowsTargetState(line) &&
+        !ShowsUnknownField(line)) {
+      return false;
+    }
     offline = offline || line.find("Offline") != std::string::npos;
   }
   return offline;

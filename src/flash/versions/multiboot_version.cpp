@@ -21,13 +21,18 @@ std::string SixDigits(const uint8_t* version) {
 }
 
 // The block lies at the same offset in the firmware region and, when that cannot be measured, in
-// the whole flash. A region that could not be read holds no version: kRegionUnreadable.
+// the whole flash. A region that could not be read holds no version: kRegionUnreadable. So too
+// when the layout or the region could not be read and the whole flash holds no block there: the
+// version is then unknown, not absent.
 int ReadVersionBlock(const DeviceRecord& port, ByteWriter block) {
   uint32_t size = 0;
-  if (GetOptionROMRegionSize(port, zdm::region::kRiscFirmware, size) != kOk) {
+  if (const int measured = GetOptionROMRegionSize(port, zdm::region::kRiscFirmware, size);
+      measured != kOk) {
     const zdm::Status status =
         ZDGetOptionRomOffset(port.handle, 0, block.data(), block.size(), kMultibootBlockOffset);
-    return status == zdm::kOk ? kOk : kRegionUnreadable;
+    if (status != zdm::kOk) return kRegionUnreadable;
+    const bool guessed = measured != kLayoutEmpty;
+    return guessed && !isCorrectFirmwareMBImage(block) ? kRegionUnreadable : kOk;
   }
   Buffer firmware;
   const int status = GetOptionROMRegionData(port, zdm::region::kRiscFirmware, firmware);

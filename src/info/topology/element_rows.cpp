@@ -9,6 +9,7 @@
 #include "inventory/capabilities.h"
 #include "inventory/device_list.h"
 #include "inventory/targets.h"
+#include "report/target_text.h"
 #include "report/value_text.h"
 
 namespace kavu {
@@ -101,20 +102,28 @@ Rows OwnPortRows(const DeviceRecord& own, bool on_switch) {
   };
 }
 
+Row StateRow(const TargetRecord& target) {
+  return {"Status", "DeviceStatus", TargetStateText(target)};
+}
+
 // What discovery learnt of a target holds over the scan's own INQUIRY.
 AttachedBlock DescribeStorage(const AttachedPortDevice& device) {
   const char* const role = device.device_type == kScsiTape ? "Tape" : kTarget;
   const TargetRecord* const known = FindTarget(device.node_name, device.port_name);
-  return {role,
-          role,
-          true,
-          {NodeNameRow(device.node_name),
-           PortNameRow(device.port_name),
-           {"Vendor Id", "VendorId", known ? known->vendor() : device.vendor},
-           {"Product Id", "ProductId", known ? known->product() : device.product},
-           {"Product Revision", "ProductRevision", known ? known->revision() : device.revision},
-           {"Product Serial Number", "ProductSerialNumber",
-            known ? known->serial_number() : device.serial_number}}};
+  AttachedBlock block = {
+      role,
+      role,
+      true,
+      {NodeNameRow(device.node_name),
+       PortNameRow(device.port_name),
+       {"Vendor Id", "VendorId", known ? known->vendor() : device.vendor},
+       {"Product Id", "ProductId", known ? known->product() : device.product},
+       {"Product Revision", "ProductRevision", known ? known->revision() : device.revision},
+       {"Product Serial Number", "ProductSerialNumber",
+        known ? known->serial_number() : device.serial_number}}};
+  // A target that did not answer discovery told none of that: its state says why.
+  if (known && !known->online()) block.rows.push_back(StateRow(*known));
+  return block;
 }
 
 AttachedBlock DescribeOwnPort(const DeviceRecord& own, bool on_switch) {

@@ -1,5 +1,8 @@
 #include "info/topology/topology.h"
 
+#include <set>
+#include <vector>
+
 #include "command/state.h"
 #include "frame/console.h"
 #include "frame/status.h"
@@ -9,8 +12,10 @@
 #include "inventory/discovery.h"
 #include "inventory/record_list.h"
 #include "inventory/records.h"
+#include "inventory/targets.h"
 #include "report/outcome.h"
 #include "report/port_walk.h"
+#include "report/target_text.h"
 #include "xml/document.h"
 
 namespace kavu {
@@ -45,6 +50,29 @@ Outcome UnscannedFailure(const UnscannedAdapter& adapter) {
   return Failure(kDeviceCallFailed,
                  "Unable to %s adapter %u of the HBA API to read its view of the fabric!",
                  adapter.step == ScanStep::kName ? "get the name of" : "open", adapter.index);
+}
+
+// What discovery could not read of a target that the report shows, by the port whose record it
+// shows, once for each target: its LUNs, which tell its serial number, or another of its facts.
+std::vector<Outcome> UnreadShownTargets() {
+  std::vector<Outcome> unread;
+  std::set<const TargetRecord*> seen;
+  for (const InterConnectElement& element : g_ptrIEList) {
+    for (const InterConnectPort& port : element.ports) {
+      for (const AttachedPortDevice& device : port.attached_devices) {
+        if (device.device_type == kAttachedDeviceUnknown) continue;
+        const DeviceRecord* const owner = FindTargetPort(device.node_name, device.port_name);
+        const TargetRecord* const target =
+            owner ? FindTargetByWWNNAndWWPNInTargetList(*owner, device.node_name, device.port_name)
+                  : nullptr;
+        if (!target || !seen.insert(target).second) continue;
+        auto outcome = UnreadLuns(*owner, *target);
+        if (!outcome) outcome = UnreadFactOf(*owner, *target);
+        if (outcome) unread.push_back(*outcome);
+      }
+    }
+  }
+  return unread;
 }
 
 }  // namespace
@@ -138,14 +166,17 @@ int PrintInterConnectElementList(TopologyForm form) {
   });
   // An adapter that could not be named or opened shows nothing of its view, and tells no port
   // name: it is named by its number in the HBA API.
-  std::string failures = unread.failures;
-  for (const UnscannedAdapter& adapter : g_topoUnopened) {
-    const Outcome outcome = UnscannedFailure(adapter);
+  PortFailures failures;
+  failures.Add(unread.failures);
+  std::vector<Outcome> others = UnreadShownTargets();
+  for (const UnscannedAdapter& adapter : g_topoUnopened)
+    others.push_back(UnscannedFailure(adapter));
+  for (const Outcome& outcome : others) {
     if (!output.bXmlOutPut) Report(outcome);
-    failures += (failures.empty() ? "" : " ") + outcome.message;
+    failures.Add(outcome);
     unread.result = outcome.result;
   }
-  if (unread.result != kOk) document.Fail(failures);
+  if (unread.result != kOk) document.Fail(failures.text());
   return unread.result;
 }
 
