@@ -8,6 +8,7 @@
 #include "frame/format.h"
 #include "frame/status.h"
 #include "frame/text.h"
+#include "inventory/core_state.h"
 #include "inventory/device_list.h"
 #include "report/adapter_header.h"
 #include "report/lines.h"
@@ -90,6 +91,11 @@ std::vector<DeviceRecord*> WalkedPorts(const PortWalk& walk) {
 }
 
 WalkResult Walk(const PortWalk& walk, const PortVisitor& visit) {
+  // A start that refused the core's settings discovered no port, and a walk over none of them is
+  // no success; the refusal was said, and the document names it.
+  if (const std::optional<std::string> refusal = CoreGetSettingsRefusal()) {
+    return {.result = kCannotOpenFile, .failures = *refusal};
+  }
   const std::vector<DeviceRecord*> ports = WalkedPorts(walk);
 
   WalkResult total{.result = ports.empty() ? walk.if_none : kOk};
