@@ -1,11 +1,14 @@
 #include "info/targets/target_beacon.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "diag/stop_control.h"
 #include "frame/clock.h"
 #include "frame/console.h"
 #include "frame/files.h"
+#include "frame/format.h"
 #include "frame/status.h"
 #include "frame/terminal.h"
 #include "frame/text.h"
@@ -15,6 +18,7 @@
 #include "report/adapter_header.h"
 #include "report/lines.h"
 #include "report/outcome.h"
+#include "report/port_walk.h"
 #include "report/target_text.h"
 #include "xml/adapter_element.h"
 #include "zdm/scsi.h"
@@ -84,6 +88,11 @@ BeaconTargetEntry* MatchEntry(const TargetRecord& target) {
   return nullptr;
 }
 
+bool HasTarget(const DeviceRecord& port, const BeaconTargetEntry& entry) {
+  return FindTargetInTargetListByWWPN(port, entry.target_wwpn) != nullptr;
+}
+
+// Only the targets that the port has may blink; each other one asked for is not found.
 void PrintHeading(DeviceRecord& port) {
   constexpr size_t kWidth = 50;
   PrintHBAHeader(port);
@@ -94,8 +103,19 @@ void PrintHeading(DeviceRecord& port) {
   vumoPrint("Device Port Name           Beacon Status");
   vumoPrint("------------------------   -------------");
   for (const BeaconTargetEntry& entry : GetBeaconTargetList()) {
-    vumoPrint("%s    %s", ColonHex(entry.target_wwpn).c_str(), kBeaconOnText);
+    if (HasTarget(port, entry))
+      vumoPrint("%s    %s", ColonHex(entry.target_wwpn).c_str(), kBeaconOnText);
   }
+}
+
+// Why not every target asked for blinked: the run, then each target that the port does not have.
+std::vector<std::string> FailureLines(const DeviceRecord& port) {
+  std::vector<std::string> lines = {
+      Format("Unable to flash the beacon of every target of HBA %u!", port.instance)};
+  for (const BeaconTargetEntry& entry : GetBeaconTargetList()) {
+    if (!HasTarget(port, entry)) lines.push_back(NoSuchTarget(entry.target_wwpn).message);
+  }
+  return lines;
 }
 
 // Null when no log is wanted or it cannot be had. Nothing is ever written to it.
@@ -149,12 +169,16 @@ int RunBeacon(DeviceRecord& port) {
   File log = OpenLog();
 
   const Run run = RunCycles(port);
-  // A target that did not answer is no device status to end with: it is said, and fails the run.
+  // A target that did not answer is no device status to end with: it is said, with each target
+  // that the port does not have, and fails the run.
   std::optional<Outcome> failure;
   if (run.status != kOk) {
-    failure = Failure(kDeviceCallFailed, "Unable to flash the beacon of every target of HBA %u!",
-                      port.instance);
-    if (!output.bXmlOutPut) vumoPrint("\n%s", failure->message.c_str());
+    PortFailures told;
+    for (const std::string& line : FailureLines(port)) {
+      if (!output.bXmlOutPut) vumoPrint("%s%s", told.empty() ? "\n" : "", line.c_str());
+      told.Add(line);
+    }
+    failure = Failure(kDeviceCallFailed, "%s", told.text().c_str());
     document.Fail(failure->message);
   }
   Trace("Finished %d iterations in %.0f second(s)...", run.iterations,

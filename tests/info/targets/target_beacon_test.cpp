@@ -65,12 +65,17 @@ TEST(TargetBeacon, XmlIsOneDocument) {
   // A target that does not answer fails the run, and its one status says so.
   const Outcome partly = RunHost("-tb 0 " + kFirstArray + " " + kStranger + " on -x");
   EXPECT_EQ(partly.result, 9) << partly;
+  const std::string absent = "Specified device not found (" + kStranger + ")!";
   EXPECT_EQ(XPath(partly.out, "concat(/Corvane/Status, /Corvane/ErrorMsg)"),
-            " 1  Unable to flash the beacon of every target of HBA 0! ")
+            " 1  Unable to flash the beacon of every target of HBA 0! " + absent + " ")
       << partly;
+  // The target that the port does not have is named, and not listed as blinking.
   const Outcome text = RunHost("-tb 0 " + kFirstArray + " " + kStranger + " on");
   EXPECT_EQ(text.result, 9) << text;
   EXPECT_TRUE(text.HasLine("Unable to flash the beacon of every target of HBA 0!")) << text;
+  EXPECT_TRUE(text.HasLine(absent)) << text;
+  EXPECT_TRUE(text.HasLine(kFirstArray + "    On - Active  ")) << text;
+  EXPECT_FALSE(text.Says(kStranger + "    On")) << text;
 }
 
 TEST(TargetBeacon, Refusals) {
