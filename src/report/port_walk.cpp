@@ -90,6 +90,10 @@ std::vector<DeviceRecord*> WalkedPorts(const PortWalk& walk) {
   return ports;
 }
 
+// There is no port to walk, and nothing to say but that. Not so after a start that refused the
+// core's settings, which left none: the walk's own words stand then.
+bool WalksNoPort() { return GetMyDeviceList().empty() && !CoreGetSettingsRefusal(); }
+
 WalkResult Walk(const PortWalk& walk, const PortVisitor& visit) {
   // A start that refused the core's settings discovered no port, and a walk over none of them is
   // no success; the refusal was said, and the document names it.
@@ -264,15 +268,21 @@ int ReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   return PrintPorts(walk, visit);
 }
 
+std::optional<int> ReportOfNoPorts() {
+  if (!WalksNoPort()) return std::nullopt;
+  const xml::Document document(output.bXmlOutPut);  // without adapters there is nothing to fail
+  return kOk;
+}
+
 int PrintPorts(const PortWalk& walk, const PortVisitor& visit) {
-  if (!GetMyDeviceList().empty()) return WalkReportPorts(walk, visit).result;
+  if (!WalksNoPort()) return WalkReportPorts(walk, visit).result;
   vumoPrint("%s", walk.if_empty);
   return kAdapterNotFound;
 }
 
 int EmitPorts(const PortWalk& walk, const PortVisitor& visit) {
   xml::Document document;
-  if (GetMyDeviceList().empty()) {
+  if (WalksNoPort()) {
     document.Fail(walk.if_empty);
     return kAdapterNotFound;
   }

@@ -178,6 +178,11 @@ struct WalkResult {
 WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
                            const CardWrites& writes = {});
 
+// A report over all ports on a machine without any: an empty success, in its own empty document
+// under -x. Nothing when there are ports, or when a start that refused the core's settings found
+// none, which the walk then fails.
+std::optional<int> ReportOfNoPorts();
+
 // The lines of the ports on which a command over all ports failed, each of which names its port and
 // says what holds there, for the one status that stands for all of them.
 class PortFailures {

@@ -66,10 +66,7 @@ int ReportFoundTarget(DeviceRecord& port, TargetRecord* target, TargetDetail det
 }  // namespace
 
 int DisplayTargetsOfPorts(PortFilter filter, TargetDetail detail) {
-  if (GetMyDeviceList().empty()) {
-    const xml::Document document(output.bXmlOutPut);  // without adapters there is nothing to fail
-    return kOk;
-  }
+  if (const std::optional<int> none = ReportOfNoPorts()) return *none;
   const PortWalk walk{.filter = filter,
                       .combine = Combine::kLast,
                       .pause = !output.bXmlOutPut,

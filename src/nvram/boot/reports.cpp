@@ -99,10 +99,7 @@ int ViewSingleAdapterBootDevices(DeviceRecord& port) {
 }
 
 int ViewAllAdaptersAllBootDevices() {
-  if (GetMyDeviceList().empty()) {
-    const xml::Document document(output.bXmlOutPut);
-    return kOk;
-  }
+  if (const std::optional<int> none = ReportOfNoPorts()) return *none;
   // A port whose settings could not be read fails the view, whatever the next ones give, and the
   // view's one status names it.
   return ReportPorts({}, [](DeviceRecord& port) {
