@@ -16,6 +16,12 @@ namespace {
 constexpr size_t kRiscClockOffset = 88;
 constexpr char kDumpFileName[] = "MXE284FWA.bin";
 
+// The ports whose clock the report over all adapters shows. One whose chip discovery could not
+// tell may be one of them.
+bool KeepsPreloadTable(const DeviceRecord& port) {
+  return IsNotVirtualPort(port) && (KindUnread(port) || HasConfigTables(port.chip_type()));
+}
+
 }  // namespace
 
 int GetAdapterCoreSpeedInfo(DeviceRecord& port) {
@@ -49,8 +55,12 @@ int GetAdapterCoreSpeedInfo(DeviceRecord& port) {
 int DisplayAllAdaptersCoreSpeedInfo() {
   // The report has no XML form, and says so.
   if (output.bXmlOutPut) return ReportFailure(kFeatureUnavailable, "%s", kFeatureUnavailableText);
-  return PrintPorts({.filter = IsNotVirtualPort, .once_per_adapter = true},
-                    GetAdapterCoreSpeedInfo);
+  // A chip without the preload table has no clock to show, which is its state and fails nothing:
+  // such an adapter is passed over, and only when no adapter has the table is each refused.
+  const bool any = !SelectPorts(KeepsPreloadTable).empty();
+  return PrintPorts(
+      {.filter = any ? KeepsPreloadTable : IsNotVirtualPort, .once_per_adapter = true},
+      GetAdapterCoreSpeedInfo);
 }
 
 }  // namespace kavu

@@ -136,5 +136,21 @@ TEST_P(StateOverAllPorts, IsShownAndFailsNothing) {
   EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/Status)"), "0") << xml;
 }
 
+// The clock over all adapters, which has no XML form: a chip without the preload table has none,
+// which fails nothing while another adapter shows its clock; where no adapter has one, each says
+// so.
+TEST(ReferenceClockOfAllAdapters, PassesOverAChipWithoutThePreloadTable) {
+  constexpr char kRefusal[] = "Operation not supported or disabled with current HBA";
+  UseMachine("converged");
+  const Outcome some = RunHost("-i all rclock");
+  EXPECT_EQ(some.result, 0) << some;
+  EXPECT_TRUE(some.Says("RISC Clock (Mhz): ")) << some;
+  EXPECT_FALSE(some.Says(kRefusal)) << some;
+  UseMachine("legacy");
+  const Outcome none = RunHost("-i all rclock");
+  EXPECT_EQ(none.result, 121) << none;
+  EXPECT_TRUE(none.HasLine(std::string(kRefusal) + " 0 (MXA2342)!")) << none;
+}
+
 }  // namespace
 }  // namespace kavu::test
