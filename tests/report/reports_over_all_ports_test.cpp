@@ -84,6 +84,7 @@ const ReportRun kFailures[] = {
      921, "HBA instance 0: Failed to enable SmartSAN driver parameter!"},
 };
 
+// Each run on its machine, after what it needs beforehand.
 class ReportOverAllPorts : public testing::TestWithParam<ReportRun> {
  protected:
   void SetUp() override {
@@ -115,13 +116,7 @@ const ReportRun kStates[] = {
     {"lab", nullptr, "-tp all", kReadyCheckOf3, 0, "\tStatus                 : Offline\n"},
 };
 
-class StateOverAllPorts : public testing::TestWithParam<ReportRun> {
- protected:
-  void SetUp() override {
-    UseMachine(GetParam().machine);
-    if (GetParam().prepare) GetParam().prepare();
-  }
-};
+class StateOverAllPorts : public ReportOverAllPorts {};
 
 INSTANTIATE_TEST_SUITE_P(States, StateOverAllPorts, testing::ValuesIn(kStates));
 
