@@ -125,15 +125,17 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
                                 if (rules.left) say(rules.left(port, unread));
                                 return result = kDeviceCallFailed;
                               }};
-  WalkFlashCards(walk, [&](DeviceRecord& port) {
+  const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     if (!candidate(port)) return kOk;
     result = RunVariant(operation.one, variant, port,
                         rules.file_per_port ? WithOwnFile(job, port) : job);
-    if (succeeded(result)) ++done;
-    return result;
+    if (!succeeded(result)) return result;
+    ++done;
+    return kOk;
   });
   const bool failed = done < ports.size();
   if (failed) result = variant.failed.value_or(rules.failed);
+  if (failed && !one_document) SayFailedPorts(walked, true);
   Trace("%s: returns %d", name.c_str(), result);
   return document.EndUpdates(result, failed, done, ports.size());
 }

@@ -81,7 +81,7 @@ int ForEachAdapter(ChipSet chips, Writes writes, const PortVisitor& visit) {
                                 return fail();
                               },
                           .left = [&](const DeviceRecord&, const DeviceRecord&) { return fail(); }};
-  WalkFlashCards(walk, [&](DeviceRecord& port) {
+  const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     if (!chips.Has(port)) return kOk;
     visited = true;
     last = visit(port);
@@ -90,6 +90,7 @@ int ForEachAdapter(ChipSet chips, Writes writes, const PortVisitor& visit) {
   });
   // No adapter of the family: the run did nothing, and must not end in silence.
   if (!visited && !failure) vumoPrint("%s", kNoAdaptersText);
+  if (failure) SayFailedPorts(walked, true);
   return failure.value_or(last);
 }
 
@@ -314,12 +315,13 @@ int VFABEraseFlashRegionAllHBAs(uint32_t region, uint32_t ssdid) {
                                 any_failed = true;
                                 return PrintAlways(RegionLeftForCard(port, region, unread));
                               }};
-  WalkFlashCards(walk, [&](DeviceRecord& port) {
+  const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     if (!PassesSsdidFilter(__func__, port, ssdid)) return kOk;
     last = VFABFlashRegionEraseHBAPort(port, region);
     any_failed |= !IsOkOrReboot(last);
     return last;
   });
+  if (any_failed) SayFailedPorts(walked, true);
   return any_failed ? kSomeErasuresFailed : last;
 }
 

@@ -157,7 +157,7 @@ int UpdateAllPorts(const AllPorts& run, const std::string& name, AdapterFamily f
                                 complete = false;
                                 return PortUnread(unread).result;
                               }};
-  WalkFlashCards(walk, [&](DeviceRecord& port) {
+  const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     if (ended || !run.chips.Has(port)) return kOk;
     const PayloadSearch found =
         run.searches_payload ? FindPayload(port, name) : PayloadSearch{name};
@@ -176,9 +176,12 @@ int UpdateAllPorts(const AllPorts& run, const std::string& name, AdapterFamily f
     }
     if (end.told) completes ? PrintAlways(*end.told) : SayFailureAlways(*end.told);
     complete &= completes;
-    return end.result;
+    if (completes) return kOk;
+    return IsOkOrReboot(end.result) ? run.incomplete : end.result;
   });
   if (ended) return document.End(*ended);
+  // In text the last words name the ports that failed, after their own lines.
+  if (!complete) SayFailedPorts(walked);
   return document.End(complete ? kOk : run.incomplete);
 }
 

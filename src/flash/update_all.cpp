@@ -46,7 +46,7 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_r
                                 card_done = true;
                                 return Report(UpdateFailedWith(port, kUpdateFailed));
                               }};
-  WalkFlashCards(walk, [&](DeviceRecord& port) {
+  const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     if (!serves(port)) return kOk;
     const xml::AdapterElement adapter(&port, xml::AdapterStyle::kSpaced, output.bXmlOutPut);
     const int status =
@@ -59,7 +59,10 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disable_r
     card_done = card_done || !IsOtherPortRefusal(status);
     return status;
   });
-  if (done == 0 || done < tried) return document.EndUpdates(kUpdateFailed, true, done, tried);
+  if (done == 0 || done < tried) {
+    SayFailedPorts(walked);
+    return document.EndUpdates(kUpdateFailed, true, done, tried);
+  }
   return document.EndUpdates(reboot ? kRebootRequired : kOk, false, done, tried);
 }
 
@@ -88,7 +91,7 @@ int updateOptionROMAllHBAs(const std::string& path, bool all_ports, uint16_t dis
                                 any_failed = true;
                                 return Report(UpdateFailedWith(port, kUpdateFailed));
                               }};
-  WalkFlashCards(walk, [&](DeviceRecord& port) {
+  const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     ++candidates;
     if (!serves(port)) return kOk;
     uint16_t ports_updated = 0;
@@ -98,9 +101,11 @@ int updateOptionROMAllHBAs(const std::string& path, bool all_ports, uint16_t dis
       updated += ports_updated;
     } else if (status != kNothingToUpdate) {
       any_failed = true;
+      return status;
     }
-    return status;
+    return kOk;
   });
+  if (any_failed) SayFailedPorts(walked);
   const Outcome outcome =
       any_failed ? NotAllUpdated(kUpdateFailed, updated, candidates) : Outcome{};
   return document.End(WithReboot(outcome));

@@ -201,7 +201,13 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
   std::string unread_failures;
   std::optional<int> unread;
   std::set<const DeviceRecord*> named;
+  std::vector<uint32_t> failed_ports;
+  const auto count_failed = [&](const DeviceRecord& port) {
+    if (std::ranges::find(failed_ports, port.instance) == failed_ports.end())
+      failed_ports.push_back(port.instance);
+  };
   const auto name_unread = [&](const DeviceRecord& port, const Outcome& outcome) {
+    count_failed(port);
     if (!named.insert(&port).second) return *unread;  // once, though several cards may need it
     if (writes.say_unread) return *(unread = writes.say_unread(port, outcome));
     if (gathered || !output.bXmlOutPut) return *(unread = Report(outcome));
@@ -230,9 +236,12 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
     const bool card = walk.card_wide || (writes.writes_card && writes.writes_card(port));
     if (const DeviceRecord* other = card ? UnreadCardPort(port) : nullptr) {
       const int named = name_unread(*other, PortUnread(*other));
-      return writes.left_for_card ? writes.left_for_card(port, *other) : named;
+      const int left = writes.left_for_card ? writes.left_for_card(port, *other) : named;
+      if (left != kOk) count_failed(port);
+      return left;
     }
     const int result = visit(port);
+    if (result != kOk && result != kRebootRequired) count_failed(port);
     if (!walk.shows_targets) return result;
     // What could not be read is named: the adapter's list, or one target's LUNs.
     if (const auto listing = UnreadListing(port, walk.listing)) {
@@ -243,7 +252,17 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
   if (unread && total.result == kOk) total.result = *unread;
   total.unread = unread;
   total.failures = gathered ? gathered->failures() : unread_failures;
+  total.failed_ports = std::move(failed_ports);
   return total;
+}
+
+void SayFailedPorts(const WalkResult& walk, bool even_in_xml) {
+  if (walk.failed_ports.empty() || (output.bXmlOutPut && !even_in_xml)) return;
+  std::string names;
+  for (const uint32_t instance : walk.failed_ports) {
+    names += Format("%sHBA %u", names.empty() ? "" : ", ", instance);
+  }
+  vumoPrint("Unable to complete the command on %s!", names.c_str());
 }
 
 int ReportUnreadPorts(const WalkResult& walk, XmlEnd end) {

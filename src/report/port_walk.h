@@ -167,7 +167,17 @@ struct WalkResult {
   // have written, which the document's one status carries. With `keeps_statuses`, only the walk's
   // own.
   std::string failures;
+  // The ports that it named unread or left for their card's sake, and those whose visit gave a
+  // result other than 0 or 201, by instance in the order in which it met them.
+  std::vector<uint32_t> failed_ports;
 };
+
+// The last words of a change over several ports that failed, after each port told its own end:
+// "Unable to complete the command on HBA 0, HBA 2!" with the walk's failed ports, so that no
+// port's success stands as the run's end; nothing when none failed. In text, or with
+// `even_in_xml` also under -x, for a change whose ports tell their ends in plain lines there too: a
+// change whose document's one status names them says it only in text.
+void SayFailedPorts(const WalkResult& walk, bool even_in_xml = false);
 
 // The walk of a report over all ports, for a caller that frames it: a port that discovery could
 // not read is named and not visited, and fails the walk whatever `combine` keeps, as does one whose

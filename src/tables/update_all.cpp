@@ -37,7 +37,8 @@ using PortUpdate = std::function<std::optional<PortEnd>(const DeviceRecord& port
 
 // `named` is the port under which XML reports a file that cannot be read. A port writes the
 // flash of its card, which the card's other ports share: a card of which a port could not be read
-// is not written, and that port is named. A port that failed fails the run.
+// is not written, and that port is named. A port that failed fails the run, which in text ends
+// naming the ports that failed.
 int UpdateEachPort(const std::string& path, const DeviceRecord* named, int if_none,
                    const PortUpdate& update) {
   xml::GatheredDocument document(output.bXmlOutPut);
@@ -49,13 +50,15 @@ int UpdateEachPort(const std::string& path, const DeviceRecord* named, int if_no
   std::optional<int> failure;
   const WalkResult walked =
       WalkReportPorts({.keeps_statuses = true, .card_wide = true}, [&](const DeviceRecord& port) {
-        if (const std::optional<PortEnd> end = update(port)) {
-          last = end->result;
-          if (end->fits) last_fitted = end->result;
-          if (end->fits && *last != kOk && *last != kRebootRequired) failure = *last;
-        }
-        return kOk;
+        const std::optional<PortEnd> end = update(port);
+        if (!end) return kOk;
+        last = end->result;
+        if (end->fits) last_fitted = end->result;
+        if (!end->fits || *last == kOk || *last == kRebootRequired) return kOk;
+        failure = *last;
+        return *last;
       });
+  if (failure || walked.unread) SayFailedPorts(walked);
   const int unread = ReportUnreadPorts(walked, XmlEnd::kStatus);
   return document.End(
       failure.value_or(unread != kOk ? unread : last_fitted.value_or(last.value_or(if_none))));

@@ -15,10 +15,6 @@ namespace kavu::test {
 inline constexpr char kReadyCheckCall[] = "ZDSendScsiPassThruFC";
 
 // The areas of the findings, and the reasons that several findings share.
-inline constexpr char kWalks[] = "walks over several items";
-inline constexpr char kBoardWriters[] = "board config writers";
-inline constexpr char kIdleCopyLeft[] =
-    "a port's failed write leaves the idle copy of its card written";
 inline constexpr char kFactoryRuns[] = "the factory's runs over all adapters";
 inline constexpr char kLastWords[] = "a step's success as its last words";
 inline constexpr char kAfterDamage[] = "after a damaged write";
@@ -36,11 +32,6 @@ inline constexpr char kLeftUnnamed[] =
 // What the fault sweeps found: of every form over several items with each port in turn failing,
 // and of every report form on one port with each read failing.
 inline constexpr Awaiting kAwaitingEntries[] = {
-    // Loops over the ports that do not yet go through the one walk, with its card guard.
-    {kWalks, "-sfp all --load edc.hex", "nth=10 corrupt", "",
-     "the start command, damaged on its way into the command that validates, is taken by the "
-     "chip, whose loader answers nothing that tells it from the start: the old firmware keeps "
-     "running, and the run ends as a success"},
     // The factory's runs over all adapters.
     {kFactoryRuns, "-vfaboem all --bse", "", kLastWords, kSuccessAfterFailure},
     {kFactoryRuns, "-vfaboem all --cfl", "", kLastWords, kSuccessAfterFailure},
@@ -88,16 +79,11 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {kFactoryRuns, "-vfaboem all --sil", "ZDOpenDevice", "do not name it", kLeftUnnamed},
     {kFactoryRuns, "-vfaboem all --fcfwl", "ZDOpenDevice", "do not name it", kLeftUnnamed},
     {kFactoryRuns, "-vfaboem all --fefwl", "ZDOpenDevice", "do not name it", kLeftUnnamed},
-    {kWalks, "-vfaboem all --rfl", "", "never names port",
-     "a region refused after it was written names no port"},
-    {kWalks, "-fec all --clear", "", "",
-     "a port that could not be opened leaves a status for each port and a success as last line"},
     // Writers whose failed runs say or leave more than they should.
-    {kBoardWriters, "-bbcr all --enable 8", "", "", kIdleCopyLeft},
-    {kBoardWriters, "-fec all --enable", "", "", kIdleCopyLeft},
-    {kBoardWriters, "-sp all table.dat", "corrupt", "",
-     "says that a card's board config was updated after a damaged write"},
-    {kBoardWriters, "-pcl all pep.dat", "corrupt", "", "says success after a damaged write"},
+    {"diag/edc", "-sfp all --load edc.hex", "nth=10 corrupt", "",
+     "the start command, damaged on its way into the command that validates, is taken by the "
+     "chip, whose loader answers nothing that tells it from the start: the old firmware keeps "
+     "running, and the run ends as a success"},
     // Reports on one port that show a value, or leave it out, after its read failed.
     {"info/udev_names", "-pl 0 --info", "ZDSendScsiInquiryCmdFC", "ends 0",
      "shows N/A N/A for the LUNs whose inquiry failed and ends 0"},

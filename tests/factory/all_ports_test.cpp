@@ -23,7 +23,8 @@ TEST(ErasureOfAllAdapters, WithAPortUnopenedErasesNoCardAndSaysWhatHolds) {
   EXPECT_EQ(run.result, 218) << run;
   EXPECT_THAT(Lines(run.out),
               ElementsAre("Unable to query adapter information (HBA 0)!", RegionLeft(1, "HBA 0"),
-                          RegionLeft(2, "HBA 0"), RegionLeft(3, "HBA 0")))
+                          RegionLeft(2, "HBA 0"), RegionLeft(3, "HBA 0"),
+                          "Unable to complete the command on HBA 0, HBA 1, HBA 2, HBA 3!"))
       << run;
   EXPECT_THAT(WritingPorts(), IsEmpty());
 }

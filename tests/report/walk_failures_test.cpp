@@ -10,6 +10,7 @@
 
 #include "support/box.h"
 #include "support/device.h"
+#include "support/images/description.h"
 #include "support/run.h"
 #include "support/xml.h"
 #include "zdm/nvram.h"
@@ -87,7 +88,10 @@ TEST_P(TableUpdateOfAllPorts, NamesAnUnopenedPortAndWritesNoCard) {
   const std::vector<std::string> written = DeviceCalls("ZDUpdateOptionRom");
   InjectFault("");
   EXPECT_EQ(text.result, 9) << text;
-  EXPECT_THAT(LinesWith(text, "HBA"), ElementsAre(kUnread0)) << text;
+  EXPECT_THAT(
+      LinesWith(text, "HBA"),
+      ElementsAre(kUnread0, "Unable to complete the command on HBA 0, HBA 1, HBA 2, HBA 3!"))
+      << text;
   EXPECT_THAT(written, IsEmpty());
   EXPECT_EQ(xml.result, 9) << xml;
   EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status)"), " 1 ") << xml;
@@ -564,9 +568,10 @@ TEST(GlobalNvramOfAllPorts, WithAPortUnopenedWritesNoCardAndSaysSo) {
 }
 
 // A change of FEC or credit recovery over all ports, one port after another: each port's line
-// names it, so that no success stands for the run after another port failed, and a port that
-// failed says what holds on its card, which an earlier port may have changed; under -x its words
-// are the one status of the document.
+// names it, a port that failed says what holds on its card, which an earlier port may have
+// changed, and once a port's change failed its card takes no later port's change; the run ends
+// naming the ports that failed, so that no success stands for it. Under -x the failures are the
+// one status of the document.
 constexpr char kTwoZoltCardsAt16G[] = R"({"link": {"speed": 22}, "cards": [
     {"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})";
 constexpr char kPreviousKept[] = "The previous settings remain in force.";
@@ -575,17 +580,27 @@ constexpr char kCardChanged[] =
     "card's other ports, which are in force.";
 constexpr char kFecFailed[] = "Unable to update FEC settings of HBA 1 MXE2872";
 constexpr char kBbcrFailed[] = "Unable to update settings of HBA 1 MXE2872";
+constexpr char kBbcrFailed0[] = "Unable to update settings of HBA 0 MXE2872";
+constexpr char kLeftAfter0[] =
+    "Nothing was written to HBA 1 while the change of HBA 0, on its card, failed. The previous "
+    "settings remain in force.";
 
 std::string SettingWritten(int instance) {
   return "HBA " + std::to_string(instance) +
          " (MXE2872): Successful, please reboot for the change to take effect.";
 }
 
+std::string FailedPorts(const char* ports) {
+  return std::string("Unable to complete the command on ") + ports + "!";
+}
+
 struct SettingRun {
   const char* line;
-  const char* fault;  // on port 1, after port 0 changed their card
+  const char* fault;
   int result;
-  std::vector<std::string> told;  // of port 1
+  std::vector<std::string> told;  // of the ports of the first card, between their successes
+  int written_on_first_card;      // the port of it whose change was written, or -1
+  const char* failed_ports;
 };
 
 std::ostream& operator<<(std::ostream& stream, const SettingRun& run) {
@@ -593,18 +608,44 @@ std::ostream& operator<<(std::ostream& stream, const SettingRun& run) {
 }
 
 const SettingRun kSettingRuns[] = {
+    // On port 1, after port 0 changed their card.
     {"-fec all --disable",
      "ZDUpdateOptionRomEx2 port=1 corrupt",
      311,
-     {kFecFailed, kPreviousKept, kCardChanged}},
+     {kFecFailed, kPreviousKept, kCardChanged},
+     0,
+     "HBA 1"},
     {"-bbcr all --enable 8",
      "ZDUpdateOptionRomEx2 port=1 corrupt",
      249,
-     {kBbcrFailed, kPreviousKept, kCardChanged}},
+     {kBbcrFailed, kPreviousKept, kCardChanged},
+     0,
+     "HBA 1"},
     {"-bbcr all --enable 8",
      "ZDGetOptionRomEx port=1 nth=1 status=0x20000070",
      36,
-     {kBbcrFailed, kCardChanged}},
+     {kBbcrFailed, kCardChanged},
+     0,
+     "HBA 1"},
+    // On port 0: port 1 leaves the card as it was.
+    {"-bbcr all --enable 8",
+     "ZDGetOptionRomEx port=0 nth=1 status=0x20000070",
+     36,
+     {kBbcrFailed0, kLeftAfter0},
+     -1,
+     "HBA 0, HBA 1"},
+    {"-bbcr all --enable 8",
+     "ZDUpdateOptionRomEx2 port=0 nth=1 status=0x20000070",
+     249,
+     {kBbcrFailed0, kLeftAfter0},
+     -1,
+     "HBA 0, HBA 1"},
+    {"-fec all --enable",
+     "ZDUpdateOptionRomEx2 port=0 nth=3 status=0x20000070",
+     311,
+     {"Unable to update FEC settings of HBA 0 MXE2872", kPreviousKept, kLeftAfter0},
+     -1,
+     "HBA 0, HBA 1"},
 };
 
 class SettingOfAllPorts : public testing::TestWithParam<SettingRun> {};
@@ -615,15 +656,22 @@ TEST_P(SettingOfAllPorts, NamesEachPortAndSaysWhatHoldsOnTheOneThatFailed) {
   const SettingRun& run = GetParam();
   UseMachine(kTwoZoltCardsAt16G);
   InjectFault(run.fault);
+  ForgetDeviceCalls();
   const Outcome text = RunHost(run.line);
+  const size_t written = CallsWith("ZDUpdateOptionRomEx2", "port=1");
   const Outcome xml = RunHost(std::string(run.line) + " -x");
   InjectFault("");
 
-  std::vector<std::string> lines = {SettingWritten(0)};
+  std::vector<std::string> lines;
+  if (run.written_on_first_card >= 0) lines.push_back(SettingWritten(run.written_on_first_card));
   lines.insert(lines.end(), run.told.begin(), run.told.end());
-  lines.insert(lines.end(), {SettingWritten(2), SettingWritten(3)});
+  lines.insert(lines.end(), {SettingWritten(2), SettingWritten(3), FailedPorts(run.failed_ports)});
   EXPECT_EQ(text.result, run.result) << text;
   EXPECT_THAT(Lines(text.out), testing::ElementsAreArray(lines)) << text;
+  // Port 1 writes its card only when port 0's change held.
+  if (run.written_on_first_card < 0) {
+    EXPECT_EQ(written, 0U) << text;
+  }
 
   std::string failure;
   for (const std::string& line : run.told) failure += (failure.empty() ? "" : " ") + line;
@@ -632,9 +680,70 @@ TEST_P(SettingOfAllPorts, NamesEachPortAndSaysWhatHoldsOnTheOneThatFailed) {
   EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/Status)"), "1") << xml;
   EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/ErrorMsg)"), failure) << xml;
   EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/Reboot)"), "1") << xml;
-  EXPECT_THAT(LinesWith(xml, "HBA"), ElementsAre(SettingWritten(0), SettingWritten(2),
-                                                 SettingWritten(3), HasSubstr(run.told.front())))
-      << xml;
+  std::vector<testing::Matcher<std::string>> xml_lines;
+  if (run.written_on_first_card >= 0)
+    xml_lines.push_back(SettingWritten(run.written_on_first_card));
+  xml_lines.insert(xml_lines.end(),
+                   {SettingWritten(2), SettingWritten(3), HasSubstr(run.told.front())});
+  EXPECT_THAT(LinesWith(xml, "HBA"), testing::ElementsAreArray(xml_lines)) << xml;
+}
+
+// A change over several ports whose ports tell their own ends in lines ends a failed run with a
+// line that names each port that failed, so that another port's success does not stand as its
+// last words.
+void SavedRawRegion() { RunHost("-vfaboem 0 --rfd 0xBA board.bin"); }
+void ZoltImage() { WriteBytes("new.bin", BuildImage("zolt")); }
+void PepTable() {
+  WriteText("pep.dat",
+            "Signature [0-FFFFFFFFh] = 5A4F4C49\nVersion [0-FFFFFFFFh] = 1030000\n"
+            "Checksum [0-FFFFFFFFh] = 0\nLength [0-FFFFFFFFh] = 80\n");
+}
+
+struct EndedRun {
+  const char* machine;
+  const char* line;
+  void (*prepare)();
+  const char* fault;
+  const char* failed;
+};
+
+std::ostream& operator<<(std::ostream& stream, const EndedRun& run) {
+  return stream << run.line << " with " << run.fault;
+}
+
+constexpr char kCorrupt0[] = "ZDUpdateOptionRomEx2 port=0 nth=1 corrupt";
+const EndedRun kEndedRuns[] = {
+    {kTwoZoltCards, "-b all new.bin", ZoltImage, "ZDUpdateOptionRomEx2 port=0 status=0x20000070",
+     "HBA 0"},
+    {kTwoZoltCards, "-u all pre.dat", SavedPreloadTable, kCorrupt0, "HBA 0"},
+    {kTwoZoltCards, "-sp all brd.dat", SavedBoardConfig, kCorrupt0, "HBA 0"},
+    {kTwoZoltCards, "-pcl all pep.dat", PepTable, kCorrupt0, "HBA 0"},
+    {kTwoZoltCards, "-vfaboem all --rfd 0xBA board.bin", nullptr, kOpen1, "HBA 1"},
+    {kTwoZoltCards, "-vfaboem all --fbs fbc.bin", nullptr, kOpen1, "HBA 1"},
+    {kTwoZoltCards, "-vfaboem all --rfe 0x124", nullptr, "ZDUpdateOptionRomEx2 port=1 corrupt",
+     "HBA 1"},
+    {kTwoZoltCards, "-vfaboem all --rfl 0xBA board.bin -zolt", SavedRawRegion,
+     "ZDUpdateOptionRomEx2 port=2 status=0x20000070", "HBA 2"},
+    {kTwoZoltCardsAt16G, "-fec all --clear", nullptr, kOpen1, "HBA 1"},
+    {kTwoZoltCardsAt16G, "-fec all --clear", nullptr, "ZDGetPrivStatsEx port=2 status=0x20000070",
+     "HBA 2"},
+};
+
+class FailedRunOverAllPorts : public testing::TestWithParam<EndedRun> {};
+
+INSTANTIATE_TEST_SUITE_P(Runs, FailedRunOverAllPorts, testing::ValuesIn(kEndedRuns));
+
+TEST_P(FailedRunOverAllPorts, EndsNamingThePortsThatFailed) {
+  const EndedRun& run = GetParam();
+  UseMachine(run.machine);
+  if (run.prepare) run.prepare();
+  const Outcome text = RunHostFaulted(run.line, run.fault);
+  EXPECT_NE(text.result, 0) << text;
+  EXPECT_NE(text.result, 201) << text;
+  const std::vector<std::string> lines = Lines(text.out);
+  ASSERT_FALSE(lines.empty()) << text;
+  EXPECT_EQ(lines.back(), std::string("Unable to complete the command on ") + run.failed + "!")
+      << text;
 }
 
 // One port alone is told as before, in text and under -x alike.

@@ -112,17 +112,17 @@ int ResetAdapterFECErrorCounters(const DeviceRecord& port, bool all_ports, xml::
 }
 
 int ResetAllAdaptersFECErrorCounters(bool all_ports) {
+  // Under -x the ports' statuses make the document's one status, which names each port that failed
+  // or could not be read; in text the run ends naming them, after each port's own line.
   xml::Document document(output.bXmlOutPut);
-  document.OmitStatus();
-  // A port that could not be read is named, in text in its place and under -x in a status of its
-  // own, and fails the reset.
   const WalkResult walk =
-      WalkReportPorts({.filter = IsPhysicalPortOf<kFecChips>, .keeps_statuses = true},
-                      [&](const DeviceRecord& port) {
-                        return ResetAdapterFECErrorCounters(port, all_ports, xml::kAdapterOnly);
-                      });
-  ReportUnreadPorts(walk, XmlEnd::kStatus);
-  return walk.result == 0 ? 0 : kFecCountersNotReset;
+      WalkReportPorts({.filter = IsPhysicalPortOf<kFecChips>}, [&](const DeviceRecord& port) {
+        return ResetAdapterFECErrorCounters(port, all_ports, xml::kAdapterOnly);
+      });
+  if (walk.result == 0) return 0;
+  SayFailedPorts(walk);
+  document.Fail(walk.failures);
+  return kFecCountersNotReset;
 }
 
 }  // namespace kavu

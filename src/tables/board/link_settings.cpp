@@ -1,6 +1,7 @@
 #include "tables/board/link_settings.h"
 
 #include <algorithm>
+#include <map>
 
 #include "adapter/active_regions.h"
 #include "adapter/flash_regions.h"
@@ -176,6 +177,7 @@ int TellSettingChange(const DeviceRecord& port, int result, const std::string& f
     if (!IsWritten(result) && *in_force) vumoPrint("%s", in_force);
     return result;
   }
+  if (telling.change_failed) *telling.change_failed = !IsWritten(result);
   // Beside the other ports' lines, each names its own port.
   if (IsWritten(result)) {
     vumoPrint("HBA %u (%s): %s", port.instance, port.model().c_str(), kRebootToTakeEffectText);
@@ -201,17 +203,34 @@ int ConfigurePorts(const PortWalk& walk, const SettingVisitor& configure) {
   // Through one port of each card the card's whole board config is changed.
   lines.card_wide = walk.once_per_adapter;
   std::vector<const DeviceRecord*> written;
+  std::map<const DeviceRecord*, int> failed;  // and the result of each port's failed change
   const WalkResult walked = WalkReportPorts(lines, [&](DeviceRecord& port) {
     const std::vector<DeviceRecord*> card = SelectCardPorts(port);
+    // Once the change of a port failed, its card's board config takes no other port's: what it
+    // holds stays what the ports' words say.
+    const auto stopped = std::ranges::find_if(failed, [&](const auto& entry) {
+      return std::ranges::find(card, entry.first) != card.end();
+    });
+    if (stopped != failed.end()) {
+      return last = Report(Failure(stopped->second,
+                                   "Nothing was written to HBA %u while the change of HBA %u, on "
+                                   "its card, failed. %s",
+                                   port.instance, stopped->first->instance, kPreviousKeptText));
+    }
     const bool card_changed = std::ranges::any_of(card, [&](const DeviceRecord* member) {
       return std::ranges::find(written, member) != written.end();
     });
-    last = configure(port, {.in_walk = true, .card_changed = card_changed});
+    bool change_failed = false;
+    last = configure(
+        port, {.in_walk = true, .card_changed = card_changed, .change_failed = &change_failed});
     if (IsWritten(last)) written.push_back(&port);
     if (IsWritten(last)) document.AskForReboot();  // its line asked for it
     if (!IsWritten(last) && last != kAdapterUnsupported) failure = last;
+    // A port that an unread one kept from writing said so, as each of its card's ports will.
+    if (change_failed && !UnreadCardPort(port)) failed.emplace(&port, last);
     return last;
   });
+  if (failure) SayFailedPorts(walked);
   // A change that found no port with the feature and fails for it says so.
   if (walked.visited == 0 && !walked.unread && walk.if_none != kOk) {
     return document.End(Report(Failure(walk.if_none, kNoAdapterWithFeatureText)));

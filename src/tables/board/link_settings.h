@@ -86,9 +86,12 @@ bool IsWritten(int result);
 // How a port's change is told: alone, in lines, in text and under -x alike; or as one port of a
 // walk over all ports, whose lines name the port and whose failure goes, under -x, to the walk's
 // one status. `card_changed`: an earlier port of the walk changed the board config of its card.
+// `change_failed`, if given, learns that the change was tried and failed, as a refusal of the port
+// before it is not.
 struct Telling {
   bool in_walk = false;
   bool card_changed = false;
+  bool* change_failed = nullptr;
 };
 inline constexpr Telling kToldAlone = {};
 // Tells the end of a port's change: the reboot notice for a written result, else `failure`, then
@@ -97,6 +100,8 @@ int TellSettingChange(const DeviceRecord& port, int result, const std::string& f
                       const char* in_force, const Telling& telling);
 
 using SettingVisitor = std::function<int(DeviceRecord& port, const Telling& telling)>;
+// Once a port's change failed, the later ports of its card are not changed, and each says so: the
+// card's board config holds what the ports' words say.
 // The result of the last port, unless that is good and an earlier port failed, or a port that could
 // not be read was named.
 int ConfigurePorts(const PortWalk& walk, const SettingVisitor& configure);
