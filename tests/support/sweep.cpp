@@ -58,6 +58,8 @@ constexpr char kCleanAnswer[] = "-> 0x0";
 // What else befalls a call that writes.
 constexpr char kDamage[] = "corrupt";
 constexpr const char* kWriteEffects[] = {"die", "die-after", "partial", kDamage};
+// The call that asks a target whether it is ready, among the other SCSI commands.
+constexpr char kScsiCall[] = "ZDSendScsiPassThruFC";
 // Calls that the sweep counts among the writes but that store no bytes on an adapter: the setter
 // edits the caller's NVRAM image, the reload restarts the firmware with what the adapter holds.
 // A write of theirs can be refused or cut short by a death, but not damaged or stored in part.
@@ -720,6 +722,16 @@ std::string SuccessText(const Outcome& clean) {
 
 std::string PortNamed(const std::string& sentence);
 
+// What a change says of a target that did not answer its ready check.
+constexpr char kOfflineTarget[] = ") is offline!";
+
+// A target that does not answer its ready check is offline, a state: a change of several targets
+// says so, passes over it and fails nothing.
+bool PassedOverAnOfflineTarget(const InjectedFault& fault, const Outcome& run) {
+  return fault.call == kScsiCall && run.result == 0 &&
+         run.out.find(kOfflineTarget) != std::string::npos;
+}
+
 struct Judged {
   const InjectedFault& fault;
   const Outcome& run;
@@ -770,9 +782,11 @@ std::string BrokenRule(const Judged& judged) {
       said.find(closing) != std::string::npos) {
     return "failed, but says \"" + closing + "\" after a damaged write";
   }
+  const bool passed_over_offline = PassedOverAnOfflineTarget(judged.fault, judged.run);
   // A failed run over several virtual ports or targets leaves each as it started or as the clean
-  // run left it, in its list or its line of the property files.
-  if (failed) {
+  // run left it, in its list or its line of the property files; so does a run that passed over
+  // an offline target.
+  if (failed || passed_over_offline) {
     std::erase_if(foreign, [&](const std::string& path) {
       const auto each = IsVirtualPortList(path) ? EachVirtualPortAsItStartedOrAsLeftClean
                         : IsPropertyFile(path)  ? EachPropertyAsItStartedOrAsLeftClean
@@ -781,7 +795,9 @@ std::string BrokenRule(const Judged& judged) {
     });
   }
   if (foreign.empty()) {
-    return failed ? "" : "ends as a success, but left undone what a clean run writes";
+    return failed || passed_over_offline
+               ? ""
+               : "ends as a success, but left undone what a clean run writes";
   }
   const std::string adapters = (Box() / "sim").string() + "/";
   const bool adapters_only = std::ranges::all_of(
@@ -1400,8 +1416,6 @@ namespace {
 
 // The call whose failure leaves a port unopened.
 constexpr char kOpenCall[] = "ZDOpenDevice";
-// The call that asks a target whether it is ready, among the other SCSI commands.
-constexpr char kScsiCall[] = "ZDSendScsiPassThruFC";
 // A world wide name of zeros, as the lists and the reports print it.
 constexpr std::string_view kZeroNames[] = {"0000000000000000", "00:00:00:00:00:00:00:00",
                                            "00-00-00-00-00-00-00-00"};
@@ -1857,9 +1871,14 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
         const Speaker speaker = menus                ? Speaker::kWholeRun
                                 : options.over_ports ? Speaker::kEachPort
                                                      : Speaker::kNamedPorts;
-        add(fell_back ? UntrueInForce(run, WithoutCopies(before), WithoutCopies(clean_in_force),
-                                      WithoutCopies(after), speaker)
-                      : UntrueInForce(run, before, clean_in_force, after, speaker));
+        // A run that passed over an offline target left its line of the property files as it
+        // started, which BrokenRule holds each property to; the rest is as the clean run left it.
+        const auto held = [&](InForce facts) {
+          if (fell_back) facts = WithoutCopies(facts);
+          if (PassedOverAnOfflineTarget(fault, run)) facts.erase(kAliases);
+          return facts;
+        };
+        add(UntrueInForce(run, held(before), held(clean_in_force), held(after), speaker));
       }
     }
     if (!rule.empty()) findings.push_back({name, faulty_run.Rule(), rule, said});
