@@ -314,6 +314,8 @@ int CoreReinitializeDevices() {
 }
 
 int OSSUpdateCoreDevices() {
+  // As at start-up: nothing is discovered on core settings that another user could have chosen.
+  if (CoreGetSettingsRefusal()) return -1;
   RunHooks(HookEvent::kFabricRescan);
   return 0;
 }

@@ -134,6 +134,23 @@ const std::map<std::string, const char*> kSucceedWithoutSettings = {
     {"KAVU_UpdateAdapterMpiCfgFromDatFile", kNoPort},
 };
 
+// The exports that still call a port after a refused start, and why.
+const std::map<std::string, const char*> kCallsAPortWithoutSettings = {
+    {"KAVU_GetPersistentDeviceList",
+     "reads the driver's option store, which asks the driver of the first port for its module"},
+};
+
+// The device calls of the last run but loading and releasing the libraries and asking their
+// version, which call no port.
+std::vector<std::string> PortCalls() {
+  std::vector<std::string> calls = DeviceCalls();
+  std::erase_if(calls, [](const std::string& call) {
+    return call.starts_with("HBA_LoadLibrary") || call.starts_with("HBA_FreeLibrary") ||
+           call.starts_with("ZDGetVersion");
+  });
+  return calls;
+}
+
 constexpr char kAgentFile[] = "/etc/agent.properties";
 constexpr char kPlanted[] = "planted";
 constexpr char kRefusal[] =
@@ -194,7 +211,11 @@ TEST(RefusedCoreSettings, LeaveEveryExportWithoutAPortAndFailed) {
   for (const Call& call : kEveryExport) {
     SCOPED_TRACE(call.name);
     called_names.insert(call.name);
+    ForgetDeviceCalls();
     const Called called = CallInAProcess(call);
+    if (!kCallsAPortWithoutSettings.contains(call.name)) {
+      EXPECT_THAT(PortCalls(), testing::IsEmpty()) << "no port was discovered, and none is called";
+    }
     ASSERT_EQ(called.signal, 0) << called.said;
     EXPECT_EQ(called.started, 1) << called.said;
     EXPECT_EQ(Occurrences(called.said, kRefusal), 1u) << called.said;
