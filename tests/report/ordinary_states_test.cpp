@@ -42,5 +42,40 @@ TEST(OrdinaryStates, APortWithoutFabricFailsNoCommand) {
   }
 }
 
+// The monitors show a target that did not answer its ready check in its state, in place of
+// counters that were never read, and fail nothing for it.
+TEST(OrdinaryStates, AnOfflineTargetHasItsStateInPlaceOfCountersInTheMonitors) {
+  struct MonitorCase {
+    const char* line;
+    const char* shows;    // a line of the text form, or null where the text shows no target
+    const char* state;    // what gives the target's state in the XML form
+    const char* counter;  // a counter that it must not show there
+  };
+  const MonitorCase cases[] = {
+      {"-ls 0 AP 1", "50:06:01:68:b0:00:00:01 Offline",
+       "string(//LinkStatus[@PortName='Device(50:06:01:68:b0:00:00:01)']/@DeviceStatus)",
+       "count(//LinkStatus[@PortName='Device(50:06:01:68:b0:00:00:01)']/@LinkFailure)"},
+      {"-scm 0 --stats AP 1", nullptr,
+       "string(//Target[PortName='50:06:01:68:b0:00:00:01']/DeviceStatus)",
+       "count(//Target[PortName='50:06:01:68:b0:00:00:01']/LinkFailure)"},
+      {"-scm 0 --tgtstats AP 1", "Status     : Offline",
+       "string(//Target[PortName='50:06:01:68:b0:00:00:01']/DeviceStatus)",
+       "count(//Target[PortName='50:06:01:68:b0:00:00:01']/LinkFailure)"},
+  };
+  UseMachine("lab");
+  constexpr char kNotReady[] = "ZDSendScsiPassThruFC port=0 nth=1 status=0x20000075";
+  for (const auto& [line, shows, state, counter] : cases) {
+    const Outcome text = RunHostFaulted(line, kNotReady);
+    EXPECT_EQ(text.result, 0) << line << text;
+    if (shows) {
+      EXPECT_TRUE(text.HasLine(shows)) << line << text;
+    }
+    const Outcome xml = RunHostFaulted(std::string(line) + " -x", kNotReady);
+    EXPECT_EQ(xml.result, 0) << line << xml;
+    EXPECT_EQ(XPath(xml.out, state), "Offline") << line << xml;
+    EXPECT_EQ(XPath(xml.out, counter), "0") << line << xml;
+  }
+}
+
 }  // namespace
 }  // namespace kavu::test

@@ -135,6 +135,7 @@ void PrintSection(const char* title, const ScmrStatisticsEntry& entry, Form form
 // What follows the lines that name a port or a target.
 void PrintBody(const ScmrStatisticsEntry& entry, size_t rule, Form mitigation, Form notifications) {
   vumoPrint("Time       : %s", entry.time.c_str());
+  if (entry.state) vumoPrint("Status     : %s", entry.state);
   PrintRule(rule);
   if (entry.status == kOk) {
     PrintSection("Congestion Mitigation", entry, mitigation);
@@ -179,6 +180,7 @@ void EmitEntry(const ScmrStatisticsEntry& entry) {
   const xml::Tag tag(initiator ? "Initiator" : "Target", kOuter);
   xml::Leaf(initiator ? kOuter : kInner, "PortName", ColonHex(entry.wwpn));
   xml::Leaf(kInner, "TimeStamp", entry.time);
+  if (entry.state) return xml::Leaf(kInner, "DeviceStatus", entry.state);
   const Form form = initiator ? Form(kPortMitigation) : kTargetXml;
   ForEachNamed(form, &Names::element, [&](const char* name, size_t counter) {
     xml::Leaf(kInner, name, std::to_string(static_cast<int64_t>(entry.counters[counter])));
@@ -227,6 +229,7 @@ void PrintSANCongestionStats(DeviceRecord& port, const ScmrStatisticsList& list)
     vumoPrint("%s: %s", entry.is_initiator() ? "Initiator" : "Device",
               ColonHex(entry.wwpn).c_str());
     vumoPrint("Time: %s", entry.time.c_str());
+    if (entry.state) vumoPrint("Status: %s", entry.state);
     PrintRule(kEntryRuleWidth);
     if (entry.status == kOk) {
       PrintCounters(entry, entry.is_initiator() ? Form(kPortV1) : kTargetV1, &Names::screen_v1);
@@ -241,7 +244,7 @@ int XML_EmitSANCongestionV2StatsResult(const DeviceRecord& port, const ScmrStati
                                        xml::Framing framing) {
   const xml::PortDocument document(&port, framing);
   for (const ScmrStatisticsEntry& entry : list) {
-    if (entry.status == kOk) EmitEntry(entry);
+    if (entry.status == kOk || entry.state) EmitEntry(entry);
   }
   return kOk;
 }

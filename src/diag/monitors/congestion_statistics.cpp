@@ -17,6 +17,7 @@
 #include "inventory/capabilities.h"
 #include "inventory/port_status.h"
 #include "report/port_walk.h"
+#include "report/target_text.h"
 #include "xml/writer.h"
 #include "zdm/congestion_control.h"
 
@@ -110,6 +111,7 @@ ScmrStatisticsList Read(DeviceRecord& port, const Generation& calls, const std::
       MarkIf(calls.read_target(port, entry), kCongestionReadFailed, entry);
     } else {
       MarkIf(AbsentTargetText(target), kCongestionTargetAbsent, entry);
+      entry.state = TargetStateText(target);
     }
   }
   return list;

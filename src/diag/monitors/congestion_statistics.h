@@ -21,6 +21,8 @@ struct ScmrStatisticsEntry {
   zdm::CongestionStatistics counters{};
   int status = 0;  // unless 0, the counters mean nothing and the text says why
   std::string status_text;
+  // Of a target that is not online, "Offline": a state, shown in place of counters never read.
+  const char* state = nullptr;
   std::string time;
 
   bool is_initiator() const;

@@ -78,6 +78,7 @@ void PrintFCoELinkStatHeader() {
 void PrintRow(const LinkStatusEntry& entry, Counters counters, std::span<const int> widths) {
   if (entry.unread()) return vumoDiagnosticsPrint("%s\n", entry.status_text.c_str());
   std::string row = ColonHex(entry.wwpn);
+  if (entry.state) return vumoDiagnosticsPrint("%s %s\n", row.c_str(), entry.state);
   for (size_t column = 0; column < counters.size(); ++column) {
     row += Format(" %*u", widths[column], entry.counters.*counters[column].value);
   }
@@ -91,7 +92,9 @@ int Emit(const DeviceRecord& port, const LinkStatusList& list, xml::Framing fram
     if (entry.unread()) continue;
     xml::Element element("LinkStatus");
     element.AddFormatted("PortName", "%s(%s)", entry.type.c_str(), ColonHex(entry.wwpn).c_str());
+    if (entry.state) element.Add("DeviceStatus", entry.state);
     for (const Counter& counter : fcoe&& entry.is_port() ? Counters(kFcoeCounters) : kFcCounters) {
+      if (entry.state) break;
       if (!counter.attribute) continue;
       const uint32_t count = entry.counters.*counter.value;
       element.Add(counter.attribute,
@@ -107,7 +110,8 @@ enum class Entries { kPort, kTargets, kAll };
 std::string CsvRows(const LinkStatusList& list, Entries wanted, Counters counters) {
   std::string rows;
   for (const LinkStatusEntry& entry : list) {
-    if (entry.unread() || wanted == (entry.is_port() ? Entries::kTargets : Entries::kPort))
+    if (entry.unread() || entry.state ||
+        wanted == (entry.is_port() ? Entries::kTargets : Entries::kPort))
       continue;
     rows += entry.time + "," + ColonHex(entry.wwpn);
     for (const Counter& counter : counters) rows += Format(",%u", entry.counters.*counter.value);

@@ -17,6 +17,7 @@
 #include "inventory/records.h"
 #include "inventory/versions.h"
 #include "report/outcome.h"
+#include "report/target_text.h"
 #include "zdm/status.h"
 
 namespace kavu {
@@ -101,6 +102,7 @@ LinkStatusEntry ReadTarget(const DeviceRecord& port, const TargetRecord& target,
     entry.result = kLinkTargetAbsent;
     entry.type = kAbsentTargetKind;
     entry.message = AbsentTargetText(target);
+    entry.state = TargetStateText(target);
   } else if (const zdm::Status status =
                  ZDGetPortStatisticsFC(port.handle, 0, &address, &entry.counters)) {
     entry.status = LinkState::kTargetUnread;

@@ -32,6 +32,8 @@ struct LinkStatusEntry {
   Wwn wwnn{};
   Wwn wwpn{};
   std::string type;
+  // Of a target that is not online, "Offline": a state, shown in place of counters never read.
+  const char* state = nullptr;
   zdm::Statistics counters{};
   int result = 0;
   std::string message;
