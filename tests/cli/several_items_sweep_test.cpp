@@ -11,6 +11,7 @@
 #include <numeric>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "command/operation.h"
 #include "factory/factory_test.h"
 #include "frame/bytes.h"
+#include "frame/status.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "support/forms.h"
@@ -192,12 +194,13 @@ const FormLines kFormLines[] = {
     {Word("-a"), {}, "one port's authentication"},
     {{"-b"},
      {{kTwoZolts, "-b all new.bin", true, ZoltImage},
-      {kTwoZolts, "-b 0 new.bin --ports", true, ZoltImage}}},
+      {{kTwoZolts, "lab"}, "-b 0 new.bin --ports", true, ZoltImage}}},
     {{"-bbcr", kBbcrInfo},
      {{kTwoZolts, "-bbcr all --info"}, {kTwoZolts, "-bbcr 0 --info --ports"}}},
     {{"-bbcr", kBbcrEnable},
-     {{kTwoZolts, "-bbcr all --enable 8", true}, {kTwoZolts, "-bbcr 0 --enable 8 --ports", true}}},
-    {{"-bbcr", kBbcrDisable}, {{kTwoZolts, "-bbcr all --disable 0", true}}},
+     {{{kTwoZolts, "lab"}, "-bbcr all --enable 8", true},
+      {{kTwoZolts, "lab"}, "-bbcr 0 --enable 8 --ports", true}}},
+    {{"-bbcr", kBbcrDisable}, {{{kTwoZolts, "lab"}, "-bbcr all --disable 0", true}}},
     {{"-bbcr", kBbcrStatistics}, {}, kRefusesAll},
     {{"-c"}, {{"lab", "-c all"}}},
     {{"-cna", kCnaUpdateConfig},
@@ -208,7 +211,7 @@ const FormLines kFormLines[] = {
     {{"-dm", kDmiDetails}, {{"lab", "-dm all details"}}},
     {{"-dm", kDmiSave}, {}, kRefusesAll},
     {{"-dport", kDPortInfo}, {{kTwoZolts, "-dport 0 --info --ports"}}},
-    {{"-dport", kDPortEnable}, {{kTwoZolts, "-dport 0 --enable --ports", true}}},
+    {{"-dport", kDPortEnable}, {{{kTwoZolts, "lab"}, "-dport 0 --enable --ports", true}}},
     {Word("-dport"), {}, "one port's diagnostic test, or the card's ports as the lines above"},
     {{"-e", kBiosBootShow}, {{kTwoZolts, "-e all view"}}},
     {{"-e", kBootShow}, {{"lab", "-e all view --uefi"}}},
@@ -224,7 +227,7 @@ const FormLines kFormLines[] = {
      {{kTwoZoltsAt16G, "-fec all --disable", true},
       {kTwoZoltsAt16G, "-fec 0 --disable --ports", true}}},
     {{"-fec", kFecStatistics}, {}, kRefusesAll},
-    {{"-fec", kFecClear}, {{kTwoZoltsAt16G, "-fec all --clear", true}}},
+    {{"-fec", kFecClear}, {{{kTwoZoltsAt16G, "lab"}, "-fec all --clear", true}}},
     {Word("-fg"), {}, "one port's fabric"},
     {Word("-fs"), {}, "one port's switch"},
     {Word("-ftr"), {}, "a route to one target"},
@@ -246,23 +249,25 @@ const FormLines kFormLines[] = {
     {Word("-lcb"), {}, "one port's beacon"},
     {{"-ls"}, {}, kRefusesAll},
     {Word("-lunqos"), {}, "one target's LUNs"},
-    {Word("-m"), {{"lab", "-m 0 select all", true, BoundTargets, {}, false, "0"}}},
+    {Word("-m"),
+     {{{"lab", "legacy", "converged"}, "-m 0 select all", true, BoundTargets, {}, false, "0"}}},
     {Word("-mbiv"), {}, "one adapter's image sets"},
     {Word("-mpidump"), {}, kRefusesAll},
     {{"-n"},
      {{kTwoZolts, "-n all FR 1024", true},
-      {kTwoZolts, "-n all default", true},
-      {"lab", "-n all FR 1024", true}}},
+      {{kTwoZolts, "lab", "converged"}, "-n all default", true},
+      {{"lab", "legacy", "converged"}, "-n all FR 1024", true}}},
     {{"-p", kNone, &S::bViewPersistentBinding}, {{"lab", "-p all view", false, BoundTargets}}},
-    {{"-p", kNone, &S::bAutoSetPersistentBinding}, {{"lab", "-p all bind all", true}}},
+    {{"-p", kNone, &S::bAutoSetPersistentBinding},
+     {{{"lab", "legacy", "converged"}, "-p all bind all", true}}},
     {{"-p", kNone, &S::bRemovePersistentBinding},
-     {{"lab", "-p all unbind all", true, BoundTargets}}},
+     {{{"lab", "legacy", "converged"}, "-p all unbind all", true, BoundTargets}}},
     {Word("-p"), {}, "one port's binding of one target"},
     {Word("-pa"), {}, "one port's alias"},
     {{"-pc", kPersonalityShow}, {{"converged", "-pc all --info"}}},
     {{"-pc", kPersonalityFc}, {{"converged", "-pc all --type fc", true}}},
     {{"-pc", kPersonalityCna}, {{"converged", "-pc all --type cna", true, FcPersonality}}},
-    {{"-pcl", kPepConfigUpdate}, {{kTwoZolts, "-pcl all pep.dat", true, PepTable}}},
+    {{"-pcl", kPepConfigUpdate}, {{{kTwoZolts, "lab"}, "-pcl all pep.dat", true, PepTable}}},
     {{"-pcl", kPepConfigVersion}, {}, kRefusesAll},
     {Word("-pcl"), {}, "one port's table saved"},
     {Word("-pl"), {}, "one target's LUN names"},
@@ -271,8 +276,8 @@ const FormLines kFormLines[] = {
     {Word("-qos"), {}, "one port's virtual ports, which no branch runs"},
     {{"-r"}, {{kTwoZolts, "-r all port0.dat", true, SavedParameters}}},
     {Word("-rdp"), {}, "one port's diagnostic parameters"},
-    {{"-scm", kScmDisable}, {{kTwoZolts, "-scm 0 --disable --ports", true}}},
-    {{"-scm", kScmProfile}, {{kTwoZolts, "-scm 0 --profile AC 2 --ports", true}}},
+    {{"-scm", kScmDisable}, {{{kTwoZolts, "lab"}, "-scm 0 --disable --ports", true}}},
+    {{"-scm", kScmProfile}, {{{kTwoZolts, "lab"}, "-scm 0 --profile AC 2 --ports", true}}},
     {{"-scm", kScmMonitor}, {{kTwoZolts, "-scm all --mon --Period 1 --Interval 1"}}},
     {{"-scm", kScmCheck}, {}, kRefusesAll},
     {{"-scm", kScmConfig}, {}, kRefusesAll},
@@ -291,11 +296,14 @@ const FormLines kFormLines[] = {
      {},
      "the firmware cannot be read back: the status report of --info status"},
     {Word("-sfpupdate"), {}, "one port's transceiver"},
-    {{"-sp", kSerdesTableUpdate}, {{kTwoZolts, "-sp all table.dat", true, SavedBoardConfig}}},
+    {{"-sp", kSerdesTableUpdate},
+     {{{kTwoZolts, "lab"}, "-sp all table.dat", true, SavedBoardConfig}}},
     {Word("-sp"), {}, "one port's table saved or shown"},
     {{"-ss", kSmartSanInfo}, {{"lab", "-ss all --info"}}},
-    {{"-ss", kSmartSanEnable}, {{kTwoZolts, "-ss all --enable", true}}},
-    {{"-ss", kSmartSanDisable}, {{kTwoZolts, "-ss all --disable", true, SmartSanOn}}},
+    {{"-ss", kSmartSanEnable},
+     {{{kTwoZolts, "lab", "legacy", "converged"}, "-ss all --enable", true}}},
+    {{"-ss", kSmartSanDisable},
+     {{{kTwoZolts, "lab", "legacy", "converged"}, "-ss all --disable", true, SmartSanOn}}},
     {{"-t"}, {{"lab", "-t all"}, {"lab", "-t 1", false, nullptr, {}, false, "1"}}},
     {{"-tb"}, {}, kRefusesAll},
     {{"-tm", kTemperatureInfo}, {}, kRefusesAll},
@@ -304,30 +312,38 @@ const FormLines kFormLines[] = {
     {{"-tr", kTemperatureInfo}, {}, kRefusesAll},
     {{"-tr", kTemperatureMonitor}, {}, kRefusesAll},
     {Word("-trace"), {}, "one port's trace"},
-    {{"-u", kPreloadTableUpdate}, {{kTwoZolts, "-u all table.dat", true, SavedPreload}}},
+    {{"-u", kPreloadTableUpdate},
+     {{{kTwoZolts, "lab", "converged"}, "-u all table.dat", true, SavedPreload}}},
     {Word("-u"), {}, "one port's table saved or shown"},
     {Word("-v"), {}, "the library's version"},
     {Word("-vp"),
-     {{"lab", "-vp 0 create auto 2", true, nullptr, {}, false, "0"},
+     {{{"lab", "converged", kTwoZolts}, "-vp 0 create auto 2", true, nullptr, {}, false, "0"},
       {"lab", "-vp 0 list all", false, TwoVirtualPorts, {}, false, "0"},
-      {"lab", "-vp 0 delete all", true, TwoVirtualPorts, {}, false, "0"}}},
+      {{"lab", "converged", kTwoZolts},
+       "-vp 0 delete all",
+       true,
+       TwoVirtualPorts,
+       {},
+       false,
+       "0"}}},
     {{"-z"}, {{"lab", "-z all"}, {"lab", "-z 1", false, nullptr, {}, false, "1"}}},
     // The factory's words.
-    {Factory("--brc", kFactoryRepairBootCode), {{"converged", "-vfaboem all --brc", true}}},
+    {Factory("--brc", kFactoryRepairBootCode),
+     {{{"converged", "lab", kTwoZolts}, "-vfaboem all --brc", true}}},
     {Factory("--rfe", kFactoryEraseRegion),
      {{"converged", "-vfaboem all --rfe 0xBA 243", true},
       {kTwoZolts, "-vfaboem all --rfe 0x124", true}}},
     {Factory("--rfl", kFactoryLoadRegion),
-     {{kTwoZolts, "-vfaboem all --rfl 0xBA board.bin -zolt", true, SavedRawRegion}}},
+     {{{kTwoZolts, "lab"}, "-vfaboem all --rfl 0xBA board.bin -zolt", true, SavedRawRegion}}},
     {Factory("--rfd", kFactorySaveRegion),
      {{kTwoZolts, "-vfaboem all --rfd 0xBA board.bin", true}}},
     {Factory("--efd", kFactorySaveRegion), {}, "the whole flash of each card: as --rfd"},
     {Factory("--fbs", kFactorySaveFcBoardConfig),
      {{kTwoZolts, "-vfaboem all --fbs fbc.bin", true}}},
     {Factory("--nvl", kFactoryLoadFcNvram),
-     {{kTwoZolts, "-vfaboem all --nvl port0.dat -zolt", true, SavedParameters}}},
+     {{{kTwoZolts, "lab"}, "-vfaboem all --nvl port0.dat -zolt", true, SavedParameters}}},
     {Factory("--ufc", kFactoryUpdateConfig),
-     {{kTwoZolts, "-vfaboem all --ufc new.bin -zolt", true, ZoltImage, {}, true}}},
+     {{{kTwoZolts, "lab"}, "-vfaboem all --ufc new.bin -zolt", true, ZoltImage, {}, true}}},
     {Factory("--dre", kFactoryEraseIscsiDriverRegion),
      {{kTwoR7Ns, "-vfaboem all --dre -r7n", true}}},
     {Factory("--cie", kFactoryEraseCrbInit),
@@ -352,14 +368,14 @@ const FormLines kFormLines[] = {
     {Factory("--fal", kFactoryLoadPreloadTable),
      {{kTwoFennos, "-vfaboem all --fal table.dat -fnn", true, SavedPreload}}},
     {Factory("--fjl", kFactoryLoadPreloadJumpArea),
-     {{kTwoFennos, "-vfaboem all --fjl in.dat -fnn", true, JumpTable},
-      {kTwoZolts, "-vfaboem all --fjl in.dat -zolt", true, JumpTable}}},
+     {{{kTwoFennos, "lab"}, "-vfaboem all --fjl in.dat -fnn", true, JumpTable},
+      {{kTwoZolts, "lab"}, "-vfaboem all --fjl in.dat -zolt", true, JumpTable}}},
     {Factory("--fcl", kFactoryLoadFeatureConfig),
      {{kTwoKesras, "-vfaboem all --fcl in.dat -ksr", true, FeatureConfig}}},
     {Factory("--fbl", kFactoryLoadFcBoardConfig),
      {{kTwoFennos, "-vfaboem all --fbl table.dat -fnn", true, SavedBoardConfig, kPlainLines}}},
     {Factory("--fll", kFactoryLoadFlashLayout),
-     {{kTwoZolts, "-vfaboem all --fll in.dat -zolt", true, FlashLayout},
+     {{{kTwoZolts, "lab"}, "-vfaboem all --fll in.dat -zolt", true, FlashLayout},
       {kTwoR7Ns, "-vfaboem all --fll in.dat -r7n", true, FlashLayout}}},
     {Factory("--ecl", kFactoryLoadEportParameters),
      {{kTwoPavons, "-vfaboem all --ecl in.dat -pvn", true, KesraEPortParameters}}},
@@ -368,7 +384,7 @@ const FormLines kFormLines[] = {
     {Factory("--lac", kFactoryLoadActiveConfig),
      {{kTwoPavons, "-vfaboem all --lac in.dat -pvn", true, ConfigArea}}},
     {Factory("--sil", kFactoryLoadImage),
-     {{kTwoZolts, "-vfaboem all --sil new.bin -zolt", true, ZoltImage, {}, true}}},
+     {{{kTwoZolts, "lab"}, "-vfaboem all --sil new.bin -zolt", true, ZoltImage, {}, true}}},
     {Factory("--rsl", kFactoryLoadResetSequence),
      {{kTwoKesras, "-vfaboem all --rsl in.dat -ksr", true, BinaryRegion, kPlainLines}}},
     {Factory("--uil", kFactoryLoadUserInfo),
@@ -390,11 +406,11 @@ const FormLines kFormLines[] = {
     {Factory("--srl", kFactoryLoadSoftRom),
      {{kTwoSoftRomBoards, "-vfaboem all --srl in.dat -ksr", true, SoftRomBoard, kPlainLines}}},
     {Factory("--pcl", kFactoryLoadPepBoardConfig),
-     {{kTwoZolts, "-vfaboem all --pcl pep.dat -zolt", true, PepTable}}},
+     {{{kTwoZolts, "lab"}, "-vfaboem all --pcl pep.dat -zolt", true, PepTable}}},
     {Factory("--pcld", kFactoryLoadPepBoardConfigDirect),
      {{kTwoFennos, "-vfaboem all --pcld PEP27BC.dat -fnn", true, FennoPepPayload}}},
     {Factory("--pol", kFactoryLoadPepSoftRom),
-     {{kTwoZolts, "-vfaboem all --pol in.dat -zolt", true, BinaryRegion, kPlainLines}}},
+     {{{kTwoZolts, "lab"}, "-vfaboem all --pol in.dat -zolt", true, BinaryRegion, kPlainLines}}},
     {Factory("--ifc", kFactoryPopulateIfcb), {}, kDoesNothing},
     {Factory("--fwps", kFactoryFwps), {}, kDoesNothing},
     {Factory("--nvfs", kFactorySaveFlashNvram), {}, kDoesNothing},
@@ -483,63 +499,6 @@ TEST(EveryCommandForm, IsSweptOverSeveralItemsOrSaysWhyNot) {
   }
 }
 
-// Each export over all ports is swept by the command line that calls it, or says why it is not.
-struct ExportLine {
-  std::string_view name;
-  std::string_view swept_as;
-};
-constexpr ExportLine kExportLines[] = {
-    {"KAVU_AutoConfigureTargetPersistentBindingAllHBAs", "-p all bind all"},
-    {"KAVU_DisplayAllHBAGeneralInfo", "-i all"},
-    {"KAVU_DisplayAllHBAParamsInfo", "-c all"},
-    {"KAVU_DisplayAllHBATargetInfo", "-t all"},
-    {"KAVU_DisplayAllInformation", "-z all"},
-    {"KAVU_DisplayDMIDetailsAllHBAs", "-dm all details"},
-    {"KAVU_DisplayDMIGenAllHBAs", "-dm all general"},
-    {"KAVU_DoRawNVRAMUpdateAll", "-r all port0.dat"},
-    {"KAVU_GetAllHBAsVPDData", "-i all vpd"},
-    {"KAVU_LoadHBAParametersFromTemplateFileAllHBAs", ""},
-    {"KAVU_RestoreNVRAMDefaultAllHBAs", "-n all default"},
-    {"KAVU_SaveAllHBAsNVRAMToFile", ""},
-    {"KAVU_SetFCTargetLinkSpeedAllTargetsAllHBAs", "-q all -targets 8"},
-    {"KAVU_UnbindAllTargetsAllHBAs", "-p all unbind all"},
-    {"KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile", ""},
-    {"KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs", "-sp all table.dat"},
-    {"KAVU_UpdateFWPreloadTableFromFileToAllHBAs", "-u all table.dat"},
-    {"KAVU_UpdateFlashWizardAllHBAs", ""},
-    {"KAVU_UpdateOptionROMAllHBAs", "-b all new.bin"},
-    {"KAVU_UpdatePEPBoardConfigFromFileToAllHBAs", "-pcl all pep.dat"},
-    {"KAVU_ViewAllAdaptersAllBootDevices", "-e all view"},
-    {"KAVU_XML_EmitAllHBAsVPDData", "-i all vpd -x"},
-};
-
-bool IsSweptLine(std::string_view swept_as) {
-  const std::string_view line = swept_as.substr(0, swept_as.find(" -x"));
-  return std::ranges::any_of(kFormLines, [&](const FormLines& row) {
-    return std::ranges::any_of(row.lines, [&](const ItemLine& item) { return item.line == line; });
-  });
-}
-
-TEST(EveryExportOverAllPorts, IsSweptAsALineOrAwaitsOne) {
-  std::set<std::string> listed;
-  std::string awaiting;
-  for (const ExportLine& entry : kExportLines) {
-    listed.insert(std::string(entry.name));
-    if (entry.swept_as.empty()) {
-      awaiting += " " + std::string(entry.name);
-    } else {
-      EXPECT_TRUE(IsSweptLine(entry.swept_as)) << entry.name << ": no line " << entry.swept_as;
-    }
-  }
-  for (const std::string& name : ExportsOverAllPorts()) {
-    EXPECT_TRUE(listed.contains(name)) << name << " walks all ports, but has no line";
-  }
-  for (const std::string& name : listed) {
-    EXPECT_TRUE(ExportsOverAllPorts().contains(name)) << name << " is no export over all ports";
-  }
-  if (!awaiting.empty()) GTEST_SKIP() << "exports with no command line, not yet swept:" << awaiting;
-}
-
 // A command that refuses all still does, and says so; once it takes all, it needs a line above.
 TEST(EveryCommandWord, ThatRefusesAllSaysSo) {
   std::vector<Finding> findings;
@@ -605,6 +564,143 @@ TEST_P(EveryLineOverSeveralItems, NamesWhatFailedAndEndsWithIt) {
                                                           .shard = swept.share,
                                                           .shards = kShares}),
                  kAwaitingFix);
+}
+
+// The machines of the sweep. A line is swept on each of them where its clean run acts (ends 0, or
+// 201 for a change that takes effect after a reboot); where it refuses, the refusal is the reason
+// that it is not.
+const char* const kEveryMachine[] = {"lab", "legacy", "converged", kTwoZolts};
+
+// The machines where a line acts but is not swept yet, as the sweep's time allows: the reports
+// on other machines than their first, and the factory's runs on the converged machine's one-port
+// cards, whose families the lines above sweep on two cards of two ports.
+constexpr std::string_view kSweepTime = "not yet swept there, as the sweep's time allows";
+struct NotYetOn {
+  std::string_view line;
+  Machines machines;
+  std::string_view why = kSweepTime;
+};
+const NotYetOn kNotYetSweptOn[] = {
+    // The judge takes the last line of a clean run for its closing words, which a damaged run may
+    // not print: this one is the refusal of a port that the file does not fit, named by its WWPN.
+    {"-r all port0.dat", "lab", "its clean run there ends with another port's refusal"},
+    {"-bbcr 0 --info --ports", "lab"},
+    {"-bbcr all --info", "lab"},
+    {"-c all", {"legacy", "converged", kTwoZolts}},
+    {"-dm all details", {"converged", kTwoZolts}},
+    {"-dm all general", {"converged", kTwoZolts}},
+    {"-dport 0 --info --ports", "lab"},
+    {"-e all view --uefi", {"legacy", "converged", kTwoZolts}},
+    {"-e all view", {"lab", "legacy", "converged"}},
+    {"-fec 0 --info --ports", {"lab", kTwoZolts}},
+    {"-fec all --clear", kTwoZolts},
+    {"-fec all --info", {"lab", "legacy", "converged", kTwoZolts}},
+    {"-g", {"legacy", "converged", kTwoZolts}},
+    {"-i all flash", {"legacy", "converged", kTwoZolts}},
+    {"-i all pci", {"legacy", "converged", kTwoZolts}},
+    {"-i all rclock", "lab"},
+    {"-i all sfp", {"legacy", "converged", kTwoZolts}},
+    {"-i all vpd", {"legacy", "converged", kTwoZolts}},
+    {"-i all", {"legacy", "converged", kTwoZolts}},
+    {"-l 0", {"legacy", "converged"}},
+    {"-p all view", {"legacy", "converged", kTwoZolts}},
+    {"-pc all --info", {"lab", "legacy", kTwoZolts}},
+    {"-q all", "converged"},
+    {"-scm all --mon --Period 1 --Interval 1", {"lab", "legacy", "converged"}},
+    {"-sd all", {"legacy", "converged", kTwoZolts}},
+    {"-sfp all --info status", {"legacy", "converged", kTwoZolts}},
+    {"-sfp all --info version", {"legacy", "converged", kTwoZolts}},
+    {"-ss all --info", {"legacy", "converged", kTwoZolts}},
+    {"-t 1", {"legacy", "converged"}},
+    {"-t all", {"legacy", "converged"}},
+    {"-tp all", {"legacy", "converged", kTwoZolts}},
+    {"-vfaboem all --bse 243 -ksr", "converged"},
+    {"-vfaboem all --cfs cfg.dat -ksr", "converged"},
+    {"-vfaboem all --cie 243 -ksr", "converged"},
+    {"-vfaboem all --dre -r7n", "converged"},
+    {"-vfaboem all --dxl in.dat -r7n", "converged"},
+    {"-vfaboem all --ecl in.dat -pvn", "converged"},
+    {"-vfaboem all --fcl in.dat -ksr", "converged"},
+    {"-vfaboem all --fefwl in.bin -ksr", "converged"},
+    {"-vfaboem all --fll in.dat -r7n", "converged"},
+    {"-vfaboem all --fns fn.dat -ksr", "converged"},
+    {"-vfaboem all --ibe 243 -ksr", "converged"},
+    {"-vfaboem all --ipl in.dat -r7n", "converged"},
+    {"-vfaboem all --lac in.dat -pvn", "converged"},
+    {"-vfaboem all --ldc in.dat -r7n", "converged"},
+    {"-vfaboem all --mtl in.dat -ksr", "converged"},
+    {"-vfaboem all --nvs nv.dat -ksr", "converged"},
+    {"-vfaboem all --pbe 243 -ksr", "converged"},
+    {"-vfaboem all --rsl in.dat -ksr", "converged"},
+    {"-vfaboem all --uil in.dat -pvn", "converged"},
+    {"-vp 0 list all", {"converged", kTwoZolts}},
+    {"-z 1", {"legacy", "converged", kTwoZolts}},
+    {"-z all", {"legacy", "converged", kTwoZolts}},
+};
+
+bool Names(const Machines& machines, std::string_view machine) {
+  return std::ranges::any_of(machines.names, [&](const char* name) { return name == machine; });
+}
+
+// A line, by its words, on a machine that none of its rows names.
+struct Elsewhere {
+  const ItemLine* line;
+  const char* machine;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Elsewhere& elsewhere) {
+  return stream << elsewhere.machine << ": " << elsewhere.line->line;
+}
+
+std::vector<Elsewhere> Elsewheres() {
+  std::map<std::string, std::vector<const ItemLine*>> by_words;
+  for (const FormLines& row : kFormLines) {
+    for (const ItemLine& line : row.lines) by_words[line.line].push_back(&line);
+  }
+  std::vector<Elsewhere> pairs;
+  for (const auto& [words, lines] : by_words) {
+    for (const char* machine : kEveryMachine) {
+      if (std::ranges::none_of(
+              lines, [&](const ItemLine* line) { return Names(line->machines, machine); })) {
+        pairs.push_back({lines.front(), machine});
+      }
+    }
+  }
+  return pairs;
+}
+
+const NotYetOn* NotYetSwept(const Elsewhere& pair) {
+  const auto entry = std::ranges::find_if(kNotYetSweptOn, [&](const NotYetOn& entry) {
+    return entry.line == pair.line->line && Names(entry.machines, pair.machine);
+  });
+  return entry == std::end(kNotYetSweptOn) ? nullptr : entry;
+}
+
+class EveryLineOnEveryMachine : public testing::TestWithParam<Elsewhere> {};
+
+INSTANTIATE_TEST_SUITE_P(Machines, EveryLineOnEveryMachine, testing::ValuesIn(Elsewheres()));
+
+// A line acts on a machine when its clean run there ends 0 (or 201, a change that takes effect
+// after a reboot) and, for a writer, changes something. Where it refuses or changes nothing, that
+// is why it is not swept there.
+TEST_P(EveryLineOnEveryMachine, IsSweptWhereItActs) {
+  const Elsewhere& pair = GetParam();
+  UseMachine(pair.machine);
+  try {
+    if (pair.line->prepare) pair.line->prepare();
+  } catch (const std::exception& error) {
+    EXPECT_FALSE(NotYetSwept(pair)) << "listed as not yet swept, but its file cannot be made";
+    GTEST_SKIP() << "its file cannot be made there: " << error.what();
+  }
+  Outcome run;
+  const bool changes = CleanRunChanges(pair.line->line, run);
+  const bool refused = run.result != 0 && run.result != kRebootRequired;
+  const bool acts = !refused && (changes || !pair.line->changes);
+  if (acts && NotYetSwept(pair)) GTEST_SKIP() << "acts there: " << NotYetSwept(pair)->why;
+  ASSERT_FALSE(acts) << "acts where it is not swept\n" << run;
+  EXPECT_FALSE(NotYetSwept(pair)) << "listed as not yet swept, but does not act there\n" << run;
+  GTEST_SKIP() << (refused ? "refused, " + std::to_string(run.result) : "changes nothing")
+               << ", and so not swept there";
 }
 
 // The reports of a port that sees one target offline and one online, in text and XML. A state of

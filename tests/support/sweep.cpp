@@ -870,6 +870,25 @@ Changes RunOnALayer(const std::string& line, Outcome& outcome, const std::functi
   return OnALayer([&] { outcome = RunHost(line); }, after);
 }
 
+bool CleanRunChanges(const std::string& line, Outcome& outcome) {
+  SettleMachine();
+  ForgetDeviceCalls();
+  std::map<uint32_t, uint32_t> regions;
+  InForce after;
+  const Changes changes = RunOnALayer(line, outcome, [&] {
+    regions = WrittenRegions(DeviceCalls());
+    after = InForceNow();
+    AddWrittenRegions(after, regions);
+  });
+  InForce before;
+  OnALayer([] {},
+           [&] {
+             before = InForceNow();
+             AddWrittenRegions(before, regions);
+           });
+  return !changes.empty() || !Differences(before, after).empty();
+}
+
 bool Writes(std::string_view call) {
   for (const std::string_view api : {"ZD", "IZDFo", "HBA_"}) {
     if (!call.starts_with(api)) continue;

@@ -33,6 +33,10 @@ using Changes = std::map<std::string, std::string>;
 Changes RunOnALayer(const std::string& line, Outcome& outcome,
                     const std::function<void()>& after = {});
 
+// Whether a clean run of `line` on the present machine changes a file, what the adapters hold in
+// force or a region that it writes, as the sweep's rule of a writer takes it; `outcome` is the run.
+bool CleanRunChanges(const std::string& line, Outcome& outcome);
+
 // The name of the call that a line of the call log records, and the instance it was made on, or
 // nothing.
 std::string CallName(const std::string& logged);

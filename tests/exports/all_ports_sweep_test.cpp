@@ -1,0 +1,278 @@
+// Every export over all ports, called as a host calls it once the library has started, with each
+// port in turn unopened, its reads failing or its writes refused: it names the port, fails, and
+// writes nothing to a port that could not be opened nor to that port's card through another.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/awaiting_fix.h"
+#include "factory/factory_test.h"
+#include "kavu/kavu.h"
+#include "support/forms.h"
+#include "support/menu.h"
+#include "support/sweep.h"
+#include "zdm/regions.h"
+
+namespace kavu::test {
+namespace {
+
+// A machine, and its ports by card: a port's card is written through its other port too.
+struct Machine {
+  const char* name;
+  std::vector<std::vector<uint32_t>> cards;
+};
+const Machine kLab = {"lab", {{0, 1}, {2}, {3}}};
+// The cards that take the templates of the NVRAM.
+const Machine kTemplateCards = {
+    R"({"cards": [{"device": "0x2312", "ports": 2}, {"device": "0x2432"}]})", {{0, 1}, {2}}};
+const Machine kTwoZolts = {
+    R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})",
+    {{0, 1}, {2, 3}}};
+const Machine kTwoFennos = {
+    R"({"cards": [{"device": "0x2261", "ports": 2}, {"device": "0x2261", "ports": 2}]})",
+    {{0, 1}, {2, 3}}};
+
+// The ports of the card of `port`, itself among them.
+std::vector<uint32_t> CardOf(const Machine& machine, uint32_t port) {
+  for (const std::vector<uint32_t>& card : machine.cards) {
+    if (std::ranges::find(card, port) != card.end()) return card;
+  }
+  return {port};
+}
+
+constexpr uint32_t kFennoFamily = 7;
+constexpr uint32_t kCrvnTemplates = 3;
+constexpr char kFailed[] = "status=0x20000070";
+// The writes of the flash, which a card's ports share. Each port keeps its own NVRAM; where a
+// card's ports share the record that chooses its copy, the command line's sweep holds them to it.
+constexpr char kCardWrite[] = "ZDUpdateOptionRom";
+
+void SavedParameters() { RunHost("-r 0 save port0.dat"); }
+void SavedRegion() { RunHost("-vfaboem 0 --rfd 0xBA board.bin"); }
+void BoundTargets() { RunHost("-p all bind all"); }
+void ZoltImage() { WriteBytes("new.bin", BuildImage("zolt")); }
+// The wizard's image, newer than the cards' and named by the flash control file.
+void WizardImage() {
+  ChangeMachine(R"({"versions": {"multiboot": "9.10.0"}})");
+  WriteBytes("new.bin", BuildImage("zolt version=10.1.0"));
+  WriteText(InstalledFile("flashcfg.properties"),
+            "0X02E2,0x1077,model\t3.70,3.72,3.71,9.14.1.7.7, new.bin ,10.1.0\n");
+}
+// The payload files of the 0x2261's board, each newer than its table.
+void FennoPayloads() {
+  WriteText("x1077x0299/PEP27BC.dat", PepFile(0x1030000));
+  WriteText("x1077x0299/X27FWA.dat", NextVersion("pfwa27xx.dat", "Preload Checksum"));
+  WriteText("x1077x0299/X27FBC.dat", NextVersion("fbc27xx.dat", "Board Config Checksum"));
+}
+
+// An export over all ports, on a machine where it acts, with what it needs beforehand.
+struct ExportCall {
+  const char* name;
+  const Machine* machine;
+  std::function<int()> call;
+  void (*prepare)() = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& stream, const ExportCall& swept) {
+  return stream << swept.name;
+}
+
+int SaveAllNvram() {
+  char name[KAVU_FILE_NAME_SIZE] = "nv.dat";
+  return KAVU_SaveAllHBAsNVRAMToFile(name);
+}
+
+const ExportCall kExportCalls[] = {
+    {"KAVU_AutoConfigureTargetPersistentBindingAllHBAs", &kLab,
+     KAVU_AutoConfigureTargetPersistentBindingAllHBAs},
+    {"KAVU_DisplayAllHBAGeneralInfo", &kLab,
+     [] { return static_cast<int>(KAVU_DisplayAllHBAGeneralInfo()); }},
+    {"KAVU_DisplayAllHBAParamsInfo", &kLab, KAVU_DisplayAllHBAParamsInfo},
+    {"KAVU_DisplayAllHBATargetInfo", &kLab, [] { return KAVU_DisplayAllHBATargetInfo(1); }},
+    {"KAVU_DisplayAllInformation", &kLab, KAVU_DisplayAllInformation},
+    {"KAVU_DisplayDMIDetailsAllHBAs", &kLab, KAVU_DisplayDMIDetailsAllHBAs},
+    {"KAVU_DisplayDMIGenAllHBAs", &kLab, KAVU_DisplayDMIGenAllHBAs},
+    {"KAVU_DoRawNVRAMUpdateAll", &kTwoZolts, [] { return KAVU_DoRawNVRAMUpdateAll("port0.dat"); },
+     SavedParameters},
+    {"KAVU_GetAllHBAsVPDData", &kLab, KAVU_GetAllHBAsVPDData},
+    {"KAVU_LoadHBAParametersFromTemplateFileAllHBAs", &kTemplateCards,
+     [] { return KAVU_LoadHBAParametersFromTemplateFileAllHBAs(kCrvnTemplates); }},
+    {"KAVU_RestoreNVRAMDefaultAllHBAs", &kTwoZolts, KAVU_RestoreNVRAMDefaultAllHBAs},
+    {"KAVU_SaveAllHBAsNVRAMToFile", &kTwoZolts, SaveAllNvram},
+    {"KAVU_SetFCTargetLinkSpeedAllTargetsAllHBAs", &kLab,
+     KAVU_SetFCTargetLinkSpeedAllTargetsAllHBAs},
+    {"KAVU_UnbindAllTargetsAllHBAs", &kLab, [] { return KAVU_UnbindAllTargetsAllHBAs(0); },
+     BoundTargets},
+    {"KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile", &kTwoZolts,
+     [] {
+       return KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile(zdm::region::kFcBoardConfig,
+                                                                "board.bin");
+     },
+     SavedRegion},
+    {"KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs", &kTwoFennos,
+     [] { return KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs("X27FBC.dat", kFennoFamily); },
+     FennoPayloads},
+    {"KAVU_UpdateFWPreloadTableFromFileToAllHBAs", &kTwoFennos,
+     [] { return KAVU_UpdateFWPreloadTableFromFileToAllHBAs("X27FWA.dat", kFennoFamily); },
+     FennoPayloads},
+    {"KAVU_UpdateFlashWizardAllHBAs", &kTwoZolts, KAVU_UpdateFlashWizardAllHBAs, WizardImage},
+    {"KAVU_UpdateOptionROMAllHBAs", &kTwoZolts,
+     [] { return KAVU_UpdateOptionROMAllHBAs("new.bin"); }, ZoltImage},
+    {"KAVU_UpdatePEPBoardConfigFromFileToAllHBAs", &kTwoFennos,
+     [] { return KAVU_UpdatePEPBoardConfigFromFileToAllHBAs("PEP27BC.dat", kFennoFamily); },
+     FennoPayloads},
+    {"KAVU_ViewAllAdaptersAllBootDevices", &kTwoZolts, KAVU_ViewAllAdaptersAllBootDevices},
+    {"KAVU_XML_EmitAllHBAsVPDData", &kLab, KAVU_XML_EmitAllHBAsVPDData},
+};
+
+// Each export over all ports that the header declares has a call here.
+TEST(EveryExportOverAllPorts, IsCalledByTheSweep) {
+  std::set<std::string> called;
+  for (const ExportCall& each : kExportCalls) {
+    EXPECT_TRUE(ExportsOverAllPorts().contains(each.name)) << each.name << " is no such export";
+    called.insert(each.name);
+  }
+  for (const std::string& name : ExportsOverAllPorts()) {
+    EXPECT_TRUE(called.contains(name)) << name << " walks all ports, but the sweep calls it not";
+  }
+}
+
+// How a port fails: unopened from the start, or, once the library has started, each of its reads
+// or each of its writes refused.
+struct PortFault {
+  const char* name;
+  bool at_start;
+  std::vector<const char*> calls;
+};
+const PortFault kPortFaults[] = {
+    {"unopened", true, {"ZDOpenDevice"}},
+    {"unread", false, {"ZDGet*"}},
+    {"unwritten", false, {"ZDUpdate*", "ZDSet*", "ZDWrite*", "ZDErase*"}},
+};
+
+std::string Rules(const PortFault& fault, uint32_t port) {
+  std::string rules;
+  for (const char* call : fault.calls) {
+    rules += std::string(rules.empty() ? "" : "; ") + call + " port=" + std::to_string(port) + " " +
+             kFailed;
+  }
+  return rules;
+}
+
+// The calls of the log that were made on `port` and failed as the rule makes them fail.
+std::vector<std::string> FailedCalls(const std::vector<std::string>& calls, uint32_t port) {
+  std::vector<std::string> failed;
+  for (const std::string& call : calls) {
+    if (CallPort(call) == std::to_string(port) && call.ends_with("-> 0x20000070")) {
+      failed.push_back(call);
+    }
+  }
+  return failed;
+}
+
+// Whether the text names the port as "HBA 1" or "HBA instance 1".
+bool Names(const std::string& text, uint32_t port) {
+  for (const char* name : {"HBA ", "HBA instance "}) {
+    const std::string named = std::string(name) + std::to_string(port);
+    for (size_t at = text.find(named); at != std::string::npos; at = text.find(named, at + 1)) {
+      const size_t after = at + named.size();
+      if (after == text.size() || !std::isdigit(static_cast<unsigned char>(text[after])))
+        return true;
+    }
+  }
+  return false;
+}
+
+// Calls the export once the library has started on its machine, with `faults` set before the start
+// or after it.
+Outcome Called(const ExportCall& swept, const std::string& at_start, const std::string& after) {
+  UseMachine(swept.machine->name);
+  if (swept.prepare) swept.prepare();
+  InjectFault(at_start);
+  StartMenus();
+  InjectFault(after);
+  ForgetDeviceCalls();
+  const Outcome run = Capture(swept.call);
+  InjectFault("");
+  return run;
+}
+
+class EveryExportCall : public testing::TestWithParam<ExportCall> {};
+
+INSTANTIATE_TEST_SUITE_P(OverAllPorts, EveryExportCall, testing::ValuesIn(kExportCalls),
+                         [](const auto& info) { return std::string(info.param.name + 5); });
+
+// Its clean call acts: it ends 0, or 201 for a change that takes effect after a reboot.
+TEST_P(EveryExportCall, ActsOnItsMachine) {
+  const Outcome run = Called(GetParam(), "", "");
+  EXPECT_TRUE(run.result == 0 || run.result == 201) << run;
+  const std::string rule = UntruthfulEnd(run) + UnsaidEnd(run);
+  EXPECT_EQ(rule, "") << run;
+}
+
+struct FaultedCall {
+  const ExportCall* swept;
+  const PortFault* fault;
+  uint32_t port;
+};
+
+std::ostream& operator<<(std::ostream& stream, const FaultedCall& faulted) {
+  return stream << faulted.swept->name << " with port " << faulted.port << " "
+                << faulted.fault->name;
+}
+
+std::vector<FaultedCall> FaultedCalls() {
+  std::vector<FaultedCall> calls;
+  for (const ExportCall& swept : kExportCalls) {
+    for (const PortFault& fault : kPortFaults) {
+      for (const std::vector<uint32_t>& card : swept.machine->cards) {
+        for (uint32_t port : card) calls.push_back({&swept, &fault, port});
+      }
+    }
+  }
+  return calls;
+}
+
+class EveryExportWithAPortFailing : public testing::TestWithParam<FaultedCall> {};
+
+INSTANTIATE_TEST_SUITE_P(OverAllPorts, EveryExportWithAPortFailing,
+                         testing::ValuesIn(FaultedCalls()));
+
+// The port is named ("HBA 1", "HBA instance 1"), the call fails and says so truthfully, and a port
+// that could not be opened, and its card, are written through no port.
+TEST_P(EveryExportWithAPortFailing, NamesThePortAndFails) {
+  const auto& [swept, fault, port] = GetParam();
+  const std::string rules = Rules(*fault, port);
+  const Outcome run = Called(*swept, fault->at_start ? rules : "", fault->at_start ? "" : rules);
+  const std::vector<std::string> calls = DeviceCalls();
+  if (!fault->at_start && FailedCalls(calls, port).empty()) {
+    GTEST_SKIP() << "makes no such call on port " << port;
+  }
+  std::string rule = UntruthfulEnd(run) + UnsaidEnd(run);
+  if (run.result == 0 || run.result == 201) rule += "ends " + std::to_string(run.result) + "; ";
+  if (!Names(run.out, port)) rule += "never names port " + std::to_string(port) + "; ";
+  if (fault->at_start) {
+    const std::vector<uint32_t> card = CardOf(*swept->machine, port);
+    for (const std::string& call : calls) {
+      const std::string on = CallPort(call);
+      const bool through_card =
+          CallName(call).starts_with(kCardWrite) &&
+          std::ranges::any_of(card, [&](uint32_t mate) { return on == std::to_string(mate); });
+      if (Writes(CallName(call)) && (on == std::to_string(port) || through_card)) {
+        rule += "writes port " + std::to_string(port) + " or its card: " + call + "; ";
+      }
+    }
+  }
+  std::vector<Finding> findings;
+  if (!rule.empty()) findings.push_back({swept->name, rules, rule, run});
+  ReportFindings(findings, kAwaitingFix);
+}
+
+}  // namespace
+}  // namespace kavu::test
