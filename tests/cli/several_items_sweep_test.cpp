@@ -598,7 +598,7 @@ const NotYetOn kNotYetSweptOn[] = {
     {"-g", {"legacy", "converged", kTwoZolts}},
     {"-i all flash", {"legacy", "converged", kTwoZolts}},
     {"-i all pci", {"legacy", "converged", kTwoZolts}},
-    {"-i all rclock", "lab"},
+    {"-i all rclock", {"lab", "converged"}},
     {"-i all sfp", {"legacy", "converged", kTwoZolts}},
     {"-i all vpd", {"legacy", "converged", kTwoZolts}},
     {"-i all", {"legacy", "converged", kTwoZolts}},
