@@ -52,12 +52,20 @@ const char* LinkText(const DeviceRecord& port) {
 
 struct Verdict {
   int result = kAdapterNotFound;
-  Rows rows;  // none when the port does not answer
+  Rows rows;
 };
 
 Verdict ReadVerdict(DeviceRecord& port) {
   Verdict verdict;
-  if (RefreshPortProperty(port) != zdm::kOk) return verdict;
+  if (RefreshPortProperty(port) != zdm::kOk) {
+    // Neither the transceiver's state nor the link's, as discovery read them, stands for the ones
+    // asked now: both are Unknown, which names the read and fails the command.
+    const std::string unknown = ReadOrUnknown(port.instance, kPortStateRead, std::nullopt);
+    verdict.result = kOk;
+    verdict.rows = {{"Optics SFP Transceiver Status", "OpticsSFPTransceiverStatus", unknown},
+                    {"HBA Status", "Status", unknown}};
+    return verdict;
+  }
   const zdm::PortProperty& property = port.DevicePortProperty;
   Trace("CheckAdapterSFPModule: DeviceStatus=0x%x LinkState1=0x%x LinkState2=0x%x LinkState3=0x%x",
         port.DeviceStatus, property.link_state1, property.link_state2, property.link_state3);
@@ -140,10 +148,6 @@ int XML_EmitCheckAdapterSFPModule(DeviceRecord& port, xml::Framing framing) {
 
   const Verdict verdict = ReadVerdict(port);
   EmitRows(module, verdict.rows);
-  if (verdict.rows.empty()) {
-    module.EndWithLine("\t\t/>");
-    document.Fail(kNotDetectedText);
-  }
   return verdict.result;
 }
 

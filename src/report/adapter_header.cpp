@@ -31,7 +31,7 @@ std::string ShownPortState(DeviceRecord& port) {
 }
 
 std::string ShownPortState(const DeviceRecord& port, const AdapterStatus& status) {
-  return ReadOrUnknown(port.instance, "the port state",
+  return ReadOrUnknown(port.instance, kPortStateRead,
                        status.text.empty() ? std::nullopt : std::optional(status.text));
 }
 

@@ -9,6 +9,8 @@ namespace kavu {
 struct AdapterStatus;
 struct DeviceRecord;
 
+// What a port state that could not be read names, wherever it is shown.
+inline constexpr char kPortStateRead[] = "the port state";
 // The port's state as reports show it, read afresh: "Unknown" when it could not be read, which
 // fails the command.
 std::string ShownPortState(DeviceRecord& port);

@@ -130,15 +130,23 @@ TEST(TransceiverCheck, ShowsErrorCorrectionOnlyWhereTheChipHasIt) {
   EXPECT_EQ(Field(RunHost("-i 3 sfp"), "HBA Status"), "Online");
 }
 
-TEST(TransceiverCheck, APortThatStopsAnsweringStillGivesADocument) {
+// Neither the transceiver's state nor the link's, as discovery read them, stands for the ones that
+// could not be read now; nor is the module said to be missing.
+TEST(TransceiverCheck, APortThatStopsAnsweringShowsUnknownAndIsNamed) {
   const size_t during_discovery =
       (RunHost("-i 0 pci"), DeviceCalls("ZDGetHbaDevicePortProperty port=0").size());
   InjectFault(Format("ZDGetHbaDevicePortProperty port=0 from=%zu", during_discovery + 1));
+  constexpr char kUnread[] = "Unable to read the port state of HBA 0!";
   const Outcome shown = RunHost("-i 0 sfp -x");
-  EXPECT_EQ(shown.result, 8);
-  EXPECT_TRUE(shown.Says("\"\n\t\t/>\n\t</HBA>\n    <Status> 1 </Status>\n")) << shown;
-  EXPECT_EQ(XPath(shown.out, "/Corvane/ErrorMsg"),
-            " Optics SFP module not detected or compatible with HBA! ");
+  EXPECT_EQ(shown.result, 9);
+  EXPECT_EQ(Attribute(shown, "OpticsSFPTransceiverStatus"), "Unknown");
+  EXPECT_EQ(Attribute(shown, "Status"), "Unknown");
+  EXPECT_EQ(XPath(shown.out, "normalize-space(/Corvane/ErrorMsg)"), kUnread);
+  const Outcome text = RunHost("-i 0 sfp");
+  EXPECT_EQ(text.result, 9);
+  EXPECT_EQ(Field(text, "Optics SFP Transceiver Status"), "Unknown");
+  EXPECT_EQ(Field(text, "HBA Status"), "Unknown");
+  EXPECT_TRUE(text.HasLine(kUnread)) << text;
 }
 
 TEST(Serdes, TheDriversTextIsData) {
