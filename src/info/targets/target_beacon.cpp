@@ -108,12 +108,33 @@ void PrintHeading(DeviceRecord& port) {
   }
 }
 
-// Why not every target asked for blinked: the run, then each target that the port does not have.
-std::vector<std::string> FailureLines(const DeviceRecord& port) {
+// One cycle: its first failure, and the targets that did not answer.
+struct Round {
+  zdm::Status status = zdm::kOk;
+  std::vector<Wwn> unanswered;
+};
+
+Round FlashRound(const DeviceRecord& port) {
+  Round round;
+  for (const BeaconTargetEntry& entry : GetBeaconTargetList()) {
+    const zdm::Status status = SendInquiryTo(port, entry.target_wwpn);
+    if (status == zdm::kOk) continue;
+    if (round.status == zdm::kOk) round.status = status;
+    round.unanswered.push_back(entry.target_wwpn);
+  }
+  return round;
+}
+
+// Why not every target asked for blinked: the run, then each target of the last cycle that the
+// port does not have, or that did not answer.
+std::vector<std::string> FailureLines(const DeviceRecord& port, const Round& last) {
   std::vector<std::string> lines = {
       Format("Unable to flash the beacon of every target of HBA %u!", port.instance)};
-  for (const BeaconTargetEntry& entry : GetBeaconTargetList()) {
-    if (!HasTarget(port, entry)) lines.push_back(NoSuchTarget(entry.target_wwpn).message);
+  for (const Wwn& name : last.unanswered) {
+    lines.push_back(FindTargetInTargetListByWWPN(port, name)
+                        ? Format("Unable to flash the beacon of Target %s (HBA %u)!",
+                                 ColonHex(name).c_str(), port.instance)
+                        : NoSuchTarget(name).message);
   }
   return lines;
 }
@@ -134,7 +155,7 @@ File OpenLog() {
 }
 
 struct Run {
-  int status = kOk;  // of the last cycle
+  Round last;
   unsigned iterations = 0;
 };
 
@@ -148,8 +169,8 @@ Run RunCycles(const DeviceRecord& port) {
   const bool endless = cycles == kEndless;
 
   for (Run run;;) {
-    run.status = FlashTargetLED(port);
-    PrintTargetBeaconActiveResult(run.status);
+    run.last = FlashRound(port);
+    PrintTargetBeaconActiveResult(run.last.status);
     const std::optional<int> key = PollKey(endless);
     const bool enter = key == '\n' || key == kInputEnded;
     if (enter && endless) return run;
@@ -172,9 +193,9 @@ int RunBeacon(DeviceRecord& port) {
   // A target that did not answer is no device status to end with: it is said, with each target
   // that the port does not have, and fails the run.
   std::optional<Outcome> failure;
-  if (run.status != kOk) {
+  if (run.last.status != zdm::kOk) {
     PortFailures told;
-    for (const std::string& line : FailureLines(port)) {
+    for (const std::string& line : FailureLines(port, run.last)) {
       if (!output.bXmlOutPut) vumoPrint("%s%s", told.empty() ? "\n" : "", line.c_str());
       told.Add(line);
     }
@@ -232,14 +253,7 @@ int CreateThreadForTargetBeacon(DeviceRecord& port) {
   return result;
 }
 
-int FlashTargetLED(const DeviceRecord& port) {
-  zdm::Status first_failure = zdm::kOk;
-  for (const BeaconTargetEntry& entry : GetBeaconTargetList()) {
-    const zdm::Status status = SendInquiryTo(port, entry.target_wwpn);
-    if (first_failure == zdm::kOk) first_failure = status;
-  }
-  return first_failure;
-}
+int FlashTargetLED(const DeviceRecord& port) { return FlashRound(port).status; }
 
 int SetTargetBeaconOn(const DeviceRecord* port) {
   if (port == nullptr) {

@@ -76,6 +76,15 @@ TEST(TargetBeacon, XmlIsOneDocument) {
   EXPECT_TRUE(text.HasLine(absent)) << text;
   EXPECT_TRUE(text.HasLine(kFirstArray + "    On - Active  ")) << text;
   EXPECT_FALSE(text.Says(kStranger + "    On")) << text;
+  // A target of the port that does not answer is named as such.
+  const Outcome dark =
+      RunHostFaulted("-tb 0 " + kFirstArray + " on -x", "ZDSendScsiInquiryCmdFC port=0 status=1");
+  EXPECT_EQ(dark.result, 9) << dark;
+  EXPECT_EQ(XPath(dark.out, "string(/Corvane/ErrorMsg)"),
+            " Unable to flash the beacon of every target of HBA 0! Unable to flash the beacon of "
+            "Target " +
+                kFirstArray + " (HBA 0)! ")
+      << dark;
 }
 
 TEST(TargetBeacon, Refusals) {
