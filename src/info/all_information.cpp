@@ -19,6 +19,7 @@
 #include "inventory/capabilities.h"
 #include "inventory/device_list.h"
 #include "inventory/targets.h"
+#include "nvram/boot/boot_status.h"
 #include "nvram/boot/reports.h"
 #include "nvram/parameter_report.h"
 #include "persist/binding_report.h"
@@ -65,7 +66,7 @@ void PrintRuledTitle(const char* title) {
 
 void PrintAdapterSections(DeviceRecord& port, SectionReads& reads) {
   PrintRuledTitle("HBA General Information");
-  reads.named = PrintHBAGenInfos(port) != kOk;  // which names the port
+  reads.named |= PrintHBAGenInfos(port) != kOk;  // which names the port
   PrintRuledTitle("HBA Flash Conponent Information ");
   reads.TakeFlashVersions(DisplayAdapterFlashComponentsVersion(port));
   PrintRuledTitle("HBA VPD Information");
@@ -104,12 +105,12 @@ void PrintTargetsWithLuns(DeviceRecord& port) {
   }
 }
 
-void PrintStorageSections(DeviceRecord& port) {
+void PrintStorageSections(DeviceRecord& port, SectionReads& reads) {
   const bool persistence = HasPersistenceSections(port);
   if (persistence) {
     MarkUnboundTargets(port);
     PrintRuledTitle("Driver Settings Information ");
-    GetHBAFeatureList(&port);
+    reads.unread |= GetHBAFeatureList(&port) != kOk;  // which says why, but not of which port
   }
   PrintRuledTitle("Targets/LUNs Information");
   PrintTargetsWithLuns(port);
@@ -136,22 +137,26 @@ void PrintMpiTableVersion(const DeviceRecord& port) {
   FreeMpiCfgVersion();
 }
 
-void PrintConvergedSection(DeviceRecord& port) {
+// Each part that could not be read says so, naming the port.
+void PrintConvergedSection(DeviceRecord& port, SectionReads& reads) {
   PrintRuledTitle("CNA FCoE Information ");
-  DisplayCNAGeneralInfo(&port, false, false);
+  reads.named |= DisplayCNAGeneralInfo(&port, false, false) != kOk;
   if (port.chip_type() == kChip8001) PrintMpiTableVersion(port);
-  DisplayNicMpiParameters(&port, GetPortIndex(port) - 1, {.header = false, .footer = false});
-  GetCnaDcbxParametersInfo(&port, 0, false, false);
+  reads.named |= DisplayNicMpiParameters(&port, GetPortIndex(port) - 1,
+                                         {.header = false, .footer = false}) != kOk;
+  reads.named |= GetCnaDcbxParametersInfo(&port, 0, false, false) != kOk;
 }
 
 // The profiles of the card's ports, each of which names a port whose profile could not be read.
+// The status of the port and of its devices name it when a read failed; any other refusal is a
+// state of the port.
 void PrintCongestionSections(DeviceRecord& port, SectionReads& reads) {
   PrintTitle("ZEFN Configuration");
   reads.unread |= DisplayAdapterSANCongMgmtOption(port, true) == kProfileReadFailed;
   PrintTitle("ZEFN Status - HBA port");
-  DisplayAdapterSanCongMgmtStatus(port);
+  reads.named |= DisplayAdapterSanCongMgmtStatus(port) == kDeviceCallFailed;
   PrintTitle("ZEFN Status - Storage Devices");
-  ListAdapterSanCongMgmtSlowDevices(port);
+  reads.named |= ListAdapterSanCongMgmtSlowDevices(port) == kDeviceCallFailed;
 }
 
 // Only this form has the version banner, and in text a block for an FCoE function.
@@ -159,9 +164,10 @@ int ReportNamedPort(DeviceRecord* port) {
   if (port == nullptr) return kAdapterNotFound;
   if (output.bXmlOutPut) return XML_EmitAllInfo(port);
   DisplayVersion();
-  DisplayHostAndAdapters();
+  const int listed = DisplayHostAndAdapters();
   const int shown = AllInfoForThisOneDevice(*port);
-  return EndListing(UnreadListing(*port, kAllInfoWalk.listing), shown);
+  const int ended = EndListing(UnreadListing(*port, kAllInfoWalk.listing), shown);
+  return ended != kOk ? ended : listed;  // the listing has named each port that it left out
 }
 
 }  // namespace
@@ -173,6 +179,8 @@ void SectionReads::TakeFlashVersions(int result) {
 }
 
 void SectionReads::TakeVpd(int result) { unread |= result == kVpdUnavailable; }
+
+void SectionReads::TakeXmlVpd(int result) { unread |= result == kVpdInvalid; }
 
 int DisplayAllInformation() {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
@@ -192,7 +200,8 @@ int AllInfo(DeviceRecord* port) {
   if (port != nullptr) {
     if (isFCOeHBA(*port)) return kOk;
     const int shown = AllInfoForThisOneDevice(*port);
-    return EndListing(UnreadListing(*port, kAllInfoWalk.listing), shown);
+    const int ended = EndListing(UnreadListing(*port, kAllInfoWalk.listing), shown);
+    return ended != kOk ? ended : listed;
   }
   // The host listing has named each port that could not be read, and failed for it: the blocks
   // pass over those ports rather than name them again.
@@ -207,11 +216,14 @@ int AllInfoForThisOneDevice(DeviceRecord& port) {
   const std::time_t start = PrintStartTime();
   SectionReads reads;
   PrintAdapterSections(port, reads);
-  PrintStorageSections(port);
-  ViewSingleAdapterBootDevices(port);
+  PrintStorageSections(port, reads);
+  // A port without boot settings to show is in a state; one whose settings could not be read is
+  // named by the view.
+  const int boot = ViewSingleAdapterBootDevices(port);
+  reads.named |= boot != kOk && boot != kAdapterUnsupported && boot != kNoRomBios;
   reads.TakeTransceiver(DisplayDMIGenHBA(port));
   reads.TakeTransceiver(DisplayDMIDetailsHBA(port));
-  if (isFCoECNA(port)) PrintConvergedSection(port);
+  if (isFCoECNA(port)) PrintConvergedSection(port, reads);
   PrintCongestionSections(port, reads);
   vumoPrint("Elapsed Time: %ld seconds...", CurrentTime() - start);
   if (reads.unread && !reads.named) return Report(PortUnread(port));

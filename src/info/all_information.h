@@ -40,6 +40,8 @@ struct SectionReads {
   void TakeFlashVersions(int result);
   // A chip without VPD is no read that failed; an image that could not be read is.
   void TakeVpd(int result);
+  // The same of the XML form's result.
+  void TakeXmlVpd(int result);
 };
 
 // The block of one port: kDeviceCallFailed when a section's read failed, after naming the port.

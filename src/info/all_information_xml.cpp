@@ -10,6 +10,7 @@
 #include "info/targets/target_report.h"
 #include "info/vpd_report.h"
 #include "inventory/adapter_list.h"
+#include "nvram/boot/messages.h"
 #include "nvram/boot/settings.h"
 #include "nvram/boot/xml_reports.h"
 #include "nvram/parameter_report.h"
@@ -41,7 +42,7 @@ void EmitAdapterSections(DeviceRecord& port, SectionReads& reads) {
     reads.named = XML_EmitHBAGenInfo(port, xml::kBodyOnly) != kOk;  // its status names the port
   }
   reads.TakeFlashVersions(XML_EmitHbaFlashComponentsVersion(port, xml::kBodyOnly));
-  XML_EmitHbaVPDInfo(port, xml::kBodyOnly);
+  reads.TakeXmlVpd(XML_EmitHbaVPDInfo(port, xml::kBodyOnly));
   const auto parameters = Format2Tag("Parameters");
   if (HBAParamsRecord record; GetHBAParamsInfo(port, record) == kOk) {
     XML_EmitHbaParametersSettingInfo(&port, record, xml::kBodyOnly);
@@ -73,10 +74,15 @@ void EmitStorageSections(DeviceRecord& port, bool persistence) {
   }
 }
 
-void EmitBootSettings(DeviceRecord& port) {
+// Settings that could not be read are left out, and their failure names the port.
+void EmitBootSettings(DeviceRecord& port, SectionReads& reads) {
   if (isAdapterSupported(port)) {
     HBAParamsRecord record;
-    GetBootDeviceInfo(port, record);
+    if (const int status = GetBootDeviceInfo(port, record)) {
+      xml::Document(false).Fail(BootSettingsUnreadable(port, status).message);
+      reads.named = true;
+      return;
+    }
     XML_PrintBootDeviceInfo(port, record, xml::kBodyOnly);
   } else {
     const auto outer = Format2Tag("BootDeviceInfo");  // consumers expect it twice over
@@ -84,8 +90,15 @@ void EmitBootSettings(DeviceRecord& port) {
   }
 }
 
-void EmitDriverSettings(const DeviceRecord& port) {
+// Settings that could not be read are left out, and their failure is told; its words do not name
+// the port.
+void EmitDriverSettings(const DeviceRecord& port, SectionReads& reads) {
   const FeatureResult settings = GetFeatures(port.instance);
+  if (settings.status != kOk) {
+    xml::Document(false).Fail(settings.message);
+    reads.unread = true;
+    return;
+  }
   if (!settings.features.empty()) XML_EmitHBAFeatureList(port, settings.features, xml::kBodyOnly);
 }
 
@@ -105,23 +118,35 @@ void EmitMpiTableVersion(const DeviceRecord& port) {
   FreeMpiCfgVersion();
 }
 
-void EmitConvergedSection(DeviceRecord& port) {
+// A part that could not be read fails the port's block, as in text.
+void EmitConvergedSection(DeviceRecord& port, SectionReads& reads) {
   const xml::Tag element("CNAInfo");
-  DisplayCNAGeneralInfo(&port, false, false);
+  reads.unread |= DisplayCNAGeneralInfo(&port, false, false) != kOk;
   if (port.chip_type() == kChip8001) EmitMpiTableVersion(port);
-  DisplayNicMpiParameters(&port, GetPortIndex(port) - 1, {.header = false, .footer = false});
-  GetCnaDcbxParametersInfo(&port, 0, false, false);
+  reads.unread |= DisplayNicMpiParameters(&port, GetPortIndex(port) - 1,
+                                          {.header = false, .footer = false}) != kOk;
+  reads.unread |= GetCnaDcbxParametersInfo(&port, 0, false, false) != kOk;
 }
 
 }  // namespace
 
 int XML_EmitAllInfo(DeviceRecord* port, bool document) {
   xml::Document frame(document);
-  if (document) XML_EmitSysGenInfo(false);
+  // The host's listing names each port that it could not list; for one port that fails the report,
+  // as the walk over all ports does for its own.
+  int listed = kOk;
+  std::string listing_failures;
+  if (document) {
+    const xml::StatusGathering gathered;
+    listed = XML_EmitSysGenInfo(false);
+    listing_failures = gathered.failures();
+  }
   if (port != nullptr) {
     if (isFCOeHBA(*port)) return kOk;
     PortFailures failures;
+    if (listed != kOk && !listing_failures.empty()) failures.Add(listing_failures);
     int result = XML_EmitAllInfoForThisOneDevice(*port, failures);
+    if (result == kOk) result = listed;
     if (const auto unread = UnreadListing(*port, kAllInfoWalk.listing)) {
       failures.Add(*unread);
       if (result == kOk) result = unread->result;
@@ -147,13 +172,13 @@ int XML_EmitAllInfoForThisOneDevice(DeviceRecord& port, PortFailures& failures) 
     const xml::AdapterElement adapter(port, xml::AdapterStyle::kSpaced);
     EmitAdapterSections(port, reads);
     EmitStorageSections(port, persistence);
-    EmitBootSettings(port);
-    if (persistence) EmitDriverSettings(port);
+    EmitBootSettings(port, reads);
+    if (persistence) EmitDriverSettings(port, reads);
     EmitTransceiver(port, reads);
     if (xml::IsFormat2()) {
       EmitCongestedTargets(port);
     } else {
-      if (isFCoECNA(port)) EmitConvergedSection(port);
+      if (isFCoECNA(port)) EmitConvergedSection(port, reads);
       RestoreEcho();
     }
     gathered_failures = gathered.failures();

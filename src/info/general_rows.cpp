@@ -46,6 +46,8 @@ Rows NameRows(const DeviceRecord& port, ReportForm form) {
   const std::string model = text ? port.model() : DisplayModel(port);
   const std::string instance = std::to_string(port.instance);
   const bool is_virtual = isVirtualPortHBA(port);
+  // Read only where it is shown, so that a port without one is not failed for it.
+  const bool enode = text ? ShowsEnodeAddress(port) : isFCoECNA(port);
   const auto alias = [&](AliasKind kind) {
     return form == ReportForm::kXml1 ? "" : AliasOf(port, kind);
   };
@@ -64,8 +66,7 @@ Rows NameRows(const DeviceRecord& port, ReportForm form) {
       {"Port Alias", "PortAlias", alias(AliasKind::kPort), true, kOnly2},
       {"Node Name", "WWNN", ColonHex(port.wwnn())},
       {"Port Name", "WWPN", ColonHex(port.wwpn())},
-      {"ENode MAC Address", "MACAddress", DeviceMacAddressText(port),
-       text ? ShowsEnodeAddress(port) : isFCoECNA(port)},
+      {"ENode MAC Address", "MACAddress", enode ? DeviceMacAddressText(port) : "", enode},
       {"Port ID", "PortID", ColonHex(port.port_id())},
   };
 }

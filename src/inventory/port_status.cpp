@@ -187,7 +187,11 @@ void UpdateLinkStateBits(DeviceRecord& port, bool port_is_up) {
 }
 
 int GetHBADevicePortStatus(DeviceRecord& port) {
-  if (!RefreshPortProperty(port)) return zdm::kPortLoopDown;
+  return ReadHBADevicePortStatus(port).value_or(zdm::kPortLoopDown);
+}
+
+std::optional<int> ReadHBADevicePortStatus(DeviceRecord& port) {
+  if (!RefreshPortProperty(port)) return std::nullopt;
   const zdm::PortProperty& property = port.DevicePortProperty;
   if (property.state == zdm::kPortOnline) {
     port.DeviceStatus &= ~(kPortDown | kPortDownReported);

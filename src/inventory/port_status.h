@@ -13,6 +13,8 @@ namespace kavu {
 // Reads the port property into the record, updates DeviceStatus and returns the port state:
 // that of a port that is down when the read fails.
 int GetHBADevicePortStatus(DeviceRecord& port);
+// The same, with nothing when the read failed, for a report that must not take that for a state.
+std::optional<int> ReadHBADevicePortStatus(DeviceRecord& port);
 // Makes the transceiver and diagnostic bits of DeviceStatus follow the record's link states. A
 // port that is up only loses bits.
 void UpdateLinkStateBits(DeviceRecord& port, bool port_is_up);

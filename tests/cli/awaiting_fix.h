@@ -118,6 +118,19 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     // below the clean run's. Every value shown was read.
     {"diag/statistics", "-gs 0", "ZDGetStatistics port=0 nth=1", "ends 0 without",
      "a live counter one step below the clean run's, after a read that only discovery made"},
+    // Found once the report sweep failed each read on each port, and the last of a read repeated
+    // for several items.
+    {"info/targets", "-t 0", kReadyCheckCall, "Serial Number",
+     "a target whose serial number page could not be read shows a blank Serial Number and ends 0"},
+    {"info/targets", " 0", "mxa_get_os_device_name_by_handle", "ends 0",
+     "a LUN whose OS name could not be read shows a blank OS LUN Name and ends 0 (-l, -pl --info, "
+     "-z)"},
+    {"info/targets", "-pl 0 --info", "ZDSendScsiReportLunsCmdFC", "ends 0",
+     "under -x a target whose LUN list could not be read again loses its LUNs without a word and "
+     "ends 0"},
+    {"persist/lun_report", "-z 0", "cvapi_get_api_inst_by_handle", "ends 0",
+     "leaves the selective LUN mapping of a target out without a word when the store could not be "
+     "read, and ends 0"},
 };
 
 inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;

@@ -311,17 +311,29 @@ std::vector<std::string> SteadyLines(const std::string& out, const std::string& 
   return steady;
 }
 
-// The read calls of a clean run on the line's port (0, or the one it names) and on none, each
-// once: the first occurrence of each, as the other sweeps keep their cost bounded.
-std::vector<std::string> FirstReads(const std::vector<std::string>& calls,
+// The read calls of a clean run to fail, one rule each: the first occurrence of each read on each
+// port and on none, and of a read that the run makes again on the line's port (0, or the one it
+// names) or on none, for several items, its last occurrence too.
+std::vector<std::string> SweptReads(const std::vector<std::string>& calls,
                                     const std::string& port) {
-  std::vector<std::string> rules;
-  std::set<std::string> seen;
+  std::map<std::pair<std::string, std::string>, int> occurrences;
+  std::vector<std::pair<std::string, std::string>> order;
   for (const std::string& logged : calls) {
     const std::string name = CallName(logged);
-    const std::string on = CallPort(logged);
-    if (Writes(name) || (!on.empty() && on != port) || !seen.insert(name).second) continue;
-    rules.push_back(name + (on.empty() ? "" : " port=" + on) + " nth=1 status=0x20000075");
+    if (Writes(name)) continue;
+    const std::pair<std::string, std::string> read{name, CallPort(logged)};
+    if (occurrences[read]++ == 0) order.push_back(read);
+  }
+  std::vector<std::string> rules;
+  const auto rule = [&](const auto& read, int nth) {
+    const auto& [name, on] = read;
+    rules.push_back(name + (on.empty() ? "" : " port=" + on) + " nth=" + std::to_string(nth) +
+                    " status=0x20000075");
+  };
+  for (const auto& read : order) rule(read, 1);
+  for (const auto& read : order) {
+    const int count = occurrences[read];
+    if (count > 1 && (read.second.empty() || read.second == port)) rule(read, count);
   }
   return rules;
 }
@@ -352,7 +364,7 @@ std::string BrokenRule(const Outcome& run, const Outcome& clean, const Outcome& 
   return rule;
 }
 
-constexpr int kShares = 12;
+constexpr int kShares = 36;
 constexpr const char* kForms[] = {"", " -x"};
 
 class EachReadFailing : public testing::TestWithParam<std::tuple<const char*, int>> {};
@@ -382,7 +394,7 @@ TEST_P(EachReadFailing, EndsWithAFailureThatNamesItOrAsTheCleanRun) {
       const Outcome again = RunHost(line);
       if (clean.result == kRefused) continue;
       int fault_index = 0;
-      for (const std::string& rule : FirstReads(calls, PortOf(swept.line))) {
+      for (const std::string& rule : SweptReads(calls, PortOf(swept.line))) {
         if (fault_index++ % std::size(kForms) != form) continue;
         const Outcome run = RunHostFaulted(line, rule);
         const std::string broken = BrokenRule(run, clean, again, rule);

@@ -18,10 +18,11 @@ std::string Unopened(uint32_t instance) {
   return Format("ZDOpenDevice port=%u status=0x20000070", instance);
 }
 
-// The lists of ports on the command line, and the host's main menu.
-constexpr const char* kListings[] = {
-    "-g",  "-g -x",  "-i all",      "-t all",      "-z all",
-    "-tp", "-c all", "-e all view", "-p all view", "-dm all general"};
+// The lists of ports on the command line, and the host's main menu. The report of everything on
+// one port lists the host's ports too.
+constexpr const char* kListings[] = {"-g",     "-g -x",       "-i all",      "-t all",
+                                     "-z all", "-z 0",        "-z 0 -x",     "-tp",
+                                     "-c all", "-e all view", "-p all view", "-dm all general"};
 
 std::string Named(uint32_t instance) {
   return Format("Unable to query adapter information (HBA %u)!", instance);

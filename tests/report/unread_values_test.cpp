@@ -64,6 +64,32 @@ const UnreadCase kCases[] = {
     {"converged", nullptr, "-i 0", "ZDGetNVRam nth=2 status=0x20000075",
      "ENode MAC Address              : 00:24:ff:00:01:00",
      "ENode MAC Address              : Unknown", "Unable to read the current NVRAM of HBA 0!", 9},
+    // A version of the VPD that could not be read is not one that the VPD lacks.
+    {"converged", nullptr, "-mbiv 0 --mbi", "ZDGetVpd port=0 nth=3 status=0x20000075",
+     "MBI Version   : 02.06.18", "MBI Version   : N/A",
+     "Unable to read MBI version of HBA instance 0 (MXE8142)", 164},
+    // A port state that could not be read is no port that is down.
+    {"converged", nullptr, "-cna 0 --geninfo",
+     "ZDGetHbaDevicePortProperty port=0 nth=5 status=0x20000075",
+     "VN Port MAC Address            : 0e:fc:00:01:00:00",
+     "VN Port MAC Address            : Unknown", kPortStateUnread, 9},
+    // Each section of the report of everything that says it could not be read fails it.
+    {"converged", nullptr, "-z 0", "ZDGetCnaPortData port=0 nth=3 status=0x20000075",
+     "DCBX Parameters Details for CNA 0 - MXE8142",
+     "Error getting DCBX parameters for CNA 0 (MXE8142)!",
+     "Error getting DCBX parameters for CNA 0 (MXE8142)!", 9},
+    {"converged", nullptr, "-z 0", "ZDGetOptionRomLayout port=0 nth=22 status=0x20000075",
+     "Data Center Bridging", "Unable to retrieve current MPI config settings of HBA 0 (MXE8142)!",
+     "Unable to retrieve current MPI config settings of HBA 0 (MXE8142)!", 9},
+    {"legacy", nullptr, "-z 0", "ZDGetVariableValue port=0 nth=191 status=0x20000075",
+     "Boot Settings:", "Unable to retrieve HBA parameters of HBA WWPN 21:00:00:24:ff:00:01:00!",
+     "Unable to retrieve HBA parameters of HBA WWPN 21:00:00:24:ff:00:01:00!", 9},
+    {"lab", nullptr, "-z 0", "cvapi_get_api_inst_by_handle port=0 nth=6 status=0x20000075",
+     "Driver Settings - Group: Persistent", "Unable to read driver paramters (Error 0x20000064)",
+     "Unable to query adapter information (HBA 0)!", 9},
+    {"lab", nullptr, "-z 0", "ZDGetHbaDevicePortProperty port=0 nth=33 status=0x20000075",
+     "Congestion not detected with HBA 0 (MXE2872)", "Unable to query adapter information (HBA 0)!",
+     "Unable to query adapter information (HBA 0)!", 9},
     // A component that does not count towards the read's result still fails the report.
     {"lab", nullptr, "-i 0 flash", "ZDGetOptionRomLayout nth=5 status=0x20000070",
      "FC Bios Version                : 3.62.00", "FC Bios Version                : Unknown",
@@ -161,6 +187,53 @@ TEST(UnreadValueInXml, NamesTheReadBesideAnotherFailure) {
             "Unable to query adapter information (HBA 2)! Unable to read the NVMe host identity of "
             "HBA 1!")
       << unread;
+}
+
+// Under -x, each section of a report that could not be read is left out and named in the one
+// status, which fails; none is left out in silence, nor shown from a default record.
+TEST(UnreadValueInXml, LeavesOutASectionThatCouldNotBeReadAndNamesIt) {
+  const struct {
+    const char* machine;
+    const char* line;
+    const char* fault;
+    const char* element;  // of the section, which the clean run has
+    const char* named;
+    int result;
+    int clean_result = 0;
+    bool left_out = true;
+  } cases[] = {
+      {"converged", "-z 0 -x", "ZDGetCnaPortData port=0 nth=3", "DCBXTLVData",
+       "Error getting DCBX parameters for CNA 0 (MXE8142)!", 9},
+      {"converged", "-z 0 -x", "ZDGetOptionRomLayout port=0 nth=22", "DCBX",
+       "Unable to retrieve current MPI config settings of HBA 0 (MXE8142)!", 9},
+      {"converged", "-z 0 -x", "ZDGetVpd port=0 nth=3", "VPD[@ProductIdentifier]",
+       "Unable to read VPD of this HBA 0). Error=(x20000075) (Request failed)!", 9},
+      {"lab", "-z 0 -x", "cvapi_get_api_inst_by_handle port=0 nth=10", "DriverSettings",
+       "Unable to read driver paramters (Error 0x20000064) Unable to query adapter information "
+       "(HBA 0)!",
+       9},
+      {"legacy", "-z 0 -x", "ZDGetNVRam port=0 nth=4", "BootParam",
+       "Unable to retrieve HBA parameters of HBA 0 (MXA2342)!", 9},
+      // A chip without the memo block ends with that failure, its version as the message.
+      {"converged", "-mbiv 0 --mbi -x", "ZDGetVpd port=0 nth=3", "MBIVer",
+       "Unable to read MBI version of HBA instance 0 (MXE8142)", 164, 7, false},
+  };
+  for (const auto& [machine, line, fault, element, named, result, clean_result, left_out] : cases) {
+    SCOPED_TRACE(std::string(machine) + ": " + line + " with " + fault);
+    UseMachine(machine);
+    const std::string count = "count(//" + std::string(element) + ")";
+    const Outcome clean = RunHost(line);
+    EXPECT_EQ(clean.result, clean_result) << clean;
+    EXPECT_NE(XPath(clean.out, count), "0") << clean;
+    const Outcome unread = RunHostFaulted(line, std::string(fault) + " status=0x20000075");
+    EXPECT_EQ(unread.result, result) << unread;
+    if (left_out) {
+      EXPECT_EQ(XPath(unread.out, count), "0") << unread;
+    }
+    EXPECT_EQ(XPath(unread.out, "count(/Corvane/Status)"), "1") << unread;
+    EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/Status)"), "1") << unread;
+    EXPECT_THAT(XPath(unread.out, "string(/Corvane/ErrorMsg)"), HasSubstr(named)) << unread;
+  }
 }
 
 // The version read from elsewhere is shown, but the document's failure names the block that could

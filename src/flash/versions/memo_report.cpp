@@ -4,6 +4,7 @@
 #include "flash/image/component_versions.h"
 #include "flash/versions/memo_block.h"
 #include "flash/versions/multiboot_version.h"
+#include "flash/versions/version_reports.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/log.h"
@@ -122,6 +123,11 @@ Outcome Unreadable(const DeviceRecord& port, int status) {
   }
 }
 
+// The multiboot version from elsewhere, which could not be read either.
+Outcome VersionUnread(const DeviceRecord& port, int status) {
+  return Failure(status, "%s", MultibootUnread(port).message.c_str());
+}
+
 // The multiboot version from wherever else the adapter keeps it, after the block's read failed
 // with `unread`. A chip without the block has it there; for a block that could not be read, that
 // counts as a failure: one of the block's read names it, and is the result.
@@ -133,15 +139,20 @@ int ReportWithoutBlock(const DeviceRecord& port, bool with_header, int unread) {
   if (!output.bXmlOutPut) {
     if (with_header) PrintMemoHeader(port);
     vumoPrint("MBI Version   : %s", version.c_str());
-    return unread == kAdapterUnsupported ? status : Report(Unreadable(port, unread));
+    if (unread != kAdapterUnsupported) return Report(Unreadable(port, unread));
+    return status == kOk ? status : Report(VersionUnread(port, status));
   }
   xml::PortDocument document(&port, {.adapter = with_header}, xml::AdapterStyle::kSpaced);
   EmitOnThreeLines("MBIVer", version);
   // A chip without the block gives its version as the failure's message, as it always has, and
-  // then ends with that failure too; a block that could not be read is named.
+  // then ends with that failure too; a block, or a version, that could not be read is named.
   if (unread == kAdapterUnsupported) {
-    document.Fail(version);
-    return status == kOk ? unread : status;
+    if (status == kOk) {
+      document.Fail(version);
+      return unread;
+    }
+    document.Fail(VersionUnread(port, status).message);
+    return status;
   }
   const Outcome failure = Unreadable(port, unread);
   document.Fail(failure.message);

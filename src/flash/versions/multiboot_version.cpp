@@ -43,11 +43,14 @@ int ReadVersionBlock(const DeviceRecord& port, ByteWriter block) {
   return status == kOk || status == kNoMemory ? status : kRegionUnreadable;
 }
 
+// A keyword that the VPD lacks is looked for under the next; a VPD that could not be read says
+// nothing of any keyword.
 int VersionFromVpd(const DeviceRecord& port, std::string& digits) {
   int status = kOk;
   for (const char* keyword : {"RM", "VV", "V9"}) {
     status = retrieveSpecificVpdField(port, keyword, digits);
-    if (!digits.empty()) break;
+    if (status != kOk) digits.clear();
+    if (!digits.empty() || status != kOk) break;
     Trace(
         "RetrieveMBIVersionFromAdapter: Unable to retrieve Multiboot Version (%s) from VPD, "
         "status=%d",

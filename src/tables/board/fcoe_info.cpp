@@ -123,14 +123,17 @@ void PrintFCoEGenInfo(DeviceRecord& port, const FcoeGeneralInfo& info) {
   PrintRule(kConvergedRuleWidth);
   vumoPrint("General Info");
   PrintRule(kConvergedRuleWidth);
-  const bool online = port.DeviceStatus == 0 && GetHBADevicePortStatus(port) == zdm::kPortOnline;
+  // A port that is not online has no FCoE data to show; one whose state could not be read may be.
+  const bool down = port.DeviceStatus != 0;
+  const std::optional<int> state = down ? std::nullopt : ReadHBADevicePortStatus(port);
   const ChipType chip = port.chip_type();
   const bool physical = !isVirtualPortHBA(port);
   const bool glennor = physical && chip == kChip8001;
   const bool edc = glennor && isEDCUpdateSupported(port);
   const bool cna = physical && (chip == kChip8031 || chip == kChipPavon);
-  const auto field = [&](std::string text) {
-    return online ? FcoeField(port, info, std::move(text)) : kNotAvailable;
+  const auto field = [&](std::string text) -> std::string {
+    if (!down && !state) return ReadOrUnknown(port.instance, kPortStateRead, std::nullopt);
+    return state == zdm::kPortOnline ? FcoeField(port, info, std::move(text)) : kNotAvailable;
   };
   const Row rows[] = {
       {"MPI FW Version", nullptr, glennor ? VersionText(port, info, info.mpi_version) : "",
