@@ -19,11 +19,6 @@ inline constexpr char kExports[] = "the exports over all ports";
 inline constexpr char kShowsWhatDiscoveryRead[] =
     "shows what discovery read of the port, names it not and ends 0";
 inline constexpr char kFactoryRuns[] = "the factory's runs over all adapters";
-inline constexpr char kLastWords[] = "a step's success as its last words";
-inline constexpr char kAfterDamage[] = "after a damaged write";
-inline constexpr char kSuccessAfterFailure[] =
-    "each port prints its own outcome, and after a port failed (or could not be opened) the other "
-    "ports' success lines follow, the last of them ending the run";
 inline constexpr char kErasedThroughEachPort[] =
     "the erasure writes the card's region through each of its ports, with no card guard: with one "
     "port unopened or failed, the card is erased through its other port, and the failed port then "
@@ -54,45 +49,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "the second card's first port, whose reads failed, is said to have no entry in the flash "
      "control file, and the wizard ends 0 with \"1 out of 1\""},
     // The factory's runs over all adapters.
-    {kFactoryRuns, "-vfaboem all --bse", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --cfl", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --cie", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --dre", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --dxl", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --ecl", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fbl", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fbs", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fcl", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fcs", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fjl", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fll", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fnl", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --ibe", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --lac", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --ldc", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --mtl", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --pbe", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --pcl ", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --pol", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --r", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --uil", "", kLastWords, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --dxl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --ecl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fcfwl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fcl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fefwl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fjl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --fll", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --idl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --ipl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --lac", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --ldc", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --mtl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --pcl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --pol", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --rsl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --srl", "corrupt", kAfterDamage, kSuccessAfterFailure},
-    {kFactoryRuns, "-vfaboem all --uil", "corrupt", kAfterDamage, kSuccessAfterFailure},
     {kFactoryRuns, "-vfaboem all --cie", "", "", kErasedThroughEachPort},
     {kFactoryRuns, "-vfaboem all --pbe", "", "", kErasedThroughEachPort},
     {kFactoryRuns, "-vfaboem all --ibe", "", "", kErasedThroughEachPort},
