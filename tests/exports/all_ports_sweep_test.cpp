@@ -239,6 +239,55 @@ std::vector<FaultedCall> FaultedCalls() {
   return calls;
 }
 
+// The rules that a call of an export broke with `port` failing, or nothing: it names the port,
+// fails truthfully, and, when the port could not be opened, writes nothing to it nor flash to its
+// card through another port.
+std::string BrokenRule(const Outcome& run, const std::vector<std::string>& calls,
+                       const Machine& machine, uint32_t port, bool unopened) {
+  std::string rule = UntruthfulEnd(run) + UnsaidEnd(run);
+  if (run.result == 0 || run.result == 201) rule += "ends " + std::to_string(run.result) + "; ";
+  if (!Names(run.out, port)) rule += "never names port " + std::to_string(port) + "; ";
+  if (!unopened) return rule;
+  const std::vector<uint32_t> card = CardOf(machine, port);
+  for (const std::string& call : calls) {
+    const std::string on = CallPort(call);
+    const bool through_card =
+        CallName(call).starts_with(kCardWrite) &&
+        std::ranges::any_of(card, [&](uint32_t mate) { return on == std::to_string(mate); });
+    if (Writes(CallName(call)) && (on == std::to_string(port) || through_card)) {
+      rule += "writes port " + std::to_string(port) + " or its card: " + call + "; ";
+    }
+  }
+  return rule;
+}
+
+// The judge fails a call that ends 0, one that names another port only, and one that writes the
+// flash of an unopened port's card through its other port; it passes one that names the port and
+// fails, and one that writes the NVRAM of the other port, which that port keeps alone.
+TEST(ExportJudge, FailsWhatBreaksItsRules) {
+  const auto outcome = [](int result, std::string out) {
+    Outcome run;
+    run.result = run.exit_status = result;
+    run.out = std::move(out);
+    return run;
+  };
+  const std::string named = "Unable to query adapter information (HBA 1)!\n";
+  const std::vector<std::string> flash_of_card = {
+      "ZDUpdateOptionRomEx2 port=0 region=0xba size=16 -> 0x0"};
+  const std::vector<std::string> nvram_of_other = {"ZDUpdateNVRam port=0 size=512 -> 0x0"};
+  EXPECT_EQ(BrokenRule(outcome(34, named), {}, kTwoZolts, 1, true), "");
+  EXPECT_EQ(BrokenRule(outcome(34, named), nvram_of_other, kTwoZolts, 1, true), "");
+  EXPECT_NE(BrokenRule(outcome(0, named), {}, kTwoZolts, 1, true), "");
+  EXPECT_NE(BrokenRule(outcome(34, "Unable to query adapter information (HBA 10)!\n"), {},
+                       kTwoZolts, 1, true),
+            "");
+  EXPECT_NE(BrokenRule(outcome(34, named), flash_of_card, kTwoZolts, 1, true), "");
+  EXPECT_EQ(BrokenRule(outcome(34, named), flash_of_card, kTwoZolts, 1, false), "");
+  EXPECT_NE(BrokenRule(outcome(34, named), flash_of_card, kLab, 1, true), "");
+  EXPECT_EQ(BrokenRule(outcome(34, named), flash_of_card, kTwoZolts, 3, true).find("writes"),
+            std::string::npos);
+}
+
 class EveryExportWithAPortFailing : public testing::TestWithParam<FaultedCall> {};
 
 INSTANTIATE_TEST_SUITE_P(OverAllPorts, EveryExportWithAPortFailing,
@@ -254,21 +303,7 @@ TEST_P(EveryExportWithAPortFailing, NamesThePortAndFails) {
   if (!fault->at_start && FailedCalls(calls, port).empty()) {
     GTEST_SKIP() << "makes no such call on port " << port;
   }
-  std::string rule = UntruthfulEnd(run) + UnsaidEnd(run);
-  if (run.result == 0 || run.result == 201) rule += "ends " + std::to_string(run.result) + "; ";
-  if (!Names(run.out, port)) rule += "never names port " + std::to_string(port) + "; ";
-  if (fault->at_start) {
-    const std::vector<uint32_t> card = CardOf(*swept->machine, port);
-    for (const std::string& call : calls) {
-      const std::string on = CallPort(call);
-      const bool through_card =
-          CallName(call).starts_with(kCardWrite) &&
-          std::ranges::any_of(card, [&](uint32_t mate) { return on == std::to_string(mate); });
-      if (Writes(CallName(call)) && (on == std::to_string(port) || through_card)) {
-        rule += "writes port " + std::to_string(port) + " or its card: " + call + "; ";
-      }
-    }
-  }
+  const std::string rule = BrokenRule(run, calls, *swept->machine, port, fault->at_start);
   std::vector<Finding> findings;
   if (!rule.empty()) findings.push_back({swept->name, rules, rule, run});
   ReportFindings(findings, kAwaitingFix);
