@@ -14,7 +14,8 @@ AliasKind KindFromHost(int kind) { return kind == 0 ? AliasKind::kAdapter : Alia
 
 int KAVU_GetAdapterAlias(const AdapterEntry* entry, char* alias, int kind) {
   const DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
-  if (!port || !alias) return 0;
+  if (!port) return NothingUnlessRefused();
+  if (!alias) return 0;
   std::string stored;
   const int length = GetAdapterAlias(*port, stored, KindFromHost(kind));
   // Some hosts pass the size of their buffer as the kind.

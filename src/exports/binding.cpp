@@ -73,7 +73,10 @@ int KAVU_GetHBAFeatureList(const AdapterEntry* entry) { return ForPort(entry, Ge
 int KAVU_SetHBAFeatureList(const AdapterEntry* entry) { return ForPort(entry, SetHBAFeatureList); }
 
 int KAVU_GetFeatureConfig(const AdapterEntry* entry, uint32_t feature) {
-  return ForPort(entry, GetFeatureConfig, feature);
+  const auto read = [](DeviceRecord& port, uint32_t feature) {
+    return GetFeatureConfig(&port, feature);
+  };
+  return ForPortOr(NothingUnlessRefused, entry, read, feature);
 }
 
 int KAVU_RetrieveSpecificUserFeatureConfigData(const char* alias) {

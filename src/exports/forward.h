@@ -46,6 +46,18 @@ int ForPortOr(int (*missing)(), const AdapterEntry* entry, Handler handler,
   return port ? handler(*port, std::forward<Arguments>(arguments)...) : missing();
 }
 
+// The answer for a missing port where that is 0: but after a refused start (RefusedStart), which
+// found no port, the start's failure.
+inline int NothingUnlessRefused() { return RefusedStart().value_or(kOk); }
+
+// Runs an export that needs what discovery found, though no port: after a refused start it fails
+// as those over ports do.
+template <typename Handler, typename... Arguments>
+int AfterStart(Handler handler, Arguments&&... arguments) {
+  if (const std::optional<int> refused = RefusedStart()) return *refused;
+  return handler(std::forward<Arguments>(arguments)...);
+}
+
 // The host's texts, names and port ids. A null one is empty, or all zero.
 inline std::string TextFromHost(const char* text) { return text ? text : ""; }
 

@@ -65,14 +65,14 @@ int RunParsedCommand(std::span<char*> arguments, int parse_code) {
     return 0;
   }
   if (command.bParseErr) return ProcessArg();
+  if (command.bOptionEnable) CmdInit(arguments);
+  // Its refusal has been said: no command runs on core settings that another user could have
+  // chosen, and its document names the file. A host's start may have refused them already.
+  if (const std::optional<std::string> refusal = CoreGetSettingsRefusal()) return Refuse(*refusal);
   if (!command.bOptionEnable) {
     RefuseOperation();
     return parse_code;
   }
-  CmdInit(arguments);
-  // Its refusal has been said: no command runs on core settings that another user could have
-  // chosen, and its document names the file.
-  if (const std::optional<std::string> refusal = CoreGetSettingsRefusal()) return Refuse(*refusal);
   return ProcessArg();
 }
 

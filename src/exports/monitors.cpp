@@ -71,7 +71,7 @@ void KAVU_AddUserDataForLinkStatus(const char* name, const char* value) {
 }
 
 int KAVU_CreateThreadForHostTemperatureMonitoring() {
-  return StartMonitoringTemperatureForAllHBAs();
+  return AfterStart(StartMonitoringTemperatureForAllHBAs);
 }
 
 int KAVU_CreateThreadForAdapterTemperatureMonitoring(const AdapterEntry* entry) {

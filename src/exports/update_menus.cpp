@@ -6,6 +6,6 @@ using namespace kavu;
 
 int KAVU_UpdateAdapterMpiCfgFromDatFile(const AdapterEntry* entry, const char* path) {
   const DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
-  if (!port) return 0;
+  if (!port) return NothingUnlessRefused();
   return ForHost([&] { return UpdateMpiTableForHost(*port, TextFromHost(path)); });
 }

@@ -28,7 +28,7 @@ int KAVU_UpdateVirtualFabrics(const AdapterEntry* entry) {
   return ForPort(entry, UpdateVirtualFabrics);
 }
 
-int KAVU_ListAllvSANs() { return ListAllvSANs(); }
+int KAVU_ListAllvSANs() { return AfterStart(ListAllvSANs); }
 
 int KAVU_GetTotalvSANCount() { return GetTotalvSANCount(); }
 
@@ -37,7 +37,7 @@ UserVSANOption* KAVU_GetUserVSANList() {
 }
 
 int KAVU_PrintVSANInfo(const UserVSANOption* fabric) {
-  return fabric ? PrintVSANInfo(*fabric) : -1;
+  return fabric ? AfterStart(PrintVSANInfo, *fabric) : -1;
 }
 
 int KAVU_GetFCTargetLinkSpeed(const AdapterEntry* entry, const uint8_t* target_wwpn,

@@ -4,6 +4,7 @@
 #include "frame/log.h"
 #include "inventory/targets.h"
 #include "persist/stored_data.h"
+#include "report/port_walk.h"
 
 namespace kavu {
 
@@ -145,6 +146,8 @@ int AddTargetItemToList(const TargetItem& item, bool keep) {
 
 int GetPersistentDeviceList() {
   FreePersistentDeviceList();
+  // The store's reader asks the first port's driver for its module: no port after a refused start.
+  if (const std::optional<int> refused = RefusedStart()) return *refused;
   FoTargetNames names{};
   if (const int status = IZDFoGetPersistentTargetEntryList(names)) return status;
   TargetItems& list = bindings.g_GetDevicePersisListWWNList;

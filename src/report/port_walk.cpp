@@ -90,15 +90,11 @@ std::vector<DeviceRecord*> WalkedPorts(const PortWalk& walk) {
   return ports;
 }
 
-// There is no port to walk, and nothing to say but that. Not so after a start that refused the
-// core's settings, which left none: the walk's own words stand then.
-bool WalksNoPort() { return GetMyDeviceList().empty() && !CoreGetSettingsRefusal(); }
-
 WalkResult Walk(const PortWalk& walk, const PortVisitor& visit) {
   // A start that refused the core's settings discovered no port, and a walk over none of them is
   // no success; the refusal was said, and the document names it.
-  if (const std::optional<std::string> refusal = CoreGetSettingsRefusal()) {
-    return {.result = kCannotOpenFile, .failures = *refusal};
+  if (const std::optional<int> refused = RefusedStart()) {
+    return {.result = *refused, .failures = CoreGetSettingsRefusal().value_or("")};
   }
   const std::vector<DeviceRecord*> ports = WalkedPorts(walk);
 
@@ -286,6 +282,12 @@ int ReportPorts(const PortWalk& walk, const PortVisitor& visit) {
   if (output.bXmlOutPut) return EmitPorts(walk, visit);
   return PrintPorts(walk, visit);
 }
+
+std::optional<int> RefusedStart() {
+  return CoreGetSettingsRefusal() ? std::optional(kCannotOpenFile) : std::nullopt;
+}
+
+bool WalksNoPort() { return GetMyDeviceList().empty() && !RefusedStart(); }
 
 std::optional<int> ReportOfNoPorts() {
   if (!WalksNoPort()) return std::nullopt;

@@ -188,6 +188,14 @@ void SayFailedPorts(const WalkResult& walk, bool even_in_xml = false);
 WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
                            const CardWrites& writes = {});
 
+// The failure of what needs the ports after a start that refused the core's settings: that start
+// discovered none and has said why. Nothing after any other start.
+std::optional<int> RefusedStart();
+
+// A machine without ports, whose commands give its own answers. Not so after a refused start, whose
+// commands fail with RefusedStart.
+bool WalksNoPort();
+
 // A report over all ports on a machine without any: an empty success, in its own empty document
 // under -x. Nothing when there are ports, or when a start that refused the core's settings found
 // none, which the walk then fails.

@@ -50,9 +50,8 @@ constexpr char kQuestion[] = "answers a question from what the refused start hol
 constexpr char kRelease[] = "releases a list that the host was given";
 constexpr char kUserTable[] = "keeps the host's choices for a later command, which finds no port";
 constexpr char kMenu[] = "a menu, which finds no port and ends at the end of its input";
-// What these give on a machine without adapters; a refused start has found none. (A line of no
-// words runs nothing.)
-constexpr char kNoPort[] = "acts on no port, with the answer of a machine without adapters";
+// These give no result to fail with; they read and call nothing after a refused start.
+constexpr char kNoResult[] = "gives no result, and reads and calls nothing";
 const std::map<std::string, const char*> kSucceedWithoutSettings = {
     {"KAVU_GetApplicationPath", kHostsOwn},
     {"KAVU_Cleanup", kHostsOwn},
@@ -118,26 +117,8 @@ const std::map<std::string, const char*> kSucceedWithoutSettings = {
     {"KAVU_HBAPersistenNamesMenu", kMenu},
     {"KAVU_TargetLinkSpeedMenu", kMenu},
     {"KAVU_FCoEMenu", kMenu},
-    {"KAVU_FC_CommandLineProcessor", kNoPort},
-    {"KAVU_BuildSwitchOnlyTopology", kNoPort},
-    {"KAVU_DisplaySwitchInformation", kNoPort},
-    {"KAVU_XML_DisplaySwitchInformation", kNoPort},
-    {"KAVU_QuerySwitchInfo", kNoPort},
-    {"KAVU_SetSwitchIPAddress", kNoPort},
-    {"KAVU_SwitchChangeUserPassword", kNoPort},
-    {"KAVU_GetAdapterAlias", kNoPort},
-    {"KAVU_CreateThreadForHostTemperatureMonitoring", kNoPort},
-    {"KAVU_GetPersistentDeviceList", kNoPort},
-    {"KAVU_GetFeatureConfig", kNoPort},
-    {"KAVU_ListAllvSANs", kNoPort},
-    {"KAVU_PrintVSANInfo", kNoPort},
-    {"KAVU_UpdateAdapterMpiCfgFromDatFile", kNoPort},
-};
-
-// The exports that still call a port after a refused start, and why.
-const std::map<std::string, const char*> kCallsAPortWithoutSettings = {
-    {"KAVU_GetPersistentDeviceList",
-     "reads the driver's option store, which asks the driver of the first port for its module"},
+    {"KAVU_BuildSwitchOnlyTopology", kNoResult},
+    {"KAVU_GetPersistentDeviceList", kNoResult},
 };
 
 // The device calls of the last run but loading and releasing the libraries and asking their
@@ -213,9 +194,7 @@ TEST(RefusedCoreSettings, LeaveEveryExportWithoutAPortAndFailed) {
     called_names.insert(call.name);
     ForgetDeviceCalls();
     const Called called = CallInAProcess(call);
-    if (!kCallsAPortWithoutSettings.contains(call.name)) {
-      EXPECT_THAT(PortCalls(), testing::IsEmpty()) << "no port was discovered, and none is called";
-    }
+    EXPECT_THAT(PortCalls(), testing::IsEmpty()) << "no port was discovered, and none is called";
     ASSERT_EQ(called.signal, 0) << called.said;
     EXPECT_EQ(called.started, 1) << called.said;
     EXPECT_EQ(Occurrences(called.said, kRefusal), 1u) << called.said;
