@@ -14,7 +14,11 @@ AliasKind KindFromHost(int kind) { return kind == 0 ? AliasKind::kAdapter : Alia
 
 int KAVU_GetAdapterAlias(const AdapterEntry* entry, char* alias, int kind) {
   const DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
-  if (!port) return NothingUnlessRefused();
+  if (!port) {
+    // After a refused start no alias file was read: 1 and an empty alias, as when none opens.
+    if (RefusedStart()) CopyToHost("", alias, 1);
+    return NothingUnlessRefused();
+  }
   if (!alias) return 0;
   std::string stored;
   const int length = GetAdapterAlias(*port, stored, KindFromHost(kind));

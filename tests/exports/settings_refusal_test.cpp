@@ -209,6 +209,13 @@ TEST(RefusedCoreSettings, LeaveEveryExportWithoutAPortAndFailed) {
   EXPECT_EQ(called_names, declared);
   for (const auto& [name, why] : kSucceedWithoutSettings)
     EXPECT_TRUE(declared.contains(name)) << name;
+  // An alias is read from no file: 1 and an empty alias, as when no alias file opens.
+  const Call alias = {"alias", [] {
+                        char alias[] = "stale";
+                        const int length = KAVU_GetAdapterAlias(nullptr, alias, sizeof alias);
+                        return length == 1 && alias[0] == '\0' ? 0 : 1;
+                      }};
+  EXPECT_EQ(CallInAProcess(alias).result, kSucceeded);
   // The port list is empty: nothing was discovered.
   EXPECT_EQ(CallInAProcess({"list", [] { return KAVU_GetAdapterList()->First ? 0 : 1; }}).result,
             kFailed);
