@@ -118,8 +118,9 @@ void PrintStorageSections(DeviceRecord& port, SectionReads& reads) {
     PrintTitle("Target Persistent Binding Information");
     DisplayTargetPersistBinding(&port);
     PrintTitle("Selective LUN Mapping Information");
+    // A store that could not be read shows no mask; the port is named for it.
     for (const TargetRecord& target : port.targets()) {
-      DisplaySelectiveLunsThisOneTarget(port, target);
+      reads.unread |= !DisplaySelectiveLunsThisOneTarget(port, target);
     }
   }
   FreePersistentDeviceList();

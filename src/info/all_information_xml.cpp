@@ -51,26 +51,27 @@ void EmitAdapterSections(DeviceRecord& port, SectionReads& reads) {
   }
 }
 
-void EmitTargets(DeviceRecord& port, bool with_lun_masks) {
+// A store that could not be read shows no LUN mask, and the port is named for it.
+void EmitTargets(DeviceRecord& port, bool with_lun_masks, SectionReads& reads) {
   const auto target_list = Format2Tag("TargetList");
   for (TargetRecord& target : port.targets()) {
     const xml::TargetElement element(&target);
     XML_EmitPrintSingleTargetInfo(port, target);
     const auto lun_list = Format2Tag("LUNList");
     for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunInfo(lun);
-    if (with_lun_masks) XML_EmitSelectiveLunsThisOneTarget(port, target);
+    if (with_lun_masks) reads.unread |= !XML_EmitSelectiveLunsThisOneTarget(port, target);
   }
 }
 
 // The first format has the LUN masks inside their targets, the second after the bindings.
-void EmitStorageSections(DeviceRecord& port, bool persistence) {
-  EmitTargets(port, persistence && !xml::IsFormat2());
+void EmitStorageSections(DeviceRecord& port, bool persistence, SectionReads& reads) {
+  EmitTargets(port, persistence && !xml::IsFormat2(), reads);
   if (!persistence) return;
   XML_EmitTargetPersistBinding(&port, xml::kBodyOnly);
   if (!xml::IsFormat2()) return;
   const xml::Tag masks("SelectiveLUN");
   for (const TargetRecord& target : port.targets()) {
-    XML_EmitSelectiveLunsThisOneTarget(port, target, false);
+    reads.unread |= !XML_EmitSelectiveLunsThisOneTarget(port, target, false);
   }
 }
 
@@ -171,7 +172,7 @@ int XML_EmitAllInfoForThisOneDevice(DeviceRecord& port, PortFailures& failures) 
     const xml::StatusGathering gathered;
     const xml::AdapterElement adapter(port, xml::AdapterStyle::kSpaced);
     EmitAdapterSections(port, reads);
-    EmitStorageSections(port, persistence);
+    EmitStorageSections(port, persistence, reads);
     EmitBootSettings(port, reads);
     if (persistence) EmitDriverSettings(port, reads);
     EmitTransceiver(port, reads);

@@ -223,11 +223,12 @@ int retrieveLunDataAll(DeviceRecord* port) {
   return kOk;
 }
 
-void DisplaySelectiveLunsThisOneTarget(DeviceRecord& port, const TargetRecord& target) {
+bool DisplaySelectiveLunsThisOneTarget(DeviceRecord& port, const TargetRecord& target) {
   const LunData data = ReadLunData(port);
-  if (!data.list) return;
+  if (!data.list) return false;
   PrintTargetHeader(&port, &target);
   PrintTable(RowsOf(target, data), RuleAfter::kDisabled);
+  return true;
 }
 
 int XML_EmitSelectiveLuns(const DeviceRecord* port, const TargetRecord* target,
@@ -255,10 +256,11 @@ int XML_EmitSelectiveLuns(const DeviceRecord* port, const TargetRecord* target,
   return kPersistentReadFailed;
 }
 
-void XML_EmitSelectiveLunsThisOneTarget(const DeviceRecord& port, const TargetRecord& target,
+bool XML_EmitSelectiveLunsThisOneTarget(const DeviceRecord& port, const TargetRecord& target,
                                         bool target_elements) {
   const LunData data = ReadLunData(port);
   EmitRows(RowsOf(target, data), target_elements);
+  return data.list != nullptr;
 }
 
 void XML_EmitSelectiveSingleLunInfo(const DeviceRecord& port, const TargetRecord* target,

@@ -15,7 +15,8 @@ int retrieveLunDataSpecificTarget(DeviceRecord* port, const Wwn& wwnn, const Wwn
 int retrieveLunDataAll(DeviceRecord* port);
 
 // A target's table inside the all-information report; nothing when the store cannot be read.
-void DisplaySelectiveLunsThisOneTarget(DeviceRecord& port, const TargetRecord& target);
+// Whether the store could be read; nothing is shown when it could not.
+bool DisplaySelectiveLunsThisOneTarget(DeviceRecord& port, const TargetRecord& target);
 
 // The LUNs of one target, of all targets of a port, or with neither of all ports. The result is
 // 114 when the document had to tell that the store cannot be read.
@@ -23,7 +24,7 @@ int XML_EmitSelectiveLuns(const DeviceRecord* port, const TargetRecord* target,
                           xml::Framing framing = xml::kWholeDocument, bool target_elements = true);
 // A target's LUN lines alone; nothing when the store cannot be read. In the second format
 // `target_elements` puts each line into a Target element of its own.
-void XML_EmitSelectiveLunsThisOneTarget(const DeviceRecord& port, const TargetRecord& target,
+bool XML_EmitSelectiveLunsThisOneTarget(const DeviceRecord& port, const TargetRecord& target,
                                         bool target_elements = true);
 
 // What is written around the line of a single LUN.

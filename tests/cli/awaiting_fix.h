@@ -84,9 +84,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {"info/targets", "-pl 0 --info", "ZDSendScsiReportLunsCmdFC", "ends 0",
      "under -x a target whose LUN list could not be read again loses its LUNs without a word and "
      "ends 0"},
-    {"persist/lun_report", "-z 0", "cvapi_get_api_inst_by_handle", "ends 0",
-     "leaves the selective LUN mapping of a target out without a word when the store could not be "
-     "read, and ends 0"},
 };
 
 inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;
