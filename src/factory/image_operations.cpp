@@ -131,6 +131,17 @@ constexpr FactoryVariant kErased[] = {
      .text_only = true},
 };
 
+// The region is of the card's flash, which each of its ports erases.
+bool ErasesCard(const DeviceRecord&) { return true; }
+
+template <const Erasure& erasure>
+Outcome ErasureLeftForCard(const DeviceRecord& port, const DeviceRecord& unread) {
+  return Failure(erasure.failed,
+                 "%s of %s was not erased while HBA %u, which may share its card, could not be "
+                 "read! Its previous contents are in force.",
+                 erasure.label, HbaName(port).c_str(), unread.instance);
+}
+
 template <const Erasure& erasure>
 constexpr FactoryOperation kErase = {.variants = kErased<erasure>,
                                      .one = {.name = erasure.one, .refused = erasure.refused},
@@ -138,6 +149,8 @@ constexpr FactoryOperation kErase = {.variants = kErased<erasure>,
                                              .checks_file = false,
                                              .unserved = kAdapterNotFound,
                                              .every_port = true,
+                                             .writes_card = ErasesCard,
+                                             .left = ErasureLeftForCard<erasure>,
                                              .succeeded = IsOkOrReboot,
                                              .failed = erasure.failed,
                                              .if_none = kAdapterNotFound}};

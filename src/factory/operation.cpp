@@ -125,11 +125,33 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
                                 if (rules.left) say(rules.left(port, unread));
                                 return result = kDeviceCallFailed;
                               }};
+  // Through each port that writes what its card keeps: once one failed, the card takes no other
+  // port's write, so that it holds what that port's words say.
+  std::vector<const DeviceRecord*> failed_writers;
+  const auto writes_card = [&](const DeviceRecord& port) {
+    return rules.every_port && rules.writes_card && rules.writes_card(port);
+  };
   const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     if (!candidate(port)) return kOk;
+    if (writes_card(port)) {
+      const std::vector<DeviceRecord*> card = SelectCardPorts(port);
+      const auto stopped = std::ranges::find_if(failed_writers, [&](const DeviceRecord* other) {
+        return std::ranges::find(card, other) != card.end();
+      });
+      if (stopped != failed_writers.end()) {
+        say(Failure(variant.failed.value_or(rules.failed),
+                    "Nothing was written to HBA %u after the run failed on HBA %u, on its card. "
+                    "Its previous contents are in force.",
+                    port.instance, (*stopped)->instance));
+        return result = variant.failed.value_or(rules.failed);
+      }
+    }
     result = RunVariant(operation.one, variant, port,
                         rules.file_per_port ? WithOwnFile(job, port) : job);
-    if (!succeeded(result)) return result;
+    if (!succeeded(result)) {
+      if (writes_card(port)) failed_writers.push_back(&port);
+      return result;
+    }
     ++done;
     return kOk;
   });

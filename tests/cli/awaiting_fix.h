@@ -19,10 +19,6 @@ inline constexpr char kExports[] = "the exports over all ports";
 inline constexpr char kShowsWhatDiscoveryRead[] =
     "shows what discovery read of the port, names it not and ends 0";
 inline constexpr char kFactoryRuns[] = "the factory's runs over all adapters";
-inline constexpr char kErasedThroughEachPort[] =
-    "the erasure writes the card's region through each of its ports, with no card guard: with one "
-    "port unopened or failed, the card is erased through its other port, and the failed port then "
-    "holds the erased region";
 inline constexpr char kLeftUnnamed[] =
     "nothing is written while a port could not be opened, but the ports left for it are not named "
     "nor told what holds";
@@ -49,10 +45,9 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "the second card's first port, whose reads failed, is said to have no entry in the flash "
      "control file, and the wizard ends 0 with \"1 out of 1\""},
     // The factory's runs over all adapters.
-    {kFactoryRuns, "-vfaboem all --cie", "", "", kErasedThroughEachPort},
-    {kFactoryRuns, "-vfaboem all --pbe", "", "", kErasedThroughEachPort},
-    {kFactoryRuns, "-vfaboem all --ibe", "", "", kErasedThroughEachPort},
-    {kFactoryRuns, "-vfaboem all --bse", "", "", kErasedThroughEachPort},
+    {kFactoryRuns, "-vfaboem all --bse", "", "the new in force",
+     "a port whose erasure failed after its card's other port erased the card's FCoE boot code "
+     "does not say that the card, and so the versions it shows, hold the erasure"},
     {kFactoryRuns, "-vfaboem all --sil", "ZDOpenDevice", "do not name it", kLeftUnnamed},
     {kFactoryRuns, "-vfaboem all --fcfwl", "ZDOpenDevice", "do not name it", kLeftUnnamed},
     {kFactoryRuns, "-vfaboem all --fefwl", "ZDOpenDevice", "do not name it", kLeftUnnamed},

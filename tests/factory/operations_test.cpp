@@ -113,7 +113,8 @@ TEST(FactoryLoads, OverAllAdaptersEndTheirDocumentWithOneStatus) {
   InjectFault("");
   EXPECT_EQ(failed.result, 82) << failed;
   EXPECT_EQ(XPath(failed.out, "concat(count(//Status), //Status, //ErrorMsg)"),
-            "1 1  Failed to update HBA parameters of selected HBA 2! ")
+            "1 1  Failed to update HBA parameters of selected HBA 2! Nothing was written to HBA 3 "
+            "after the run failed on HBA 2, on its card. Its previous contents are in force. ")
       << failed;
 }
 

@@ -98,10 +98,15 @@ TEST(Erasures, FillTheirRegionOnEveryPortThatPassesTheFilter) {
               Format("Erasing %s of HBA 2 (MXE2672)\nSuccess\n", label));
     EXPECT_TRUE(ByteView(ReadFlash(2, region, kCrbInitSize)).IsAll(0xFF));
 
+    // Once port 0's erasure failed, the other port of its card erases nothing.
     InjectFault("ZDUpdateOptionRom* port=0 status=0x20000064");
-    EXPECT_THAT(Factory("all " + word + " FFFF -ksr"),
-                EndsAs(one_failed, "Unable to complete request!"));
-    EXPECT_THAT(WritingPorts(), ElementsAre(0, 1, 2));
+    const Outcome failed = Factory("all " + word + " FFFF -ksr");
+    EXPECT_EQ(failed.result, one_failed) << failed;
+    EXPECT_TRUE(
+        failed.HasLine("Nothing was written to HBA 1 after the run failed on HBA 0, on its "
+                       "card. Its previous contents are in force."))
+        << failed;
+    EXPECT_THAT(WritingPorts(), ElementsAre(0, 2));
     InjectFault("");
   }
 }
