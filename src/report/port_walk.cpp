@@ -248,6 +248,7 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
   if (unread && total.result == kOk) total.result = *unread;
   total.unread = unread;
   total.failures = gathered ? gathered->failures() : unread_failures;
+  std::ranges::sort(failed_ports);
   total.failed_ports = std::move(failed_ports);
   return total;
 }

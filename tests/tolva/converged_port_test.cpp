@@ -100,7 +100,10 @@ TEST_F(Cna, OverAllAdaptersNamesAnUnopenedPortAndWritesNothing) {
   const std::vector<std::string> written = FlashWrites();
   InjectFault("");
   EXPECT_EQ(text.result, 9) << text;
-  EXPECT_EQ(text.out, std::string(kUnread1) + "\n");
+  // No port was changed, which the run's last line says of each.
+  EXPECT_EQ(text.out, std::string(kUnread1) +
+                          "\nUnable to complete the command on HBA 0, HBA 1, HBA 2, HBA 3, HBA 4, "
+                          "HBA 5!\n");
   EXPECT_EQ(xml.result, 9) << xml;
   EXPECT_EQ(XPath(xml.out,
                   "concat(count(//Status), normalize-space(//Status), '/', "

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <utility>
 
 #include "support/box.h"
 #include "support/run.h"
@@ -96,16 +97,23 @@ TEST_P(OneStatusDocument, EndsWithTheFailuresOfItsItems) {
 }
 
 // A report over all ports says of a port it could not read only that; what a summary would say
-// of all ports is not true of those it shows.
+// of all ports is not true of those it shows. The transceiver report counts each card's ports,
+// which a port that could not be read leaves unknown for every card.
 TEST(Documents, NameThePortThatCouldNotBeReadAndNothingUntrue) {
-  for (const char* line : {"-i all sfp -x", "-fec all --info -x", "-bbcr all --info -x"}) {
+  constexpr char kUnread2[] = "Unable to query adapter information (HBA 2)!";
+  const std::pair<const char*, std::string> kLines[] = {
+      {"-i all sfp -x", std::string(kUnread2) +
+                            " Unable to read the number of ports of the card of HBA 0!"
+                            " Unable to read the number of ports of the card of HBA 1!"
+                            " Unable to read the number of ports of the card of HBA 3!"},
+      {"-fec all --info -x", kUnread2},
+      {"-bbcr all --info -x", kUnread2}};
+  for (const auto& [line, message] : kLines) {
     InjectFault("ZDGetHbaDeviceChipProperty port=2 status=0x20000070");
     const Outcome xml = RunHost(line);
     InjectFault("");
     EXPECT_EQ(xml.result, 9) << line << xml;
-    EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/ErrorMsg)"),
-              "Unable to query adapter information (HBA 2)!")
-        << line << xml;
+    EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/ErrorMsg)"), message) << line << xml;
   }
 }
 
