@@ -216,6 +216,16 @@ struct SpeedChange {
               : line.refusal);
     }
   }
+  // The lines of the targets of `port`, or of any port, that were offline and kept their speeds:
+  // XML has no lines, so the status of a change that succeeded says them.
+  std::optional<std::string> OfflineNote(const DeviceRecord* port = nullptr) const {
+    std::optional<std::string> note;
+    for (const TargetLine& line : lines) {
+      if (line.result != 0 || line.refusal.empty() || (port && line.port != port)) continue;
+      note = note ? *note + ' ' + line.refusal : line.refusal;
+    }
+    return note;
+  }
   // Whether a target of `port`, or of any port, took its speed but the files do not hold it.
   bool AnyNotSaved(const DeviceRecord* port = nullptr) const {
     return std::ranges::any_of(lines, [&](const TargetLine& line) {
@@ -430,13 +440,22 @@ PortEnd SetAllTargets(const DeviceRecord& port, SpeedChange& change,
   return {std::nullopt, SetTargets(port, true, change)};
 }
 
+// The status of a port's document; one of a change that succeeded names the targets it passed
+// over as offline.
+xml::Status PortStatus(const DeviceRecord& port, const Outcome& outcome,
+                       const SpeedChange& change) {
+  xml::Status status = XmlStatusOf(outcome);
+  if (!outcome.failed) status.message = change.OfflineNote(&port);
+  return status;
+}
+
 // The port's result, with its status block in XML mode.
 int FinishPort(const DeviceRecord& port, const PortEnd& end, const SpeedChange& change) {
   const int result = end.refused ? end.refused->result : ResultOf(port, end.progress, change);
   if (!output.bXmlOutPut) return result;
   xml::PortDocument document(&port, {.document = true, .adapter = true});
   const Outcome outcome = end.refused ? *end.refused : Summary(port, end.progress, change);
-  document.SetStatus(XmlStatusOf(outcome));
+  document.SetStatus(PortStatus(port, outcome, change));
   return outcome.result;
 }
 
@@ -502,8 +521,11 @@ int SetFCTargetLinkSpeedSelectedTargets(const DeviceRecord* port) {
     return output.bXmlOutPut ? Report(OfflineTarget(*port, *change.lines.front().target))
                              : OfflineTarget(*port, *change.lines.front().target).result;
   }
-  return output.bXmlOutPut ? Report(Summary(*port, progress, change))
-                           : ResultOf(*port, progress, change);
+  if (!output.bXmlOutPut) return ResultOf(*port, progress, change);
+  const Outcome summary = Summary(*port, progress, change);
+  xml::Document document;
+  document.SetStatus(PortStatus(*port, summary, change));
+  return summary.result;
 }
 
 int SetFCTargetLinkSpeedAllTargets(const DeviceRecord* port) {
@@ -548,7 +570,7 @@ int SetFCTargetLinkSpeedAllTargetsAllHBAs() {
     if (result != 0) failure = result;
   }
   walked.failures = WithFailures(gathered.failures(), walked);
-  document.SetStatus({.reboot = 1});
+  document.SetStatus({.message = change.OfflineNote(), .reboot = 1});
   if (!output.bXmlOutPut || failure == 0) return failure;
 
   Outcome outcome = Failure(

@@ -1552,6 +1552,8 @@ std::string UnnamedFailure(const Outcome& run, const Outcome& clean_run, const I
       (ShowsOnlyWhatTheCleanRunShows(run, clean_run) || ShowsATargetOffline(run, clean_run))) {
     return "";
   }
+  // A change of several targets says that it passed over the offline one.
+  if (PassedOverAnOfflineTarget(fault, run)) return "";
   std::vector<std::string> broken;
   const std::string port = "port " + fault.port;
   if (fault.call == kOpenCall) {

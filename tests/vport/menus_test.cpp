@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "frame/format.h"
 #include "inventory/beacon_targets.h"
+#include "support/xml.h"
 #include "vport/qos/bandwidth_lists.h"
 #include "vport/qos/settings.h"
 
@@ -321,6 +322,11 @@ TEST(LinkSpeedOfAllTargets, PassesOverAnOfflineTargetAndSetsTheOthers) {
     // Each port sees the offline array, and sets the arrays it sees besides.
     expect_set(run, 0, std::string_view(line).starts_with("-q 0") ? 3 : 10);
     EXPECT_TRUE(run.Says("(8 Gbps) has been applied to target " + kSecondArray)) << run;
+    // The document has no lines: its status says what was passed over, and fails nothing.
+    const Outcome xml = RunHost(std::string(line) + " -x");
+    EXPECT_EQ(xml.result, 0) << xml;
+    EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/Status)"), "0") << xml;
+    EXPECT_THAT(XPath(xml.out, "normalize-space(/Corvane/ErrorMsg)"), HasSubstr(offline)) << xml;
   }
   ForgetDeviceCalls();
   expect_set(RunHost("-q 0 " + kFirstArray + " 8"), 119, 0);
