@@ -30,6 +30,20 @@ void Note(std::optional<uint32_t> instance, std::string_view read) {
   }
 }
 
+// "Unable to read … of HBA n!" for each read noted from the `first` on.
+std::optional<std::string> MessageFrom(size_t first) {
+  if (first >= unread.reads.size()) return std::nullopt;
+  std::string message;
+  for (size_t index = first; index < unread.reads.size(); ++index) {
+    const UnreadRead& entry = unread.reads[index];
+    if (!message.empty()) message += ' ';
+    message += "Unable to read " + entry.read;
+    if (entry.instance) message += " of HBA " + std::to_string(*entry.instance);
+    message += '!';
+  }
+  return message;
+}
+
 }  // namespace
 
 std::string ReadOrUnknown(uint32_t instance, std::string_view read,
@@ -47,17 +61,9 @@ std::string ReadOrUnknown(std::string_view read, const std::optional<std::string
   return kUnknown;
 }
 
-std::optional<std::string> UnreadMessage() {
-  if (unread.reads.empty()) return std::nullopt;
-  std::string message;
-  for (const UnreadRead& entry : unread.reads) {
-    if (!message.empty()) message += ' ';
-    message += "Unable to read " + entry.read;
-    if (entry.instance) message += " of HBA " + std::to_string(*entry.instance);
-    message += '!';
-  }
-  return message;
-}
+std::optional<std::string> UnreadMessage() { return MessageFrom(0); }
+
+std::optional<std::string> UntoldUnreadMessage() { return MessageFrom(unread.told); }
 
 bool UnreadTold() { return unread.told == unread.reads.size(); }
 

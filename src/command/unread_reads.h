@@ -23,6 +23,8 @@ std::string ReadOrUnknown(std::string_view read, const std::optional<std::string
 // version!") for each read noted since the command began, in order;
 // nothing when all were read.
 std::optional<std::string> UnreadMessage();
+// The same of the reads that no status or line has named yet.
+std::optional<std::string> UntoldUnreadMessage();
 // Whether a document's status, or a line, has already named the reads noted so far.
 bool UnreadTold();
 void MarkUnreadTold();

@@ -100,7 +100,7 @@ void PrintTargetsWithLuns(DeviceRecord& port) {
       PrintRule(kLunRuleWidth);
       vumoPrint("LUN %d", lun.LunID);
       PrintRule(kLunRuleWidth);
-      DisplayLunList(lun);
+      DisplayLunList(port, target, lun);
     }
   }
 }

@@ -58,7 +58,7 @@ void EmitTargets(DeviceRecord& port, bool with_lun_masks, SectionReads& reads) {
     const xml::TargetElement element(&target);
     XML_EmitPrintSingleTargetInfo(port, target);
     const auto lun_list = Format2Tag("LUNList");
-    for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunInfo(lun);
+    for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunInfo(port, target, lun);
     if (with_lun_masks) reads.unread |= !XML_EmitSelectiveLunsThisOneTarget(port, target);
   }
 }

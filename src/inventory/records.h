@@ -77,7 +77,7 @@ struct LunRecord {
   uint32_t BlockLength = kNoCapacity;
   uint32_t NvmeNamespaceId = 0;
   zdm::Text<8> NvmeLunRevision{};
-  std::string OsDeviceName;  // empty when the driver gave none
+  std::optional<std::string> OsDeviceName;  // empty when the driver gave none; unset when unread
 
   uint16_t key() const { return LunID; }
   std::string vendor() const { return DeviceText(Inquiry.vendor); }
@@ -109,9 +109,13 @@ inline constexpr uint16_t kUnassignedId = 0xFFFF;
 // The DiscoveryIndex of a target that only the port database or the stored bindings name.
 inline constexpr uint32_t kNotDiscovered = UINT32_MAX;
 
-// A fact of a target that answered its ready check, whose read then failed: its reports show it
-// as "N/A", and fail.
-enum class TargetFactUnread : uint8_t { kNone, kInquiry, kNvmeInfo, kLinkSpeed };
+// The facts of a target that answered its ready check, whose last read failed: what its reports
+// show of them is Unknown, which names the read and fails them.
+enum class TargetFact : uint8_t {
+  kInquiry = 1U << 0,
+  kSerialNumber = 1U << 1,
+  kNvmeInfo = 1U << 2
+};
 
 // A remote target port, as one adapter port sees it.
 struct TargetRecord {
@@ -135,7 +139,7 @@ struct TargetRecord {
   zdm::RemotePort RemotePortInfo{};
   zdm::NvmeTargetInfo NvmeTargetInfo{};
   LunList luns;
-  TargetFactUnread fact_unread = TargetFactUnread::kNone;  // the first such fact
+  uint8_t unread_facts = 0;  // TargetFact bits of the facts read in discovery
   // The last read of the remote ports' roles and encryption failed: they are not known.
   bool session_unread = false;
 
@@ -168,9 +172,13 @@ struct TargetRecord {
   // Its LUNs could not all be read though it answered: a report of them fails. Those of a target
   // that did not answer are not known either, but that is its state, Offline, and no failure.
   bool luns_read_failed() const { return online() && luns_unread(); }
-  // Marks the first fact whose read failed.
-  void MarkUnread(TargetFactUnread fact) {
-    if (fact_unread == TargetFactUnread::kNone) fact_unread = fact;
+  bool unread(TargetFact fact) const {
+    if (fact == TargetFact::kNvmeInfo && nvme_info_unread()) return true;
+    return online() && (unread_facts & static_cast<uint8_t>(fact)) != 0;
+  }
+  void MarkRead(TargetFact fact, bool read) {
+    const auto bit = static_cast<uint8_t>(fact);
+    unread_facts = read ? unread_facts & ~bit : unread_facts | bit;
   }
 };
 using TargetList = RecordList<TargetRecord>;

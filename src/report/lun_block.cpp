@@ -1,5 +1,6 @@
 #include "report/lun_block.h"
 
+#include "command/unread_reads.h"
 #include "frame/format.h"
 #include "frame/numbers.h"
 #include "inventory/capabilities.h"
@@ -26,6 +27,14 @@ uint32_t MegabytesOf(const LunRecord& lun) {
   // As a signed number, kNoCapacity is no block size either.
   if (static_cast<int32_t>(lun.BlockLength) <= 0) return 0;
   return CoreCalcLunSize(lun.LastBlockAddress, lun.BlockLength);
+}
+
+// The system's name of the LUN, which is empty when it has none.
+std::string OsNameOf(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun) {
+  return ReadOrUnknown(
+      port.instance,
+      Format("the OS name of LUN %d of Target %s", lun.LunID, ColonHex(target.wwpn()).c_str()),
+      lun.OsDeviceName);
 }
 
 std::string SizeText(uint32_t megabytes) {
@@ -85,16 +94,17 @@ const char* getLUNTypeString(uint8_t peripheral) {
   return type < std::size(kTypes) ? kTypes[type] : kUnknown;
 }
 
-void DisplayLunInfo(const LunRecord& lun, LunDetail detail) {
+void DisplayLunInfo(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun,
+                    LunDetail detail) {
   PrintProduct(lun, RevisionOf(lun));
   PrintField(lun.is_namespace() ? "Namespace ID" : "LUN ID", std::to_string(lun.LunID));
   if (detail == LunDetail::kFull) PrintSizeAndType(lun);
   PrintField("WWULN", NameOf(lun, kNotAvailable));
-  if (!isLinux24Kernel()) PrintField("OS LUN Name", lun.OsDeviceName);
+  if (!isLinux24Kernel()) PrintField("OS LUN Name", OsNameOf(port, target, lun));
 }
 
-void DisplayLunList(const LunRecord& lun) {
-  DisplayLunInfo(lun);
+void DisplayLunList(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun) {
+  DisplayLunInfo(port, target, lun);
   PrintRule(kBlockRuleWidth);
 }
 
@@ -105,7 +115,8 @@ void DisplayLunQoSInfo(const LunRecord& lun, uint8_t qos) {
   PrintField("LUN QOS", std::to_string(qos));
 }
 
-void XML_EmitOnlyThisLunInfo(const LunRecord& lun) {
+void XML_EmitOnlyThisLunInfo(const DeviceRecord& port, const TargetRecord& target,
+                             const LunRecord& lun) {
   BeginElement(lun.is_namespace() ? "Namespace" : "LUN", lun, RevisionOf(lun));
   // A capacity that was not had is no size of 0 MB either.
   if (lun.name().empty() || lun.BlockLength == kNoCapacity) {
@@ -116,12 +127,14 @@ void XML_EmitOnlyThisLunInfo(const LunRecord& lun) {
   const char* const type = getLUNTypeString(lun.Inquiry.peripheral);
   if (isLinux24Kernel()) return xml::Line("\t\tType=\"%s\"/>", type);
   xml::Line("\t\tType=\"%s\"", type);
-  xml::Line("\t\tOSLunName=\"%s\"/>", lun.OsDeviceName.c_str());
+  xml::Line("\t\tOSLunName=\"%s\"/>", OsNameOf(port, target, lun).c_str());
 }
 
-void EmitLunWithNames(const LunRecord& lun, std::string_view names) {
+void EmitLunWithNames(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun,
+                      std::string_view names) {
   BeginElement("LUN", lun, lun.revision());
-  xml::Line("\t\tOS_LUN_Name=\"%s\"", isLinux24Kernel() ? kNotAvailable : lun.OsDeviceName.c_str());
+  xml::Line("\t\tOS_LUN_Name=\"%s\"",
+            isLinux24Kernel() ? kNotAvailable : OsNameOf(port, target, lun).c_str());
   xml::Line("\t\tPersistent_LUN_Name=\"%s\"/>", std::string(names).c_str());
 }
 

@@ -6,7 +6,9 @@
 
 namespace kavu {
 
+struct DeviceRecord;
 struct LunRecord;
+struct TargetRecord;
 
 // The two fields of the first byte of INQUIRY data.
 constexpr uint32_t getDeviceType(uint8_t peripheral) { return peripheral & 0x1F; }
@@ -17,16 +19,19 @@ const char* getLUNTypeString(uint8_t peripheral);
 // The brief form has neither size nor type.
 enum class LunDetail { kFull, kBrief };
 
-// The lines of a LUN or namespace.
-void DisplayLunInfo(const LunRecord& lun, LunDetail detail = LunDetail::kFull);
+// The lines of a LUN or namespace of the target on the port.
+void DisplayLunInfo(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun,
+                    LunDetail detail = LunDetail::kFull);
 // All of them, and a rule.
-void DisplayLunList(const LunRecord& lun);
+void DisplayLunList(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun);
 // The lines of the LUN QoS display.
 void DisplayLunQoSInfo(const LunRecord& lun, uint8_t qos);
 
 // The LUN or Namespace element.
-void XML_EmitOnlyThisLunInfo(const LunRecord& lun);
+void XML_EmitOnlyThisLunInfo(const DeviceRecord& port, const TargetRecord& target,
+                             const LunRecord& lun);
 // The LUN element of the reports on persistent names.
-void EmitLunWithNames(const LunRecord& lun, std::string_view names);
+void EmitLunWithNames(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun,
+                      std::string_view names);
 
 }  // namespace kavu

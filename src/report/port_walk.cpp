@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/status.h"
@@ -176,9 +177,9 @@ std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing) 
   if (listing == Listing::kTargets) return std::nullopt;
   for (const TargetRecord& target : port.targets()) {
     if (auto unread = UnreadLuns(port, target)) return unread;
-    if (auto unread = UnreadFactOf(port, target)) return unread;
+    NoteUnreadFacts(port, target);
   }
-  return std::nullopt;
+  return UnreadShown();
 }
 
 std::optional<Outcome> UnreadLuns(const DeviceRecord& port, const TargetRecord& target) {
@@ -186,8 +187,18 @@ std::optional<Outcome> UnreadLuns(const DeviceRecord& port, const TargetRecord& 
   return UnreadLunsOf(port, target);
 }
 
+std::optional<Outcome> UnreadShown() {
+  const std::optional<std::string> message = UntoldUnreadMessage();
+  if (!message) return std::nullopt;
+  MarkUnreadTold();
+  return Failure(kDeviceCallFailed, "%s", message->c_str());
+}
+
 int EndListing(const std::optional<Outcome>& unread, int result) {
-  return unread ? Report(*unread) : result;
+  if (unread) return Report(*unread);
+  if (result != kOk) return result;
+  const std::optional<Outcome> shown = UnreadShown();
+  return shown ? Report(*shown) : result;
 }
 
 WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
@@ -243,6 +254,8 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
     if (const auto listing = UnreadListing(port, walk.listing)) {
       return name_unread(port, *listing);
     }
+    if (result != kOk) return result;
+    if (const auto shown = UnreadShown()) return name_unread(port, *shown);
     return result;
   });
   if (unread && total.result == kOk) total.result = *unread;

@@ -71,22 +71,26 @@ int ReportCardOf(const DeviceRecord& port, bool all_ports, const std::function<i
 // What a report shows of a port's targets: the list alone, or each target's LUNs too.
 enum class Listing { kTargets, kTargetsAndLuns };
 // PortUnread when the port's target list could not be read whole; with kTargetsAndLuns also
-// UnreadFactOf or UnreadLuns of the first target whose facts or LUNs could not be. A report of such
-// a list fails after showing what was read, over one port as over all. An offline target is a state
-// and fails none.
+// UnreadLuns of the first target whose LUNs could not be. A report of such a list fails after
+// showing what was read, over one port as over all. An offline target is a state and fails none.
 std::optional<Outcome> UnreadListing(const DeviceRecord& port, Listing listing);
 // UnreadLunsOf the target when it answered but its LUNs could not all be read.
 std::optional<Outcome> UnreadLuns(const DeviceRecord& port, const TargetRecord& target);
+// The reads that the report showed as Unknown (command/unread_reads.h) and that no line or status
+// has named yet, as the failure that names them, now told. A listing ends with it, over one port
+// as in the walk, so that its own result fails, also where no command line ends it.
+std::optional<Outcome> UnreadShown();
 // The end of such a report on one port in text, after what was read: `unread` if there is one,
-// else `result`.
+// else `result`, or UnreadShown when it is 0.
 int EndListing(const std::optional<Outcome>& unread, int result);
 // The end of such a report on one port in XML: its document's one status tells what could not be
-// read. 0 when all was.
+// read, or UnreadShown. 0 when all was.
 template <typename Document>
 int FailIfUnread(Document& document, const std::optional<Outcome>& unread) {
-  if (!unread) return 0;
-  document.SetStatus(XmlStatusOf(*unread));
-  return unread->result;
+  const std::optional<Outcome> failure = unread ? unread : UnreadShown();
+  if (!failure) return 0;
+  document.SetStatus(XmlStatusOf(*failure));
+  return failure->result;
 }
 
 // The ports of the command line's list, in its order, that pass `filter` if there is one.

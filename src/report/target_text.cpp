@@ -1,11 +1,14 @@
 #include "report/target_text.h"
 
+#include "command/unread_reads.h"
 #include "frame/console.h"
+#include "frame/format.h"
 #include "frame/text.h"
 #include "inventory/records.h"
 #include "report/adapter_header.h"
 #include "report/lines.h"
 #include "report/port_walk.h"
+#include "xml/writer.h"
 
 namespace kavu {
 
@@ -16,6 +19,10 @@ Outcome NoTargetsOn(const DeviceRecord& port, int result) {
 const char* TargetStateText(const TargetRecord& target) {
   if (target.online()) return "Online";
   return target.unconfigured() ? "Unconfigured" : "Offline";
+}
+
+void EmitTargetState(const TargetRecord& target) {
+  if (!target.online()) xml::Leaf(xml::kTwoTabs, "Status", TargetStateText(target));
 }
 
 Outcome OfflineTarget(const DeviceRecord& port, const TargetRecord& target) {
@@ -30,21 +37,33 @@ std::optional<Outcome> UnreadLunsOf(const DeviceRecord& port, const TargetRecord
                  ColonHex(target.wwpn()).c_str(), port.instance);
 }
 
-std::optional<Outcome> UnreadFactOf(const DeviceRecord& port, const TargetRecord& target) {
-  static constexpr struct {
-    TargetFactUnread fact;
-    const char* name;
-  } kFacts[] = {
-      {TargetFactUnread::kInquiry, "inquiry data"},
-      {TargetFactUnread::kNvmeInfo, "NVMe information"},
-      {TargetFactUnread::kLinkSpeed, "link speed"},
-  };
-  for (const auto& [fact, name] : kFacts) {
-    if (target.fact_unread != fact || !target.online()) continue;
-    return Failure(kDeviceCallFailed, "Unable to read the %s of Target %s (HBA %u)!", name,
-                   ColonHex(target.wwpn()).c_str(), port.instance);
+namespace {
+
+constexpr struct {
+  TargetFact fact;
+  const char* name;
+} kFacts[] = {
+    {TargetFact::kInquiry, "the inquiry data"},
+    {TargetFact::kSerialNumber, "the serial number"},
+    {TargetFact::kNvmeInfo, "the NVMe information"},
+};
+
+}  // namespace
+
+void NoteUnreadFacts(const DeviceRecord& port, const TargetRecord& target) {
+  for (const auto& entry : kFacts) TargetFactText(port, target, entry.fact, "");
+}
+
+std::string TargetFactText(const DeviceRecord& port, const TargetRecord& target, TargetFact fact,
+                           std::string value) {
+  if (!target.unread(fact)) return value;
+  const char* name = "";
+  for (const auto& entry : kFacts) {
+    if (entry.fact == fact) name = entry.name;
   }
-  return std::nullopt;
+  return ReadOrUnknown(port.instance,
+                       Format("%s of Target %s", name, ColonHex(target.wwpn()).c_str()),
+                       std::nullopt);
 }
 
 std::optional<Outcome> MissingButUnread(const DeviceRecord& port, const TargetRecord* target) {
@@ -61,9 +80,14 @@ void PrintTargetHeader(DeviceRecord* port, const TargetRecord* target) {
   if (output.bXmlOutPut) return;
   if (port != nullptr) PrintHBAHeader(*port);
   if (target != nullptr) {
-    vumoPrint("   Device Vendor ID : %s", ShownText(Trim(target->vendor())).c_str());
-    vumoPrint("   Device Product ID: %s", ShownText(Trim(target->product())).c_str());
-    vumoPrint("   Serial Number    : %s", ShownText(Trim(target->serial_number())).c_str());
+    const auto fact = [&](TargetFact kind, const std::string& value) {
+      const std::string trimmed = ShownText(Trim(value));
+      return port != nullptr ? TargetFactText(*port, *target, kind, trimmed) : trimmed;
+    };
+    vumoPrint("   Device Vendor ID : %s", fact(TargetFact::kInquiry, target->vendor()).c_str());
+    vumoPrint("   Device Product ID: %s", fact(TargetFact::kInquiry, target->product()).c_str());
+    vumoPrint("   Serial Number    : %s",
+              fact(TargetFact::kSerialNumber, target->serial_number()).c_str());
     vumoPrint("   Device Port Name : %s ", ColonHex(target->wwpn()).c_str());
     vumoPrint("   Device Port ID   : %s", ColonHex(target->port_id()).c_str());
   }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "frame/bytes.h"
 #include "frame/status.h"
@@ -12,6 +14,7 @@ namespace kavu {
 
 struct DeviceRecord;
 struct TargetRecord;
+enum class TargetFact : uint8_t;
 
 // The rule that ends the block of a target or a LUN.
 inline constexpr size_t kBlockRuleWidth = 60;
@@ -20,6 +23,9 @@ inline constexpr size_t kBlockRuleWidth = 60;
 Outcome NoTargetsOn(const DeviceRecord& port, int result = kTargetNotFound);
 // "Online", or the state of a target that is not: "Unconfigured" or "Offline".
 const char* TargetStateText(const TargetRecord& target);
+// In a target's element of the XML reports of its LUNs, the state that stands in their place, as
+// the text's "Status" line: <Status>Offline</Status>. Nothing for a target that is online.
+void EmitTargetState(const TargetRecord& target);
 // "Target <port name> (HBA %u) is offline!", 119: a change aimed at the target, or a LUN of it,
 // leaves it as it is. Its LUNs are not known, which is its state and fails nothing else.
 Outcome OfflineTarget(const DeviceRecord& port, const TargetRecord& target);
@@ -27,9 +33,13 @@ Outcome OfflineTarget(const DeviceRecord& port, const TargetRecord& target);
 // read whole: a change of all its LUNs, or a pick among them, could miss one. OfflineTarget for a
 // target that is not online, whose LUNs were not asked for. Else nothing.
 std::optional<Outcome> UnreadLunsOf(const DeviceRecord& port, const TargetRecord& target);
-// "Unable to read the inquiry data of Target <port name> (HBA %u)!", 9, or the same of its NVMe
-// information or its link speed, when such a read of a target that answered failed. Else nothing.
-std::optional<Outcome> UnreadFactOf(const DeviceRecord& port, const TargetRecord& target);
+// A fact of the target as a report shows it: `value`, or "Unknown" when its read failed, which the
+// command's end names ("the inquiry data of Target <port name>") and fails for.
+std::string TargetFactText(const DeviceRecord& port, const TargetRecord& target, TargetFact fact,
+                           std::string value);
+// Notes each fact of the target whose read failed, for a report that shows them in a form of its
+// own.
+void NoteUnreadFacts(const DeviceRecord& port, const TargetRecord& target);
 // Why a change that names a target, or a LUN of it, that the lists lack refuses it in place of
 // "not found": PortUnread when `target` is null and the port's target list was not read whole,
 // else UnreadLunsOf. Nothing when it is truly absent.

@@ -57,13 +57,12 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "chip, whose loader answers nothing that tells it from the start: the old firmware keeps "
      "running, and the run ends as a success"},
     // Reports on one port that show a value, or leave it out, after its read failed.
-    {"info/udev_names", "-pl 0 --info", "ZDSendScsiInquiryCmdFC", "ends 0",
-     "shows N/A N/A for the LUNs whose inquiry failed and ends 0"},
-    {"info/udev_names", "-pl 0 --info 0 0", "ZDGetLunUdevName", "ends 0",
-     "shows an empty Persistent_LUN_Name for a name that could not be read and ends 0"},
-    {"info/targets", " -x", kReadyCheckCall, "ends 0 without the clean run's line",
-     "under -x a target whose ready check failed is left out, or shows no LUNs, without the word "
-     "Offline that the text shows; which the text of ordinary states already gives"},
+    {"diag/statistics", "-ls 0", kReadyCheckCall, "ends 0 without the clean run's line",
+     "under -x a target whose ready check failed is left out without the word Offline that the "
+     "text shows"},
+    {"diag/congestion", "-scm 0 --", kReadyCheckCall, "ends 0 without the clean run's line",
+     "under -x a target whose ready check failed is left out without the word Offline that the "
+     "text shows"},
     // Not the library's: the simulator's counters step once for each read that succeeded, so a
     // failed read of discovery, whose block no report shows, leaves the monitor's own read a step
     // below the clean run's. Every value shown was read.
@@ -71,11 +70,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "a live counter one step below the clean run's, after a read that only discovery made"},
     // Found once the report sweep failed each read on each port, and the last of a read repeated
     // for several items.
-    {"info/targets", "-t 0", kReadyCheckCall, "Serial Number",
-     "a target whose serial number page could not be read shows a blank Serial Number and ends 0"},
-    {"info/targets", " 0", "mxa_get_os_device_name_by_handle", "ends 0",
-     "a LUN whose OS name could not be read shows a blank OS LUN Name and ends 0 (-l, -pl --info, "
-     "-z)"},
     {"info/targets", "-pl 0 --info", "ZDSendScsiReportLunsCmdFC", "ends 0",
      "under -x a target whose LUN list could not be read again loses its LUNs without a word and "
      "ends 0"},

@@ -56,7 +56,7 @@ constexpr char kFlashOf3[] = "Unable to get flash components version of HBA 3 (M
 constexpr char kLunsUnread1[] =
     "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 1)!";
 constexpr char kInquiryUnread1[] =
-    "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 (HBA 1)!";
+    "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 of HBA 1!";
 
 const ReportRun kFailures[] = {
     // The firmware region of a 0x2532, whose layout or contents could not be read: the whole
@@ -74,9 +74,9 @@ const ReportRun kFailures[] = {
     {"lab", BoundTargets, "-p all view", kInquiryOf1, 9, kInquiryUnread1},
     // The fabric's targets show the facts that the last port to see them read.
     {"lab", nullptr, "-tp all", "ZDSendScsiInquiryCmdFC port=3 nth=1 status=0x20000070", 9,
-     "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 (HBA 3)!"},
-    {"lab", nullptr, "-tp all", "ZDGetNVMeTargetInfo port=2 nth=1 status=0x20000070", 9,
-     "Unable to read the NVMe information of Target 50:06:01:68:b0:00:00:04 (HBA 2)!"},
+     "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 of HBA 3!"},
+    {"lab", nullptr, "-tp all", "ZDGetNVMeTargetInfo port=2 status=0x20000070", 9,
+     "Unable to read the NVMe information of Target 50:06:01:68:b0:00:00:04 of HBA 2!"},
     // The driver's setting, which goes through the first port: the failure names that port.
     {"lab", nullptr, "-ss all --info", "ZDGetSmartSANStatusFC port=0 nth=1 status=0x20000070", 920,
      "HBA instance 0: Failed to query SmartSAN driver parameter setting!"},

@@ -101,6 +101,18 @@ const UnreadCase kCases[] = {
     {"lab", nullptr, "-i 0 rclock", "ZDGetOptionRomLayout port=0 nth=1 status=0x20000075",
      "RISC Clock (Mhz): 800", "Unable to read the firmware preload area of HBA 0!",
      "Unable to read the firmware preload area of HBA 0!", 38},
+    // A target's facts whose read failed, and a LUN's name for the system.
+    {"lab", nullptr, "-pl 0 --info", "ZDSendScsiInquiryCmdFC nth=1 status=0x20000075",
+     "        HALDEN Array 400 50:06:01:68:b0:00:00:01   0   0",
+     "         Unknown Unknown 50:06:01:68:b0:00:00:01   0   0",
+     "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 of HBA 0!", 9},
+    {"lab", nullptr, "-t 0", "ZDSendScsiPassThruFC nth=4 status=0x20000075",
+     "Serial Number                  : HLD4200001", "Serial Number                  : Unknown",
+     "Unable to read the serial number of Target 50:06:01:68:b0:00:00:01 of HBA 0!", 9},
+    // The second read of the name, which the listing refreshes.
+    {"lab", nullptr, "-l 0", "mxa_get_os_device_name_by_handle port=0 nth=10 status=0x20000075",
+     "OS LUN Name                    : /dev/sdb", "OS LUN Name                    : Unknown",
+     "Unable to read the OS name of LUN 0 of Target 50:06:01:68:b0:00:00:01 of HBA 0!", 9},
     // The report of everything fails for a section whose read failed, as it names the port.
     {"lab", nullptr, "-z 0", "ZDGetVpd nth=9 status=0x20000075",
      "Product Identifier             : Corvane MXE2872 Fibre Channel Adapter",
@@ -236,6 +248,46 @@ TEST(UnreadValueInXml, LeavesOutASectionThatCouldNotBeReadAndNamesIt) {
     EXPECT_EQ(XPath(unread.out, "count(/Corvane/Status)"), "1") << unread;
     EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/Status)"), "1") << unread;
     EXPECT_THAT(XPath(unread.out, "string(/Corvane/ErrorMsg)"), HasSubstr(named)) << unread;
+  }
+}
+
+// A value of a target or a LUN that could not be read is Unknown in the document too, whose one
+// status names the read; also where the document has a status only for a failure.
+TEST(UnreadValueInXml, ShowsATargetsOrALunsValueAsUnknown) {
+  const struct {
+    const char* line;
+    const char* fault;
+    const char* value;  // an XPath of the value
+    const char* named;
+  } cases[] = {
+      {"-pl 0 --info -x", "ZDGetLunUdevName nth=7 status=0x20000075",
+       "string(//Target[WWPN='50:06:01:68:b0:00:00:03']/LUN/@Persistent_LUN_Name)",
+       "Unable to read the persistent names of LUN 0 of Target 50:06:01:68:b0:00:00:03 of HBA 0!"},
+      {"-pl 0 --info 0 0 -x", "ZDGetLunUdevName nth=1 status=0x20000075",
+       "string(//LUN/@Persistent_LUN_Name)",
+       "Unable to read the persistent names of LUN 0 of Target 50:06:01:68:b0:00:00:01 of HBA 0!"},
+      {"-t 0 -x", "ZDSendScsiPassThruFC nth=4 status=0x20000075",
+       "string((//Info)[1]/@SerialNumber)",
+       "Unable to read the serial number of Target 50:06:01:68:b0:00:00:01 of HBA 0!"},
+      {"-l 0 -x", "mxa_get_os_device_name_by_handle port=0 nth=10 status=0x20000075",
+       "string((//LUN)[1]/@OSLunName)",
+       "Unable to read the OS name of LUN 0 of Target 50:06:01:68:b0:00:00:01 of HBA 0!"},
+      {"-l 0 50:06:01:68:b0:00:00:01 0 -x",
+       "mxa_get_os_device_name_by_handle port=0 nth=10 status=0x20000075",
+       "string(//LUN/@OSLunName)",
+       "Unable to read the OS name of LUN 0 of Target 50:06:01:68:b0:00:00:01 of HBA 0!"},
+  };
+  UseMachine("lab");
+  for (const auto& [line, fault, value, named] : cases) {
+    SCOPED_TRACE(line);
+    const Outcome clean = RunHost(line);
+    EXPECT_EQ(clean.result, 0) << clean;
+    EXPECT_NE(XPath(clean.out, value), "Unknown") << clean;
+    const Outcome unread = RunHostFaulted(line, fault);
+    EXPECT_EQ(unread.result, 9) << unread;
+    EXPECT_EQ(XPath(unread.out, value), "Unknown") << unread;
+    EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/Status)"), "1") << unread;
+    EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/ErrorMsg)"), named) << unread;
   }
 }
 

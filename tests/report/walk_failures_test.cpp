@@ -38,7 +38,7 @@ constexpr char kUnread3[] = "Unable to query adapter information (HBA 3)!";
 constexpr char kLunsUnread1[] =
     "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 1)!";
 constexpr char kInquiryUnread1[] =
-    "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 (HBA 1)!";
+    "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 of HBA 1!";
 constexpr char kDamagedCopy[] =
     "The previous contents could not be written back: the adapter holds a damaged copy.";
 
@@ -286,9 +286,9 @@ const FailedPortRun kFailedPortRuns[] = {
     {"-z 1", "ZDGetOptionRomLayout port=1 status=0x20000070", 9, 9, kUnread1},
     // The flash memo block alone, whose image versions the block then leaves out.
     {"-z all", "ZDGetOptionRomEx port=1 nth=1 status=0x20000070", 9, 9, kUnread1},
-    // Without its NVMe information the target's LUNs were probed as FCP ones.
-    {"-t all", "ZDGetNVMeTargetInfo port=1 nth=1 status=0x20000070", 9, 9,
-     "Unable to read the NVMe information of Target 50:06:01:68:b0:00:00:04 (HBA 1)!"},
+    // NVMe information that no read gave is not that of the SCSI answers that stand in for it.
+    {"-t all", "ZDGetNVMeTargetInfo port=1 status=0x20000070", 9, 9,
+     "Unable to read the NVMe information of Target 50:06:01:68:b0:00:00:04 of HBA 1!"},
     // A report of the board config, whose last port was read.
     {"-fec all --info", "ZDGetNVRam port=1 status=0x20000070", 81, 81,
      "Unable to read current FEC settings of HBA 1 MXE2872"},
@@ -420,7 +420,7 @@ TEST(ReadsOfTheTextForms, NameWhatFailedAndFail) {
       {"-i all", "ZDSendCTPassThru port=1 status=0x20000070",
        "Unable to read the fabric names of HBA 1!"},
       {"-q all", "ZDGetTargetTLVQLinkSpeed port=1 nth=1 status=0x20000070",
-       "Unable to read the link speed of Target 50:06:01:68:b0:00:00:01 (HBA 1)!"},
+       "Unable to read the link speed of Target 50:06:01:68:b0:00:00:01 of HBA 1!"},
       // Port 0's block shows the congestion profiles of its card's ports.
       {"-z all", "ZDGetVariableValue port=1 nth=1 status=0x20000070",
        "Unable to retrieve congestion management profile settings of HBA 1 (MXE2872)!"},

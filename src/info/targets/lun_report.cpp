@@ -18,9 +18,10 @@ namespace {
 
 constexpr size_t kTargetsPerPage = 6;
 
-void EmitTargetWithLuns(const TargetRecord& target) {
+void EmitTargetWithLuns(const DeviceRecord& port, const TargetRecord& target) {
   const xml::TargetElement element(&target);
-  for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunInfo(lun);
+  EmitTargetState(target);
+  for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunInfo(port, target, lun);
 }
 
 // The heading and the LUNs that were read, or the line that says that there are none. A target
@@ -38,7 +39,7 @@ int ListTargetLuns(const DeviceRecord& port, const TargetRecord& target) {
   ListPager pager;
   size_t remaining = target.luns.size();
   for (const LunRecord& lun : target.luns) {
-    DisplayLunList(lun);
+    DisplayLunList(port, target, lun);
     pager.ItemDone(--remaining > 0);
   }
   return kOk;
@@ -87,8 +88,8 @@ int ReportOneLun(const DeviceRecord* port, const Name& name, uint16_t lun_id) {
                          static_cast<int16_t>(lun_id));
   }
   if (output.bXmlOutPut) return XML_EmitSpecificLunInfo(*port, *target, *lun);
-  DisplayLunList(*lun);
-  return kOk;
+  DisplayLunList(*port, *target, *lun);
+  return EndListing(std::nullopt, kOk);
 }
 
 }  // namespace
@@ -179,13 +180,13 @@ int ReportTargetWithoutLuns(const TargetRecord& target) {
 
 int XML_EmitLunInfo(const DeviceRecord& port) {
   xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
-  for (const TargetRecord& target : port.targets()) EmitTargetWithLuns(target);
+  for (const TargetRecord& target : port.targets()) EmitTargetWithLuns(port, target);
   return FailIfUnread(document, UnreadListing(port, Listing::kTargetsAndLuns));
 }
 
 int XML_EmitLunInfo(const DeviceRecord& port, const TargetRecord& target) {
   xml::Document document;
-  EmitTargetWithLuns(target);
+  EmitTargetWithLuns(port, target);
   return FailIfUnread(document, UnreadLuns(port, target));
 }
 
@@ -193,9 +194,11 @@ int XML_EmitSpecificLunInfo(const DeviceRecord& port, const TargetRecord& target
                             const LunRecord& lun) {
   xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
   document.OmitStatus();
-  const xml::TargetElement element(&target);
-  XML_EmitOnlyThisLunInfo(lun);
-  return kOk;
+  {
+    const xml::TargetElement element(&target);
+    XML_EmitOnlyThisLunInfo(port, target, lun);
+  }
+  return FailIfUnread(document, std::nullopt);
 }
 
 int RetrieveFirstLUNOfTarget(const TargetRecord* target) {

@@ -118,7 +118,7 @@ int SANCongestionTargetInfo(const DeviceRecord& port, const TargetRecord& target
 
 int XML_EmitSANCongestionTargetInfo(const DeviceRecord& port, const TargetRecord& target) {
   const xml::TargetElement element(&target);
-  EmitLeaves(xml::kTwoTabs, CongestedTargetIdentity(target));
+  EmitLeaves(xml::kTwoTabs, CongestedTargetIdentity(port, target));
   const xml::Tag status("ZefnStatus", xml::kTwoTabs);
   EmitLeaves("\t\t\t", CongestedTargetEvents(port, target));
   return kOk;

@@ -45,14 +45,28 @@ Row LunCountRow(const TargetRecord& target, bool namespaces) {
   return {"LUN Count(s)", "LunCount", count};
 }
 
-std::string RevisionOf(const TargetRecord& target, bool nvme) {
-  return nvme ? DeviceText(target.NvmeTargetInfo.firmware_revision) : target.revision();
-}
-
 // What only the NVMe information tells, which an NVMe target whose information could not be read
 // does not have.
-std::string NvmeFact(const TargetRecord& target, const std::string& fact) {
+std::string NvmeFact(const DeviceRecord& port, const TargetRecord& target, std::string fact) {
+  if (target.unread(TargetFact::kNvmeInfo)) {
+    return TargetFactText(port, target, TargetFact::kNvmeInfo, std::move(fact));
+  }
   return target.is_nvme() && !target.has_nvme_info() ? kUnknown : fact;
+}
+
+// The serial number that the NVMe information or a LUN's inquiry gave.
+std::string SerialOf(const DeviceRecord& port, const TargetRecord& target) {
+  if (target.has_nvme_info()) return DeviceText(target.NvmeTargetInfo.serial_number);
+  return TargetFactText(port, target, TargetFact::kSerialNumber, target.serial_number());
+}
+
+std::string InquiryFact(const DeviceRecord& port, const TargetRecord& target, std::string fact) {
+  return TargetFactText(port, target, TargetFact::kInquiry, std::move(fact));
+}
+
+std::string RevisionOf(const DeviceRecord& port, const TargetRecord& target) {
+  if (target.has_nvme_info()) return DeviceText(target.NvmeTargetInfo.firmware_revision);
+  return InquiryFact(port, target, target.revision());
 }
 
 uint16_t ShownIdOf(const TargetRecord& target) {
@@ -60,23 +74,23 @@ uint16_t ShownIdOf(const TargetRecord& target) {
 }
 
 // As the text shows them for a target that is online.
-Facts Gather(const TargetRecord& target) {
+Facts Gather(const DeviceRecord& port, const TargetRecord& target) {
   const zdm::TargetProperty& property = target.DiscTargetProperty;
   const zdm::NvmeTargetInfo& nvme = target.NvmeTargetInfo;
   return {
       .path = {"Path", "Path", std::to_string(property.bus > kHighestPath ? 0 : property.bus)},
       .id = {"Target", "ID", std::to_string(ShownIdOf(target))},
       .loop_id = {"Device ID", "DeviceID", Format("0x%02x", property.loop_id)},
-      .vendor = {"Product Vendor", "Vendor", target.vendor()},
-      .product = {"Product ID", "ProductID", target.product()},
-      .revision = {"Product Revision", "Revision", RevisionOf(target, target.has_nvme_info())},
+      .vendor = {"Product Vendor", "Vendor", InquiryFact(port, target, target.vendor())},
+      .product = {"Product ID", "ProductID", InquiryFact(port, target, target.product())},
+      .revision = {"Product Revision", "Revision", RevisionOf(port, target)},
       .nqn = {"Storage NQN", "StorageNQN",
-              target.is_nvme() ? NvmeFact(target, Cut(DeviceText(nvme.nqn), kMaxNqnLength))
-                               : kNotAvailable},
+              NvmeFact(
+                  port, target,
+                  target.is_nvme() ? Cut(DeviceText(nvme.nqn), kMaxNqnLength) : kNotAvailable)},
       .controller = {"Storage Controller ID", "StorageCtrlId",
-                     NvmeFact(target, Format("0x%04x", nvme.controller_id))},
-      .serial = {"Serial Number", "SerialNumber",
-                 target.has_nvme_info() ? DeviceText(nvme.serial_number) : target.serial_number()},
+                     NvmeFact(port, target, Format("0x%04x", nvme.controller_id))},
+      .serial = {"Serial Number", "SerialNumber", SerialOf(port, target)},
       .node_name = {"Node Name", nullptr, ColonHex(target.wwnn())},
       .port_name = {"Port Name", nullptr, ColonHex(target.wwpn())},
       .port_id = {"Port ID", "PortID", ColonHex(target.port_id())},
@@ -93,38 +107,39 @@ Facts Gather(const TargetRecord& target) {
 }
 
 // What no report claims to know of an offline target.
-void ForgetLiveFacts(Facts& facts, const TargetRecord& target) {
-  facts.revision.value = RevisionOf(target, target.has_nvme_info());
+void ForgetLiveFacts(const DeviceRecord& port, Facts& facts, const TargetRecord& target) {
+  facts.revision.value = RevisionOf(port, target);
   facts.luns = LunCountRow(target, false);
   facts.congestion.value = kUnknown;
   for (Row* row : {&facts.nqn, &facts.controller, &facts.serial}) row->shown = false;
 }
 
-Facts GatherForText(const TargetRecord& target) {
-  Facts facts = Gather(target);
+Facts GatherForText(const DeviceRecord& port, const TargetRecord& target) {
+  Facts facts = Gather(port, target);
   if (target.online()) return facts;
-  ForgetLiveFacts(facts, target);
+  ForgetLiveFacts(port, facts, target);
   facts.path.value = "0";
   facts.loop_id.value = kNotAvailable;
   facts.type.value = "Device";
   return facts;
 }
 
-Facts GatherForXml(const TargetRecord& target) {
-  Facts facts = Gather(target);
+Facts GatherForXml(const DeviceRecord& port, const TargetRecord& target) {
+  Facts facts = Gather(port, target);
   const zdm::TargetProperty& property = target.DiscTargetProperty;
   facts.path.value = Format(target.online() ? "%x" : "0x%x", property.bus);
   if (property.loop_id == kNoLoopId) facts.loop_id.value = kNotAvailable;
-  facts.controller.value = NvmeFact(target, Format("0x%x", target.NvmeTargetInfo.controller_id));
+  facts.controller.value =
+      NvmeFact(port, target, Format("0x%x", target.NvmeTargetInfo.controller_id));
   return facts;
 }
 
 // Format 1 is older than NVMe, and only partly knows of it.
-void SpellAsFormat1(Facts& facts, const TargetRecord& target) {
+void SpellAsFormat1(const DeviceRecord& port, Facts& facts, const TargetRecord& target) {
   if (target.online()) facts.id.value = Format("%x", ShownIdOf(target));
   facts.controller.attribute = "StorageCtlrId";
-  facts.controller.value = NvmeFact(target, Format("0x%04x", target.NvmeTargetInfo.controller_id));
-  facts.serial.value = target.serial_number();
+  facts.controller.value =
+      NvmeFact(port, target, Format("0x%04x", target.NvmeTargetInfo.controller_id));
   facts.luns = LunCountRow(target, false);
 }
 
@@ -135,20 +150,19 @@ void ApplyDetail(Facts& facts, TargetDetail detail) {
   }
 }
 
-// Only chips after `last_without` know a speed for each target.
-// A speed that could not be read is marked in the target, whose report then fails.
-Row LinkSpeedRow(const DeviceRecord& port, TargetRecord& target, ChipType last_without,
+// Only chips after `last_without` know a speed for each target. One that could not be read is
+// Unknown.
+Row LinkSpeedRow(const DeviceRecord& port, const TargetRecord& target, ChipType last_without,
                  const char* unit) {
   Row row{"Tessaline Factor", "TessalineFactor", kNotAvailable, port.chip_type() > last_without};
   uint32_t speed = 0;
   if (!target.online()) {
     row.attribute = "MaxTargetLinkSpeed";
   } else if (row.shown) {
-    if (GetFCTargetLinkSpeed(port, target, speed) == kOk) {
-      row.value = Format("%x%s", speed, unit);
-    } else {
-      target.MarkUnread(TargetFactUnread::kLinkSpeed);
-    }
+    const bool read = GetFCTargetLinkSpeed(port, target, speed) == kOk;
+    row.value = ReadOrUnknown(
+        port.instance, Format("the link speed of Target %s", ColonHex(target.wwpn()).c_str()),
+        read ? std::optional(Format("%x%s", speed, unit)) : std::nullopt);
   }
   return row;
 }
@@ -283,7 +297,7 @@ Rows SessionAndCongestionAttributes(DeviceRecord& port, TargetRecord& target, Fa
 
 Rows TargetLines(DeviceRecord& port, TargetRecord& target, TargetDetail detail) {
   const bool online = target.online();
-  Facts facts = GatherForText(target);
+  Facts facts = GatherForText(port, target);
   ApplyDetail(facts, detail);
 
   Rows rows = {facts.path,      facts.id,      facts.loop_id,    facts.vendor, facts.product,
@@ -301,9 +315,9 @@ Rows TargetLines(DeviceRecord& port, TargetRecord& target, TargetDetail detail) 
 }
 
 Rows TargetAttributes(DeviceRecord& port, TargetRecord& target, TargetDetail detail) {
-  Facts facts = GatherForXml(target);
-  if (!xml::IsFormat2()) SpellAsFormat1(facts, target);
-  if (!target.online()) ForgetLiveFacts(facts, target);
+  Facts facts = GatherForXml(port, target);
+  if (!xml::IsFormat2()) SpellAsFormat1(port, facts, target);
+  if (!target.online()) ForgetLiveFacts(port, facts, target);
   ApplyDetail(facts, detail);
 
   Rows rows = {facts.path, facts.id,         facts.vendor, facts.product, facts.revision,
@@ -317,7 +331,7 @@ Rows TargetAttributes(DeviceRecord& port, TargetRecord& target, TargetDetail det
 }
 
 Rows CongestedTargetLines(const DeviceRecord& port, const TargetRecord& target) {
-  Facts facts = GatherForText(target);
+  Facts facts = GatherForText(port, target);
   if (target.online()) {
     facts.path.shown = facts.loop_id.shown = facts.luns.shown = false;
     facts.congestion.shown = facts.link_events.shown = CoreIsDriverWithSanCongMgmtV2Support(port);
@@ -332,13 +346,13 @@ Rows CongestedTargetLines(const DeviceRecord& port, const TargetRecord& target) 
   return rows;
 }
 
-Rows CongestedTargetIdentity(const TargetRecord& target) {
-  const Facts facts = GatherForXml(target);
+Rows CongestedTargetIdentity(const DeviceRecord& port, const TargetRecord& target) {
+  const Facts facts = GatherForXml(port, target);
   return {facts.vendor, facts.product, facts.revision, facts.nqn, facts.controller, facts.serial};
 }
 
 Rows CongestedTargetEvents(const DeviceRecord& port, const TargetRecord& target) {
-  Facts facts = GatherForXml(target);
+  Facts facts = GatherForXml(port, target);
   facts.congestion.shown = CoreIsDriverWithSanCongMgmtV2Support(port);
   return {facts.congestion, facts.link_events, facts.seconds};
 }

@@ -17,7 +17,7 @@ Rows TargetAttributes(DeviceRecord& port, TargetRecord& target, TargetDetail det
 
 // The listing of slow devices: its lines, and its XML leaves before and inside ZefnStatus.
 Rows CongestedTargetLines(const DeviceRecord& port, const TargetRecord& target);
-Rows CongestedTargetIdentity(const TargetRecord& target);
+Rows CongestedTargetIdentity(const DeviceRecord& port, const TargetRecord& target);
 Rows CongestedTargetEvents(const DeviceRecord& port, const TargetRecord& target);
 
 // Prints the lines of a target and the rule below them.

@@ -5,6 +5,7 @@
 
 #include "adapter/region_restore.h"
 #include "command/state.h"
+#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/format.h"
 #include "frame/scope_guard.h"
@@ -151,15 +152,28 @@ Addition AddUnlessDuplicate(const DeviceRecord& port, const UdevTargetLunItem& r
   return {outcome, first_name && outcome.failed};
 }
 
+// The names of a LUN as the reports show them, "Unknown" when they could not be read.
+std::string ShownNames(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun) {
+  std::string names;
+  const bool read = GetUdevLunName(port, target.target_id(), lun.LunID, names) == kOk;
+  return ReadOrUnknown(port.instance,
+                       Format("the persistent names of LUN %d of Target %s", lun.LunID,
+                              ColonHex(target.wwpn()).c_str()),
+                       read ? std::optional(std::move(names)) : std::nullopt);
+}
+
 int PrintNameTable(DeviceRecord& port) {
   PrintHBAHeader(port);
   vumoPrint("Target Info              Port Name               TID LID UDevLUNName");
-  zdm::Status status = zdm::kOk;
   ListPager pager;
   size_t lines = 0;
   for (const TargetRecord& target : port.targets()) {
     if (IsNvmeTarget(target)) continue;
-    const std::string product = ShownText(Trim(Trim(target.vendor()) + ' ' + target.product()));
+    const auto fact = [&](const std::string& value) {
+      return TargetFactText(port, target, TargetFact::kInquiry, value);
+    };
+    const std::string product =
+        ShownText(Trim(Trim(fact(target.vendor())) + ' ' + fact(target.product())));
     // A target that is not online was not asked for its LUNs: its state stands in their place.
     if (!target.online()) {
       PrintWholeLine(Format("%24s %s %3d %3s %s", product.c_str(), ColonHex(target.wwpn()).c_str(),
@@ -168,17 +182,16 @@ int PrintNameTable(DeviceRecord& port) {
     }
     if (target.luns.empty() && !target.luns_unread()) ReportTargetWithoutLuns(target);
     for (const LunRecord& lun : target.luns) {
-      std::string names;
-      status = QueryNames(port, target.target_id(), lun.LunID, names);
+      const std::string names = ShownNames(port, target, lun);
       std::string line = Format("%24s %s %3d %3d", product.c_str(), ColonHex(target.wwpn()).c_str(),
                                 target.target_id(), lun.LunID);
-      if (status == zdm::kOk) line += ' ' + ShownText(names);
+      if (!names.empty()) line += ' ' + ShownText(names);
       PrintWholeLine(line);
-      pager.ItemDone(++lines != target.luns.size() && status == zdm::kOk);
+      pager.ItemDone(++lines != target.luns.size());
     }
   }
   // What was read is shown; a list that lacks what could not be read fails the table.
-  return EndListing(UnreadNameTable(port), status == zdm::kNoData ? kOk : status);
+  return EndListing(UnreadNameTable(port), kOk);
 }
 
 int PrintRequestedNames(const DeviceRecord& port) {
@@ -212,7 +225,7 @@ int EmitRequestedNames(const DeviceRecord& port) {
     const xml::TargetElement element(target);
     XML_EmitOnlyThisLunUdevInfo(port, *target, *lun);
   }
-  return result;
+  return result != kOk ? result : FailIfUnread(document, std::nullopt);
 }
 
 }  // namespace
@@ -338,7 +351,7 @@ int DisplayPersistentNamesForSpecificLun(const DeviceRecord& port, const TargetR
   const uint16_t target_id = target->target_id();
   if (!CanBeNamed(*target, *lun)) return Report(UnsupportedUdevLun(target_id, lun->LunID));
 
-  DisplayLunInfo(*lun, LunDetail::kBrief);
+  DisplayLunInfo(port, *target, *lun, LunDetail::kBrief);
   std::string names;
   if (const int status = GetUdevLunName(port, target_id, lun->LunID, names)) {
     return Report(QueryFailed(kUdevQueryFailed, target_id, lun->LunID, status));
@@ -354,16 +367,15 @@ int DisplayPersistentNamesForSpecificLun(const DeviceRecord& port, const TargetR
 
 void XML_EmitOnlyThisLunUdevInfo(const DeviceRecord& port, const TargetRecord& target,
                                  const LunRecord& lun) {
-  if (!IsSupportedUDevLunType(lun)) return EmitLunWithNames(lun, "Unsupported");
-  std::string names;
-  const bool read = GetUdevLunName(port, target.target_id(), lun.LunID, names) == kOk;
-  EmitLunWithNames(lun, read ? names : kNotAvailable);
+  if (!IsSupportedUDevLunType(lun)) return EmitLunWithNames(port, target, lun, "Unsupported");
+  EmitLunWithNames(port, target, lun, ShownNames(port, target, lun));
 }
 
 int XML_EmitUdevLunInfo(const DeviceRecord& port) {
   xml::PortDocument document(&port, xml::kWholeDocument, xml::AdapterStyle::kSpaced);
   for (const TargetRecord& target : port.targets()) {
     const xml::TargetElement element(&target);
+    EmitTargetState(target);
     for (const LunRecord& lun : target.luns) XML_EmitOnlyThisLunUdevInfo(port, target, lun);
   }
   return FailIfUnread(document, UnreadNameTable(port));

@@ -66,9 +66,9 @@ std::vector<Outcome> UnreadShownTargets() {
             owner ? FindTargetByWWNNAndWWPNInTargetList(*owner, device.node_name, device.port_name)
                   : nullptr;
         if (!target || !seen.insert(target).second) continue;
-        auto outcome = UnreadLuns(*owner, *target);
-        if (!outcome) outcome = UnreadFactOf(*owner, *target);
-        if (outcome) unread.push_back(*outcome);
+        if (auto outcome = UnreadLuns(*owner, *target)) unread.push_back(*outcome);
+        NoteUnreadFacts(*owner, *target);
+        if (auto outcome = UnreadShown()) unread.push_back(*outcome);
       }
     }
   }

@@ -196,7 +196,9 @@ void RetrieveSerialNumberForTarget(const DeviceRecord& port, TargetRecord& targe
     CoreTrace("Lun (%d) does not support Serial Number via inquiry", lun.LunID);
     return;
   }
-  if (page[kPageCodeOffset] != kSerialNumberPage) {
+  const bool answered = page[kPageCodeOffset] == kSerialNumberPage;
+  target.MarkRead(TargetFact::kSerialNumber, answered);
+  if (!answered) {
     CoreTrace("Unable to issue Serial Number inquiry command (0x%x) (%s)", reply.status,
               reply.text());
     return;
@@ -229,13 +231,14 @@ void MarkIfNamespace(const TargetRecord& target, LunRecord& lun) {
   if (lun.Inquiry.peripheral == kScsiDisk) lun.NvmeNamespaceId = lun.LunID;
 }
 
-std::string GetSingleTargetsOSMapping(const DeviceRecord& port, const TargetRecord& target,
-                                      uint16_t lun) {
+std::optional<std::string> GetSingleTargetsOSMapping(const DeviceRecord& port,
+                                                     const TargetRecord& target, uint16_t lun) {
   zdm::Text<zdm::kOsDeviceNameSize> field{};
   const zdm::Status status =
       mxa_get_os_device_name_by_handle(port.handle, target.target_id(), lun, field.data());
+  if (status != zdm::kOk) return std::nullopt;
   std::string name = DeviceText(field);
-  if (status != zdm::kOk || name.size() < kShortestOsDeviceName) name.clear();
+  if (name.size() < kShortestOsDeviceName) name.clear();
   return name;
 }
 

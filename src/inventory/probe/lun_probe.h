@@ -1,6 +1,7 @@
 // Finding the LUNs of a target and asking each what it is.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "inventory/records.h"
@@ -20,9 +21,10 @@ void RetrieveSerialNumberForTarget(const DeviceRecord& port, TargetRecord& targe
 // Marks the LUN as a namespace when its target is an NVMe target, and a disk's namespace id.
 void MarkIfNamespace(const TargetRecord& target, LunRecord& lun);
 
-// The operating system's name for the LUN; empty when the driver has none.
-std::string GetSingleTargetsOSMapping(const DeviceRecord& port, const TargetRecord& target,
-                                      uint16_t lun);
+// The operating system's name for the LUN; empty when the driver has none, nothing when it could
+// not be asked.
+std::optional<std::string> GetSingleTargetsOSMapping(const DeviceRecord& port,
+                                                     const TargetRecord& target, uint16_t lun);
 // Refreshes those names for the presented LUNs of the core list.
 void CoreUpdateLunOSDeviceName();
 

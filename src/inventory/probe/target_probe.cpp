@@ -23,9 +23,7 @@ void ProbeDiscoveredTarget(const DeviceRecord& port, TargetRecord& target) {
     return;
   }
   // Without it the LUNs are probed as FCP ones, though a later read may find it.
-  if (DriverSaysNvme(target) && !ReadNvmeTargetInfo(port, target)) {
-    target.MarkUnread(TargetFactUnread::kNvmeInfo);
-  }
+  if (DriverSaysNvme(target)) ReadNvmeTargetInfo(port, target);
   IdentifyTarget(port, target);
   RetrieveLunsForTarget(port, target);
   if (!LoadBeaconState(port, target)) {
@@ -115,7 +113,9 @@ bool ProbeReadiness(const DeviceRecord& port, TargetRecord& target) {
 bool ReadNvmeTargetInfo(const DeviceRecord& port, TargetRecord& target) {
   const ScsiNexus nexus(port, target, 0);
   zdm::NvmeTargetInfo info{};
-  if (ZDGetNVMeTargetInfo(nexus.handle, &nexus.address, &info) != zdm::kOk) return false;
+  const bool read = ZDGetNVMeTargetInfo(nexus.handle, &nexus.address, &info) == zdm::kOk;
+  target.MarkRead(TargetFact::kNvmeInfo, read);
+  if (!read) return false;
   target.TargetFlags |= kTargetNvme;
   target.NvmeTargetInfo = info;
   return true;
@@ -123,7 +123,7 @@ bool ReadNvmeTargetInfo(const DeviceRecord& port, TargetRecord& target) {
 
 bool IdentifyTarget(const DeviceRecord& port, TargetRecord& target) {
   const bool answered = SendInquiry({port, target, 0}, target.Inquiry).ok();
-  if (!answered) target.MarkUnread(TargetFactUnread::kInquiry);
+  target.MarkRead(TargetFact::kInquiry, answered);
   UpdateTargetWithOEMParameters(target);
   return answered;
 }

@@ -16,8 +16,8 @@ namespace {
 
 constexpr char kNoDevicesText[] = "No fabric attached devices on selected HBA!\n";
 
-int ShowLun(const LunRecord& lun) {
-  DisplayLunList(lun);
+int ShowLun(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun) {
+  DisplayLunList(port, target, lun);
   PressEnter();
   return VUMO_RETURN_TO_CURR_MENU;
 }
@@ -26,7 +26,7 @@ int LunMenu(DeviceRecord& port, const TargetRecord& target, const LunRecord& lun
   const Menu menu{
       .title = "Storage LUN List",
       .context = WithHBA(&port),
-      .items = {{.text = "Information", .action = [&] { return ShowLun(lun); }},
+      .items = {{.text = "Information", .action = [&] { return ShowLun(port, target, lun); }},
                 {.text = "Persistent Names",
                  .action = [&] { return PersistentNamesMenu(port, target, lun); }}},
   };
@@ -112,7 +112,7 @@ int HBA_LUN_LIST_Display_SelectedSingleHBAsLuns(DeviceRecord& port, bool info_on
     if (pick.lun == nullptr) {
       ShowOtherChoice(port, pick);
     } else if (!offers_names) {
-      ShowLun(*pick.lun);
+      ShowLun(port, *pick.target, *pick.lun);
     } else if (LunMenu(port, *target, *pick.lun) == VUMO_RETURN_TO_SECOND_LEVEL_MENU) {
       // Any other way out of that menu, main menu and quit too, leads back to the LUNs.
       return VUMO_RETURN_TO_SECOND_LEVEL_MENU;

@@ -23,21 +23,22 @@ constexpr int kNameSize = kMaxUdevNameLength + 1;
 // The result of an action after which the names menu comes again.
 constexpr int kAgain = 0;
 
-void ShowBetweenRules(const LunRecord& lun) {
+void ShowBetweenRules(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun) {
   PrintRule(kBlockRuleWidth);
-  DisplayLunInfo(lun, LunDetail::kBrief);
+  DisplayLunInfo(port, target, lun, LunDetail::kBrief);
   PrintRule(kBlockRuleWidth);
 }
 
-int ShowNames(const LunRecord& lun) {
-  DisplayLunInfo(lun, LunDetail::kBrief);
+int ShowNames(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun) {
+  DisplayLunInfo(port, target, lun, LunDetail::kBrief);
   PrintUdevNameList();
   PressEnter();
   return kAgain;
 }
 
-int AddName(const DeviceRecord& port, uint16_t target_id, const LunRecord& lun) {
-  ShowBetweenRules(lun);
+int AddName(const DeviceRecord& port, const TargetRecord& target, const LunRecord& lun) {
+  const uint16_t target_id = target.target_id();
+  ShowBetweenRules(port, target, lun);
   if (PromptForPersistentNames(target_id, lun.LunID)) {
     SetUDevPersistentLunName(port);
     PressEnter();
@@ -45,7 +46,8 @@ int AddName(const DeviceRecord& port, uint16_t target_id, const LunRecord& lun) 
   return VUMO_RETURN_TO_CURR_MENU;
 }
 
-int DeleteName(DeviceRecord& port, uint16_t target_id, const LunRecord& lun) {
+int DeleteName(DeviceRecord& port, const TargetRecord& target, const LunRecord& lun) {
+  const uint16_t target_id = target.target_id();
   std::vector<std::string> names;
   for (const UdevNameEntry& entry : GetUdevNameList()) names.push_back(entry.name);
   const NamePick pick = MENU_Display_Select_Persistent_LUN_Name_For_HBA(port, names, kTitle);
@@ -53,7 +55,7 @@ int DeleteName(DeviceRecord& port, uint16_t target_id, const LunRecord& lun) {
   if (pick.result == kNoPersistentNames) MenuPrint("Current LUN has no persistent name!\n");
   if (pick.name.empty()) return kAgain;
 
-  ShowBetweenRules(lun);
+  ShowBetweenRules(port, target, lun);
   MenuPrint("Persistent LUN Name               : %s\n", ShownText(pick.name).c_str());
   CreateUDevTargetLunList(target_id, lun.LunID, pick.name);
   DeleteUDevPersistentLunName(port, pick.name);
@@ -62,7 +64,8 @@ int DeleteName(DeviceRecord& port, uint16_t target_id, const LunRecord& lun) {
 }
 
 // One showing, with the names as the driver has them now.
-int OfferNames(DeviceRecord& port, uint16_t target_id, const LunRecord& lun) {
+int OfferNames(DeviceRecord& port, const TargetRecord& target, const LunRecord& lun) {
+  const uint16_t target_id = target.target_id();
   std::string names;
   if (GetUdevLunName(port, target_id, lun.LunID, names) != kOk) {
     SayAndPause("Unable to query persistent LUN name!\n");
@@ -73,10 +76,12 @@ int OfferNames(DeviceRecord& port, uint16_t target_id, const LunRecord& lun) {
   return MENU_Display({
       .title = kTitle,
       .context = WithHBA(&port),
-      .items = {{.text = "Info", .action = [&] { return ShowNames(lun); }, .shown = named},
-                {.text = "Add", .action = [&] { return AddName(port, target_id, lun); }},
+      .items = {{.text = "Info",
+                 .action = [&] { return ShowNames(port, target, lun); },
+                 .shown = named},
+                {.text = "Add", .action = [&] { return AddName(port, target, lun); }},
                 {.text = "Delete",
-                 .action = [&] { return DeleteName(port, target_id, lun); },
+                 .action = [&] { return DeleteName(port, target, lun); },
                  .shown = named}},
       .policy = {.on_back = VUMO_RETURN_TO_CURR_MENU, .refusal = Refusal::kOwnLine},
   });
@@ -92,7 +97,7 @@ int PersistentNamesMenu(DeviceRecord& port, const TargetRecord& target, const Lu
     return VUMO_RETURN_TO_PREV_MENU;
   }
   int result = kAgain;
-  while (result == kAgain) result = OfferNames(port, target.target_id(), lun);
+  while (result == kAgain) result = OfferNames(port, target, lun);
   return result;
 }
 

@@ -216,10 +216,18 @@ TEST(UdevNames, SomeLunsAndDriversTakeNone) {
 TEST(UdevNames, AFailedQueryIsReported) {
   InjectFault("ZDGetLunUdevName");
   // A device's status is never a command's result.
-  EXPECT_EQ(RunHost("-pl 0 --info").result, kDeviceCallFailed);
+  const Outcome table = RunHost("-pl 0 --info");
+  EXPECT_EQ(table.result, kDeviceCallFailed);
+  EXPECT_TRUE(
+      table.Says("Unable to read the persistent names of LUN 0 of Target "
+                 "50:06:01:68:b0:00:00:01 of HBA 0!"))
+      << table;
   EXPECT_EQ(RunHost("-pl 0 --info 0 0").result, 341);
   EXPECT_TRUE(RunHost("-pl 0 --set 0 0 a").Says("of LUN 0 (TID=0).\nError=0x20000075 ("));
-  EXPECT_EQ(Attribute(RunHost("-pl 0 --info -x"), "Persistent_LUN_Name"), "N/A");
+  // Names that could not be read are not shown as none: Unknown, and the document fails.
+  const Outcome xml = RunHost("-pl 0 --info -x");
+  EXPECT_EQ(Attribute(xml, "Persistent_LUN_Name"), "Unknown");
+  EXPECT_EQ(xml.result, kDeviceCallFailed) << xml;
 }
 
 }  // namespace

@@ -115,6 +115,16 @@ TEST(TargetReport, AnOfflineTargetIsShownOfflineAndFailsNothing) {
     EXPECT_EQ(run.result, 0) << line << run;
     EXPECT_FALSE(run.Says("Unable to")) << line << run;
   }
+  // The documents of its LUNs show its state where the text does.
+  for (const char* line : {"-l 0 -x", "-pl 0 --info -x", "-l 0 50:00:00:00:00:00:00:d1 -x"}) {
+    const Outcome run = RunHost(line);
+    EXPECT_EQ(run.result, 0) << line << run;
+    EXPECT_EQ(XPath(run.out, "string(//Target[WWPN='50:00:00:00:00:00:00:d1']/Status)"), "Offline")
+        << line << run;
+    EXPECT_EQ(XPath(run.out, "count(//Target[WWPN='50:00:00:00:00:00:00:d2']/Status)"), "0")
+        << line << run;
+    EXPECT_EQ(XPath(run.out, "normalize-space(/Corvane/Status)"), "0") << line << run;
+  }
   // A LUN of its own is not known: the report of it says that the target is offline.
   const Outcome one = RunHost("-l 0 50:00:00:00:00:00:00:d1 0");
   EXPECT_EQ(one.result, 119) << one;
@@ -178,7 +188,11 @@ TEST(TargetReport, NvmeStorageWhoseInformationWentUnreadIsNotShownAsFcp) {
   EXPECT_EQ(Field(targets, "Storage NQN"), "Unknown");
   EXPECT_EQ(Field(targets, "Storage Controller ID"), "Unknown");
   EXPECT_EQ(Field(targets, "Namespace Count(s)"), "Unknown");
-  EXPECT_TRUE(targets.out.ends_with(kBlockRule + "\n" + kUnread + "\n")) << targets;
+  // The NQN's read is named beside the LUNs'.
+  const std::string kNvmeUnread =
+      "Unable to read the NVMe information of Target 50:06:01:68:b0:00:00:01 of HBA 0!";
+  EXPECT_TRUE(targets.out.ends_with(kBlockRule + "\n" + kUnread + "\n" + kNvmeUnread + "\n"))
+      << targets;
   EXPECT_EQ(luns.result, 9) << luns;
   EXPECT_TRUE(luns.HasLine("Storage Type NVME")) << luns;
   EXPECT_THAT(Fields(luns, "Namespace ID"), ElementsAre("1", "2"));
@@ -187,7 +201,7 @@ TEST(TargetReport, NvmeStorageWhoseInformationWentUnreadIsNotShownAsFcp) {
   EXPECT_TRUE(luns.HasLine(kUnread)) << luns;
   EXPECT_EQ(xml.result, 9);
   EXPECT_EQ(Attribute(xml, "StorageCtlrId"), "Unknown");
-  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + kUnread + " ");
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + kUnread + " " + kNvmeUnread + " ");
 }
 
 TEST(TargetReport, AnOlderDriverTellsOfSessionsThroughSecurePorts) {
