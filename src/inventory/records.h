@@ -154,6 +154,10 @@ struct TargetRecord {
   std::string serial_number() const {
     return DeviceText(ByteView(SerialNumber).Clip(0, SerialNumberLength));
   }
+  // The serial number that the NVMe information gave, else that of a LUN's inquiry.
+  std::string shown_serial_number() const {
+    return has_nvme_info() ? DeviceText(NvmeTargetInfo.serial_number) : serial_number();
+  }
   // Configured, and it answered.
   bool online() const {
     return (TargetAgentFlags & kTargetConfigured) != 0 && (TargetFlags & kTargetReady) != 0;

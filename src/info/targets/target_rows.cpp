@@ -54,9 +54,8 @@ std::string NvmeFact(const DeviceRecord& port, const TargetRecord& target, std::
   return target.is_nvme() && !target.has_nvme_info() ? kUnknown : fact;
 }
 
-// The serial number that the NVMe information or a LUN's inquiry gave.
 std::string SerialOf(const DeviceRecord& port, const TargetRecord& target) {
-  if (target.has_nvme_info()) return DeviceText(target.NvmeTargetInfo.serial_number);
+  if (target.has_nvme_info()) return target.shown_serial_number();
   return TargetFactText(port, target, TargetFact::kSerialNumber, target.serial_number());
 }
 

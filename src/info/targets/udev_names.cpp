@@ -46,11 +46,16 @@ FoundLun FindLun(const DeviceRecord& port, const UdevTargetLunItem& request, Amo
   return {target, target != nullptr ? FindLunInLunList(*target, request.lun_id) : nullptr};
 }
 
+// Whether the name table shows the target: the text leaves out the NVMe ones, the XML does not.
+bool ShowsInNameTable(const TargetRecord& target) {
+  return output.bXmlOutPut || !IsNvmeTarget(target);
+}
+
 // What the name table could not list: a target, or the LUNs of a target that it shows.
 std::optional<Outcome> UnreadNameTable(const DeviceRecord& port) {
   if (auto unread = UnreadListing(port, Listing::kTargets)) return unread;
   for (const TargetRecord& target : port.targets()) {
-    if (IsNvmeTarget(target)) continue;
+    if (!ShowsInNameTable(target)) continue;
     if (auto unread = UnreadLuns(port, target)) return unread;
   }
   return std::nullopt;
@@ -168,7 +173,7 @@ int PrintNameTable(DeviceRecord& port) {
   ListPager pager;
   size_t lines = 0;
   for (const TargetRecord& target : port.targets()) {
-    if (IsNvmeTarget(target)) continue;
+    if (!ShowsInNameTable(target)) continue;
     const auto fact = [&](const std::string& value) {
       return TargetFactText(port, target, TargetFact::kInquiry, value);
     };

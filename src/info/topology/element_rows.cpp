@@ -120,7 +120,7 @@ AttachedBlock DescribeStorage(const AttachedPortDevice& device) {
        {"Product Id", "ProductId", known ? known->product() : device.product},
        {"Product Revision", "ProductRevision", known ? known->revision() : device.revision},
        {"Product Serial Number", "ProductSerialNumber",
-        known ? known->serial_number() : device.serial_number}}};
+        known ? known->shown_serial_number() : device.serial_number}}};
   // A target that did not answer discovery told none of that: its state says why.
   if (known && !known->online()) block.rows.push_back(StateRow(*known));
   return block;

@@ -85,9 +85,7 @@ const char* LaneText(const TargetRecord& target, const PortFacts& port) {
 
 std::string RevisionAndSerialLines(const TargetRecord& target) {
   return DetailLine("Product Rev", RevisionText(target)) +
-         DetailLine("Serial Number", target.has_nvme_info()
-                                         ? DeviceText(target.NvmeTargetInfo.serial_number)
-                                         : target.serial_number());
+         DetailLine("Serial Number", target.shown_serial_number());
 }
 
 std::string FullDescription(const TargetRecord& target, const PortFacts& port) {
