@@ -1,12 +1,10 @@
 #include "cli/dispatcher.h"
 
 #include <optional>
-#include <string>
 
 #include "cli/family.h"
 #include "cli/help/help.h"
 #include "command/hooks.h"
-#include "command/unread_reads.h"
 #include "frame/console.h"
 #include "frame/input.h"
 #include "frame/log.h"
@@ -144,11 +142,7 @@ int Dispatch(Flag flag) {
   if (branch->release) branch->release();
   // A report that showed a value as Unknown because its read failed names the read and fails;
   // one that failed for another reason keeps its result, and names the read too.
-  if (const std::optional<std::string> unread = UnreadMessage()) {
-    if (result == kOk) result = branch->failure;
-    if (!UnreadTold() && !output.bXmlOutPut) Report(Failure(result, "%s", unread->c_str()));
-    MarkUnreadTold();
-  }
+  result = EndUnread(result, branch->failure);
   // A command's own results, negative ones too, stand; a device's status never ends one.
   if (!IsDeviceStatus(result)) return result;
   Trace("Dispatch: the device's status 0x%x ends the command as %d", result, branch->failure);

@@ -69,4 +69,6 @@ bool UnreadTold() { return unread.told == unread.reads.size(); }
 
 void MarkUnreadTold() { unread.told = unread.reads.size(); }
 
+void ForgetUnreadReads() { unread = {}; }
+
 }  // namespace kavu

@@ -28,5 +28,7 @@ std::optional<std::string> UntoldUnreadMessage();
 // Whether a document's status, or a line, has already named the reads noted so far.
 bool UnreadTold();
 void MarkUnreadTold();
+// Starts the notes afresh, for a call that no command line begins, such as an export's.
+void ForgetUnreadReads();
 
 }  // namespace kavu

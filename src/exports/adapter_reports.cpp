@@ -13,37 +13,37 @@
 
 using namespace kavu;
 
-int KAVU_DisplayCorvaneDevices() { return DisplayCorvaneDevices(); }
+int KAVU_DisplayCorvaneDevices() { return Reported(DisplayCorvaneDevices); }
 
-int KAVU_DisplayAllInformation() { return DisplayAllInformation(); }
+int KAVU_DisplayAllInformation() { return Reported(DisplayAllInformation); }
 
 int KAVU_DisplayAllInformationByDevNum(uint32_t instance) {
-  return DisplayAllInformationByDevNum(instance);
+  return Reported(DisplayAllInformationByDevNum, instance);
 }
 
 int KAVU_DisplayAllInformationByDevWWPN(const uint8_t* wwpn) {
-  return DisplayAllInformationByDevWWPN(WwnFromHost(wwpn));
+  return Reported(DisplayAllInformationByDevWWPN, WwnFromHost(wwpn));
 }
 
-uint32_t KAVU_DisplayAllHBAGeneralInfo() { return DisplayAllHBAGeneralInfo(); }
+uint32_t KAVU_DisplayAllHBAGeneralInfo() { return Reported(DisplayAllHBAGeneralInfo); }
 
 uint32_t KAVU_DisplayHBAGeneralInfoByDevNum(uint32_t instance) {
-  return DisplayHBAGeneralInfoByDevNum(instance);
+  return Reported(DisplayHBAGeneralInfoByDevNum, instance);
 }
 
 uint32_t KAVU_DisplayHBAGeneralInfoByDevWWPN(const uint8_t* wwpn) {
-  return DisplayHBAGeneralInfoByDevWWPN(WwnFromHost(wwpn));
+  return Reported(DisplayHBAGeneralInfoByDevWWPN, WwnFromHost(wwpn));
 }
 
 uint32_t KAVU_DisplayAdapterGeneralInformation(uint32_t instance) {
-  return DisplayHBAGeneralInformation(instance);
+  return Reported(DisplayHBAGeneralInformation, instance);
 }
 
-int KAVU_GetAllHBAsVPDData() { return GetAllHBAsVPDData(); }
+int KAVU_GetAllHBAsVPDData() { return Reported(GetAllHBAsVPDData); }
 
 int KAVU_GetHBAVPDData(const AdapterEntry* entry) { return ForPort(entry, GetHBAVPDData); }
 
-int KAVU_XML_EmitAllHBAsVPDData() { return XML_EmitAllHBAsVPDData(); }
+int KAVU_XML_EmitAllHBAsVPDData() { return Reported(XML_EmitAllHBAsVPDData); }
 
 int KAVU_XML_EmitHbaVPDInfo(const AdapterEntry* entry, uint32_t document, uint32_t adapter) {
   if (const std::optional<int> refusal = RefuseUnreadEntry(entry)) return *refusal;
@@ -57,10 +57,12 @@ int KAVU_XML_EmitHbaVPDInfo(const AdapterEntry* entry, uint32_t document, uint32
 int KAVU_DisplayAdapterSanCongMgmtStatus(const AdapterEntry* entry) {
   DeviceRecord* const port = FindDeviceInDeviceListByAdapterEntry(entry);
   if (port == nullptr) return kAdapterNotFound;
-  DisplayAdapterSCMInfo(*port);
-  DisplayAdapterIOThrottlingStatus(*port);
-  DisplayAdapterVirtualLaneStatus(*port);
-  return kOk;
+  return Reported([&] {
+    DisplayAdapterSCMInfo(*port);
+    DisplayAdapterIOThrottlingStatus(*port);
+    DisplayAdapterVirtualLaneStatus(*port);
+    return kOk;
+  });
 }
 
 uint32_t KAVU_GetAdapterFCETrace(const AdapterEntry* entry, const char* file_name) {

@@ -8,7 +8,7 @@
 
 using namespace kavu;
 
-int KAVU_ViewAllAdaptersAllBootDevices() { return ViewAllAdaptersAllBootDevices(); }
+int KAVU_ViewAllAdaptersAllBootDevices() { return Reported(ViewAllAdaptersAllBootDevices); }
 
 int KAVU_ViewSingleAdapterBootDevices(const AdapterEntry* entry) {
   return ForPort(entry, ViewSingleAdapterBootDevices);

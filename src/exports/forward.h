@@ -22,28 +22,40 @@ inline std::optional<int> RefuseUnreadEntry(const AdapterEntry* entry) {
   return unread ? std::optional(Report(PortUnread(*unread))) : std::nullopt;
 }
 
+// Runs an export that shows what it read: a value that it showed as Unknown, as its read failed,
+// fails the call and is named, as a command line ends (EndUnread). Each forwarder below ends so.
+template <typename Handler, typename... Arguments>
+int Reported(Handler handler, Arguments&&... arguments) {
+  const UnreadCall call;
+  return call.End(handler(std::forward<Arguments>(arguments)...));
+}
+
 // Calls `handler(port, arguments...)` for the port of the host's entry. When there is no such port,
 // a handler that takes a pointer gets null; for any other it is "Adapter not found!" and 8. A port
 // that could not be opened or read is named, and fails.
 template <typename Handler, typename... Arguments>
 int ForPort(const AdapterEntry* entry, Handler handler, Arguments&&... arguments) {
-  if (const std::optional<int> refusal = RefuseUnreadEntry(entry)) return *refusal;
-  DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
-  if constexpr (std::is_invocable_v<Handler, DeviceRecord&, Arguments...>) {
-    if (!port) return ReportAdapterNotFound();
-    return handler(*port, std::forward<Arguments>(arguments)...);
-  } else {
-    return handler(port, std::forward<Arguments>(arguments)...);
-  }
+  return Reported([&]() -> int {
+    if (const std::optional<int> refusal = RefuseUnreadEntry(entry)) return *refusal;
+    DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
+    if constexpr (std::is_invocable_v<Handler, DeviceRecord&, Arguments...>) {
+      if (!port) return ReportAdapterNotFound();
+      return handler(*port, std::forward<Arguments>(arguments)...);
+    } else {
+      return handler(port, std::forward<Arguments>(arguments)...);
+    }
+  });
 }
 
 // The same where a port that is not there has another answer, which `missing` gives.
 template <typename Handler, typename... Arguments>
 int ForPortOr(int (*missing)(), const AdapterEntry* entry, Handler handler,
               Arguments&&... arguments) {
-  if (const std::optional<int> refusal = RefuseUnreadEntry(entry)) return *refusal;
-  DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
-  return port ? handler(*port, std::forward<Arguments>(arguments)...) : missing();
+  return Reported([&]() -> int {
+    if (const std::optional<int> refusal = RefuseUnreadEntry(entry)) return *refusal;
+    DeviceRecord* port = FindDeviceInDeviceListByAdapterEntry(entry);
+    return port ? handler(*port, std::forward<Arguments>(arguments)...) : missing();
+  });
 }
 
 // The answer for a missing port where that is 0: but after a refused start (RefusedStart), which
@@ -55,7 +67,7 @@ inline int NothingUnlessRefused() { return RefusedStart().value_or(kOk); }
 template <typename Handler, typename... Arguments>
 int AfterStart(Handler handler, Arguments&&... arguments) {
   if (const std::optional<int> refused = RefusedStart()) return *refused;
-  return handler(std::forward<Arguments>(arguments)...);
+  return Reported(handler, std::forward<Arguments>(arguments)...);
 }
 
 // The host's texts, names and port ids. A null one is empty, or all zero.

@@ -43,7 +43,7 @@ int KAVU_GetHostInfo(char* name, char* os_type, char* os_version, uint32_t size)
 
 int KAVU_isHostSystemType(const char* text) { return text && isHostSystemType(text); }
 
-int KAVU_Display_Host_Info() { return DisplayHostAndAdapters(); }
+int KAVU_Display_Host_Info() { return Reported(DisplayHostAndAdapters); }
 
 int KAVU_DisplayAppExitCodes() { return DisplayAppExitCodes(); }
 

@@ -11,14 +11,14 @@
 
 using namespace kavu;
 
-int KAVU_DisplayAllHBAParamsInfo(void) { return DisplayAllHBAParamsInfo(); }
+int KAVU_DisplayAllHBAParamsInfo(void) { return Reported(DisplayAllHBAParamsInfo); }
 
 int KAVU_DisplayHBAParamsInfoByDevNum(uint32_t instance) {
-  return DisplayHBAParamsInfoByDevNum(instance);
+  return Reported(DisplayHBAParamsInfoByDevNum, instance);
 }
 
 int KAVU_DisplayHBAParamsInfoByDevWWPN(const uint8_t* wwpn) {
-  return DisplayHBAParamsInfoByDevWWPN(WwnFromHost(wwpn));
+  return Reported(DisplayHBAParamsInfoByDevWWPN, WwnFromHost(wwpn));
 }
 
 int KAVU_SetAdapterNVRAM(const AdapterEntry* entry, uint32_t copy) {

@@ -13,9 +13,9 @@ int KAVU_DisplayDMIDetailsHBA(const AdapterEntry* entry, int header, int footer)
   return ForPort(entry, DisplayDMIDetailsHBA, DocumentEnds{header != 0, footer != 0});
 }
 
-int KAVU_DisplayDMIGenAllHBAs() { return DisplayDMIGenAllHBAs(); }
+int KAVU_DisplayDMIGenAllHBAs() { return Reported(DisplayDMIGenAllHBAs); }
 
-int KAVU_DisplayDMIDetailsAllHBAs() { return DisplayDMIDetailsAllHBAs(); }
+int KAVU_DisplayDMIDetailsAllHBAs() { return Reported(DisplayDMIDetailsAllHBAs); }
 
 int KAVU_UpdateAdapterEDCChipset(const AdapterEntry* entry, uint16_t address, const char* file_name,
                                  uint32_t file_size) {

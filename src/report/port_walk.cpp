@@ -194,6 +194,35 @@ std::optional<Outcome> UnreadShown() {
   return Failure(kDeviceCallFailed, "%s", message->c_str());
 }
 
+int EndUnread(int result, int failure) {
+  const std::optional<std::string> unread = UnreadMessage();
+  if (!unread) return result;
+  if (result == kOk) result = failure;
+  if (!UnreadTold() && !output.bXmlOutPut) Report(Failure(result, "%s", unread->c_str()));
+  MarkUnreadTold();
+  return result;
+}
+
+namespace {
+
+bool in_unread_call = false;  // an export's call is under way
+
+}  // namespace
+
+UnreadCall::UnreadCall() : outermost_(!in_unread_call) {
+  if (!outermost_) return;
+  in_unread_call = true;
+  ForgetUnreadReads();
+}
+
+UnreadCall::~UnreadCall() {
+  if (outermost_) in_unread_call = false;
+}
+
+int UnreadCall::End(int result) const {
+  return outermost_ ? EndUnread(result, kDeviceCallFailed) : result;
+}
+
 int EndListing(const std::optional<Outcome>& unread, int result) {
   if (unread) return Report(*unread);
   if (result != kOk) return result;

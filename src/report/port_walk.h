@@ -80,6 +80,10 @@ std::optional<Outcome> UnreadLuns(const DeviceRecord& port, const TargetRecord& 
 // has named yet, as the failure that names them, now told. A listing ends with it, over one port
 // as in the walk, so that its own result fails, also where no command line ends it.
 std::optional<Outcome> UnreadShown();
+// The end of a command line, or of an export's call, that showed a value as Unknown because its
+// read failed: a result of 0 becomes `failure`, and in text the reads are named unless a line or
+// the document's status has. Another result stands. `result` when every value was read.
+int EndUnread(int result, int failure);
 // The end of such a report on one port in text, after what was read: `unread` if there is one,
 // else `result`, or UnreadShown when it is 0.
 int EndListing(const std::optional<Outcome>& unread, int result);
@@ -92,6 +96,21 @@ int FailIfUnread(Document& document, const std::optional<Outcome>& unread) {
   document.SetStatus(XmlStatusOf(*failure));
   return failure->result;
 }
+
+// An export's call, which no command line frames: the reads that it showed as Unknown are noted
+// afresh and end it with EndUnread, as a command line ends. Only the outermost of nested calls
+// starts and ends the notes.
+class UnreadCall {
+ public:
+  UnreadCall();
+  ~UnreadCall();
+  UnreadCall(const UnreadCall&) = delete;
+  UnreadCall& operator=(const UnreadCall&) = delete;
+  int End(int result) const;
+
+ private:
+  bool outermost_;
+};
 
 // The ports of the command line's list, in its order, that pass `filter` if there is one.
 std::vector<DeviceRecord*> SelectPorts(PortFilter filter = nullptr);

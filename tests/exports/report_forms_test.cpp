@@ -111,5 +111,40 @@ TEST(ReportExports, FindTheSamePortAndTargetInEveryForm) {
   }
 }
 
+// A report export that shows a value as Unknown, as its read failed, names the read and fails, as
+// its command line does, also where no listing of targets or LUNs ends it; a later clean call of
+// it ends 0 again.
+constexpr char kPortState[] = "Unable to read the port state of HBA 0!";
+
+TEST(ReportExports, FailWhenTheyShowAValueAsUnknown) {
+  const struct {
+    const char* report;
+    std::function<int()> call;
+    const char* named = kPortState;
+  } calls[] = {
+      {"general", [] { return static_cast<int>(KAVU_DisplayHBAGeneralInfoByDevNum(0)); }},
+      {"general of all", [] { return static_cast<int>(KAVU_DisplayAllHBAGeneralInfo()); }},
+      {"parameters", [] { return KAVU_DisplayHBAParamsInfoByDevNum(0); }},
+      {"port listing", [] { return KAVU_DisplayCorvaneDevices(); }},
+      {"congestion status", [] { return KAVU_DisplayAdapterSanCongMgmtStatus(MenuEntry(0)); },
+       "Unable to read the fabric connection flags of HBA 0!"},
+      {"boot settings", [] { return KAVU_ViewSingleAdapterBootDevices(MenuEntry(0)); }},
+  };
+  UseMachine("lab");
+  StartMenus();
+  for (const auto& [report, call, named] : calls) {
+    SCOPED_TRACE(report);
+    InjectFault("ZDGetHbaDevicePortProperty port=0 status=0x20000075");
+    const Outcome unread = RunMenuScript(call, "");
+    InjectFault("");
+    EXPECT_TRUE(unread.Says("Unknown")) << unread;
+    EXPECT_TRUE(unread.Says(named)) << unread;
+    EXPECT_NE(unread.result, 0) << unread;
+    const Outcome clean = RunMenuScript(call, "");
+    EXPECT_FALSE(clean.Says(named)) << clean;
+    EXPECT_EQ(clean.result, 0) << clean;
+  }
+}
+
 }  // namespace
 }  // namespace kavu::test
