@@ -57,12 +57,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "chip, whose loader answers nothing that tells it from the start: the old firmware keeps "
      "running, and the run ends as a success"},
     // Reports on one port that show a value, or leave it out, after its read failed.
-    {"diag/statistics", "-ls 0", kReadyCheckCall, "ends 0 without the clean run's line",
-     "under -x a target whose ready check failed is left out without the word Offline that the "
-     "text shows"},
-    {"diag/congestion", "-scm 0 --", kReadyCheckCall, "ends 0 without the clean run's line",
-     "under -x a target whose ready check failed is left out without the word Offline that the "
-     "text shows"},
     // Not the library's: the simulator's counters step once for each read that succeeded, so a
     // failed read of discovery, whose block no report shows, leaves the monitor's own read a step
     // below the clean run's. Every value shown was read.
