@@ -62,11 +62,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     // below the clean run's. Every value shown was read.
     {"diag/statistics", "-gs 0", "ZDGetStatistics port=0 nth=1", "ends 0 without",
      "a live counter one step below the clean run's, after a read that only discovery made"},
-    // Found once the report sweep failed each read on each port, and the last of a read repeated
-    // for several items.
-    {"info/targets", "-pl 0 --info", "ZDSendScsiReportLunsCmdFC", "ends 0",
-     "under -x a target whose LUN list could not be read again loses its LUNs without a word and "
-     "ends 0"},
 };
 
 inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;

@@ -184,6 +184,25 @@ TEST(UdevNames, AMissingLunIsAStatusInXml) {
   EXPECT_EQ(XPath(RunHost("-pl 0 --info 0 0 -x").out, "count(//Status)"), "0");
 }
 
+// The XML of the name table shows the NVMe target that its text leaves out: when that target's
+// LUNs could not be listed, the one document names it and fails, where the text shows what a
+// clean run shows.
+TEST(UdevNames, TheXmlNamesAnNvmeTargetWhoseLunsCouldNotBeListed) {
+  const std::string nvme = "50:06:01:68:b0:00:00:04";
+  InjectFault("ZDSendScsiReportLunsCmdFC port=0 wwpn=50060168b0000004 status=0x20000075");
+  const Outcome xml = RunHost("-pl 0 --info -x");
+  const Outcome text = RunHost("-pl 0 --info");
+  InjectFault("");
+  EXPECT_EQ(xml.result, 9) << xml;
+  EXPECT_EQ(XPath(xml.out, "count(/Corvane/Status)"), "1") << xml;
+  EXPECT_EQ(XPath(xml.out, "/Corvane/Status"), " 1 ");
+  EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"),
+            " Unable to read every LUN of Target " + nvme + " (HBA 0)! ");
+  EXPECT_EQ(XPath(xml.out, "count(//Target[WWPN='" + nvme + "']/LUN)"), "0") << xml;
+  EXPECT_EQ(text.result, 0) << text;
+  EXPECT_EQ(text.out, RunHost("-pl 0 --info").out);
+}
+
 // A LUN of a target whose LUNs the adapter could not list is not known to be absent: naming it,
 // or deleting its name, says what could not be read, and writes nothing. A target that the adapter
 // could not ask is offline, and that is said.
