@@ -14,6 +14,7 @@ struct Request {
   std::optional<zdm::Handle> handle;
   Args args;
   bool quick = false;
+  const Body* refused = nullptr;  // runs for a call that a fault refuses
 };
 
 void Log(const Session& session, const Request& request, const Port* port,
@@ -50,7 +51,10 @@ zdm::Status Run(const Request& request, Body body) {
 
   if (fault->effect == "die") die();
   const zdm::Status failure = api == Api::kHba ? zdm::Status{hba::kError} : zdm::kFailed;
-  if (fault->effect.empty()) return answer(fault->status.value_or(failure));
+  if (fault->effect.empty()) {
+    if (request.refused) (*request.refused)(Call(*machine, port, ""));
+    return answer(fault->status.value_or(failure));
+  }
   const zdm::Status status = body(Call(*machine, port, fault->effect));
   if (fault->effect == "die-after") die();
   // "after" is a failure once the work is done, so it fails like a rule without a word.
@@ -76,6 +80,11 @@ zdm::Status Serve(const char* name, Args args, Body body) {
 
 zdm::Status ServeQuickly(const char* name, zdm::Handle handle, Args args, Body body) {
   return Run({name, handle, args, /*quick=*/true}, body);
+}
+
+zdm::Status ServeCounters(const char* name, zdm::Handle handle, Args args, Body body,
+                          Body refused) {
+  return Run({name, handle, args, /*quick=*/false, &refused}, body);
 }
 
 zdm::Handle OpenHandle(Api api, const Port& port) { return Session::Get().Open(api, port); }

@@ -82,6 +82,9 @@ zdm::Status Serve(const char* name, zdm::Handle handle, Args args, Body body);
 zdm::Status Serve(const char* name, Args args, Body body);
 // Serve for calls that come by the thousand: it does not look for changes of the description.
 zdm::Status ServeQuickly(const char* name, zdm::Handle handle, Args args, Body body);
+// Serve for a read of counters that run with the traffic: `refused` runs instead of `body` for a
+// call that a fault refuses, so that a refused read moves them on as an answered one does.
+zdm::Status ServeCounters(const char* name, zdm::Handle handle, Args args, Body body, Body refused);
 
 enum class Api { kZdm, kHba };
 

@@ -25,6 +25,10 @@ Counters CounterSet::Read() const {
   return counters;
 }
 
+void CounterSet::Pass() const {
+  for (uint64_t& reads : Reads()) ++reads;
+}
+
 void CounterSet::Reset(const CounterKeys& some) const {
   Counters cleared = Cleared();
   for (size_t at = 0; at < keys_.size(); ++at) {

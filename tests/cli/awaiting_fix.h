@@ -57,11 +57,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
      "chip, whose loader answers nothing that tells it from the start: the old firmware keeps "
      "running, and the run ends as a success"},
     // Reports on one port that show a value, or leave it out, after its read failed.
-    // Not the library's: the simulator's counters step once for each read that succeeded, so a
-    // failed read of discovery, whose block no report shows, leaves the monitor's own read a step
-    // below the clean run's. Every value shown was read.
-    {"diag/statistics", "-gs 0", "ZDGetStatistics port=0 nth=1", "ends 0 without",
-     "a live counter one step below the clean run's, after a read that only discovery made"},
 };
 
 inline constexpr std::span<const Awaiting> kAwaitingFix = kAwaitingEntries;

@@ -9,6 +9,7 @@
 #include "support/interrupt.h"
 #include "support/run.h"
 #include "zdm/beacon.h"
+#include "zdm/congestion_statistics.h"
 #include "zdm/device.h"
 #include "zdm/events.h"
 #include "zdm/sfp.h"
@@ -174,6 +175,39 @@ TEST(SimMachine, CountersAdvanceWithEachReadUntilTheyAreReset) {
   EXPECT_EQ(io_count(), 1'225'000U);
   ZDResetStatistics(handle, 0);
   EXPECT_EQ(io_count(), 0U);
+}
+
+// The counters run with the traffic: a read that a fault refused moves them on as an answered
+// one does, so that what a later read shows does not hang on it. So do those of a target, the
+// firmware's own and the congestion counters, each set by itself.
+TEST(SimMachine, ARefusedReadMovesTheCountersOnAsAnAnsweredOneDoes) {
+  UseMachine(R"({"base": "lab", "cards": {"0": {"private_statistics": {"3": 10, "step": {"3": 2}},
+      "congestion_statistics": {"0": 5, "step": {"0": 3}}}},
+      "targets": {"0": {"statistics": {"invalid_crcs": 7, "step": {"invalid_crcs": 1}}}}})");
+  const zdm::Handle handle = OpenPort(0);
+  zdm::Statistics statistics{};
+  const zdm::PortAddress target{.id = {0x50, 0x06, 0x01, 0x68, 0xb0, 0x00, 0x00, 0x01}};
+  uint32_t priv[64] = {};
+  zdm::CongestionStatistics congestion{};
+  const auto read_all = [&] {
+    return std::vector<zdm::Status>{
+        ZDGetStatistics(handle, 0, &statistics),
+        ZDGetPortStatisticsFC(handle, 0, &target, &statistics),
+        ZDGetPrivStats(handle, 0, priv, sizeof priv),
+        ZDGetSCMStatistics(handle, 0, &congestion),
+    };
+  };
+  InjectFault("ZDGet* status=0x20000075");
+  EXPECT_THAT(read_all(), testing::Each(zdm::Status{0x20000075}));
+  InjectFault("");
+  ZDGetStatistics(handle, 0, &statistics);
+  EXPECT_EQ(statistics.io_count, 1'225'000U);
+  ZDGetPortStatisticsFC(handle, 0, &target, &statistics);
+  EXPECT_EQ(statistics.invalid_crcs, 8U);
+  ZDGetPrivStats(handle, 0, priv, sizeof priv);
+  EXPECT_EQ(priv[3], 12U);
+  ZDGetSCMStatistics(handle, 0, &congestion);
+  EXPECT_EQ(congestion[0], 8U);
 }
 
 TEST(SimMachine, APortCanHaveAnAdapterNumberOfItsOwn) {

@@ -21,11 +21,16 @@ CounterSet CountersOf(const Port& port, const Target& target) {
 template <typename Reply>
 zdm::Status ReadTarget(const char* name, zdm::Handle handle, const zdm::PortAddress& address,
                        size_t narrow, Reply& reply) {
-  return Serve(name, handle, {{"wwpn", address.id}}, [&](const Call& call) {
-    const Target* target = call.port().FindTarget(address);
-    if (!target) return zdm::kMailboxError;
-    return Deliver(CountersOf(call.port(), *target).Read(), narrow, &reply, sizeof reply);
-  });
+  return ServeCounterRead(
+      name, handle, {{"wwpn", address.id}},
+      [&](const Call& call) -> std::optional<CounterSet> {
+        const Target* target = call.port().FindTarget(address);
+        if (!target) return std::nullopt;
+        return CountersOf(call.port(), *target);
+      },
+      [&](const CounterSet&, const Counters& counters) {
+        return Deliver(counters, narrow, &reply, sizeof reply);
+      });
 }
 
 }  // namespace
@@ -37,9 +42,11 @@ void ResetCongestionCounters(const Port& port) {
 
 extern "C" zdm::Status ZDGetSCMStatistics(zdm::Handle handle, uint32_t,
                                           zdm::CongestionStatistics* statistics) {
-  return Serve(__func__, handle, {}, [&](const Call& call) {
-    return Deliver(CountersOf(call.port()).Read(), 0, statistics, sizeof *statistics);
-  });
+  return ServeCounterRead(
+      __func__, handle, {}, [](const Call& call) { return std::optional(CountersOf(call.port())); },
+      [&](const CounterSet&, const Counters& counters) {
+        return Deliver(counters, 0, statistics, sizeof *statistics);
+      });
 }
 
 extern "C" zdm::Status ZDGetPortSCMStatisticsFC(zdm::Handle handle, uint32_t,

@@ -21,26 +21,31 @@ CounterSet LinkCountersOf(const Port& port) {
   return {port.spec["statistics"], kLinkCounters, port.state, "statistics_cleared"};
 }
 
+std::optional<CounterSet> PrivateCountersOf(const Call& call) {
+  const Port& port = call.port();
+  return CounterSet(port.spec["private_statistics"], NumberedKeys(kPrivateCounters), port.state,
+                    "private_statistics_cleared");
+}
+
 zdm::Status ReadPrivate(const char* name, zdm::Handle handle, void* buffer, uint32_t size,
                         uint32_t option) {
-  return Serve(name, handle, {{"option", option}}, [&](const Call& call) {
-    const Port& port = call.port();
-    const CounterSet set(port.spec["private_statistics"], NumberedKeys(kPrivateCounters),
-                         port.state, "private_statistics_cleared");
-    const Counters counters = set.Read();
-    if (option == zdm::kResetPrivateStatistics) set.Reset();
-    if (option == kResetFecCounters) set.Reset({"58", "59"});
-    return Deliver(counters, counters.size(), buffer, size);
-  });
+  return ServeCounterRead(name, handle, {{"option", option}}, PrivateCountersOf,
+                          [&](const CounterSet& set, const Counters& counters) {
+                            if (option == zdm::kResetPrivateStatistics) set.Reset();
+                            if (option == kResetFecCounters) set.Reset({"58", "59"});
+                            return Deliver(counters, counters.size(), buffer, size);
+                          });
 }
 
 }  // namespace
 
 extern "C" zdm::Status ZDGetStatistics(zdm::Handle handle, uint32_t, zdm::Statistics* statistics) {
-  return Serve(__func__, handle, {}, [&](const Call& call) {
-    return Deliver(LinkCountersOf(call.port()).Read(), kNarrowCounters, statistics,
-                   sizeof *statistics);
-  });
+  return ServeCounterRead(
+      __func__, handle, {},
+      [](const Call& call) { return std::optional(LinkCountersOf(call.port())); },
+      [&](const CounterSet&, const Counters& counters) {
+        return Deliver(counters, kNarrowCounters, statistics, sizeof *statistics);
+      });
 }
 
 extern "C" zdm::Status ZDResetStatistics(zdm::Handle handle, uint32_t) {
@@ -53,13 +58,17 @@ extern "C" zdm::Status ZDResetStatistics(zdm::Handle handle, uint32_t) {
 extern "C" zdm::Status ZDGetPortStatisticsFC(zdm::Handle handle, uint32_t,
                                              const zdm::PortAddress* address,
                                              zdm::Statistics* statistics) {
-  return Serve(__func__, handle, {{"wwpn", address->id}}, [&](const Call& call) {
-    const Target* target = call.port().FindTarget(*address);
-    if (!target) return zdm::kMailboxError;
-    const CounterSet set(target->spec["statistics"], kLinkCounters, call.port().state,
-                         Format("target%u_cleared", target->index));
-    return Deliver(set.Read(), kNarrowCounters, statistics, sizeof *statistics);
-  });
+  return ServeCounterRead(
+      __func__, handle, {{"wwpn", address->id}},
+      [&](const Call& call) -> std::optional<CounterSet> {
+        const Target* target = call.port().FindTarget(*address);
+        if (!target) return std::nullopt;
+        return CounterSet(target->spec["statistics"], kLinkCounters, call.port().state,
+                          Format("target%u_cleared", target->index));
+      },
+      [&](const CounterSet&, const Counters& counters) {
+        return Deliver(counters, kNarrowCounters, statistics, sizeof *statistics);
+      });
 }
 
 extern "C" zdm::Status ZDGetPrivStats(zdm::Handle handle, uint32_t, void* buffer, uint32_t size) {

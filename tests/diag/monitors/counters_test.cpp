@@ -61,6 +61,19 @@ TEST(Statistics, AFailedResetIsSaidAndShowsNoZeros) {
   EXPECT_EQ(Sample(RunHost("-gs 0 AP 1 -x"), 1, "IOCount"), "0");
 }
 
+// Discovery's own read of the counters, which no sample shows, leaves the monitor's samples as a
+// clean run's when it was refused.
+TEST(Statistics, ARefusedReadOfDiscoveryLeavesTheSamplesAsTheyWere) {
+  const Outcome clean = RunHost("-gs 0 AP 2 -x");
+  InjectFault("ZDGetStatistics port=0 nth=1");
+  const Outcome run = RunHost("-gs 0 AP 2 -x");
+  EXPECT_EQ(run.result, 0) << run;
+  for (const int sample : {1, 2}) {
+    EXPECT_EQ(Sample(run, sample, "IOCount"), Sample(clean, sample, "IOCount")) << run;
+  }
+  EXPECT_EQ(Sample(run, 2, "IOCount"), "1250000");
+}
+
 TEST(Statistics, AFailedReadIsNoSample) {
   InjectFault("ZDGetStatistics port=0 nth=3");
   const Outcome run = RunHost("-gs 0 AP 3 LF log.csv");
