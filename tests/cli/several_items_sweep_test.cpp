@@ -61,6 +61,9 @@ constexpr char kTwoL8s[] =
 constexpr char kTwoEdcCards[] = R"({"cards": [{"device": "0x2532", "ssdid": "0x0176", "ports": 2},
     {"device": "0x2532", "ssdid": "0x0176"}]})";
 
+// The copy of the firmware preload table that the report of the RISC clock leaves for each port.
+constexpr char kRiscClockDump[] = "MXE284FWA.bin";
+
 // What a line needs beforehand: files that port 0 saves, and the records that a line changes.
 void SavedPreload() { RunHost("-u 0 save table.dat"); }
 void SavedBoardConfig() { RunHost("-sp 0 save table.dat"); }
@@ -146,6 +149,8 @@ struct ItemLine {
   // The port whose items the line walks, when it walks those of one port: only its calls fail.
   // Empty for a line over all ports or a card's, which every port in turn fails.
   std::string port = {};
+  // The files that the line replaces at each port that it visits (SweepOptions).
+  std::vector<std::string> replaced_at_each_port = {};
 };
 
 // A form of the parser's table: its word, and what tells it from the word's other forms.
@@ -196,52 +201,61 @@ const FormLines kFormLines[] = {
      {{kTwoZolts, "-b all new.bin", true, ZoltImage},
       {{kTwoZolts, "lab"}, "-b 0 new.bin --ports", true, ZoltImage}}},
     {{"-bbcr", kBbcrInfo},
-     {{kTwoZolts, "-bbcr all --info"}, {kTwoZolts, "-bbcr 0 --info --ports"}}},
+     {{{kTwoZolts, "lab"}, "-bbcr all --info"}, {{kTwoZolts, "lab"}, "-bbcr 0 --info --ports"}}},
     {{"-bbcr", kBbcrEnable},
      {{{kTwoZolts, "lab"}, "-bbcr all --enable 8", true},
       {{kTwoZolts, "lab"}, "-bbcr 0 --enable 8 --ports", true}}},
     {{"-bbcr", kBbcrDisable}, {{{kTwoZolts, "lab"}, "-bbcr all --disable 0", true}}},
     {{"-bbcr", kBbcrStatistics}, {}, kRefusesAll},
-    {{"-c"}, {{"lab", "-c all"}}},
+    {{"-c"}, {{{"lab", "legacy", "converged", kTwoZolts}, "-c all"}}},
     {{"-cna", kCnaUpdateConfig},
      {{"converged", "-cna all --updatecfg mpi.dat", true, SavedMpiTable}}},
     {Word("-cna"), {}, "one port's converged settings; only the MPI table takes all"},
     {Word("-ctp"), {}, "a ping of one target"},
-    {{"-dm", kDmiGeneral}, {{"lab", "-dm all general"}}},
-    {{"-dm", kDmiDetails}, {{"lab", "-dm all details"}}},
+    {{"-dm", kDmiGeneral}, {{{"lab", "converged", kTwoZolts}, "-dm all general"}}},
+    {{"-dm", kDmiDetails}, {{{"lab", "converged", kTwoZolts}, "-dm all details"}}},
     {{"-dm", kDmiSave}, {}, kRefusesAll},
-    {{"-dport", kDPortInfo}, {{kTwoZolts, "-dport 0 --info --ports"}}},
+    {{"-dport", kDPortInfo}, {{{kTwoZolts, "lab"}, "-dport 0 --info --ports"}}},
     {{"-dport", kDPortEnable}, {{{kTwoZolts, "lab"}, "-dport 0 --enable --ports", true}}},
     {Word("-dport"), {}, "one port's diagnostic test, or the card's ports as the lines above"},
-    {{"-e", kBiosBootShow}, {{kTwoZolts, "-e all view"}}},
-    {{"-e", kBootShow}, {{"lab", "-e all view --uefi"}}},
+    {{"-e", kBiosBootShow}, {{{kTwoZolts, "lab", "legacy", "converged"}, "-e all view"}}},
+    {{"-e", kBootShow}, {{{"lab", "legacy", "converged", kTwoZolts}, "-e all view --uefi"}}},
     {Word("-e"), {}, "one port's boot settings"},
     {Word("-ei"), {}, "the host's event log"},
     {Word("-fcep"), {}, "an echo to one port of the fabric"},
     {Word("-fcoe"), {}, "one bridge chip"},
     {Word("-fcp"), {}, "a ping of one target"},
     {{"-fec", kFecInfo},
-     {{kTwoZoltsAt16G, "-fec all --info"}, {kTwoZoltsAt16G, "-fec 0 --info --ports"}}},
+     {{{kTwoZoltsAt16G, "lab", "legacy", "converged", kTwoZolts}, "-fec all --info"},
+      {{kTwoZoltsAt16G, "lab", kTwoZolts}, "-fec 0 --info --ports"}}},
     {{"-fec", kFecEnable}, {{kTwoZoltsAt16G, "-fec all --enable", true}}},
     {{"-fec", kFecDisable},
      {{kTwoZoltsAt16G, "-fec all --disable", true},
       {kTwoZoltsAt16G, "-fec 0 --disable --ports", true}}},
     {{"-fec", kFecStatistics}, {}, kRefusesAll},
-    {{"-fec", kFecClear}, {{{kTwoZoltsAt16G, "lab"}, "-fec all --clear", true}}},
+    {{"-fec", kFecClear}, {{{kTwoZoltsAt16G, "lab", kTwoZolts}, "-fec all --clear", true}}},
     {Word("-fg"), {}, "one port's fabric"},
     {Word("-fs"), {}, "one port's switch"},
     {Word("-ftr"), {}, "a route to one target"},
     {Word("-fwdump"), {}, "one port's dump"},
-    {{"-g"}, {{"lab", "-g"}}},
+    {{"-g"}, {{{"lab", "legacy", "converged", kTwoZolts}, "-g"}}},
     {{"-gnvl"}, {{"lab", "-gnvl all global.dat", true, SavedGlobalNvram}}},
     {{"-gs"}, {}, kRefusesAll},
     {Word("-ha"), {}, "one port's alias"},
-    {{"-i", kGeneralInfo}, {{"lab", "-i all"}}},
-    {{"-i", kVpd}, {{"lab", "-i all vpd"}}},
-    {{"-i", kPciFunction}, {{"lab", "-i all pci"}}},
-    {{"-i", kFlashVersions}, {{"lab", "-i all flash"}}},
-    {{"-i", kTransceiverCheck}, {{"lab", "-i all sfp"}}},
-    {{"-i", kReferenceClock}, {{kTwoZolts, "-i all rclock", false, nullptr, kNoXmlOverAll}}},
+    {{"-i", kGeneralInfo}, {{{"lab", "legacy", "converged", kTwoZolts}, "-i all"}}},
+    {{"-i", kVpd}, {{{"lab", "legacy", "converged", kTwoZolts}, "-i all vpd"}}},
+    {{"-i", kPciFunction}, {{{"lab", "legacy", "converged", kTwoZolts}, "-i all pci"}}},
+    {{"-i", kFlashVersions}, {{{"lab", "legacy", "converged", kTwoZolts}, "-i all flash"}}},
+    {{"-i", kTransceiverCheck}, {{{"lab", "legacy", "converged", kTwoZolts}, "-i all sfp"}}},
+    {{"-i", kReferenceClock},
+     {{{kTwoZolts, "lab", "converged"},
+       "-i all rclock",
+       false,
+       nullptr,
+       kNoXmlOverAll,
+       false,
+       {},
+       {kRiscClockDump}}}},
     {Word("int"), {}, "the menus"},
     {{"-kl"}, {}, kRefusesAll},
     {{"-kr"}, {}, kRefusesAll},
@@ -568,14 +582,16 @@ TEST_P(EveryLineOverSeveralItems, NamesWhatFailedAndEndsWithIt) {
   if (swept.line.prepare) swept.line.prepare();
   std::vector<std::string> ports;
   if (!swept.line.port.empty()) ports.push_back(swept.line.port);
-  ReportFindings(SweepLine(swept.line.line + swept.form, {.ports = ports,
-                                                          .updates_flash = swept.line.updates_flash,
-                                                          .deaths = false,
-                                                          .over_ports = true,
-                                                          .several_items = true,
-                                                          .changes = swept.line.changes,
-                                                          .shard = swept.share,
-                                                          .shards = kShares}),
+  ReportFindings(SweepLine(swept.line.line + swept.form,
+                           {.ports = ports,
+                            .updates_flash = swept.line.updates_flash,
+                            .deaths = false,
+                            .over_ports = true,
+                            .several_items = true,
+                            .changes = swept.line.changes,
+                            .replaced_at_each_port = swept.line.replaced_at_each_port,
+                            .shard = swept.share,
+                            .shards = kShares}),
                  kAwaitingFix);
 }
 
@@ -597,24 +613,6 @@ const NotYetOn kNotYetSweptOn[] = {
     // The judge takes the last line of a clean run for its closing words, which a damaged run may
     // not print: this one is the refusal of a port that the file does not fit, named by its WWPN.
     {"-r all port0.dat", "lab", "its clean run there ends with another port's refusal"},
-    {"-bbcr 0 --info --ports", "lab"},
-    {"-bbcr all --info", "lab"},
-    {"-c all", {"legacy", "converged", kTwoZolts}},
-    {"-dm all details", {"converged", kTwoZolts}},
-    {"-dm all general", {"converged", kTwoZolts}},
-    {"-dport 0 --info --ports", "lab"},
-    {"-e all view --uefi", {"legacy", "converged", kTwoZolts}},
-    {"-e all view", {"lab", "legacy", "converged"}},
-    {"-fec 0 --info --ports", {"lab", kTwoZolts}},
-    {"-fec all --clear", kTwoZolts},
-    {"-fec all --info", {"lab", "legacy", "converged", kTwoZolts}},
-    {"-g", {"legacy", "converged", kTwoZolts}},
-    {"-i all flash", {"legacy", "converged", kTwoZolts}},
-    {"-i all pci", {"legacy", "converged", kTwoZolts}},
-    {"-i all rclock", {"lab", "converged"}},
-    {"-i all sfp", {"legacy", "converged", kTwoZolts}},
-    {"-i all vpd", {"legacy", "converged", kTwoZolts}},
-    {"-i all", {"legacy", "converged", kTwoZolts}},
     {"-l 0", {"legacy", "converged"}},
     {"-p all view", {"legacy", "converged", kTwoZolts}},
     {"-pc all --info", {"lab", "legacy", kTwoZolts}},

@@ -942,6 +942,32 @@ TEST(JudgedItemsOfAList, TakesAPartialDeletionButNoForeignRecord) {
       << findings.front();
 }
 
+// The report of the RISC clock over all adapters leaves each one's preload table in its dump in
+// turn: with the last adapter unread, the dump that an earlier adapter left is taken, and bytes
+// that no adapter left are not.
+TEST(JudgedItems, TakeADumpAsOnePortLeftItButNoOther) {
+  UseMachine("lab");
+  constexpr char kDump[] = "MXE284FWA.bin";
+  SweepOptions options = {.ports = {"3"},
+                          .calls = {"ZDGetOptionRomEx"},
+                          .deaths = false,
+                          .over_ports = true,
+                          .several_items = true};
+  const std::vector<Finding> unlisted = SweepLine("-i all rclock", options);
+  ASSERT_FALSE(unlisted.empty());
+  EXPECT_THAT(unlisted.front().rule, HasSubstr(std::string("wrote what a clean run does not: ")))
+      << unlisted.front();
+  options.replaced_at_each_port = {kDump};
+  EXPECT_THAT(SweepLine("-i all rclock", options), IsEmpty());
+  options.tamper = [&](Outcome& run) {
+    if (run.result != 0) WriteText(kDump, "no adapter's table");
+  };
+  const std::vector<Finding> planted = SweepLine("-i all rclock", options);
+  ASSERT_FALSE(planted.empty());
+  EXPECT_THAT(planted.front().rule, HasSubstr(std::string("wrote what a clean run does not: ")))
+      << planted.front();
+}
+
 // A finding awaits a fix only when each rule that it broke awaits one: once one fixer removes its
 // entry, the rule that it left fails the test again.
 TEST(AwaitedFindings, EachRuleAwaitsItsOwnEntry) {

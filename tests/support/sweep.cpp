@@ -732,6 +732,10 @@ bool PassedOverAnOfflineTarget(const InjectedFault& fault, const Outcome& run) {
          run.out.find(kOfflineTarget) != std::string::npos;
 }
 
+// Of each file that a line replaces at each port it visits, by its path, what the line over one
+// port leaves there, for each port.
+using LeftAtOnePort = std::map<std::string, std::set<std::string>>;
+
 struct Judged {
   const InjectedFault& fault;
   const Outcome& run;
@@ -739,6 +743,7 @@ struct Judged {
   const Changes& clean;
   const Changes& changes;
   const SweepOptions& options;
+  const LeftAtOnePort& at_one_port;
 };
 
 // The rule that a faulty run broke, or nothing.
@@ -786,6 +791,15 @@ std::string BrokenRule(const Judged& judged) {
   // A failed run over several virtual ports or targets leaves each as it started or as the clean
   // run left it, in its list or its line of the property files; so does a run that passed over
   // an offline target.
+  // A failed run over several ports may leave a file that each port's visit replaces as one
+  // port's visit left it.
+  if (failed && judged.options.over_ports) {
+    std::erase_if(foreign, [&](const std::string& path) {
+      const auto found = judged.at_one_port.find(path);
+      return found != judged.at_one_port.end() &&
+             found->second.contains(Left(judged.changes, path));
+    });
+  }
   if (failed || passed_over_offline) {
     std::erase_if(foreign, [&](const std::string& path) {
       const auto each = IsVirtualPortList(path) ? EachVirtualPortAsItStartedOrAsLeftClean
@@ -869,6 +883,40 @@ Changes OnALayer(const std::function<void()>& work, const std::function<void()>&
 Changes RunOnALayer(const std::string& line, Outcome& outcome, const std::function<void()>& after) {
   return OnALayer([&] { outcome = RunHost(line); }, after);
 }
+
+namespace {
+
+// The line over the one port `instance`: its word "all" gives way to the instance.
+std::string OverOnePort(const std::string& line, const std::string& instance) {
+  std::istringstream words(line);
+  std::string word;
+  std::string over_one;
+  while (words >> word)
+    over_one += (over_one.empty() ? "" : " ") + (word == "all" ? instance : word);
+  return over_one;
+}
+
+// What the line over each port that the clean run called on leaves in the files that it replaces
+// at each port.
+LeftAtOnePort LeftAtEachPort(const std::string& line, const std::vector<std::string>& calls,
+                             const std::vector<std::string>& files) {
+  LeftAtOnePort left;
+  if (files.empty()) return left;
+  std::set<std::string> ports;
+  for (const std::string& logged : calls) {
+    if (const std::string port = CallPort(logged); !port.empty()) ports.insert(port);
+  }
+  for (const std::string& port : ports) {
+    Outcome run;
+    for (const auto& [path, contents] : RunOnALayer(OverOnePort(line, port), run)) {
+      if (std::ranges::find(files, fs::path(path).filename().string()) != files.end())
+        left[path].insert(contents);
+    }
+  }
+  return left;
+}
+
+}  // namespace
 
 bool CleanRunChanges(const std::string& line, Outcome& outcome) {
   SettleMachine();
@@ -1821,6 +1869,8 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     findings.push_back({name, "no fault", "fails without a fault", clean_run});
   }
 
+  const LeftAtOnePort at_one_port = LeftAtEachPort(line, calls, options.replaced_at_each_port);
+
   std::map<std::pair<std::string, std::string>, int> kept;
   std::erase_if(calls, [&](const std::string& logged) {
     const std::string call = CallName(logged);
@@ -1875,7 +1925,8 @@ std::vector<Finding> SweepLine(const std::string& line, const SweepOptions& opti
     // Keys typed ahead that reached other menus may do anything there: such a run is held only to
     // saying why it left the way.
     const bool astray = menus && WentAstray(said, clean_run, options.success);
-    std::string rule = astray ? "" : BrokenRule({fault, run, clean_run, clean, changes, options});
+    std::string rule =
+        astray ? "" : BrokenRule({fault, run, clean_run, clean, changes, options, at_one_port});
     const auto add = [&](const std::string& broken) {
       if (!broken.empty()) rule += (rule.empty() ? "" : "; and ") + broken;
     };

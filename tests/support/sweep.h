@@ -270,6 +270,11 @@ struct SweepOptions {
   // The line's clean run must change what the adapters hold, a region that it writes or a file on
   // its machine: a line that changes nothing there tests no writer.
   bool changes = false;
+  // The names of the files that the line replaces whole at each port that it visits, such as a
+  // report's dump of what it read: a failed run over several ports may leave one as the line over
+  // a single port (its word "all" given that port's instance) leaves it, for a port of the clean
+  // run.
+  std::vector<std::string> replaced_at_each_port = {};
   // Only every `shards`-th faulty run, from the `shard`-th on: a line's runs split over several
   // tests, which the runner spreads over its jobs.
   int shard = 0;
