@@ -45,13 +45,11 @@ void EmitPortLine(const DeviceRecord& port) {
 }  // namespace
 
 WalkResult XML_EmitDisplayCorvaneAdapters() {
-  std::vector<DeviceRecord*> listed;
   const WalkResult walked = WalkReportPorts({.keeps_statuses = true}, [&](DeviceRecord& port) {
     EmitPortLine(port);
-    listed.push_back(&port);
     return kOk;
   });
-  xml::Line("\t\t<NumOfHBA>%zu</NumOfHBA>", OnePortPerAdapter(listed).size());
+  xml::Line("\t\t<NumOfHBA>%zu</NumOfHBA>", ListedAdapterCount());
   return walked;
 }
 

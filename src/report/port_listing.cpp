@@ -48,7 +48,7 @@ int DisplayCorvaneDevices() {
     return kOk;
   });
   PrintRule();
-  vumoPrint("Total Corvane HBA(s) : %u\n", cards);
+  vumoPrint("Total Corvane HBA(s) : %zu\n", ListedAdapterCount());
   Trace("Total adapter with dual port : %d", static_cast<int>(walked.visited - cards));
   return walked.result;
 }

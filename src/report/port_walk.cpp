@@ -78,6 +78,8 @@ std::vector<DeviceRecord*> OnePortPerAdapter(const std::vector<DeviceRecord*>& p
   return firsts;
 }
 
+size_t ListedAdapterCount() { return OnePortPerAdapter(SelectPorts()).size(); }
+
 namespace {
 
 // The ports of a walk, with those that its filter cannot judge, which it names.

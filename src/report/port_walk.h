@@ -122,6 +122,10 @@ std::vector<DeviceRecord*> SelectCardPorts(const DeviceRecord& port, PortFilter 
 std::vector<DeviceRecord*> CardPortsToName(const DeviceRecord& port, PortFilter filter = nullptr);
 // Of each run of ports with one serial number, the first. A port without one stands alone.
 std::vector<DeviceRecord*> OnePortPerAdapter(const std::vector<DeviceRecord*>& ports);
+// The adapters of the command line's list, as the listings of the ports count them: each run of
+// ports with one serial number. A port that could not be opened has none and counts as one of its
+// own, since nothing tells its card; the listings name it.
+size_t ListedAdapterCount();
 
 // How the results of the ports make the result of the command.
 enum class Combine { kLastFailure, kLast, kFirstFailure };

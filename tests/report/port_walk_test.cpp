@@ -234,7 +234,7 @@ TEST(AllPortsReport, NoWriterWritesToAPortWithoutItsNodeProperty) {
   EXPECT_EQ(ByteView(StoredNvram(2)), ByteView(before));
 }
 
-// The port listing names a port it could not open in place of its line, and counts its card not.
+// The port listing names a port it could not open in place of its line.
 TEST(AllPortsReport, TheListingNamesAPortThatCouldNotBeOpened) {
   InjectFault("ZDOpenDevice port=2 status=0x20000070");
   const Outcome listing = RunHost("-g");
@@ -245,7 +245,39 @@ TEST(AllPortsReport, TheListingNamesAPortThatCouldNotBeOpened) {
       listing.HasLine("  Port   1 WWPN 21:00:00:24:ff:00:03:00 (HBA instance  3) Online 8 Gbps"))
       << listing;
   EXPECT_FALSE(listing.Says("00:00:00:00:00:00:00:00")) << listing;
-  EXPECT_TRUE(listing.HasLine("Total Corvane HBA(s) : 2")) << listing;
+  EXPECT_TRUE(listing.HasLine("Total Corvane HBA(s) : 3")) << listing;
+}
+
+// The listing's total counts the adapters of every port that it shows or names, in text and XML:
+// a port whose card is known by its serial number counts with that card, one that could not be
+// opened has no serial number and counts as an adapter of its own, even where it is the second
+// port of a card. The count is no longer that of the card headers that were shown.
+TEST(AllPortsReport, TheListingCountsTheAdaptersOfThePortsItShowsAndNames) {
+  const struct {
+    const char* fault;
+    uint32_t named;
+    const char* adapters;
+  } kCases[] = {
+      {"ZDOpenDevice port=2 status=0x20000070", 2, "3"},
+      {"ZDOpenDevice port=1 status=0x20000070", 1, "4"},
+      {"ZDGetHbaDeviceChipProperty port=2 status=0x20000070", 2, "3"},
+      {"ZDGetHbaDeviceChipProperty port=1 status=0x20000070", 1, "3"},
+  };
+  for (const auto& each : kCases) {
+    InjectFault(each.fault);
+    const Outcome text = RunHost("-g");
+    const Outcome xml = RunHost("-g -x");
+    InjectFault("");
+    const std::string named =
+        "Unable to query adapter information (HBA " + std::to_string(each.named) + ")!";
+    EXPECT_EQ(text.result, 9) << each.fault << text;
+    EXPECT_EQ(LinesWith(text, named).size(), 1U) << each.fault << text;
+    EXPECT_TRUE(text.HasLine(std::string("Total Corvane HBA(s) : ") + each.adapters))
+        << each.fault << text;
+    EXPECT_EQ(xml.result, 9) << each.fault << xml;
+    EXPECT_EQ(XPath(xml.out, "/Corvane/ErrorMsg"), " " + named + " ") << each.fault << xml;
+    EXPECT_EQ(XPath(xml.out, "//NumOfHBA"), each.adapters) << each.fault << xml;
+  }
 }
 
 // Ports without a readable transceiver have nothing to show: only the last one's refusal is the
