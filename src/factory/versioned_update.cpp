@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "adapter/flash_status.h"
 #include "factory/factory_status.h"
 #include "factory/operations.h"
 #include "factory/table_updates.h"
@@ -87,14 +88,20 @@ Outcome OutcomeOf(const Table& table, const DeviceRecord& port, const std::strin
 std::optional<Outcome> CheckVersions(const Table& table, const DeviceRecord& port,
                                      const std::string& path) {
   const auto refused = [&](int status) { return OutcomeOf(table, port, path, status); };
-  // Measured here because a reader would say by itself what is wrong.
-  if (const int status = getFileSize(path).status) return refused(status);
-  if (const int status = table.read_file_version(port, path)) return refused(status);
-  VersionOrder order = kFileOlder;
-  if (const int status = table.compare(port, path, order)) {
-    if (IsFileFailure(status)) return refused(status);
+  const auto unread = [&](int status) {
     return Failure(status, "Unable to read %s version of HBA instance %u (%s)", table.versioned,
                    port.instance, port.model().c_str());
+  };
+  // Measured here because a reader would say by itself what is wrong.
+  if (const int status = getFileSize(path).status) return refused(status);
+  // The file's table is read over the adapter's, and a read of the port that failed is no fault of
+  // the file's.
+  if (const int status = table.read_file_version(port, path)) {
+    return IsFlashReadFailure(status) ? unread(status) : refused(status);
+  }
+  VersionOrder order = kFileOlder;
+  if (const int status = table.compare(port, path, order)) {
+    return IsFileFailure(status) ? refused(status) : unread(status);
   }
   if (order == kFileNewer) return std::nullopt;
   return refused(order == kFileSame ? kAdapterVersionSame : kAdapterVersionNewer);

@@ -126,11 +126,9 @@ int BuildFlashCtrListFromFile(const std::string& path, FlashCtrVersionList& list
 }
 
 const FlashCtrVersionEntry* GetVersionFromFlashCtrFile(const FlashCtrVersionList& list,
-                                                       const DeviceRecord& port) {
-  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
-  if (!ids) return nullptr;  // no row can be told to be the adapter's
+                                                       const SubsystemIds& ids) {
   return FindFirst(list, [&](const FlashCtrVersionEntry& entry) {
-    return SameWord(entry.ssdid, IdText(ids->device)) && SameWord(entry.ssvid, IdText(ids->vendor));
+    return SameWord(entry.ssdid, IdText(ids.device)) && SameWord(entry.ssvid, IdText(ids.vendor));
   });
 }
 

@@ -12,6 +12,7 @@
 namespace kavu {
 
 struct DeviceRecord;
+struct SubsystemIds;
 
 // One line of the file, or the same facts of an adapter. Boot code versions have two parts.
 struct FlashCtrVersionEntry {
@@ -35,9 +36,9 @@ inline constexpr size_t kMaxControlFileSize = 1 << 20;
 // The entries in order. 0; 330 when the file cannot be opened; 15 when it is no regular file of
 // at most kMaxControlFileSize bytes.
 int BuildFlashCtrListFromFile(const std::string& path, FlashCtrVersionList& list);
-// The first entry with the subsystem ids of the port's NVRAM, or null.
+// The first entry with the subsystem ids of the port's NVRAM (NvramSubsystemIds), or null.
 const FlashCtrVersionEntry* GetVersionFromFlashCtrFile(const FlashCtrVersionList& list,
-                                                       const DeviceRecord& port);
+                                                       const SubsystemIds& ids);
 // What the adapter carries.
 FlashCtrVersionEntry BuildFlashCtrListFromHBA(const DeviceRecord& port);
 

@@ -17,7 +17,9 @@
 #include "frame/trusted_path.h"
 #include "inventory/board_type.h"
 #include "inventory/device_list.h"
+#include "nvram/messages.h"
 #include "report/port_walk.h"
+#include "tables/builder.h"
 
 namespace kavu {
 namespace {
@@ -49,9 +51,12 @@ int ReadControlFile(Wizard& wizard) {
   return wizard.Tell(failure);
 }
 
-// 334, 331, or the result of the update.
+// 334, 331, 81 when the port's NVRAM could not be read, or the result of the update.
 int HandlePort(const Wizard& wizard, const DeviceRecord& port, const std::string& model) {
-  const FlashCtrVersionEntry* wanted = GetVersionFromFlashCtrFile(wizard.entries, port);
+  // Without the ids no entry can be told to be the port's, nor its absence.
+  const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
+  if (!ids) return wizard.Tell(NvramUnreadable(port));
+  const FlashCtrVersionEntry* wanted = GetVersionFromFlashCtrFile(wizard.entries, *ids);
   if (!wanted && wizard.oem) {
     return wizard.Tell(Failure(kNoControlEntry,
                                "Skipping HBA instance %u - %s (Entry not found)...", port.instance,

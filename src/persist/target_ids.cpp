@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/log.h"
+#include "frame/status.h"
 #include "inventory/probe/target_probe.h"
 #include "inventory/targets.h"
 #include "persist/stored_data.h"
@@ -15,13 +16,14 @@ std::vector<uint32_t> g_UsedTargetIDList;
 
 // New targets take ids in the order in which the driver lists them. Discovery keeps that order
 // only when it could read every target, so each is read again here; one that cannot be read ends
-// the binding. The port's other targets follow in the order of its list.
+// the binding as a request that the driver refused, whose status is traced. The port's other
+// targets follow in the order of its list.
 int ReadTargetsInDriverOrder(const DeviceRecord& port, std::vector<TargetRecord*>& targets) {
   for (uint32_t index = 0; index < port.DevicePortProperty.target_count; ++index) {
     zdm::TargetProperty property{};
     if (const int status = ZDGetDiscTargetProperty(port.handle, 0, index, 0, &property)) {
       Trace("AddDevicesToHBABindingList: Unable to query target (%u) - (0x%x)", index, status);
-      return status;
+      return kDeviceCallFailed;
     }
     if (IsNullTarget(property.node_name)) continue;
     TargetRecord* target =

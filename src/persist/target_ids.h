@@ -33,7 +33,8 @@ int AddNewEntryToTargetItemList(const TargetItem& item, bool by_port_name);
 // By port name, gives `new_id` to the holder of the target's id. Returns the position of that item,
 // by port id of the target's, or else the last position.
 int UpdateTargetEntryInTargetItemList(const TargetItem& target, uint16_t new_id, bool by_port_name);
-// Gives each target of the port that has no binding the lowest free id. 0, 110, or 119 without any.
+// Gives each target of the port that has no binding the lowest free id. 0, 110, 119 without any,
+// or 9 when a target could not be read again.
 int AddDevicesToHBABindingList(const DeviceRecord& port, bool by_port_name);
 
 // The target's stored id, or else its present one. 0, 8, 114 or 119.

@@ -193,9 +193,17 @@ bool ShipsPreloadTable(AdapterFamily family) {
          family == k268x;
 }
 
-// Whether the port's table is, or has been made, as new as the file's.
+// Whether the port's table is, or has been made, as new as the file's. A version that could not
+// be read is said: the adapter's, or the file's, which is read over the adapter's table.
 bool BringUpToDate(const DeviceRecord& port, const std::string& path) {
-  if (GetFwPreloadVersionFromAdapter(port) != 0 || GetFwPreloadVersionFromFile(port, path) != 0) {
+  const auto unread = [&](int status) {
+    Report(AdapterVersionUnread(port, ConfigTable::kPreload, status));
+    return false;
+  };
+  if (const int status = GetFwPreloadVersionFromAdapter(port)) return unread(status);
+  if (const int status = GetFwPreloadVersionFromFile(port, path)) {
+    if (IsFlashReadFailure(status)) return unread(status);
+    Report(PreloadCheckFailure(port, path, status));
     return false;
   }
   if (CompareFwPreloadVersion() >= 0) return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -307,6 +308,62 @@ TEST_P(EveryExportWithAPortFailing, NamesThePortAndFails) {
   std::vector<Finding> findings;
   if (!rule.empty()) findings.push_back({swept->name, rules, rule, run});
   ReportFindings(findings, kAwaitingFix);
+}
+
+// What an export says of a port whose reads fail once the library has started: a line that names
+// the port, its own failure and never the device's status, and, of a writer, the ports through
+// which it still wrote flash, none on that port's card.
+struct SaidOfAPort {
+  const char* name;
+  const char* fault;
+  int result;
+  const char* line;
+  std::optional<std::vector<uint32_t>> writing = std::nullopt;
+  const Machine* machine = nullptr;  // else the one on which the sweep calls the export
+};
+
+std::ostream& operator<<(std::ostream& stream, const SaidOfAPort& said) {
+  return stream << said.name << " with " << said.fault;
+}
+
+const SaidOfAPort kSaidOfAPort[] = {
+    // The binding's refusal used to end with the status of the target read that failed.
+    {"KAVU_AutoConfigureTargetPersistentBindingAllHBAs", "ZDGet* port=1", 9,
+     "Unable to save persistent binding configuration on HBA 1 (WWPN 21:00:00:24:ff:00:01:01)!"},
+    // The report showed the port's values as Unknown, named no read and ended 0.
+    {"KAVU_DisplayAllHBAGeneralInfo", "ZDGetAdapterLockdownState port=1", 9,
+     "Unable to read the lockdown state of HBA 1!"},
+    {"KAVU_DisplayDMIGenAllHBAs", "ZDGetSFPData port=1", 42,
+     "HBA instance 1: Unable to retrieve SFP data!"},
+    // The file was refused as invalid, without the port; the other card may be written.
+    {"KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs", "ZDGet* port=0", 360,
+     "Unable to read FC board config version of HBA instance 0 (MXE2740)",
+     std::vector<uint32_t>{2}},
+    // The port was passed over without a word.
+    {"KAVU_UpdateFWPreloadTableFromFileToAllHBAs", "ZDGet* port=0", 350,
+     "Unable to query fw preload area version of HBA instance 0 (MXE2740)"},
+    // The second card's first port was said to have no entry in the control file, and the run
+    // ended 0 with "1 out of 1".
+    {"KAVU_UpdateFlashWizardAllHBAs", "ZDGet* port=2", 333,
+     "Unable to read NVRAM of HBA 2 (MXE2872)!", std::vector<uint32_t>{0}},
+};
+
+class ExportsWithAPortUnread : public testing::TestWithParam<SaidOfAPort> {};
+
+INSTANTIATE_TEST_SUITE_P(OverAllPorts, ExportsWithAPortUnread, testing::ValuesIn(kSaidOfAPort),
+                         [](const auto& info) { return std::string(info.param.name + 5); });
+
+TEST_P(ExportsWithAPortUnread, NameItFailAndWriteNotItsCard) {
+  const SaidOfAPort& said = GetParam();
+  ExportCall swept = *std::ranges::find_if(
+      kExportCalls, [&](const ExportCall& each) { return std::string(each.name) == said.name; });
+  if (said.machine) swept.machine = said.machine;
+  const Outcome run = Called(swept, "", std::string(said.fault) + " " + kFailed);
+  EXPECT_EQ(run.result, said.result) << run;
+  EXPECT_TRUE(run.HasLine(said.line)) << run;
+  if (said.writing) {
+    EXPECT_EQ(WritingPorts(), *said.writing) << run;
+  }
 }
 
 }  // namespace

@@ -56,10 +56,10 @@ const UnreadPort kReports[] = {
      "Unable to query adapter information (HBA 2)!", "HBA Instance 2:"},
     {"-dm all gen", "ZDOpenDevice port=2 status=0x20000070", 9,
      "Unable to query adapter information (HBA 2)!", "HBA Instance 2:"},
-    // An earlier port's failed read is not hidden by the last port's success.
-    // Under -x the one status names the port whose transceiver could not be read.
-    {"-dm all gen", "ZDGetSFPData port=1 status=0x20000070", 42, "Unable to retrieve SFP data!",
-     "Operation not supported", "HBA instance 1: Unable to retrieve SFP data!"},
+    // An earlier port's failed read is not hidden by the last port's success. The failure names
+    // the port whose transceiver could not be read, in text as in the one status under -x.
+    {"-dm all gen", "ZDGetSFPData port=1 status=0x20000070", 42,
+     "HBA instance 1: Unable to retrieve SFP data!", "Operation not supported"},
     {"-dm all det", "ZDGetHbaDeviceNodeProperty port=0 status=0x20000070", 9,
      "Unable to query adapter information (HBA 0)!", "HBA Instance 0:"},
     // The report on the one port says the same, where it showed zeros as the adapter's.

@@ -51,7 +51,8 @@ struct ReportShape {
   bool detailed;
   bool adapter_element;
   DocumentEnds ends;
-  // Over all ports the one status of the document names the port whose transceiver failed.
+  // Over all ports the failure names the port whose transceiver could not be read, in text as in
+  // the document's one status.
   bool names_port = false;
 };
 
@@ -61,7 +62,9 @@ Outcome ShowImage(DeviceRecord& port, const ReportShape& shape, const ImageSourc
   if (!output.bXmlOutPut) PrintHBAHeader(port);
   if (!HasReadableTransceiver(port)) return NotSupportedOnModel(port, kAdapterNotFound);
   SfpImage image{};
-  if (Outcome outcome = read(image); outcome.failed) return outcome;
+  if (Outcome outcome = read(image); outcome.failed) {
+    return shape.names_port ? NamingPort(port, std::move(outcome)) : outcome;
+  }
   if (shape.detailed) {
     PrintSFP(image);
   } else {
