@@ -50,7 +50,7 @@ void PrintTable(DeviceRecord& port, const BindingRows& rows, bool any_binding) {
   vumoPrint("---- ---------- ------------------------- ----------------------- -------- ---------");
   for (const auto& [target, bound, item] : rows) {
     vumoPrint("%4s%12s%24s %s %s%s", YesNoText(bound), GetDeviceTypeStr(*target).c_str(),
-              TargetIdentityText(*target).c_str(), ColonHex(item.port_name).c_str(),
+              TargetIdentityText(port, *target).c_str(), ColonHex(item.port_name).c_str(),
               ColonHex(item.port_id).c_str(), bound ? Format(" %d", item.id).c_str() : "");
   }
 }
@@ -85,12 +85,12 @@ void EmitTargetBinding(const BindingRow& row) {
       ColonHex(row.item.port_id).c_str(), IdText(row).c_str());
 }
 
-void EmitBindingInfo(const BindingRow& row) {
+void EmitBindingInfo(const DeviceRecord& port, const BindingRow& row) {
   xml::Line(
       "<BindingInfo Bind=\"%s\" Type=\"%s\" TargetInfo=\"%s\" TargetWWPN=\"%s\" "
       "TargetPortID=\"%s\" TargetID=\"%s\" />",
       YesNoText(row.bound), GetDeviceTypeStr(*row.target).c_str(),
-      TargetIdentityText(*row.target).c_str(), ColonHex(row.item.port_name).c_str(),
+      TargetIdentityText(port, *row.target).c_str(), ColonHex(row.item.port_name).c_str(),
       ColonHex(row.item.port_id).c_str(), IdText(row).c_str());
 }
 
@@ -104,9 +104,9 @@ BindingRows LoadRows(const DeviceRecord& port, int* status = nullptr) {
 
 }  // namespace
 
-std::string TargetIdentityText(const TargetRecord& target) {
-  if (!target.online()) return TargetStateText(target);
-  return Trim(target.vendor() + ' ' + target.product());
+std::string TargetIdentityText(const DeviceRecord& port, const TargetRecord& target) {
+  return ListedTargetFact(port, target, TargetFact::kInquiry,
+                          Trim(target.vendor() + ' ' + target.product()));
 }
 
 int DisplayTargetPersistBinding(DeviceRecord* port) {
@@ -159,7 +159,7 @@ int XML_EmitJustOneHBATargetPersistBinding(const DeviceRecord& port, bool adapte
   const BindingRows rows = LoadRows(port, &status);
   if (xml::IsFormat2()) {
     const xml::Tag element("PersistentBinding");
-    for (const BindingRow& row : rows) EmitBindingInfo(row);
+    for (const BindingRow& row : rows) EmitBindingInfo(port, row);
   } else {
     for (const BindingRow& row : rows) EmitTargetBinding(row);
   }

@@ -7,9 +7,9 @@
 
 namespace kavu {
 
-// Vendor and product, as the binding and LUN reports name a target; the state of a target that is
-// not online, which gave neither.
-std::string TargetIdentityText(const TargetRecord& target);
+// Vendor and product, as the binding and LUN reports name a target of `port`; the state of a target
+// that is not online, which gave neither, and Unknown when its inquiry failed (ListedTargetFact).
+std::string TargetIdentityText(const DeviceRecord& port, const TargetRecord& target);
 
 // The bindings of one port or, for null, of all. Text or XML.
 int DisplayTargetPersistBinding(DeviceRecord* port);

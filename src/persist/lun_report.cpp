@@ -25,6 +25,7 @@ constexpr uint16_t kLastListedLun = 255;
 constexpr int kNoPortForReport = 111;
 
 struct LunRow {
+  const DeviceRecord* port;
   const TargetRecord* target;
   const FoLunDataEntry* entry;
   uint16_t lun;
@@ -32,25 +33,27 @@ struct LunRow {
 };
 using LunRows = std::vector<LunRow>;
 
-LunRow RowOf(const TargetRecord& target, const FoLunDataEntry& entry, uint16_t lun) {
-  return {&target, &entry, lun, (entry.luns[lun] & kFoLunEnabled) != 0};
+LunRow RowOf(const DeviceRecord& port, const TargetRecord& target, const FoLunDataEntry& entry,
+             uint16_t lun) {
+  return {&port, &target, &entry, lun, (entry.luns[lun] & kFoLunEnabled) != 0};
 }
 
-void AppendRows(LunRows& rows, const TargetRecord& target, const FoLunDataEntry& entry) {
+void AppendRows(LunRows& rows, const DeviceRecord& port, const TargetRecord& target,
+                const FoLunDataEntry& entry) {
   std::vector<uint16_t> numbers;
   for (const LunRecord& lun : target.luns) {
     if (lun.LunID <= kLastListedLun) numbers.push_back(lun.LunID);
   }
   std::sort(numbers.begin(), numbers.end());
-  for (const uint16_t number : numbers) rows.push_back(RowOf(target, entry, number));
+  for (const uint16_t number : numbers) rows.push_back(RowOf(port, target, entry, number));
 }
 
 // None when the data could not be read.
-LunRows RowsOf(const TargetRecord& target, const LunData& data) {
+LunRows RowsOf(const DeviceRecord& port, const TargetRecord& target, const LunData& data) {
   LunRows rows;
   if (!data.list) return rows;
   for (const FoLunDataEntry* entry : UsedEntries(*data.list)) {
-    if (HasNames(*entry, target.wwnn(), target.wwpn())) AppendRows(rows, target, *entry);
+    if (HasNames(*entry, target.wwnn(), target.wwpn())) AppendRows(rows, port, target, *entry);
   }
   return rows;
 }
@@ -62,8 +65,11 @@ void PrintTable(const LunRows& rows, RuleAfter rule = RuleAfter::kNone) {
   vumoPrint("Enable Type        Target/LUN Info         Port Name               LUN ID");
   vumoPrint("------ ----------- ----------------------- ----------------------- ------");
   for (const LunRow& row : rows) {
-    vumoPrint("%6s%12s%24s %s %d", YesNoText(row.enabled), GetDeviceTypeStr(*row.target).c_str(),
-              Trim(row.target->product()).c_str(), ColonHex(row.entry->port_name).c_str(), row.lun);
+    vumoPrint(
+        "%6s%12s%24s %s %d", YesNoText(row.enabled), GetDeviceTypeStr(*row.target).c_str(),
+        ListedTargetFact(*row.port, *row.target, TargetFact::kInquiry, Trim(row.target->product()))
+            .c_str(),
+        ColonHex(row.entry->port_name).c_str(), row.lun);
     if (rule == (row.enabled ? RuleAfter::kEnabled : RuleAfter::kDisabled)) PrintRule();
   }
 }
@@ -90,8 +96,8 @@ void EmitRow(const LunRow& row, Spacing spacing) {
         "\t\t<SelectiveLunInfo Enable=\"%s\" Type=\"%s\" LUNInfo=\"%s\" LUNWWPN=\"%s\" "
         "LUNID=\"%u\" />",
         YesNoText(row.enabled), row.target ? GetDeviceTypeStr(*row.target).c_str() : "Device",
-        row.target ? TargetIdentityText(*row.target).c_str() : kNotAvailable, port_name.c_str(),
-        row.lun);
+        row.target ? TargetIdentityText(*row.port, *row.target).c_str() : kNotAvailable,
+        port_name.c_str(), row.lun);
   } else if (row.enabled) {
     xml::Line("%s<EnabledLUN ID=\"%u\"  LUNWWNN=\"%s\"%sLUNWWPN=\"%s\" />",
               std::string(spacing.indent, ' ').c_str(), row.lun,
@@ -132,7 +138,7 @@ bool EmitPort(const DeviceRecord& port, const TargetRecord* only, PortLayout lay
   const auto emit = [&](const TargetRecord& target) {
     const bool enclosed = !xml::IsFormat2() && (layout.target_elements || !only);
     const auto element = TargetElementIf(enclosed, &target);
-    EmitRows(RowsOf(target, data), layout.target_elements);
+    EmitRows(RowsOf(port, target, data), layout.target_elements);
   };
   if (only) {
     emit(*only);
@@ -173,7 +179,7 @@ int retrieveLunDataSpecificTargetSpecificLun(DeviceRecord* port, const Wwn& wwnn
     return ReportFailure(kLunNotFound, "Error: Specified LUN ID (%d) is invalid!", lun);
   }
 
-  const LunRow row = RowOf(*target, *entry, lun);
+  const LunRow row = RowOf(*port, *target, *entry, lun);
   if (!output.bXmlOutPut) {
     PrintHBAHeader(*port);
     PrintTable({row});
@@ -198,7 +204,7 @@ int retrieveLunDataSpecificTarget(DeviceRecord* port, const Wwn& wwnn, const Wwn
   if (!data.list) return ReportUnreadLunData(*port, data);
   if (data.list->entry_count == 0) return ReportNoMasks(wwpn);
   PrintHBAHeader(*port);
-  PrintTable(target ? RowsOf(*target, data) : LunRows(), RuleAfter::kEnabled);
+  PrintTable(target ? RowsOf(*port, *target, data) : LunRows(), RuleAfter::kEnabled);
   return kOk;
 }
 
@@ -216,7 +222,9 @@ int retrieveLunDataAll(DeviceRecord* port) {
   }
   LunRows rows;
   for (const FoLunDataEntry* entry : UsedEntries(*data.list)) {
-    if (const TargetRecord* target = TargetOf(*port, *entry)) AppendRows(rows, *target, *entry);
+    if (const TargetRecord* target = TargetOf(*port, *entry)) {
+      AppendRows(rows, *port, *target, *entry);
+    }
   }
   PrintHBAHeader(*port);
   PrintTable(rows);
@@ -227,7 +235,7 @@ bool DisplaySelectiveLunsThisOneTarget(DeviceRecord& port, const TargetRecord& t
   const LunData data = ReadLunData(port);
   if (!data.list) return false;
   PrintTargetHeader(&port, &target);
-  PrintTable(RowsOf(target, data), RuleAfter::kDisabled);
+  PrintTable(RowsOf(port, target, data), RuleAfter::kDisabled);
   return true;
 }
 
@@ -259,20 +267,20 @@ int XML_EmitSelectiveLuns(const DeviceRecord* port, const TargetRecord* target,
 bool XML_EmitSelectiveLunsThisOneTarget(const DeviceRecord& port, const TargetRecord& target,
                                         bool target_elements) {
   const LunData data = ReadLunData(port);
-  EmitRows(RowsOf(target, data), target_elements);
+  EmitRows(RowsOf(port, target, data), target_elements);
   return data.list != nullptr;
 }
 
 void XML_EmitSelectiveSingleLunInfo(const DeviceRecord& port, const TargetRecord* target,
                                     const FoLunDataEntry& entry, uint16_t lun,
                                     SingleLunFrame frame) {
-  EmitSingleLun(port, {target, &entry, lun, true}, frame);
+  EmitSingleLun(port, {&port, target, &entry, lun, true}, frame);
 }
 
 void XML_EmitUnSelectiveSingleLunInfo(const DeviceRecord& port, const TargetRecord* target,
                                       const FoLunDataEntry& entry, uint16_t lun,
                                       SingleLunFrame frame) {
-  EmitSingleLun(port, {target, &entry, lun, false}, frame);
+  EmitSingleLun(port, {&port, target, &entry, lun, false}, frame);
 }
 
 }  // namespace kavu

@@ -66,6 +66,12 @@ std::string TargetFactText(const DeviceRecord& port, const TargetRecord& target,
                        std::nullopt);
 }
 
+std::string ListedTargetFact(const DeviceRecord& port, const TargetRecord& target, TargetFact fact,
+                             std::string value) {
+  if (!target.online()) return TargetStateText(target);
+  return TargetFactText(port, target, fact, std::move(value));
+}
+
 std::optional<Outcome> MissingButUnread(const DeviceRecord& port, const TargetRecord* target) {
   if (target != nullptr) return UnreadLunsOf(port, *target);
   if (port.targets().incomplete()) return PortUnread(port);

@@ -37,6 +37,11 @@ std::optional<Outcome> UnreadLunsOf(const DeviceRecord& port, const TargetRecord
 // command's end names ("the inquiry data of Target <port name>") and fails for.
 std::string TargetFactText(const DeviceRecord& port, const TargetRecord& target, TargetFact fact,
                            std::string value);
+// The same in a listing of the port's targets, which shows a target that is not online, and so was
+// never asked, in its state ("Offline") in place of the fact. "N/A" stays for a fact that the
+// target reported it does not have.
+std::string ListedTargetFact(const DeviceRecord& port, const TargetRecord& target, TargetFact fact,
+                             std::string value);
 // Notes each fact of the target whose read failed, for a report that shows them in a form of its
 // own.
 void NoteUnreadFacts(const DeviceRecord& port, const TargetRecord& target);

@@ -288,7 +288,8 @@ TEST(LinkSpeedMenu, ListsAnOfflineTargetAsSuchAndSetsItNot) {
   ForgetDeviceCalls();
   // The advanced mode, the offline target, Enter; then the online one, 8 Gbps, and Apply.
   const Outcome run = LinkSpeed(0, "2,1,,2,4,5,,0,0");
-  EXPECT_TRUE(run.Says("    1:\tDevice  (Offline)\n\t   Vendor                       : N/A"))
+  // Its inquiry was never answered: its facts are its state, not "N/A".
+  EXPECT_TRUE(run.Says("    1:\tDevice  (Offline)\n\t   Vendor                       : Offline"))
       << run;
   EXPECT_TRUE(run.Says("    2:\tFCP Disk \n")) << run;
   EXPECT_TRUE(
@@ -297,6 +298,20 @@ TEST(LinkSpeedMenu, ListsAnOfflineTargetAsSuchAndSetsItNot) {
   EXPECT_THAT(DeviceCalls("ZDSetTargetTLVQ"), SizeIs(1));
   EXPECT_FALSE(run.Says("applied to target " + kFirstArray)) << run;
   EXPECT_TRUE(run.Says("(8 Gbps) has been applied to target " + kSecondArray)) << run;
+}
+
+// A target whose inquiry failed though it answered is listed with Unknown facts, not "N/A".
+TEST(LinkSpeedMenu, ListsAFailedInquiryAsUnknown) {
+  InjectFault("ZDSendScsiInquiryCmdFC nth=1 status=0x20000075");
+  StartMenus();
+  InjectFault("");
+  const Outcome run = LinkSpeed(0, "2,0,0");
+  EXPECT_TRUE(
+      run.Says("    1:\tFCP Disk \n\t   Vendor                       : Unknown\n"
+               "\t   Product ID                   : Unknown\n"
+               "\t   Product Rev                  : Unknown\n"))
+      << run;
+  EXPECT_TRUE(run.Says("    2:\tFCP Disk \n\t   Vendor                       : HALDEN  \n")) << run;
 }
 
 // A change of all targets, from the menu's basic mode, the command line or over all ports, says

@@ -4,6 +4,7 @@
 #include "frame/text.h"
 #include "inventory/capabilities.h"
 #include "inventory/remote_ports.h"
+#include "report/target_text.h"
 #include "report/value_text.h"
 
 namespace kavu {
@@ -59,13 +60,26 @@ std::string ProductLines(const InquiryData& inquiry) {
          DetailLine("Product ID", DeviceText(inquiry.product));
 }
 
+std::string ProductLines(const DeviceRecord& port, const TargetRecord& target) {
+  const auto fact = [&](const std::string& value) {
+    return ListedTargetFact(port, target, TargetFact::kInquiry, value);
+  };
+  return DetailLine("Vendor", fact(target.vendor())) +
+         DetailLine("Product ID", fact(target.product()));
+}
+
+std::string ListedRevision(const DeviceRecord& port, const TargetRecord& target) {
+  if (target.has_nvme_info()) return RevisionText(target);
+  return ListedTargetFact(port, target, TargetFact::kInquiry, target.revision());
+}
+
 std::string AddressLines(const TargetRecord& target) {
   return DetailLine("Port Name", ColonHex(target.wwpn())) +
          DetailLine("Port ID", ColonHex(target.port_id()));
 }
 
-std::string TargetSummary(const TargetRecord& target) {
-  return TargetTypeWord(target) + ProductLines(target.Inquiry) + AddressLines(target);
+std::string TargetSummary(const DeviceRecord& port, const TargetRecord& target) {
+  return TargetTypeWord(target) + ProductLines(port, target) + AddressLines(target);
 }
 
 SessionSource FetchSessions(const DeviceRecord& port) {

@@ -14,12 +14,17 @@ std::string RevisionText(const TargetRecord& target);
 
 // A further line of an item: "\n\t   Label                        : value".
 std::string DetailLine(const char* label, const std::string& value);
-// The detail lines Vendor and Product ID.
+// The detail lines Vendor and Product ID, of a LUN's inquiry.
 std::string ProductLines(const InquiryData& inquiry);
+// Those of a target of `port`, as its listings show them (ListedTargetFact): Unknown when its
+// inquiry failed though it answered, its state when it is not online.
+std::string ProductLines(const DeviceRecord& port, const TargetRecord& target);
+// The product revision as such a listing shows it.
+std::string ListedRevision(const DeviceRecord& port, const TargetRecord& target);
 // The detail lines Port Name and Port ID.
 std::string AddressLines(const TargetRecord& target);
 // The type word and those four lines.
-std::string TargetSummary(const TargetRecord& target);
+std::string TargetSummary(const DeviceRecord& port, const TargetRecord& target);
 
 // Which of the driver's records tell a target's role and session.
 enum class SessionSource { kRemotePorts, kSecurePorts };

@@ -49,7 +49,7 @@ Pick MENU_Display_Select_Targets_For_PersitentBinding_On_HBA(DeviceRecord& port,
   return PickTarget(port, list, [&](TargetRecord& target) {
     const TargetId id = Adopt(target, requested(target, by_port_name));
     target.Unbound = !id;
-    return TargetSummary(target) + BindLines(id.has_value(), ListedId(target, id));
+    return TargetSummary(port, target) + BindLines(id.has_value(), ListedId(target, id));
   });
 }
 
@@ -61,7 +61,7 @@ Pick MENU_Display_Select_Targets_For_SelectiveLUN_On_HBA(DeviceRecord& port,
     const TargetId requested = Adopt(target, lookups.requested(target, true));
     const TargetId stored = Adopt(target, lookups.stored(target, by_port_name));
     target.Unbound = !requested;
-    return TargetSummary(target) +
+    return TargetSummary(port, target) +
            BindLines(stored.has_value(), ListedId(target, requested ? requested : stored));
   });
 }
@@ -78,7 +78,7 @@ Pick MENU_Display_SelectiveLuns_Via_Targets_in_HBA(DeviceRecord& port, TargetRec
     if (!first.target) return first;
     target = first.target;
   }
-  std::string details = ProductLines(target->Inquiry) + AddressLines(*target);
+  std::string details = ProductLines(port, *target) + AddressLines(*target);
   if (command.bPersistentBinding || command.bSelectiveLUN) {
     const TargetId stored = Adopt(*target, lookups.stored(*target, true));
     details += BindLines(stored.has_value(), WithoutStrayId(*target, stored));

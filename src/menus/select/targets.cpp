@@ -83,15 +83,20 @@ const char* LaneText(const TargetRecord& target, const PortFacts& port) {
   return TextOf(kLanes, lane, "Unknown");
 }
 
-std::string RevisionAndSerialLines(const TargetRecord& target) {
-  return DetailLine("Product Rev", RevisionText(target)) +
-         DetailLine("Serial Number", target.shown_serial_number());
+std::string RevisionAndSerialLines(const DeviceRecord& port, const TargetRecord& target) {
+  const std::string serial =
+      target.has_nvme_info()
+          ? target.shown_serial_number()
+          : ListedTargetFact(port, target, TargetFact::kSerialNumber, target.serial_number());
+  return DetailLine("Product Rev", ListedRevision(port, target)) +
+         DetailLine("Serial Number", serial);
 }
 
-std::string FullDescription(const TargetRecord& target, const PortFacts& port) {
+std::string FullDescription(const DeviceRecord& record, const TargetRecord& target,
+                            const PortFacts& port) {
   const SessionText session = DescribeSession(target, port.sessions, "Initiator-Target");
   return std::string(TargetTypeWord(target)) + StateText(target, port) +
-         ProductLines(target.Inquiry) + RevisionAndSerialLines(target) +
+         ProductLines(record, target) + RevisionAndSerialLines(record, target) +
          DetailLine("Node Name", ColonHex(target.wwnn())) + AddressLines(target) +
          DetailLine("Remote Type", session.role) + DetailLine("Session State", session.state) +
          DetailLine("Secure Mode", EnabledText(session.secure)) +
@@ -121,7 +126,7 @@ void AddLunsOf(DeviceRecord& port, std::vector<PickEntry>& entries) {
     for (LunRecord& lun : target.luns) {
       entries.push_back(
           {Format("%s %d on %s (HBA %u)", LunKind(target), number++, model.c_str(), port.instance) +
-               ProductLines(target.Inquiry) + AddressLines(target) +
+               ProductLines(port, target) + AddressLines(target) +
                DetailLine("LUN ID", std::to_string(lun.LunID)) + '\n',
            {.target = &target, .lun = &lun, .port = &port}});
     }
@@ -133,11 +138,12 @@ void AddLunsOf(DeviceRecord& port, std::vector<PickEntry>& entries) {
 Pick MENU_Display_Select_Targets_For_HBA(DeviceRecord* port, const std::string& title) {
   if (!port) return {kNoPortGiven};
   const PortFacts facts = ReadPortFacts(*port);
-  return PickTarget(*port,
-                    {.title = title,
-                     .extras = {{"All Target(s)\n", kAllTargetsChosen}},
-                     .on_back = VUMO_RETURN_TO_SECOND_LEVEL_MENU},
-                    [&](const TargetRecord& target) { return FullDescription(target, facts); });
+  return PickTarget(
+      *port,
+      {.title = title,
+       .extras = {{"All Target(s)\n", kAllTargetsChosen}},
+       .on_back = VUMO_RETURN_TO_SECOND_LEVEL_MENU},
+      [&](const TargetRecord& target) { return FullDescription(*port, target, facts); });
 }
 
 Pick MENU_Display_Luns_Via_Targets_in_HBA(DeviceRecord& port, TargetRecord* target) {
@@ -185,9 +191,10 @@ Pick MENU_Display_Select_Luns_From_ALL_HBAS() {
 Pick MENU_Display_Select_Targets_to_Diagnostics_For_HBA(
     DeviceRecord& port, const std::function<bool(const TargetRecord&)>& is_excluded) {
   return PickTarget(port, {.title = kSelectTarget}, [&](const TargetRecord& target) {
-    if (!command.bReadWriteBufferTest) return TargetSummary(target);
+    if (!command.bReadWriteBufferTest) return TargetSummary(port, target);
     const bool excluded = is_excluded && is_excluded(target);
-    return TargetSummary(target) + DetailLine("Diagnostics Option", EnabledText(!excluded)) + '\n';
+    return TargetSummary(port, target) + DetailLine("Diagnostics Option", EnabledText(!excluded)) +
+           '\n';
   });
 }
 
@@ -198,8 +205,9 @@ Pick MENU_Display_Select_Targets_to_Set_Link_Speed(
   // A target that is not online stays in its place, and says so.
   return PickTarget(port, list, [&](const TargetRecord& target) {
     const std::string state = target.online() ? "" : Format(" (%s)", TargetStateText(target));
-    return TargetTypeWord(target) + state + ProductLines(target.Inquiry) +
-           RevisionAndSerialLines(target) + AddressLines(target) + LinkSpeedLine(speed_of(target));
+    return TargetTypeWord(target) + state + ProductLines(port, target) +
+           RevisionAndSerialLines(port, target) + AddressLines(target) +
+           LinkSpeedLine(speed_of(target));
   });
 }
 
