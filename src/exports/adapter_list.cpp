@@ -22,7 +22,8 @@ uint32_t KAVU_GetAdapterPortStatus(const AdapterEntry* entry, char* text) {
   // The entry of a port that could not be opened or read says so itself, and asks nothing.
   const std::string none = entry && IsUnreadAdapterEntry(*entry) ? FieldText(entry->Status) : "";
   const AdapterStatus status = port ? GetAdapterStatus(*port) : AdapterStatus{none, kPortDown};
-  CopyToHost(status.text, text, KAVU_PORT_STATUS_SIZE);
+  // A port that is there but could not be read is Unknown, not blank.
+  CopyToHost(port ? ListedStatusText(status) : status.text, text, KAVU_PORT_STATUS_SIZE);
   return status.word;
 }
 

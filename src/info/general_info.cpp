@@ -28,18 +28,21 @@ void TraceFailure(const char* call, zdm::Status status) {
   Trace("PrintHBAGenInfos: %s() return 0x%x (%s)", call, status, ZDGetErrorString(status));
 }
 
-// A property that cannot be read stays as the record has it.
-void RefreshProperties(DeviceRecord& port) {
+// A property that cannot be read stays as the record has it. Whether the port property was read,
+// which the link's rows show.
+bool RefreshProperties(DeviceRecord& port) {
   zdm::NodeProperty node{};
   const zdm::Status status = ZDGetHbaDeviceNodeProperty(port.handle, &node);
   if (status == zdm::kOk) port.DeviceNodeProperty = node;
   TraceFailure("ZDGetHbaDeviceNodeProperty", status);
-  TraceFailure("ZDGetHbaDevicePortProperty", RefreshPortProperty(port));
+  const zdm::Status port_status = RefreshPortProperty(port);
+  TraceFailure("ZDGetHbaDevicePortProperty", port_status);
 
   zdm::FirmwareProperty firmware{};
   TraceFailure("ZDGetHbaDeviceFirmwareProperty",
                ZDGetHbaDeviceFirmwareProperty(port.handle, &firmware));
   Trace("PrintHBAGenInfos: Firmware attributes=0x%lx", firmware.attributes);
+  return port_status == zdm::kOk;
 }
 
 int PrintBetweenRules(int (*print)(DeviceRecord&), DeviceRecord& port) {
@@ -111,17 +114,18 @@ int PrintHBAGenInfos(DeviceRecord& port) {
   CoreTrace("PrintHBAGenInfos: Running FW version: %s Flash FW version: %d.%02d.%02d",
             ShownText(port.firmware_version()).c_str(), in_flash.major, in_flash.minor,
             in_flash.sub);
-  RefreshProperties(port);
+  const bool link_read = RefreshProperties(port);
 
-  const Rows rows = GeneralRows(port, ReportForm::kText);
+  const Rows rows = GeneralRows(port, ReportForm::kText, link_read);
   PrintRule();
   PrintRows(rows);
   return kOk;
 }
 
 int XML_EmitHBAGenInfo(DeviceRecord& port, xml::Framing framing) {
-  GetHBADevicePortStatus(port);
-  const Rows rows = GeneralRows(port, xml::IsFormat2() ? ReportForm::kXml2 : ReportForm::kXml1);
+  const bool link_read = RefreshPortStateForReport(port);
+  const Rows rows =
+      GeneralRows(port, xml::IsFormat2() ? ReportForm::kXml2 : ReportForm::kXml1, link_read);
   const xml::PortDocument document(nullptr, framing);
   xml::Element element("GeneralInfo", {.ending = " />"});
   EmitRows(element, rows);

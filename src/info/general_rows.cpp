@@ -71,16 +71,16 @@ Rows NameRows(const DeviceRecord& port, ReportForm form) {
   };
 }
 
-Rows FabricRows(DeviceRecord& port) {
+Rows FabricRows(DeviceRecord& port, bool link_read) {
   Wwn& principal = port.DevicePortProperty.principal_fabric_name = {};
   Wwn& adjacent = port.DevicePortProperty.adjacent_fabric_name = {};
   const int principal_read = CoreGetPrincipalFabricWWN(port, principal);
   const int adjacent_read = CoreGetAdjacentFabricWWN(port, adjacent);
   // A port whose link is down has no fabric to ask; on a port that is up, a request that failed
   // says nothing of the fabric.
-  const bool online = port.DevicePortProperty.state == zdm::kPortOnline;
+  const bool down = link_read && port.DevicePortProperty.state != zdm::kPortOnline;
   const auto text = [&](const Wwn& name, int read) {
-    const bool known = read == kOk || !online;
+    const bool known = read == kOk || down;
     return ReadOrUnknown(port.instance, kFabricNamesRead,
                          !known          ? std::nullopt
                          : name == Wwn{} ? std::optional<std::string>("Not connected")
@@ -220,32 +220,43 @@ const char* ByTopology(const DeviceRecord& port, const char* point_to_point, con
   return TextOf(texts, port.DevicePortProperty.connection_mode, otherwise);
 }
 
-Rows LinkRows(const DeviceRecord& port, ReportForm form) {
+// What the port property says, or Unknown, noted, when the caller's read of it failed.
+std::string LinkFact(const DeviceRecord& port, bool link_read, std::string fact) {
+  return ReadOrUnknown(port.instance, kPortStateRead,
+                       link_read ? std::optional(std::move(fact)) : std::nullopt);
+}
+
+Rows LinkRows(const DeviceRecord& port, ReportForm form, bool link_read) {
   const bool text = form == ReportForm::kText;
   const zdm::PortProperty& property = port.DevicePortProperty;
   const bool from_glennor = port.chip_type() >= kChip8001;
-  const std::string targets = std::to_string(property.target_count);
+  const auto fact = [&](std::string value) { return LinkFact(port, link_read, std::move(value)); };
+  const std::string targets = fact(std::to_string(property.target_count));
   return {
       {"Actual Connection Mode", "ActualConnectionMode",
-       ByTopology(port, text ? "Point to Point" : "Point To Point", "Loop", kUnknown)},
+       fact(ByTopology(port, text ? "Point to Point" : "Point To Point", "Loop", kUnknown))},
       {"Actual Data Rate", "ActualDataRate",
-       text ? DataRateText(property.speed) : XmlDataRateText(property.speed)},
+       fact(text ? DataRateText(property.speed) : XmlDataRateText(property.speed))},
       {"Supported Speed(s)", "supportedSpeed",
-       text ? SupportedSpeedsText(port) : SpeedMaskText(property.supported_speeds), true, kOnly2},
+       fact(text ? SupportedSpeedsText(port) : SpeedMaskText(property.supported_speeds)), true,
+       kOnly2},
       {"Chip Model Name", "ChipModelName", GetKTRModelName(port.device_id()), text || from_glennor,
        kOnly2},
       {"Chip Revision", "ChipRevision",
        GetFCChipVersionMappingStr(GetAdapterChipRevision(port), port.chip_type()), from_glennor,
        kOnly2},
       {nullptr, "TargetCount", targets, true, kOnly2},
-      {"PortType (Topology)", "PortType", ByTopology(port, "NPort", "NLPort", "Unidentified")},
+      {"PortType (Topology)", "PortType",
+       fact(ByTopology(port, "NPort", "NLPort", "Unidentified"))},
       {"Target Count", nullptr, targets},
   };
 }
 
-Rows PciLocationRows(const DeviceRecord& port) {
+Rows PciLocationRows(const DeviceRecord& port, bool link_read) {
   return {
-      {nullptr, "TargetCount", std::to_string(port.DevicePortProperty.target_count), true, kOnly1},
+      {nullptr, "TargetCount",
+       LinkFact(port, link_read, std::to_string(port.DevicePortProperty.target_count)), true,
+       kOnly1},
       {"PCI Bus Number", "PCIBus", std::to_string(port.pci_bus())},
       {"PCI Device Number", "PCIDevice", std::to_string(port.pci_device())},
       {"PCI Function Number", "PCIFunction", std::to_string(port.pci_function())},
@@ -340,17 +351,17 @@ Rows HealthRows(DeviceRecord& port, ReportForm form) {
 
 }  // namespace
 
-Rows GeneralRows(DeviceRecord& port, ReportForm form) {
+Rows GeneralRows(DeviceRecord& port, ReportForm form, bool link_read) {
   const bool text = form == ReportForm::kText;
   const bool full = form != ReportForm::kXml1;
   updateModelStrForSingleBIOSHBA(port);
 
   Rows rows;
   Append(rows, NameRows(port, form));
-  if (full) Append(rows, FabricRows(port));
+  if (full) Append(rows, FabricRows(port, link_read));
   Append(rows, VersionRows(port, form));
-  Append(rows, text ? LinkRows(port, form) : PciLocationRows(port));
-  Append(rows, text ? PciLocationRows(port) : LinkRows(port, form));
+  Append(rows, text ? LinkRows(port, form, link_read) : PciLocationRows(port, link_read));
+  Append(rows, text ? PciLocationRows(port, link_read) : LinkRows(port, form, link_read));
   Append(rows, PciIdentityRows(port));
   if (full) {
     Append(rows, PciExpressRows(port, form));

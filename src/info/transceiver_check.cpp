@@ -55,17 +55,18 @@ struct Verdict {
   Rows rows;
 };
 
+// Neither the transceiver's state nor the link's, as discovery read them, stands for the ones
+// asked now: both are Unknown, which names the read and fails the command.
+Verdict UnreadVerdict(const DeviceRecord& port) {
+  const std::string unknown = ReadOrUnknown(port.instance, kPortStateRead, std::nullopt);
+  return {.result = kOk,
+          .rows = {{"Optics SFP Transceiver Status", "OpticsSFPTransceiverStatus", unknown},
+                   {"HBA Status", "Status", unknown}}};
+}
+
 Verdict ReadVerdict(DeviceRecord& port) {
   Verdict verdict;
-  if (RefreshPortProperty(port) != zdm::kOk) {
-    // Neither the transceiver's state nor the link's, as discovery read them, stands for the ones
-    // asked now: both are Unknown, which names the read and fails the command.
-    const std::string unknown = ReadOrUnknown(port.instance, kPortStateRead, std::nullopt);
-    verdict.result = kOk;
-    verdict.rows = {{"Optics SFP Transceiver Status", "OpticsSFPTransceiverStatus", unknown},
-                    {"HBA Status", "Status", unknown}};
-    return verdict;
-  }
+  if (RefreshPortProperty(port) != zdm::kOk) return UnreadVerdict(port);
   const zdm::PortProperty& property = port.DevicePortProperty;
   Trace("CheckAdapterSFPModule: DeviceStatus=0x%x LinkState1=0x%x LinkState2=0x%x LinkState3=0x%x",
         port.DeviceStatus, property.link_state1, property.link_state2, property.link_state3);
@@ -136,7 +137,8 @@ int CheckAllAdaptersSFPModule() {
 
 int XML_EmitCheckAdapterSFPModule(DeviceRecord& port, xml::Framing framing) {
   xml::PortDocument document(&port, framing);
-  GetHBADevicePortStatus(port);
+  // The status bits that the link's state follows; the verdict reads the property again.
+  const bool state_read = RefreshPortStateForReport(port);
 
   xml::Element module("SFPModuleInfo");
   module.Add("HBASerialNo", SerialNumberText(port));
@@ -146,7 +148,7 @@ int XML_EmitCheckAdapterSFPModule(DeviceRecord& port, xml::Framing framing) {
   module.AddFormatted("SSDID", "0x%04X", port.ssdid());
   module.AddFormatted("SSVID", "0x%04X", port.ssvid());
 
-  const Verdict verdict = ReadVerdict(port);
+  const Verdict verdict = state_read ? ReadVerdict(port) : UnreadVerdict(port);
   EmitRows(module, verdict.rows);
   return verdict.result;
 }

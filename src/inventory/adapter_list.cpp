@@ -189,7 +189,7 @@ void CreateAdapterEntryFromZDMDevice(DeviceRecord& port, AdapterEntry& entry) {
     command.bFoundFcoEDevice = true;
   }
   GetHBADevicePortStatus(port);
-  SetFieldText(entry.Status, GetAdapterStatus(port).text);
+  SetFieldText(entry.Status, ListedStatusText(GetAdapterStatus(port)));
   if (port.chip_type() < kChip2422) return;
   AllocateVPortSlots(entry);
   if (!isVirtualPortHBA(port)) FillSlots(port, entry, IsVmwareDriverVersion(port.driver_version()));

@@ -209,6 +209,10 @@ AdapterStatus GetAdapterStatus(DeviceRecord& port) {
   return {StatusText(port), port.DeviceStatus};
 }
 
+std::string ListedStatusText(const AdapterStatus& status) {
+  return status.text.empty() ? kUnknownText : status.text;
+}
+
 int GetAdapterPortState(const DeviceRecord& port) {
   const auto property = ReadPortProperty(port);
   return property ? property->state : zdm::kPortLinkDown;

@@ -25,6 +25,9 @@ struct AdapterStatus {
 };
 // Reads the port property into the record and describes the port's state.
 AdapterStatus GetAdapterStatus(DeviceRecord& port);
+// Its text as the host's lists of ports carry it: "Unknown" for a port that could not be read,
+// which no list may show as blank.
+std::string ListedStatusText(const AdapterStatus& status);
 
 // From a read that leaves the record alone; 3 and 2 when it fails.
 int GetAdapterPortState(const DeviceRecord& port);

@@ -35,6 +35,17 @@ std::string ShownPortState(const DeviceRecord& port, const AdapterStatus& status
                        status.text.empty() ? std::nullopt : std::optional(status.text));
 }
 
+bool RefreshPortStateForReport(DeviceRecord& port) {
+  if (ReadHBADevicePortStatus(port)) return true;
+  NoteUnread(port.instance, kPortStateRead);
+  return false;
+}
+
+std::string FreshPortState(DeviceRecord& port) {
+  if (!RefreshPortStateForReport(port)) return ReadOrUnknown(port.instance, kPortStateRead, {});
+  return ShownPortState(port);
+}
+
 void PrintHBAHeader(DeviceRecord& port) {
   PrintRule();
   vumoPrint("%s", IdentityLine(port).c_str());

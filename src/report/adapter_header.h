@@ -16,6 +16,13 @@ inline constexpr char kPortStateRead[] = "the port state";
 std::string ShownPortState(DeviceRecord& port);
 // The same of a state that the caller read.
 std::string ShownPortState(const DeviceRecord& port, const AdapterStatus& status);
+// Reads the port state into the record (ReadHBADevicePortStatus) for a report that shows it, or
+// what the record's port property and status bits say: false when the read failed, after noting it,
+// so that the report shows Unknown for what follows from it and fails. A change that only needs to
+// know whether the port is up asks GetHBADevicePortStatus.
+bool RefreshPortStateForReport(DeviceRecord& port);
+// The port's state as reports show it after such a read: "Unknown" when either read failed.
+std::string FreshPortState(DeviceRecord& port);
 // Identity and link state between two rules. Reads the port's state afresh.
 void PrintHBAHeader(DeviceRecord& port);
 // "Virtual Port" with the virtual port's index, or else "HBA Port" with the port's number.

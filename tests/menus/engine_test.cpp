@@ -146,6 +146,51 @@ TEST(MenuContext, DescribesConvergedPortsAndEngines) {
               testing::MatchesRegex("    FCoE Engine \\(.*\\) Port 1\n        Desc: .*\n\n"));
 }
 
+// A port whose state could not be read afresh is Unknown in the menus, not the state of an earlier
+// read; the adapter list that the host reads has no blank for it either.
+TEST(MenuContext, ShowsAPortStateThatCouldNotBeReadAsUnknown) {
+  StartMenus();
+  InjectFault("ZDGetHbaDevicePortProperty port=1 nth=1 status=0x20000075");
+  const std::string block = TextOf(WithHBA(&MenuPort(1)));
+  InjectFault("ZDGetHbaDevicePortProperty port=1 status=0x20000075");
+  char status[KAVU_PORT_STATUS_SIZE] = "stale";
+  KAVU_GetAdapterPortStatus(MenuEntry(1), status);
+  InjectFault("");
+  EXPECT_THAT(block, EndsWith("\nLink           : Unknown\n" + std::string(55, '=') + "\n\n"));
+  EXPECT_STREQ(status, "Unknown");
+  EXPECT_THAT(TextOf(WithHBA(&MenuPort(1))), HasSubstr("\nLink           : Online (FEC)\n"));
+}
+
+// The block of the first target of HBA 0, with `fault` from the start; the second target's vendor
+// is read.
+std::string FirstTargetBlock(const char* fault) {
+  InjectFault(fault);
+  StartMenus();
+  InjectFault("");
+  DeviceRecord& port = MenuPort(0);
+  EXPECT_THAT(TextOf(WithTarget(&port, &port.targets()[1])),
+              HasSubstr("Product Vendor: HALDEN  \n"));
+  return TextOf(WithTarget(&port, &port.targets()[0]));
+}
+
+void ExpectInquiryFacts(const std::string& block, const std::string& shown) {
+  for (const char* label : {"Product Vendor", "Product ID    ", "Product Rev   "}) {
+    EXPECT_THAT(block, HasSubstr(std::string(label) + ": " + shown + '\n')) << label;
+  }
+}
+
+// A target that answered but whose inquiry failed shows Unknown, not the record's "N/A".
+TEST(MenuContext, ShowsAFailedInquiryAsUnknown) {
+  ExpectInquiryFacts(FirstTargetBlock("ZDSendScsiInquiryCmdFC nth=1 status=0x20000075"), "Unknown");
+}
+
+// A target that did not answer its ready check shows its state in their place.
+TEST(MenuContext, ShowsAnOfflineTargetInItsState) {
+  ExpectInquiryFacts(
+      FirstTargetBlock("ZDSendScsiPassThruFC wwpn=50060168b0000001 opcode=0x0 status=0x20000075"),
+      "Offline");
+}
+
 TEST(MenuContext, DecodesSecureSessions) {
   UseMachine(R"({"driver": {"attributes2": 0}, "cards": [{"device": "0x2281"}], "targets": [
       {"secure": {"type": 3, "state": 1, "auth_state": 0}},

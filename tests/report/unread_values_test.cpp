@@ -31,12 +31,21 @@ std::ostream& operator<<(std::ostream& stream, const UnreadCase& entry) {
 }
 
 constexpr char kPortStateUnread[] = "Unable to read the port state of HBA 0!";
+constexpr char kInquiryUnread[] =
+    "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 of HBA 0!";
 constexpr char kSessionsUnread[] = "Unable to read the remote port sessions of HBA 0!";
 
 const UnreadCase kCases[] = {
     // The header's own read of the link.
     {"lab", nullptr, "-c 0", "ZDGetHbaDevicePortProperty nth=13 status=0x20000075",
      "Link: Online (FEC)", "Link: Unknown", kPortStateUnread, 9},
+    // The report's own read of the port property, whose rows are not the record's earlier ones.
+    {"lab", nullptr, "-i 0", "ZDGetHbaDevicePortProperty port=0 nth=4 status=0x20000075",
+     "Actual Data Rate               : 64 Gbps", "Actual Data Rate               : Unknown",
+     kPortStateUnread, 9},
+    {"lab", nullptr, "-scm 0 --stats AP 1",
+     "ZDGetHbaDevicePortProperty port=0 nth=5 status=0x20000075", "HBA Status : Online (FEC)",
+     "HBA Status : Unknown", kPortStateUnread, 9},
     // A failed read of the flags is no fabric that rejected the registration.
     {"lab", nullptr, "-i 0", "ZDGetHbaDevicePortProperty nth=14 status=0x20000075",
      "Fabric Connection Flags        : RDF Completed", "Fabric Connection Flags        : Unknown",
@@ -109,6 +118,14 @@ const UnreadCase kCases[] = {
     {"lab", nullptr, "-t 0", "ZDSendScsiPassThruFC nth=4 status=0x20000075",
      "Serial Number                  : HLD4200001", "Serial Number                  : Unknown",
      "Unable to read the serial number of Target 50:06:01:68:b0:00:00:01 of HBA 0!", 9},
+    // The inquiry of a target that answered, in the binding and LUN mask tables.
+    {"lab", "-p 0 bind all", "-p 0 view", "ZDSendScsiInquiryCmdFC nth=1 status=0x20000075",
+     " Yes   FCP Disk       HALDEN   Array 400 50:06:01:68:b0:00:00:01 02:00:00 0",
+     " Yes   FCP Disk                  Unknown 50:06:01:68:b0:00:00:01 02:00:00 0", kInquiryUnread,
+     9},
+    {"lab", "-p 0 bind all", "-m 0 view", "ZDSendScsiInquiryCmdFC nth=1 status=0x20000075",
+     "   Yes   FCP Disk                Array 400 50:06:01:68:b0:00:00:01 0",
+     "   Yes   FCP Disk                  Unknown 50:06:01:68:b0:00:00:01 0", kInquiryUnread, 9},
     // The second read of the name, which the listing refreshes.
     {"lab", nullptr, "-l 0", "mxa_get_os_device_name_by_handle port=0 nth=10 status=0x20000075",
      "OS LUN Name                    : /dev/sdb", "OS LUN Name                    : Unknown",
@@ -188,6 +205,31 @@ TEST(UnreadValueInXml, FailsTheDocumentThatShowsUnknown) {
   EXPECT_EQ(XPath(unread.out, "string(//HBA/GeneralInfo/@Status)"), "Unknown") << unread;
   EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/Status)"), "1") << unread;
   EXPECT_THAT(XPath(unread.out, "string(/Corvane/ErrorMsg)"), HasSubstr(kPortStateUnread));
+}
+
+// A report's first read of the port state, which the link's facts follow, is no earlier state:
+// what follows from it is Unknown, and the one status names it.
+TEST(UnreadValueInXml, ShowsTheLinkAsUnknownWhenTheReportsReadOfItFails) {
+  const struct {
+    const char* line;
+    const char* value;  // an XPath of a value that the read gives
+  } cases[] = {
+      {"-i 0 -x", "string(//HBA/GeneralInfo/@ActualDataRate)"},
+      {"-i 0 sfp -x", "string(//SFPModuleInfo/@Status)"},
+  };
+  UseMachine("lab");
+  for (const auto& [line, value] : cases) {
+    SCOPED_TRACE(line);
+    const Outcome clean = RunHost(line);
+    EXPECT_EQ(clean.result, 0) << clean;
+    EXPECT_NE(XPath(clean.out, value), "Unknown") << clean;
+    const Outcome unread =
+        RunHostFaulted(line, "ZDGetHbaDevicePortProperty port=0 nth=4 status=0x20000075");
+    EXPECT_EQ(unread.result, 9) << unread;
+    EXPECT_EQ(XPath(unread.out, value), "Unknown") << unread;
+    EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/Status)"), "1") << unread;
+    EXPECT_EQ(XPath(unread.out, "normalize-space(/Corvane/ErrorMsg)"), kPortStateUnread) << unread;
+  }
 }
 
 // Beside another port's failure, the one status names the read too.

@@ -198,8 +198,7 @@ void PrintLastEvents(const zdm::PortProperty& property) {
 }  // namespace
 
 void PrintSANCongestionV2Stats(DeviceRecord& port, const ScmrStatisticsList& list) {
-  GetHBADevicePortStatus(port);
-  const std::string state = ShownPortState(port);
+  const std::string state = FreshPortState(port);
   if (SayIfDisabled(list)) return;
   for (const ScmrStatisticsEntry& entry : list) {
     if (!entry.is_initiator()) continue;

@@ -8,6 +8,7 @@
 #include "inventory/port_status.h"
 #include "menus/engine/target_text.h"
 #include "report/adapter_header.h"
+#include "report/target_text.h"
 #include "report/value_text.h"
 
 namespace kavu {
@@ -82,9 +83,13 @@ std::string TargetBlock(const DeviceRecord* port, const TargetRecord& target) {
   const auto add = [&](const char* label, const std::string& value) {
     block += Format("        %-14s: %s\n", label, ShownText(value).c_str());
   };
-  add("Product Vendor", target.vendor());
-  add("Product ID", target.product());
-  add("Product Rev", RevisionText(target));
+  // A block without its port shows the record as it is.
+  const auto fact = [&](const std::string& value) {
+    return port ? ListedTargetFact(*port, target, TargetFact::kInquiry, value) : value;
+  };
+  add("Product Vendor", fact(target.vendor()));
+  add("Product ID", fact(target.product()));
+  add("Product Rev", port ? ListedRevision(*port, target) : RevisionText(target));
   add("Node Name", ColonHex(target.wwnn()));
   add("Port Name", ColonHex(target.wwpn()));
   add("Port ID", ColonHex(target.port_id()));
@@ -103,10 +108,7 @@ std::string TargetBlock(const DeviceRecord* port, const TargetRecord& target) {
 
 }  // namespace
 
-std::string PortStateText(DeviceRecord& port) {
-  GetHBADevicePortStatus(port);
-  return ShownPortState(port);
-}
+std::string PortStateText(DeviceRecord& port) { return FreshPortState(port); }
 
 MenuContext WithHBA(DeviceRecord* port) {
   return [=] { return port ? PortBlock(*port) : WwpnLine({}) + '\n'; };
