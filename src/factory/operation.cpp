@@ -109,22 +109,23 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
   // A port that could not be read is named and not written, and fails the run. A run through one
   // port of each card writes the card's flash: nor is a card written of which a port could not be
   // read, nor any while a port could not be opened.
-  const FlashWalk walk = {.writes =
-                              [&](const DeviceRecord& port) {
-                                return !rules.every_port ||
-                                       (rules.writes_card && rules.writes_card(port));
-                              },
-                          .say =
-                              [&](const Outcome& unread) {
-                                say(unread);
-                                return result = kDeviceCallFailed;
-                              },
-                          .left =
-                              [&](const DeviceRecord& port, const DeviceRecord& unread) {
-                                if (!candidate(port)) return kOk;
-                                if (rules.left) say(rules.left(port, unread));
-                                return result = kDeviceCallFailed;
-                              }};
+  const FlashWalk walk = {
+      .writes =
+          [&](const DeviceRecord& port) {
+            return !rules.every_port || (rules.writes_card && rules.writes_card(port));
+          },
+      .say =
+          [&](const Outcome& unread) {
+            say(unread);
+            return result = kDeviceCallFailed;
+          },
+      .left =
+          [&](const DeviceRecord& port, const DeviceRecord& unread) {
+            if (!candidate(port)) return kOk;
+            say(rules.left ? rules.left(port, unread)
+                           : NothingWrittenForCard(port, unread, kDeviceCallFailed));
+            return result = kDeviceCallFailed;
+          }};
   // Through each port that writes what its card keeps: once one failed, the card takes no other
   // port's write, so that it holds what that port's words say.
   std::vector<const DeviceRecord*> failed_writers;

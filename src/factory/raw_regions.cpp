@@ -80,7 +80,14 @@ int ForEachAdapter(ChipSet chips, Writes writes, const PortVisitor& visit) {
                                 PrintAlways(unread);
                                 return fail();
                               },
-                          .left = [&](const DeviceRecord&, const DeviceRecord&) { return fail(); }};
+                          .left =
+                              [&](const DeviceRecord& port, const DeviceRecord& unread) {
+                                const int result = fail();
+                                if (chips.Has(port)) {
+                                  PrintAlways(NothingWrittenForCard(port, unread, result));
+                                }
+                                return result;
+                              }};
   const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     if (!chips.Has(port)) return kOk;
     visited = true;

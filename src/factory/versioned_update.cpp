@@ -160,9 +160,13 @@ int UpdateAllPorts(const AllPorts& run, const std::string& name, AdapterFamily f
                                 return SayFailureAlways(unread);
                               },
                           .left =
-                              [&](const DeviceRecord&, const DeviceRecord& unread) {
+                              [&](const DeviceRecord& port, const DeviceRecord& unread) {
                                 complete = false;
-                                return PortUnread(unread).result;
+                                const int result = PortUnread(unread).result;
+                                if (!ended && run.chips.Has(port)) {
+                                  SayFailureAlways(NothingWrittenForCard(port, unread, result));
+                                }
+                                return result;
                               }};
   const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     if (ended || !run.chips.Has(port)) return kOk;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "factory/factory_test.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "support/images/description.h"
@@ -24,6 +25,8 @@ using testing::IsEmpty;
 
 constexpr char kTwoZoltCards[] =
     R"({"cards":[{"device":"0x2281","ports":2},{"device":"0x2281","ports":2}]})";
+constexpr char kTwoFennoCards[] =
+    R"({"cards":[{"device":"0x2261","ports":2},{"device":"0x2261","ports":2}]})";
 constexpr char kOpen0[] = "ZDOpenDevice port=0 status=0x20000070";
 constexpr char kOpen1[] = "ZDOpenDevice port=1 status=0x20000070";
 constexpr char kOpen2[] = "ZDOpenDevice port=2 status=0x20000070";
@@ -154,7 +157,8 @@ TEST(BindingOfAllPorts, SaysOfEachPortThatItHasNoTargets) {
 }
 
 // The manufacturing runs over all adapters name a port that could not be opened, in text and
-// under -x alike, and write no card: nothing tells which card that port is on.
+// under -x alike, and write no card: nothing tells which card that port is on. Each port that a
+// run left so says what holds there.
 struct FactoryRun {
   const char* machine;
   std::string line;
@@ -162,6 +166,10 @@ struct FactoryRun {
   int result;
   std::string names;
   void (*prepare)() = nullptr;
+  std::vector<std::string> left = {};
+  // Under -x each is said once: in the one status, or in a line where the run's document has
+  // none. A payload update says it in both, its lines standing in its document as text.
+  size_t xml_copies = 1;
 };
 
 std::ostream& operator<<(std::ostream& stream, const FactoryRun& run) {
@@ -169,11 +177,52 @@ std::ostream& operator<<(std::ostream& stream, const FactoryRun& run) {
 }
 
 void SavedRegion() { RunHost("-vfaboem 0 --rfd 0x10b reg.bin"); }
+void ResetSequence() { WriteText("in.dat", "bytes"); }
+void PepPayload() { WriteText("x1077x0299/PEP27BC.dat", PepFile(0x1030000)); }
+
+std::string NothingWritten(int instance, const char* unread = "HBA 0") {
+  return "Nothing was written to HBA " + std::to_string(instance) + " while " + unread +
+         ", which may share its card, could not be read. Its previous contents are in force.";
+}
 
 const FactoryRun kFactoryRuns[] = {
     {"converged", "-vfaboem all --rfe 0xBA 243", kOpen2, 218, kUnread2},
-    {kTwoZoltCards, "-vfaboem all --fjl pre.dat -zolt", kOpen0, 360, kUnread0, SavedPreloadTable},
-    {kTwoZoltCards, "-vfaboem all --rfl 0x10b reg.bin -zolt", kOpen0, 9, kUnread0, SavedRegion},
+    {kTwoZoltCards,
+     "-vfaboem all --fjl pre.dat -zolt",
+     kOpen0,
+     360,
+     kUnread0,
+     SavedPreloadTable,
+     {NothingWritten(2)}},
+    {kTwoZoltCards,
+     "-vfaboem all --rfl 0x10b reg.bin -zolt",
+     kOpen0,
+     9,
+     kUnread0,
+     SavedRegion,
+     {NothingWritten(2)}},
+    {"converged",
+     "-vfaboem all --rsl in.dat -ksr",
+     kOpen0,
+     1400,
+     kUnread0,
+     ResetSequence,
+     {NothingWritten(2)}},
+    {"converged",
+     "-vfaboem all --dre -r7n",
+     kOpen2,
+     144,
+     kUnread2,
+     nullptr,
+     {NothingWritten(1, "HBA 2")}},
+    {kTwoFennoCards,
+     "-vfaboem all --pcld PEP27BC.dat -fnn",
+     kOpen0,
+     211,
+     kUnread0,
+     PepPayload,
+     {NothingWritten(1), NothingWritten(2), NothingWritten(3)},
+     2},
 };
 
 class UnopenedPortOfAFactoryRun : public testing::TestWithParam<FactoryRun> {};
@@ -192,9 +241,12 @@ TEST_P(UnopenedPortOfAFactoryRun, NamesItWritesNoCardAndFails) {
   InjectFault("");
   for (const Outcome& outcome : {text, xml}) EXPECT_EQ(outcome.result, run.result) << outcome;
   EXPECT_THAT(LinesWith(text, run.names), ElementsAre(run.names)) << text;
-  // Under -x once: in the one status, or in a line where the run's document has none.
-  EXPECT_THAT(LinesWith(xml, run.names), testing::SizeIs(1)) << xml;
+  EXPECT_THAT(LinesWith(xml, run.names), testing::SizeIs(run.xml_copies)) << xml;
   EXPECT_THAT(written, IsEmpty());
+  for (const std::string& left : run.left) {
+    EXPECT_THAT(LinesWith(text, left), ElementsAre(left)) << text;
+    EXPECT_THAT(LinesWith(xml, left), testing::SizeIs(run.xml_copies)) << xml;
+  }
 }
 
 // Deleting all virtual ports of a port names each that it could not delete, or that a failed read
