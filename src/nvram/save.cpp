@@ -171,10 +171,14 @@ int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written) {
   return InOneDocument([&](xml::Document& document) {
     document.SetStatus({});
     LastResult total;
+    bool failed = false;
     PortFailures failures;  // the words of each port that failed, which name it
     const auto tell = [&](const Outcome& outcome) {
       failures.Add(outcome);
-      if (outcome.failed) document.Fail(failures.text());
+      if (outcome.failed) {
+        failed = true;
+        document.Fail(failures.text());
+      }
       if (!output.bXmlOutPut) Report(outcome);
       PauseInMenus();
       return outcome.result;
@@ -184,7 +188,7 @@ int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written) {
       total.Add(outcome.result, false);
       return tell(outcome);
     }};
-    WalkReportPorts(
+    const WalkResult walked = WalkReportPorts(
         {.keeps_statuses = true},
         [&](const DeviceRecord& port) {
           const std::string serial_number =
@@ -198,6 +202,8 @@ int SaveAllHBAsNVRAMToFile(const std::string& name, std::string* written) {
           return result;
         },
         unread);
+    // In text a later port's saved file is not the last word of a run that failed.
+    if (failed) SayFailedPorts(walked);
     return total.value();
   });
 }
@@ -220,13 +226,18 @@ int VFABSaveAllAdapterNVRAMToFiles(const std::string& name, NvramKind kind, Adap
     vumoPrint("%s", walk.if_empty);
     return kAdapterNotFound;
   }
+  bool failed = false;
   const WalkResult walked = WalkReportPorts(walk, [&](const DeviceRecord& port) {
     if (family != AdapterFamily::k83xx) return kAdapterNotFound;
     const std::string model = AsFileNameText(DisplayModel(port));
     const std::string path = PrefixFileName(name, Format("%s_%u_", model.c_str(), port.instance));
-    return VFABSaveAdapterNVRAMToFile(port, path, kind, family) == kOk ? kOk : kNvramWriteFailed;
+    if (VFABSaveAdapterNVRAMToFile(port, path, kind, family) == kOk) return kOk;
+    failed = true;
+    return kNvramWriteFailed;
   });
   ReportUnreadPorts(walked, XmlEnd::kLine);  // its lines are text under -x too
+  // A later port's saved file is not the last word of a run that failed.
+  if (failed || walked.unread) SayFailedPorts(walked, true);
   // No port of the family, or none asked for: nothing was saved, which is said.
   if (!walked.unread && walked.succeeded == 0 && walked.result == kAdapterNotFound) {
     vumoPrint("%s", walk.if_empty);

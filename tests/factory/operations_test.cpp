@@ -128,6 +128,26 @@ TEST(FactorySaves, OfNoAdapterOfTheFamilySayWhy) {
   }
 }
 
+// A save of NVRAM over all adapters with a port that could not be opened saves the others, and
+// ends by naming the port, not with a later port's saved file; its lines are text under -x too.
+TEST(FactorySaves, OfNvramOverAllAdaptersEndWithThePortsThatFailed) {
+  UseMachine("converged");
+  InjectFault("ZDOpenDevice port=1 status=0x20000070");
+  for (const std::string file : {"nv.dat", "fn.dat"}) {
+    for (const std::string form : {"", " -x"}) {
+      const std::string words = "all --" + file.substr(0, 2) + "s " + file + " -ksr" + form;
+      const Outcome run = Factory(words);
+      EXPECT_EQ(run.result, 9) << words << run;
+      EXPECT_TRUE(run.HasLine("Unable to query adapter information (HBA 1)!")) << words << run;
+      EXPECT_TRUE(
+          run.HasLine("HBA Parameters saved successfully (HBA 2 - MXE8362_2_" + file + ")."))
+          << words << run;
+      EXPECT_EQ(Lines(run.out).back(), "Unable to complete the command on HBA 1!") << words << run;
+    }
+  }
+  InjectFault("");
+}
+
 TEST(FactoryLoads, OfTablesReachTheirFamilyAndRegion) {
   UseMachine(kEveryFamily);
   ASSERT_EQ(RunHost("-sp 4 save serdes.dat").result, 0);

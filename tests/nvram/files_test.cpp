@@ -105,7 +105,8 @@ TEST(NvramSave, ASerialNumberCannotChooseTheFolder) {
   EXPECT_TRUE(Exists("0_.._A_B_x.bin"));
 }
 
-// The one status said "Error" of a port that could not be saved.
+// The one status said "Error" of a port that could not be saved; in text the run ends by naming
+// it.
 TEST(NvramSave, AllPortsNameEachPortThatCouldNotBeSaved) {
   UseMachine(
       R"({"cards": [{"device": "0x2532", "serial": "S1"}, {"device": "0x2532", "serial": "S2"},
@@ -116,6 +117,9 @@ TEST(NvramSave, AllPortsNameEachPortThatCouldNotBeSaved) {
   EXPECT_TRUE(text.HasLine("HBA Parameters saved successfully (HBA 0 - 0_S1_x.bin).")) << text;
   EXPECT_TRUE(text.HasLine("Unable to save current HBA Parameters of this HBA 1 to 1_S2_x.bin!"))
       << text;
+  // The port saved after it is not the run's last word.
+  EXPECT_TRUE(text.HasLine("HBA Parameters saved successfully (HBA 2 - 2_S3_x.bin).")) << text;
+  EXPECT_EQ(Lines(text.out).back(), "Unable to complete the command on HBA 1!") << text;
   const Outcome xml = RunHost("-r all dump x -x");
   EXPECT_EQ(xml.result, 81) << xml;
   EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;
