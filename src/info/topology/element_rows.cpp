@@ -106,21 +106,34 @@ Row StateRow(const TargetRecord& target) {
   return {"Status", "DeviceStatus", TargetStateText(target)};
 }
 
-// What discovery learnt of a target holds over the scan's own INQUIRY.
+// What discovery learnt of a target holds over the scan's own INQUIRY: each fact as it was read,
+// Unknown where its read failed, or the target's state where it did not answer discovery.
 AttachedBlock DescribeStorage(const AttachedPortDevice& device) {
   const char* const role = device.device_type == kScsiTape ? "Tape" : kTarget;
-  const TargetRecord* const known = FindTarget(device.node_name, device.port_name);
+  const DeviceRecord* const owner = FindTargetPort(device.node_name, device.port_name);
+  const TargetRecord* const known =
+      owner ? FindTargetByWWNNAndWWPNInTargetList(*owner, device.node_name, device.port_name)
+            : nullptr;
+  const auto fact = [&](TargetFact kind, std::string (TargetRecord::*read)() const,
+                        const std::string& scanned) {
+    return known ? ListedTargetFact(*owner, *known, kind, (known->*read)()) : scanned;
+  };
+  // The NVMe information, when the target gave it, tells the serial number.
+  const TargetFact serial =
+      known && known->has_nvme_info() ? TargetFact::kNvmeInfo : TargetFact::kSerialNumber;
   AttachedBlock block = {
       role,
       role,
       true,
       {NodeNameRow(device.node_name),
        PortNameRow(device.port_name),
-       {"Vendor Id", "VendorId", known ? known->vendor() : device.vendor},
-       {"Product Id", "ProductId", known ? known->product() : device.product},
-       {"Product Revision", "ProductRevision", known ? known->revision() : device.revision},
+       {"Vendor Id", "VendorId", fact(TargetFact::kInquiry, &TargetRecord::vendor, device.vendor)},
+       {"Product Id", "ProductId",
+        fact(TargetFact::kInquiry, &TargetRecord::product, device.product)},
+       {"Product Revision", "ProductRevision",
+        fact(TargetFact::kInquiry, &TargetRecord::revision, device.revision)},
        {"Product Serial Number", "ProductSerialNumber",
-        known ? known->shown_serial_number() : device.serial_number}}};
+        fact(serial, &TargetRecord::shown_serial_number, device.serial_number)}}};
   // A target that did not answer discovery told none of that: its state says why.
   if (known && !known->online()) block.rows.push_back(StateRow(*known));
   return block;

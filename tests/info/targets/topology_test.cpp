@@ -92,6 +92,50 @@ TEST(Topology, AnAdapterThatCouldNotBeOpenedIsNamed) {
       << xml;
 }
 
+// Each fact of a target is shown as discovery read it, or is the target's state, or is Unknown:
+// a target that did not answer its ready check is offline, which its facts show and which fails
+// nothing; one whose inquiry could not be read shows Unknown, which names the read and fails.
+TEST(Topology, ATargetShowsItsStateOrUnknownInPlaceOfFactsThatWereNotRead) {
+  const auto block = [](const std::string& port_name, const std::string& facts) {
+    return "\tPort Name              : " + port_name + "\n\tVendor Id              : " + facts +
+           "\n\tProduct Id             : " + facts + "\n\tProduct Revision       : " + facts + "\n";
+  };
+  const struct {
+    const char* machine;
+    const char* fault;
+    std::string port_name;
+    std::string serial;
+    const char* facts;
+    int result;
+  } kCases[] = {
+      {"offline", "", "50:00:00:00:00:00:00:d1", "Offline", "Offline", 0},
+      // The last port that sees a target tells its facts.
+      {"lab", "ZDSendScsiPassThruFC port=3 nth=1 status=0x20000070", "50:06:01:68:b0:00:00:01",
+       "Offline", "Offline", 0},
+      {"lab", "ZDSendScsiInquiryCmdFC port=3 nth=1 status=0x20000070", "50:06:01:68:b0:00:00:01",
+       "HLD4200001", "Unknown", 9},
+  };
+  for (const auto& each : kCases) {
+    UseMachine(each.machine);
+    RunHost("-p 0 bind all");  // as a user of the offline machine would
+    for (const char* line : {"-tp", "-tp all"}) {
+      const Outcome text = RunHostFaulted(line, each.fault);
+      EXPECT_EQ(text.result, each.result) << line << text;
+      EXPECT_TRUE(text.Says(block(each.port_name, each.facts) +
+                            "\tProduct Serial Number  : " + each.serial + "\n"))
+          << line << text;
+      const Outcome xml = RunHostFaulted(line + std::string(" -x"), each.fault);
+      EXPECT_EQ(xml.result, each.result) << line << xml;
+      const std::string attached = "//AttachedPort/Target[@PortName='" + each.port_name + "']";
+      for (const char* attribute : {"VendorId", "ProductId", "ProductRevision"}) {
+        EXPECT_EQ(XPath(xml.out, attached + "/@" + attribute), each.facts) << attribute << xml;
+      }
+      EXPECT_EQ(XPath(xml.out, attached + "/@ProductSerialNumber"), each.serial) << xml;
+      EXPECT_EQ(XPath(xml.out, "normalize-space(/Corvane/Status)"), each.result ? "1" : "0");
+    }
+  }
+}
+
 TEST(Topology, AdapterElementsCloseOnceWhateverTheirPorts) {
   const InterConnectPort adapter_port{.port_name = {0x21, 0, 0, 0xE0, 0x8B, 0, 0, 1}};
   AddElementToInterConnectElementList({.type = kElementAdapter});
