@@ -12,7 +12,7 @@ inline constexpr char kUnknown[] = "Unknown";
 
 struct UnreadRead {
   std::optional<uint32_t> instance;  // none for a read of the host's own
-  std::string read;
+  std::string read;                  // empty for the port's adapter as a whole
   bool operator==(const UnreadRead&) const = default;
 };
 
@@ -37,6 +37,10 @@ std::optional<std::string> MessageFrom(size_t first) {
   for (size_t index = first; index < unread.reads.size(); ++index) {
     const UnreadRead& entry = unread.reads[index];
     if (!message.empty()) message += ' ';
+    if (entry.read.empty()) {
+      message += PortUnreadMessage(*entry.instance);
+      continue;
+    }
     message += "Unable to read " + entry.read;
     if (entry.instance) message += " of HBA " + std::to_string(*entry.instance);
     message += '!';
@@ -54,6 +58,12 @@ std::string ReadOrUnknown(uint32_t instance, std::string_view read,
 }
 
 void NoteUnread(uint32_t instance, std::string_view read) { Note(instance, read); }
+
+void NotePortUnread(uint32_t instance) { Note(instance, ""); }
+
+std::string PortUnreadMessage(uint32_t instance) {
+  return "Unable to query adapter information (HBA " + std::to_string(instance) + ")!";
+}
 
 std::string ReadOrUnknown(std::string_view read, const std::optional<std::string>& value) {
   if (value) return *value;

@@ -16,6 +16,11 @@ std::string ReadOrUnknown(uint32_t instance, std::string_view read,
                           const std::optional<std::string>& value);
 // Notes a read of the port that failed and whose value the report shows as Unknown or leaves out.
 void NoteUnread(uint32_t instance, std::string_view read);
+// Notes that reads of the port's adapter failed whose report names no read of its own: its words
+// are PortUnreadMessage's.
+void NotePortUnread(uint32_t instance);
+// "Unable to query adapter information (HBA 0)!": what reports say of a port whose reads failed.
+std::string PortUnreadMessage(uint32_t instance);
 // The same for a read of the host's own, such as the ZDM API version, which no port has.
 std::string ReadOrUnknown(std::string_view read, const std::optional<std::string>& value);
 

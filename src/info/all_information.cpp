@@ -1,6 +1,7 @@
 #include "info/all_information.h"
 
 #include "adapter/flash_status.h"
+#include "command/unread_reads.h"
 #include "diag/monitors/congestion_profile.h"
 #include "diag/monitors/monitor_status.h"
 #include "diag/transceiver/reports.h"
@@ -173,6 +174,10 @@ int ReportNamedPort(DeviceRecord* port) {
 
 }  // namespace
 
+void SectionReads::End(const DeviceRecord& port) const {
+  if (unread && !named) NotePortUnread(port.instance);
+}
+
 void SectionReads::TakeTransceiver(int result) { unread |= result == kSfpReadFailed; }
 
 void SectionReads::TakeFlashVersions(int result) {
@@ -227,8 +232,8 @@ int AllInfoForThisOneDevice(DeviceRecord& port) {
   if (isFCoECNA(port)) PrintConvergedSection(port, reads);
   PrintCongestionSections(port, reads);
   vumoPrint("Elapsed Time: %ld seconds...", CurrentTime() - start);
-  if (reads.unread && !reads.named) return Report(PortUnread(port));
-  return reads.unread || reads.named ? kDeviceCallFailed : kOk;
+  reads.End(port);
+  return reads.named ? kDeviceCallFailed : kOk;
 }
 
 void AllInfoForThisFCoEDevice(const DeviceRecord& engine) {

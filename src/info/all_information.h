@@ -32,9 +32,13 @@ inline constexpr PortWalk kAllInfoWalk = {.filter = IsNotFcoeFunction,
 
 // What the sections of a port's block found: a read of the adapter that failed, and whether the
 // section named the port itself. A state, such as a transceiver that cannot be asked, is neither.
+// No ledger of its own: a block that named nothing notes its failure on the ledger of unread
+// reads (End), whose words the end of the listing says and fails for.
 struct SectionReads {
   bool unread = false;
   bool named = false;
+  // Notes the port as unread when a section's read failed and none named the port.
+  void End(const DeviceRecord& port) const;
   void TakeTransceiver(int result);
   // A region that the layout lacks is the flash report's own failure, and no read that failed.
   void TakeFlashVersions(int result);
@@ -44,7 +48,8 @@ struct SectionReads {
   void TakeXmlVpd(int result);
 };
 
-// The block of one port: kDeviceCallFailed when a section's read failed, after naming the port.
+// The block of one port: kDeviceCallFailed when a section named the port for its failure; a read
+// that failed in silence is noted (SectionReads::End).
 int AllInfoForThisOneDevice(DeviceRecord& port);
 // The same in XML, where the sections' statuses are gathered: the messages of the failed ones, and
 // the port's name, go to `failures`.

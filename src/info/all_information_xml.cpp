@@ -186,8 +186,8 @@ int XML_EmitAllInfoForThisOneDevice(DeviceRecord& port, PortFailures& failures) 
   }
   if (!reads.unread && !reads.named) return kOk;
   if (!gathered_failures.empty()) failures.Add(gathered_failures);
-  if (!reads.named) failures.Add(PortUnread(port));
-  return kDeviceCallFailed;
+  reads.End(port);
+  return reads.named ? kDeviceCallFailed : kOk;
 }
 
 }  // namespace kavu

@@ -16,7 +16,9 @@ inline constexpr char kFamilyVersionLabel[] = "Family Firmware Version";
 struct ImageVersions {
   std::optional<Version3> multiboot;
   std::optional<Version3> family;
-  bool unread = false;  // the adapter holds them, but their read failed
+  // The adapter holds them, but their read failed. No second ledger: the report fails at once for
+  // it in the words of the components' read (ComponentVersionsUnread), and shows no version then.
+  bool unread = false;
 };
 ImageVersions ReadImageVersions(const DeviceRecord& port);
 // A line for each version that was read; "N/A" for one that is zero.

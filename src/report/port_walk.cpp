@@ -129,7 +129,7 @@ Outcome NamingPort(const DeviceRecord& port, Outcome outcome) {
 }
 
 Outcome PortUnread(const DeviceRecord& port) {
-  return Failure(kDeviceCallFailed, "Unable to query adapter information (HBA %u)!", port.instance);
+  return Failure(kDeviceCallFailed, "%s", PortUnreadMessage(port.instance).c_str());
 }
 
 bool KindUnread(const DeviceRecord& port) { return !port.opened || !port.chip_property_read; }

@@ -188,7 +188,8 @@ struct WalkResult {
   unsigned visited = 0;
   unsigned succeeded = 0;  // visits that returned 0
   // Of a report's walk: the result with which it named the ports that it could not read, which
-  // it did not visit.
+  // it did not visit. No second ledger: the walk told each such port as it met it, and this only
+  // carries that end to a caller that frames the walk.
   std::optional<int> unread;
   // Of a report's walk inside an open document: the messages of the statuses that the ports would
   // have written, which the document's one status carries. With `keeps_statuses`, only the walk's
