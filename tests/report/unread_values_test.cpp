@@ -46,6 +46,11 @@ const UnreadCase kCases[] = {
     {"lab", nullptr, "-scm 0 --stats AP 1",
      "ZDGetHbaDevicePortProperty port=0 nth=5 status=0x20000075", "HBA Status : Online (FEC)",
      "HBA Status : Unknown", kPortStateUnread, 9},
+    // A state that the monitor's gate could not read is no link that is down.
+    {"lab", nullptr, "-scm 0 --tgtstats AP 1",
+     "ZDGetHbaDevicePortProperty port=0 nth=5 status=0x20000075", "Congestion Mitigation",
+     "Unable to query adapter information (HBA 0)!", "Unable to query adapter information (HBA 0)!",
+     9},
     // A failed read of the flags is no fabric that rejected the registration.
     {"lab", nullptr, "-i 0", "ZDGetHbaDevicePortProperty nth=14 status=0x20000075",
      "Fabric Connection Flags        : RDF Completed", "Fabric Connection Flags        : Unknown",

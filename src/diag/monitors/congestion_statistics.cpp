@@ -150,7 +150,10 @@ int CheckEnabled(DeviceRecord& port) {
 }
 
 int CheckTargets(DeviceRecord& port) {
-  if (GetHBADevicePortStatus(port) != zdm::kPortOnline) {
+  // A state that could not be read is no link that is down.
+  const std::optional<int> state = ReadHBADevicePortStatus(port);
+  if (!state) return Report(PortUnread(port));
+  if (*state != zdm::kPortOnline) {
     return ReportFailure(kNoCongestionTargets,
                          "Command aborted. HBA %u (%s) link is currently down", port.instance,
                          port.model().c_str());
