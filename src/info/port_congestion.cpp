@@ -161,20 +161,29 @@ struct FeatureState {
   const char* text;
 };
 
+// The setting of the port property that this read gave, or Unknown, noted, when it failed: the
+// record's earlier property is not the setting now.
+FeatureState PropertySetting(const DeviceRecord& port, bool read, const char* setting) {
+  if (read) return {kOk, setting};
+  NoteUnread(port.instance, kPortStateRead);
+  return {kOk, kUnknown};
+}
+
 FeatureState ReadIoThrottling(DeviceRecord& port) {
   if (!CheckFeatureSupport(port, Feature::kIoThrottling)) {
     return {kCongestionFeatureOff, kNotAvailable};
   }
-  RefreshPortProperty(port);
+  const bool read = RefreshPortProperty(port) == zdm::kOk;
   if (!CoreIsDriverWithIOThrottlingSupport(port)) return {kCongestionFeatureOff, "None"};
-  return {kOk, IoThrottlingText(port.DevicePortProperty.io_throttling)};
+  return PropertySetting(port, read, IoThrottlingText(port.DevicePortProperty.io_throttling));
 }
 
 FeatureState ReadVirtualLane(DeviceRecord& port) {
   if (CheckFeatureSupport(port, Feature::kVirtualLanes)) {
-    RefreshPortProperty(port);
+    const bool read = RefreshPortProperty(port) == zdm::kOk;
     if (CoreIsDriverWithVirtualLaneSupport(port)) {
-      return {kOk, VirtualLaneText(port.DevicePortProperty.virtual_lane_mode)};
+      return PropertySetting(port, read,
+                             VirtualLaneText(port.DevicePortProperty.virtual_lane_mode));
     }
   }
   return {kCongestionFeatureOff, kNotAvailable};

@@ -46,6 +46,13 @@ const UnreadCase kCases[] = {
     {"lab", nullptr, "-scm 0 --stats AP 1",
      "ZDGetHbaDevicePortProperty port=0 nth=5 status=0x20000075", "HBA Status : Online (FEC)",
      "HBA Status : Unknown", kPortStateUnread, 9},
+    // The settings that the congestion status reads from the port property afresh.
+    {"lab", nullptr, "-scm 0 --hba", "ZDGetHbaDevicePortProperty port=0 nth=7 status=0x20000075",
+     "I/O Throttling                 : None", "I/O Throttling                 : Unknown",
+     kPortStateUnread, 9},
+    {"lab", nullptr, "-scm 0 --hba", "ZDGetHbaDevicePortProperty port=0 nth=8 status=0x20000075",
+     "Virtual Lane                   : Disabled", "Virtual Lane                   : Unknown",
+     kPortStateUnread, 9},
     // A state that the monitor's gate could not read is no link that is down.
     {"lab", nullptr, "-scm 0 --tgtstats AP 1",
      "ZDGetHbaDevicePortProperty port=0 nth=5 status=0x20000075", "Congestion Mitigation",
