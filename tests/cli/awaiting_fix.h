@@ -15,7 +15,6 @@ namespace kavu::test {
 inline constexpr char kReadyCheckCall[] = "ZDSendScsiPassThruFC";
 
 // The areas of the findings, and the reasons that several findings share.
-inline constexpr char kExports[] = "the exports over all ports";
 inline constexpr char kFactoryRuns[] = "the factory's runs over all adapters";
 inline constexpr char kLeftUnnamed[] =
     "nothing is written while a port could not be opened, but the ports left for it are not named "

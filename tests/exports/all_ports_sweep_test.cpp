@@ -1,11 +1,15 @@
-// Every export over all ports, called as a host calls it once the library has started, with each
-// port in turn unopened, its reads failing or its writes refused: it names the port, fails, and
-// writes nothing to a port that could not be opened nor to that port's card through another.
+// Every export over all ports, called as a host calls it once the library has started, on every
+// machine where it acts, with each port in turn unopened, its reads failing or its writes refused:
+// it names the port, fails, and writes nothing to a port that could not be opened nor to that
+// port's card through another. The host calls them from its menus, whose output is never XML: the
+// XML forms of these reports and changes are those of their command lines, which the sweep over
+// several items runs under -x.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -35,6 +39,8 @@ const Machine kTemplateCards = {
 const Machine kTwoZolts = {
     R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})",
     {{0, 1}, {2, 3}}};
+const Machine kLegacy = {"legacy", {{0, 1}, {2}, {3}, {4}, {5}}};
+const Machine kConverged = {"converged", {{0}, {1}, {2}, {3}, {4, 5}}};
 const Machine kTwoFennos = {
     R"({"cards": [{"device": "0x2261", "ports": 2}, {"device": "0x2261", "ports": 2}]})",
     {{0, 1}, {2, 3}}};
@@ -55,7 +61,6 @@ constexpr char kFailed[] = "status=0x20000070";
 constexpr char kCardWrite[] = "ZDUpdateOptionRom";
 
 void SavedParameters() { RunHost("-r 0 save port0.dat"); }
-void SavedRegion() { RunHost("-vfaboem 0 --rfd 0xBA board.bin"); }
 void BoundTargets() { RunHost("-p all bind all"); }
 void ZoltImage() { WriteBytes("new.bin", BuildImage("zolt")); }
 // The wizard's image, newer than the cards' and named by the flash control file.
@@ -110,12 +115,13 @@ const ExportCall kExportCalls[] = {
      KAVU_SetFCTargetLinkSpeedAllTargetsAllHBAs},
     {"KAVU_UnbindAllTargetsAllHBAs", &kLab, [] { return KAVU_UnbindAllTargetsAllHBAs(0); },
      BoundTargets},
-    {"KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile", &kTwoZolts,
+    // Of the regions, it writes the tables that have a file format: the preload's, here.
+    {"KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile", &kTwoFennos,
      [] {
-       return KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile(zdm::region::kFcBoardConfig,
-                                                                "board.bin");
+       return KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile(zdm::region::kFirmwarePreload,
+                                                                "x1077x0299/X27FWA.dat");
      },
-     SavedRegion},
+     FennoPayloads},
     {"KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs", &kTwoFennos,
      [] { return KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs("X27FBC.dat", kFennoFamily); },
      FennoPayloads},
@@ -132,6 +138,59 @@ const ExportCall kExportCalls[] = {
     {"KAVU_XML_EmitAllHBAsVPDData", &kLab, KAVU_XML_EmitAllHBAsVPDData},
 };
 
+// The exports that change what the adapters hold; the others report, or save a file.
+const std::set<std::string> kWriters = {
+    "KAVU_AutoConfigureTargetPersistentBindingAllHBAs",
+    "KAVU_DoRawNVRAMUpdateAll",
+    "KAVU_LoadHBAParametersFromTemplateFileAllHBAs",
+    "KAVU_RestoreNVRAMDefaultAllHBAs",
+    "KAVU_SetFCTargetLinkSpeedAllTargetsAllHBAs",
+    "KAVU_UnbindAllTargetsAllHBAs",
+    "KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile",
+    "KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs",
+    "KAVU_UpdateFWPreloadTableFromFileToAllHBAs",
+    "KAVU_UpdateFlashWizardAllHBAs",
+    "KAVU_UpdateOptionROMAllHBAs",
+    "KAVU_UpdatePEPBoardConfigFromFileToAllHBAs",
+};
+
+// Of the writers, those that change the driver's binding store, which no device call names.
+const std::set<std::string> kStoreWriters = {"KAVU_AutoConfigureTargetPersistentBindingAllHBAs",
+                                             "KAVU_UnbindAllTargetsAllHBAs"};
+
+// The other machines on which an export acts, and on which the sweep calls it too.
+const std::map<std::string, std::vector<const Machine*>> kAlsoOn = {
+    {"KAVU_AutoConfigureTargetPersistentBindingAllHBAs", {&kLegacy, &kConverged}},
+    {"KAVU_DisplayAllHBAGeneralInfo",
+     {&kLegacy, &kConverged, &kTwoZolts, &kTwoFennos, &kTemplateCards}},
+    {"KAVU_DisplayAllHBAParamsInfo",
+     {&kLegacy, &kConverged, &kTwoZolts, &kTwoFennos, &kTemplateCards}},
+    {"KAVU_DisplayAllHBATargetInfo", {&kLegacy, &kConverged}},
+    {"KAVU_DisplayAllInformation",
+     {&kLegacy, &kConverged, &kTwoZolts, &kTwoFennos, &kTemplateCards}},
+    {"KAVU_DisplayDMIDetailsAllHBAs", {&kConverged, &kTwoZolts, &kTwoFennos, &kTemplateCards}},
+    {"KAVU_DisplayDMIGenAllHBAs", {&kConverged, &kTwoZolts, &kTwoFennos, &kTemplateCards}},
+    {"KAVU_DoRawNVRAMUpdateAll", {&kLab, &kLegacy, &kConverged, &kTwoFennos, &kTemplateCards}},
+    {"KAVU_GetAllHBAsVPDData", {&kLegacy, &kConverged, &kTwoZolts, &kTwoFennos, &kTemplateCards}},
+    {"KAVU_LoadHBAParametersFromTemplateFileAllHBAs", {&kLab}},
+    {"KAVU_RestoreNVRAMDefaultAllHBAs",
+     {&kLab, &kLegacy, &kConverged, &kTwoFennos, &kTemplateCards}},
+    {"KAVU_SaveAllHBAsNVRAMToFile", {&kLab, &kLegacy, &kConverged, &kTwoFennos, &kTemplateCards}},
+    {"KAVU_SetFCTargetLinkSpeedAllTargetsAllHBAs", {&kConverged}},
+    {"KAVU_UnbindAllTargetsAllHBAs", {&kLegacy, &kConverged}},
+    {"KAVU_UpdateAllHBAsWithSpecificFlashRegionFromFile", {&kLab}},
+    {"KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs", {&kLab}},
+    {"KAVU_UpdateFlashWizardAllHBAs", {&kLab}},
+    {"KAVU_ViewAllAdaptersAllBootDevices",
+     {&kLab, &kLegacy, &kConverged, &kTwoFennos, &kTemplateCards}},
+    {"KAVU_XML_EmitAllHBAsVPDData",
+     {&kLegacy, &kConverged, &kTwoZolts, &kTwoFennos, &kTemplateCards}},
+};
+
+// The machines of the sweep. An export is swept on each of them where its clean call acts.
+const Machine* const kEveryMachine[] = {&kLab,      &kLegacy,    &kConverged,
+                                        &kTwoZolts, &kTwoFennos, &kTemplateCards};
+
 // Each export over all ports that the header declares has a call here.
 TEST(EveryExportOverAllPorts, IsCalledByTheSweep) {
   std::set<std::string> called;
@@ -142,6 +201,8 @@ TEST(EveryExportOverAllPorts, IsCalledByTheSweep) {
   for (const std::string& name : ExportsOverAllPorts()) {
     EXPECT_TRUE(called.contains(name)) << name << " walks all ports, but the sweep calls it not";
   }
+  for (const std::string& writer : kWriters) EXPECT_TRUE(called.contains(writer)) << writer;
+  for (const auto& [name, machines] : kAlsoOn) EXPECT_TRUE(called.contains(name)) << name;
 }
 
 // How a port fails: unopened from the start, or, once the library has started, each of its reads
@@ -190,10 +251,11 @@ bool Names(const std::string& text, uint32_t port) {
   return false;
 }
 
-// Calls the export once the library has started on its machine, with `faults` set before the start
-// or after it.
-Outcome Called(const ExportCall& swept, const std::string& at_start, const std::string& after) {
-  UseMachine(swept.machine->name);
+// Calls the export once the library has started on `machine`, its own unless another, with
+// `faults` set before the start or after it.
+Outcome Called(const ExportCall& swept, const std::string& at_start, const std::string& after,
+               const Machine* machine = nullptr) {
+  UseMachine((machine ? machine : swept.machine)->name);
   if (swept.prepare) swept.prepare();
   InjectFault(at_start);
   StartMenus();
@@ -204,36 +266,111 @@ Outcome Called(const ExportCall& swept, const std::string& at_start, const std::
   return run;
 }
 
+// The machines on which an export is swept: its own first.
+std::vector<const Machine*> SweptOn(const ExportCall& swept) {
+  std::vector<const Machine*> machines = {swept.machine};
+  if (const auto also = kAlsoOn.find(swept.name); also != kAlsoOn.end()) {
+    machines.insert(machines.end(), also->second.begin(), also->second.end());
+  }
+  return machines;
+}
+
+// Whether a call wrote anything to an adapter.
+bool WroteAdapters(const std::vector<std::string>& calls) {
+  return std::ranges::any_of(calls, [](const std::string& call) { return Writes(CallName(call)); });
+}
+
 class EveryExportCall : public testing::TestWithParam<ExportCall> {};
 
 INSTANTIATE_TEST_SUITE_P(OverAllPorts, EveryExportCall, testing::ValuesIn(kExportCalls),
                          [](const auto& info) { return std::string(info.param.name + 5); });
 
-// Its clean call acts: it ends 0, or 201 for a change that takes effect after a reboot.
+// Its clean call acts: it ends 0, or 201 for a change that takes effect after a reboot, and a
+// writer writes.
 TEST_P(EveryExportCall, ActsOnItsMachine) {
   const Outcome run = Called(GetParam(), "", "");
   EXPECT_TRUE(run.result == 0 || run.result == 201) << run;
   const std::string rule = UntruthfulEnd(run) + UnsaidEnd(run);
   EXPECT_EQ(rule, "") << run;
+  const std::string name = GetParam().name;
+  if (!kStoreWriters.contains(name)) {
+    EXPECT_EQ(WroteAdapters(DeviceCalls()), kWriters.contains(name))
+        << (kWriters.contains(name) ? "wrote nothing" : "wrote, though no writer") << "\n"
+        << run;
+  }
+}
+
+// An export on a machine of the sweep other than its own, and whether the sweep calls it there.
+struct Elsewhere {
+  const ExportCall* swept;
+  const Machine* machine;
+  bool swept_there;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Elsewhere& elsewhere) {
+  return stream << elsewhere.swept->name << " on " << elsewhere.machine->name;
+}
+
+std::vector<Elsewhere> Elsewheres() {
+  std::vector<Elsewhere> pairs;
+  for (const ExportCall& swept : kExportCalls) {
+    const std::vector<const Machine*> swept_on = SweptOn(swept);
+    for (const Machine* machine : kEveryMachine) {
+      if (machine == swept.machine) continue;
+      pairs.push_back({&swept, machine, std::ranges::find(swept_on, machine) != swept_on.end()});
+    }
+  }
+  return pairs;
+}
+
+class EveryExportOnEveryMachine : public testing::TestWithParam<Elsewhere> {};
+
+INSTANTIATE_TEST_SUITE_P(OverAllPorts, EveryExportOnEveryMachine, testing::ValuesIn(Elsewheres()));
+
+// An export acts on a machine when its clean call there ends 0 (or 201) and, for a writer, writes:
+// it is swept there, and only there. Where it refuses or changes nothing, that is why it is not.
+TEST_P(EveryExportOnEveryMachine, IsSweptWhereItActs) {
+  const auto& [swept, machine, swept_there] = GetParam();
+  Outcome run;
+  try {
+    run = Called(*swept, "", "", machine);
+  } catch (const std::exception& error) {
+    ASSERT_FALSE(swept_there) << "swept there, but what it needs cannot be made there";
+    GTEST_SKIP() << "what it needs cannot be made there: " << error.what();
+  }
+  const bool refused = run.result != 0 && run.result != 201;
+  const bool changes = WroteAdapters(DeviceCalls()) || kStoreWriters.contains(swept->name);
+  const bool acts = !refused && (changes || !kWriters.contains(swept->name));
+  ASSERT_EQ(acts, swept_there) << (acts ? "acts where it is not swept" : "swept where it acts not")
+                               << "\n"
+                               << run;
+  if (!acts) {
+    GTEST_SKIP() << (refused ? "refused, " + std::to_string(run.result) : "changes nothing")
+                 << ", and so not swept there";
+  }
 }
 
 struct FaultedCall {
   const ExportCall* swept;
+  const Machine* machine;
   const PortFault* fault;
   uint32_t port;
 };
 
 std::ostream& operator<<(std::ostream& stream, const FaultedCall& faulted) {
-  return stream << faulted.swept->name << " with port " << faulted.port << " "
-                << faulted.fault->name;
+  stream << faulted.swept->name;
+  if (faulted.machine != faulted.swept->machine) stream << " on " << faulted.machine->name;
+  return stream << " with port " << faulted.port << " " << faulted.fault->name;
 }
 
 std::vector<FaultedCall> FaultedCalls() {
   std::vector<FaultedCall> calls;
   for (const ExportCall& swept : kExportCalls) {
-    for (const PortFault& fault : kPortFaults) {
-      for (const std::vector<uint32_t>& card : swept.machine->cards) {
-        for (uint32_t port : card) calls.push_back({&swept, &fault, port});
+    for (const Machine* machine : SweptOn(swept)) {
+      for (const PortFault& fault : kPortFaults) {
+        for (const std::vector<uint32_t>& card : machine->cards) {
+          for (uint32_t port : card) calls.push_back({&swept, machine, &fault, port});
+        }
       }
     }
   }
@@ -297,14 +434,15 @@ INSTANTIATE_TEST_SUITE_P(OverAllPorts, EveryExportWithAPortFailing,
 // The port is named ("HBA 1", "HBA instance 1"), the call fails and says so truthfully, and a port
 // that could not be opened, and its card, are written through no port.
 TEST_P(EveryExportWithAPortFailing, NamesThePortAndFails) {
-  const auto& [swept, fault, port] = GetParam();
+  const auto& [swept, machine, fault, port] = GetParam();
   const std::string rules = Rules(*fault, port);
-  const Outcome run = Called(*swept, fault->at_start ? rules : "", fault->at_start ? "" : rules);
+  const Outcome run =
+      Called(*swept, fault->at_start ? rules : "", fault->at_start ? "" : rules, machine);
   const std::vector<std::string> calls = DeviceCalls();
   if (!fault->at_start && FailedCalls(calls, port).empty()) {
     GTEST_SKIP() << "makes no such call on port " << port;
   }
-  const std::string rule = BrokenRule(run, calls, *swept->machine, port, fault->at_start);
+  const std::string rule = BrokenRule(run, calls, *machine, port, fault->at_start);
   std::vector<Finding> findings;
   if (!rule.empty()) findings.push_back({swept->name, rules, rule, run});
   ReportFindings(findings, kAwaitingFix);
