@@ -39,6 +39,18 @@ const UnreadCase kCases[] = {
     // The header's own read of the link.
     {"lab", nullptr, "-c 0", "ZDGetHbaDevicePortProperty nth=13 status=0x20000075",
      "Link: Online (FEC)", "Link: Unknown", kPortStateUnread, 9},
+    {"lab", nullptr, "-c 3", "ZDGetHbaDevicePortProperty nth=13 status=0x20000075", "Link: Online",
+     "Link: Unknown", "Unable to read the port state of HBA 3!", 9},
+    {"lab", nullptr, "-mbiv 0 --info", "ZDGetHbaDevicePortProperty nth=13 status=0x20000075",
+     "Link: Online (FEC)", "Link: Unknown", kPortStateUnread, 9},
+    {"lab", nullptr, "-e 0 view", "ZDGetHbaDevicePortProperty nth=13 status=0x20000075",
+     "Link: Online (FEC)", "Link: Unknown", kPortStateUnread, 9},
+    {"lab", nullptr, "-scm 0 --config", "ZDGetHbaDevicePortProperty nth=13 status=0x20000075",
+     "HBA Status                     : Online (FEC)", "HBA Status                     : Unknown",
+     kPortStateUnread, 9},
+    {"converged", nullptr, "-cna 2 --fcf --info",
+     "ZDGetHbaDevicePortProperty nth=21 status=0x20000075", "Link: Online", "Link: Unknown",
+     "Unable to read the port state of HBA 2!", 9},
     // The report's own read of the port property, whose rows are not the record's earlier ones.
     {"lab", nullptr, "-i 0", "ZDGetHbaDevicePortProperty port=0 nth=4 status=0x20000075",
      "Actual Data Rate               : 64 Gbps", "Actual Data Rate               : Unknown",
