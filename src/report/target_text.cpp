@@ -16,6 +16,12 @@ Outcome NoTargetsOn(const DeviceRecord& port, int result) {
   return Failure(result, "No fabric attached devices on selected HBA %u!", port.instance);
 }
 
+Outcome NoTargetsState(const DeviceRecord& port) {
+  Outcome state = NoTargetsOn(port, kOk);
+  state.failed = false;
+  return state;
+}
+
 const char* TargetStateText(const TargetRecord& target) {
   if (target.online()) return "Online";
   return target.unconfigured() ? "Unconfigured" : "Offline";

@@ -21,6 +21,9 @@ inline constexpr size_t kBlockRuleWidth = 60;
 
 // "No fabric attached devices on selected HBA %u!"
 Outcome NoTargetsOn(const DeviceRecord& port, int result = kTargetNotFound);
+// The same as a report of the port's targets or LUNs says it: a port that sees no target (its link
+// down, not online, or an empty fabric) is in a state, which fails nothing.
+Outcome NoTargetsState(const DeviceRecord& port);
 // "Online", or the state of a target that is not: "Unconfigured" or "Offline".
 const char* TargetStateText(const TargetRecord& target);
 // In a target's element of the XML reports of its LUNs, the state that stands in their place, as

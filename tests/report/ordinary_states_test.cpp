@@ -15,6 +15,8 @@ namespace {
 constexpr char kLinkDown[] =
     R"({"base": "lab", "cards": {"0": {"ports": [{}, {"link": {"state": 3}}]}}})";
 constexpr char kNotOnline[] = R"({"base": "lab", "cards": {"1": {"online": false}}})";
+// HBA 3, the last port, not online: a walk whose result is its last port's.
+constexpr char kLastNotOnline[] = R"({"base": "lab", "cards": {"2": {"online": false}}})";
 
 struct StateCase {
   const char* machine;
@@ -29,6 +31,14 @@ TEST(OrdinaryStates, APortWithoutFabricFailsNoCommand) {
       {kNotOnline, "-tp", "Port State               : LinkDown"},
       {kLinkDown, "-q all -targets 8", "No fabric attached devices on selected HBA 1!"},
       {kNotOnline, "-q all -targets 8", "No fabric attached devices on selected HBA 2!"},
+      // The reports of the port's targets and LUNs, on it alone and over all ports.
+      {kLastNotOnline, "-t all", "No fabric attached devices on selected HBA 3!"},
+      {kLastNotOnline, "-q all", "No fabric attached devices on selected HBA 3!"},
+      {kLastNotOnline, "-t 3", "No fabric attached devices on selected HBA 3!"},
+      {kLastNotOnline, "-q 3", "No fabric attached devices on selected HBA 3!"},
+      {kLastNotOnline, "-l 3", "No fabric attached devices on selected HBA 3!"},
+      {kLastNotOnline, "-l 21:00:00:24:ff:00:03:00",
+       "LUN(s) not available or offline (HBA WWPN=21:00:00:24:ff:00:03:00)!"},
   };
   for (const auto& [machine, line, shows] : cases) {
     UseMachine(machine);

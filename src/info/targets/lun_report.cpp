@@ -97,15 +97,15 @@ int ReportOneLun(const DeviceRecord* port, const Name& name, uint16_t lun_id) {
 int DisplaySingleHBAAllLunsByWWPN(const Wwn& wwpn) {
   DeviceRecord* const port = FindPortOrReport(wwpn);
   if (port == nullptr) return kAdapterNotFound;
-  return ReportLunsOfPort(*port,
-                          Failure(kLunNotFound, "LUN(s) not available or offline (HBA WWPN=%s)!",
-                                  ColonHex(wwpn).c_str()));
+  // A port that sees no target is in a state, which fails nothing.
+  return ReportLunsOfPort(*port, Success(kOk, "LUN(s) not available or offline (HBA WWPN=%s)!",
+                                         ColonHex(wwpn).c_str()));
 }
 
 int DisplaySingleHBAAllLunsByDevNum(uint32_t instance) {
   DeviceRecord* const port = FindPortOrReport(instance);
   if (port == nullptr) return kAdapterNotFound;
-  return ReportLunsOfPort(*port, NoTargetsOn(*port, kLunNotFound));
+  return ReportLunsOfPort(*port, NoTargetsState(*port));
 }
 
 // A port that could not be read is named in its place.

@@ -133,7 +133,7 @@ int PrintTargetInformation(DeviceRecord& port, TargetDetail detail) {
   }
   if (port.targets().empty()) {
     // None could be read: the caller says so, which "no devices" would belie.
-    return port.targets().incomplete() ? kOk : Report(NoTargetsOn(port));
+    return port.targets().incomplete() ? kOk : Report(NoTargetsState(port));
   }
 
   ListPager pager;

@@ -248,7 +248,10 @@ TEST(TargetReport, FindsOneTargetEveryWayOrSaysWhyNot) {
   ExpectFailure("-t 0 0a0b0c", 119, "Specified device not found (0a:0b:0c)!");
   UseTargets("");
   ExpectFailure("-t 0 0a0b0c", 119, "No fabric attached devices on selected HBA 0!");
-  EXPECT_EQ(RunHost("-t").result, 119);
+  // A port that sees none is in a state, which fails no report of its targets.
+  const Outcome none = RunHost("-t");
+  EXPECT_EQ(none.result, 0) << none;
+  EXPECT_TRUE(none.HasLine("No fabric attached devices on selected HBA 0!")) << none;
 }
 
 TEST(TargetReport, HostileTextsLeaveEveryDocumentWellFormed) {
