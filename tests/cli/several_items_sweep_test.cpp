@@ -259,7 +259,7 @@ const FormLines kFormLines[] = {
     {Word("int"), {}, "the menus"},
     {{"-kl"}, {}, kRefusesAll},
     {{"-kr"}, {}, kRefusesAll},
-    {Word("-l"), {{"lab", "-l 0", false, nullptr, {}, false, "0"}}},
+    {Word("-l"), {{{"lab", "legacy", "converged"}, "-l 0", false, nullptr, {}, false, "0"}}},
     {Word("-lcb"), {}, "one port's beacon"},
     {{"-ls"}, {}, kRefusesAll},
     {Word("-lunqos"), {}, "one target's LUNs"},
@@ -271,14 +271,15 @@ const FormLines kFormLines[] = {
      {{kTwoZolts, "-n all FR 1024", true},
       {{kTwoZolts, "lab", "converged"}, "-n all default", true},
       {{"lab", "legacy", "converged"}, "-n all FR 1024", true}}},
-    {{"-p", kNone, &S::bViewPersistentBinding}, {{"lab", "-p all view", false, BoundTargets}}},
+    {{"-p", kNone, &S::bViewPersistentBinding},
+     {{{"lab", "legacy", "converged", kTwoZolts}, "-p all view", false, BoundTargets}}},
     {{"-p", kNone, &S::bAutoSetPersistentBinding},
      {{{"lab", "legacy", "converged"}, "-p all bind all", true}}},
     {{"-p", kNone, &S::bRemovePersistentBinding},
      {{{"lab", "legacy", "converged"}, "-p all unbind all", true, BoundTargets}}},
     {Word("-p"), {}, "one port's binding of one target"},
     {Word("-pa"), {}, "one port's alias"},
-    {{"-pc", kPersonalityShow}, {{"converged", "-pc all --info"}}},
+    {{"-pc", kPersonalityShow}, {{{"converged", "lab", "legacy", kTwoZolts}, "-pc all --info"}}},
     {{"-pc", kPersonalityFc}, {{"converged", "-pc all --type fc", true}}},
     {{"-pc", kPersonalityCna}, {{"converged", "-pc all --type cna", true, FcPersonality}}},
     {{"-pcl", kPepConfigUpdate}, {{{kTwoZolts, "lab"}, "-pcl all pep.dat", true, PepTable}}},
@@ -286,13 +287,19 @@ const FormLines kFormLines[] = {
     {Word("-pcl"), {}, "one port's table saved"},
     {Word("-pl"), {}, "one target's LUN names"},
     {Word("-pn"), {}, "one port's serial number"},
-    {{"-q"}, {{"lab", "-q all"}, {"lab", "-q all -targets 8", true}}},
+    // Of converged's chips, the XML form of the link speeds takes only the 0x8001's, and its
+    // clean run ends with the last port's refusal.
+    {{"-q"},
+     {{"lab", "-q all"},
+      {"converged", "-q all", false, nullptr, "its XML form refuses the last port's chip"},
+      {"lab", "-q all -targets 8", true}}},
     {Word("-qos"), {}, "one port's virtual ports, which no branch runs"},
     {{"-r"}, {{kTwoZolts, "-r all port0.dat", true, SavedParameters}}},
     {Word("-rdp"), {}, "one port's diagnostic parameters"},
     {{"-scm", kScmDisable}, {{{kTwoZolts, "lab"}, "-scm 0 --disable --ports", true}}},
     {{"-scm", kScmProfile}, {{{kTwoZolts, "lab"}, "-scm 0 --profile AC 2 --ports", true}}},
-    {{"-scm", kScmMonitor}, {{kTwoZolts, "-scm all --mon --Period 1 --Interval 1"}}},
+    {{"-scm", kScmMonitor},
+     {{{kTwoZolts, "lab", "legacy", "converged"}, "-scm all --mon --Period 1 --Interval 1"}}},
     {{"-scm", kScmCheck}, {}, kRefusesAll},
     {{"-scm", kScmConfig}, {}, kRefusesAll},
     {{"-scm", kScmEnable}, {}, kRefusesAll},
@@ -300,11 +307,12 @@ const FormLines kFormLines[] = {
     {{"-scm", kScmTargetStatistics}, {}, kRefusesAll},
     {{"-scm", kScmPortStatus}, {}, kRefusesAll},
     {{"-scm", kScmClear}, {}, kRefusesAll},
-    {{"-sd", kSerdesParameters}, {{"lab", "-sd all"}}},
+    {{"-sd", kSerdesParameters}, {{{"lab", "legacy", "converged", kTwoZolts}, "-sd all"}}},
     // The chip's firmware, once erased, is not put back (docs/transceivers.md).
     {{"-sfp", kEdcLoad}, {{kTwoEdcCards, "-sfp all --load edc.hex", true, EdcFirmware, {}, true}}},
-    {{"-sfp", kEdcVersion}, {{"lab", "-sfp all --info version"}}},
-    {{"-sfp", kEdcStatus}, {{"lab", "-sfp all --info status"}}},
+    {{"-sfp", kEdcVersion},
+     {{{"lab", "legacy", "converged", kTwoZolts}, "-sfp all --info version"}}},
+    {{"-sfp", kEdcStatus}, {{{"lab", "legacy", "converged", kTwoZolts}, "-sfp all --info status"}}},
     {{"-sfp", kEdcConfig}, {{kTwoEdcCards, "-sfp all --info config", false, EdcModuleRunning}}},
     {{"-sfp", kEdcSave},
      {},
@@ -313,16 +321,18 @@ const FormLines kFormLines[] = {
     {{"-sp", kSerdesTableUpdate},
      {{{kTwoZolts, "lab"}, "-sp all table.dat", true, SavedBoardConfig}}},
     {Word("-sp"), {}, "one port's table saved or shown"},
-    {{"-ss", kSmartSanInfo}, {{"lab", "-ss all --info"}}},
+    {{"-ss", kSmartSanInfo}, {{{"lab", "legacy", "converged", kTwoZolts}, "-ss all --info"}}},
     {{"-ss", kSmartSanEnable},
      {{{kTwoZolts, "lab", "legacy", "converged"}, "-ss all --enable", true}}},
     {{"-ss", kSmartSanDisable},
      {{{kTwoZolts, "lab", "legacy", "converged"}, "-ss all --disable", true, SmartSanOn}}},
-    {{"-t"}, {{"lab", "-t all"}, {"lab", "-t 1", false, nullptr, {}, false, "1"}}},
+    {{"-t"},
+     {{{"lab", "legacy", "converged"}, "-t all"},
+      {{"lab", "legacy", "converged"}, "-t 1", false, nullptr, {}, false, "1"}}},
     {{"-tb"}, {}, kRefusesAll},
     {{"-tm", kTemperatureInfo}, {}, kRefusesAll},
     {{"-tm", kTemperatureMonitor}, {}, kRefusesAll},
-    {{"-tp"}, {{"lab", "-tp all"}}},
+    {{"-tp"}, {{{"lab", "legacy", "converged", kTwoZolts}, "-tp all"}}},
     {{"-tr", kTemperatureInfo}, {}, kRefusesAll},
     {{"-tr", kTemperatureMonitor}, {}, kRefusesAll},
     {Word("-trace"), {}, "one port's trace"},
@@ -332,7 +342,7 @@ const FormLines kFormLines[] = {
     {Word("-v"), {}, "the library's version"},
     {Word("-vp"),
      {{{"lab", "converged", kTwoZolts}, "-vp 0 create auto 2", true, nullptr, {}, false, "0"},
-      {"lab", "-vp 0 list all", false, TwoVirtualPorts, {}, false, "0"},
+      {{"lab", "converged", kTwoZolts}, "-vp 0 list all", false, TwoVirtualPorts, {}, false, "0"},
       {{"lab", "converged", kTwoZolts},
        "-vp 0 delete all",
        true,
@@ -340,7 +350,9 @@ const FormLines kFormLines[] = {
        {},
        false,
        "0"}}},
-    {{"-z"}, {{"lab", "-z all"}, {"lab", "-z 1", false, nullptr, {}, false, "1"}}},
+    {{"-z"},
+     {{{"lab", "legacy", "converged", kTwoZolts}, "-z all"},
+      {{"lab", "legacy", "converged", kTwoZolts}, "-z 1", false, nullptr, {}, false, "1"}}},
     // The factory's words.
     {Factory("--brc", kFactoryRepairBootCode),
      {{{"converged", "lab", kTwoZolts}, "-vfaboem all --brc", true}}},
@@ -600,9 +612,8 @@ TEST_P(EveryLineOverSeveralItems, NamesWhatFailedAndEndsWithIt) {
 // that it is not.
 const char* const kEveryMachine[] = {"lab", "legacy", "converged", kTwoZolts};
 
-// The machines where a line acts but is not swept yet, as the sweep's time allows: the reports
-// on other machines than their first, and the factory's runs on the converged machine's one-port
-// cards, whose families the lines above sweep on two cards of two ports.
+// The machines where a line acts but is not swept, and why; by default, as the sweep's time
+// allows.
 constexpr std::string_view kSweepTime = "not yet swept there, as the sweep's time allows";
 struct NotYetOn {
   std::string_view line;
@@ -613,21 +624,6 @@ const NotYetOn kNotYetSweptOn[] = {
     // The judge takes the last line of a clean run for its closing words, which a damaged run may
     // not print: this one is the refusal of a port that the file does not fit, named by its WWPN.
     {"-r all port0.dat", "lab", "its clean run there ends with another port's refusal"},
-    {"-l 0", {"legacy", "converged"}},
-    {"-p all view", {"legacy", "converged", kTwoZolts}},
-    {"-pc all --info", {"lab", "legacy", kTwoZolts}},
-    {"-q all", "converged"},
-    {"-scm all --mon --Period 1 --Interval 1", {"lab", "legacy", "converged"}},
-    {"-sd all", {"legacy", "converged", kTwoZolts}},
-    {"-sfp all --info status", {"legacy", "converged", kTwoZolts}},
-    {"-sfp all --info version", {"legacy", "converged", kTwoZolts}},
-    {"-ss all --info", {"legacy", "converged", kTwoZolts}},
-    {"-t 1", {"legacy", "converged"}},
-    {"-t all", {"legacy", "converged"}},
-    {"-tp all", {"legacy", "converged", kTwoZolts}},
-    {"-vp 0 list all", {"converged", kTwoZolts}},
-    {"-z 1", {"legacy", "converged", kTwoZolts}},
-    {"-z all", {"legacy", "converged", kTwoZolts}},
 };
 
 bool Names(const Machines& machines, std::string_view machine) {

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -1502,11 +1503,20 @@ bool NamesPort(std::string words, const std::string& port) {
   return false;
 }
 
+// Whether a line is the date and time alone, as the C library's ctime writes it
+// ("Wed Dec 30 02:03:50 2026").
+bool IsDateLine(const std::string& line) {
+  std::tm parts = {};
+  const char* end = strptime(line.c_str(), "%a %b %d %H:%M:%S %Y", &parts);
+  return end != nullptr && *end == '\0';
+}
+
 // A report's words without the lines that tell the time of the run, which differ from run to run.
 std::string WithoutClock(const std::string& out) {
   std::string kept;
   for (const std::string& line : Lines(out)) {
-    if (line.find("Time") == std::string::npos && line.find("Date") == std::string::npos)
+    if (line.find("Time") == std::string::npos && line.find("Date") == std::string::npos &&
+        !IsDateLine(line))
       kept += line + "\n";
   }
   return kept;
