@@ -59,8 +59,9 @@ std::string SerialOf(const DeviceRecord& port, const TargetRecord& target) {
   return TargetFactText(port, target, TargetFact::kSerialNumber, target.serial_number());
 }
 
+// An offline target gave no inquiry: its state stands in its place.
 std::string InquiryFact(const DeviceRecord& port, const TargetRecord& target, std::string fact) {
-  return TargetFactText(port, target, TargetFact::kInquiry, std::move(fact));
+  return ListedTargetFact(port, target, TargetFact::kInquiry, std::move(fact));
 }
 
 std::string RevisionOf(const DeviceRecord& port, const TargetRecord& target) {

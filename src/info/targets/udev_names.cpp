@@ -175,7 +175,7 @@ int PrintNameTable(DeviceRecord& port) {
   for (const TargetRecord& target : port.targets()) {
     if (!ShowsInNameTable(target)) continue;
     const auto fact = [&](const std::string& value) {
-      return TargetFactText(port, target, TargetFact::kInquiry, value);
+      return ListedTargetFact(port, target, TargetFact::kInquiry, value);
     };
     const std::string product =
         ShownText(Trim(Trim(fact(target.vendor())) + ' ' + fact(target.product())));

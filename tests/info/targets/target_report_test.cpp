@@ -96,6 +96,21 @@ TEST(TargetReport, AnOfflineTargetIsShownOfflineAndFailsNothing) {
   EXPECT_THAT(Fields(text, "Status"), ElementsAre("Offline", "Online"));
   EXPECT_THAT(Fields(text, "LUN Count(s)"), ElementsAre("Unknown", "2"));
   EXPECT_FALSE(text.Says("Unable to")) << text;
+  // It gave no inquiry: its state stands where the reports show its vendor, product and revision.
+  for (const char* line : {"-t 0", "-q 0"}) {
+    const Outcome report = RunHost(line);
+    for (const char* label : {"Product Vendor", "Product ID", "Product Revision"}) {
+      EXPECT_EQ(Fields(report, label).at(0), "Offline") << line << label << report;
+    }
+  }
+  const Outcome document = RunHost("-t 0 -x");
+  for (const char* attribute : {"Vendor", "ProductID", "Revision"}) {
+    EXPECT_EQ(
+        XPath(document.out, std::string("string(//Target[WWPN='50:00:00:00:00:00:00:d1']/Info/@") +
+                                attribute + ")"),
+        "Offline")
+        << attribute << document;
+  }
   const Outcome luns = RunHost("-l 0");
   EXPECT_EQ(luns.result, 0) << luns;
   EXPECT_THAT(Fields(luns, "LUN ID"), ElementsAre("0", "5"));
@@ -104,7 +119,7 @@ TEST(TargetReport, AnOfflineTargetIsShownOfflineAndFailsNothing) {
   // Its LUNs' names are not known either: its state stands in their place.
   const Outcome names = RunHost("-pl 0 --info");
   EXPECT_EQ(names.result, 0) << names;
-  EXPECT_TRUE(names.HasLine("                 N/A N/A 50:00:00:00:00:00:00:d1   0     Offline"))
+  EXPECT_TRUE(names.HasLine("         Offline Offline 50:00:00:00:00:00:00:d1   0     Offline"))
       << names;
   EXPECT_THAT(LinesWith(names, "50:00:00:00:00:00:00:d2"), testing::SizeIs(2)) << names;
   const Outcome levels = RunHost("-lunqos 0 --info 50:00:00:00:00:00:00:d1");
