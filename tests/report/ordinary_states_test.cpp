@@ -17,6 +17,8 @@ constexpr char kLinkDown[] =
 constexpr char kNotOnline[] = R"({"base": "lab", "cards": {"1": {"online": false}}})";
 // HBA 3, the last port, not online: a walk whose result is its last port's.
 constexpr char kLastNotOnline[] = R"({"base": "lab", "cards": {"2": {"online": false}}})";
+// HBA 2 online on a fabric where it sees no target.
+constexpr char kSeesNone[] = R"({"base": "lab", "cards": {"1": {"sees": []}}})";
 
 struct StateCase {
   const char* machine;
@@ -39,6 +41,8 @@ TEST(OrdinaryStates, APortWithoutFabricFailsNoCommand) {
       {kLastNotOnline, "-l 3", "No fabric attached devices on selected HBA 3!"},
       {kLastNotOnline, "-l 21:00:00:24:ff:00:03:00",
        "LUN(s) not available or offline (HBA WWPN=21:00:00:24:ff:00:03:00)!"},
+      {kSeesNone, "-t 2", "No fabric attached devices on selected HBA 2!"},
+      {kSeesNone, "-scm 2 --chk", "No fabric attached devices on selected HBA 2!"},
   };
   for (const auto& [machine, line, shows] : cases) {
     UseMachine(machine);

@@ -41,7 +41,7 @@ Outcome CheckPort(DeviceRecord& port) {
                    "Command aborted! Please update existing driver(%s) and try again.",
                    ShownText(port.driver_version()).c_str());
   }
-  return port.targets().empty() ? NoTargetsOn(port) : Outcome{};
+  return Outcome{};
 }
 
 // A first-generation driver keeps no state, only the events.
@@ -68,6 +68,7 @@ std::optional<int> ListTargets(const DeviceRecord& port, bool list) {
 
 int ReportSlowDevices(DeviceRecord& port, bool list) {
   if (const Outcome refusal = CheckPort(port); refusal.failed) return Report(refusal);
+  if (port.targets().empty()) return Report(NoTargetsState(port));
 
   xml::PortDocument document(&port, output.bXmlOutPut ? xml::kWholeDocument : xml::kBodyOnly);
   if (const std::optional<int> result = ListTargets(port, list)) return *result;

@@ -349,10 +349,15 @@ TEST(SlowDevices, SaysWhatIsLacking) {
                  {"device": "0x2261", "congestion": {"fabric_connection_flags": 0}},
                  {"device": "0x2261", "driver": {"attributes": 0}}, {"device": "0x2261"}]})");
   uint32_t instance = 0;
-  for (const int result : {121, 267, 261, 120, 119}) {
+  for (const int result : {121, 267, 261, 120}) {
     DeviceRecord& port = MenuPort(instance++);
     EXPECT_EQ(Capture([&] { return ListAdapterSanCongMgmtSlowDevices(port); }).result, result);
   }
+  // A port that sees no target is in a state, which fails nothing.
+  DeviceRecord& empty = MenuPort(instance);
+  const Outcome none = Capture([&] { return ListAdapterSanCongMgmtSlowDevices(empty); });
+  EXPECT_EQ(none.result, 0) << none;
+  EXPECT_EQ(none.out, "No fabric attached devices on selected HBA 4!\n");
 }
 
 }  // namespace
