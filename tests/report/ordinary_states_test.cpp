@@ -31,6 +31,7 @@ TEST(OrdinaryStates, APortWithoutFabricFailsNoCommand) {
       {kLinkDown, "-tp", "Port State               : LinkDown"},
       {kLinkDown, "-tp all", "Port State               : LinkDown"},
       {kNotOnline, "-tp", "Port State               : LinkDown"},
+      {kNotOnline, "-tp all", "Port State               : LinkDown"},
       {kLinkDown, "-q all -targets 8", "No fabric attached devices on selected HBA 1!"},
       {kNotOnline, "-q all -targets 8", "No fabric attached devices on selected HBA 2!"},
       // The reports of the port's targets and LUNs, on it alone and over all ports.
