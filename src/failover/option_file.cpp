@@ -6,6 +6,7 @@
 #include "failover/store_files.h"
 #include "frame/files.h"
 #include "frame/format.h"
+#include "frame/log.h"
 #include "zdm/status.h"
 
 namespace kavu {
@@ -14,8 +15,13 @@ namespace {
 constexpr StoreFileOptions kOptionFile = {.backup_suffix = kOptionFileBackup, .mode = 0644};
 
 bool cvapi_save_line_to_file(const std::string& path, std::string_view text, FileChanges& changes) {
-  return text.size() <= kMaxOptionText &&
-         ReplaceStoreFile(path, ByteView::OfText(text), changes, kOptionFile);
+  if (text.size() > kMaxOptionText) {
+    // The store is full: the driver reads no more than this, so nothing is written.
+    CoreLogMessage(kLogError, "cvapi_save_line_to_file: %s would hold %zu bytes, more than %zu",
+                   path.c_str(), text.size(), kMaxOptionText);
+    return false;
+  }
+  return ReplaceStoreFile(path, ByteView::OfText(text), changes, kOptionFile);
 }
 
 }  // namespace

@@ -236,24 +236,24 @@ int SaveLinuxDeviceConfiguration(const DeviceRecord& port) {
   if (!exchange.Allocated({live_luns.get(), stored_luns.get(), luns.get()}) ||
       !exchange.Read(*live_luns, FoSource::kLive) ||
       !exchange.Read(live_summary, FoSource::kLive) || !exchange.ReadBindType(by_port_name)) {
-    return -1;
+    return kConfigurationNotSaved;
   }
   // Only the LUNs of a target that is not online need what the store has.
   const auto offline = [](const TargetRecord& target) { return !target.online(); };
   if (AnyOf(port.targets(), offline) && !exchange.Read(*stored_luns, FoSource::kPersistent)) {
-    return -1;
+    return kConfigurationNotSaved;
   }
   // Both lists are complete before either is written.
   if (!CollectLunData(port, *live_luns, *stored_luns, *luns) ||
       !CollectPortSummary(port, by_port_name, live_summary, summary)) {
     exchange.CheckLunWrite(zdm::kBufferTooSmall);
-    return -1;
+    return kConfigurationNotSaved;
   }
   // The two writes are one change: when the second fails, the first is put back.
   StoreUpdateScope update;
   if (!exchange.Write(*luns, FoSource::kPersistent) ||
       !exchange.Write(summary, FoSource::kPersistent)) {
-    return -1;
+    return kConfigurationNotSaved;
   }
   update.Keep();
   return 0;
@@ -266,16 +266,18 @@ int UpdateDeviceConfiguration(const DeviceRecord& port, FoSource destination) {
   FoPortSummaryList summary{};
   if (!exchange.Allocated({luns.get()}) || !UpdateLunData(exchange, port, *luns) ||
       !UpdatePortSummary(exchange, port, summary)) {
-    return -1;
+    return kConfigurationNotSaved;
   }
   StoreUpdateScope update;
-  if (!exchange.Write(*luns, destination) || !exchange.Write(summary, destination)) return -1;
+  if (!exchange.Write(*luns, destination) || !exchange.Write(summary, destination)) {
+    return kConfigurationNotSaved;
+  }
   update.Keep();
   return 0;
 }
 
 int ApplyDeviceConfiguration() {
-  int result = -1;
+  int result = kConfigurationNotSaved;
   // Not a walk: the driver's configuration holds every port; it stops at the first that fails.
   for (const DeviceRecord& port : GetDeviceList()) {
     result = SaveDeviceConfiguration(port);

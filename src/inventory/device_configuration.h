@@ -1,5 +1,5 @@
 // Writing the binding and masking marks of a port's targets and LUNs to the failover driver.
-// Each returns 0 or -1.
+// Each returns 0 or kConfigurationNotSaved.
 #pragma once
 
 #include "failover/failover_api.h"
@@ -7,6 +7,9 @@
 namespace kavu {
 
 struct DeviceRecord;
+
+// What the driver or its store refused, which the caller's family tells in its own result.
+inline constexpr int kConfigurationNotSaved = -1;
 
 // Replaces the port's stored LUN data and port summary.
 int SaveLinuxDeviceConfiguration(const DeviceRecord& port);

@@ -225,15 +225,18 @@ int RestoreNVRAMDefaultAllHBAs() {
                                   any_port = any_failure = true;
                                   return ReportForPort(port, left);
                                 }};
-    WalkNvramPorts(walk, [&](DeviceRecord& port) {
+    const WalkResult walked = WalkNvramPorts(walk, [&](DeviceRecord& port) {
       SetNoRebootRequired(false);
-      if (isVirtualPortHBA(port)) return ReportForPort(port, VirtualPortIgnored(port));
+      if (isVirtualPortHBA(port)) {
+        ReportForPort(port, VirtualPortIgnored(port));
+        return kOk;  // passed over
+      }
       any_port = true;
       const Outcome outcome = Restore(port);
       any_failure |= outcome.failed;
       return ReportForPort(port, WithReboot(outcome, !outcome.failed));
     });
-    if (any_failure) return kNvramRestoreFailed;
+    if (any_failure) return EndChangeOfPorts(walked, kNvramRestoreFailed);
     return any_port ? kOk : kAdapterNotFound;
   });
 }

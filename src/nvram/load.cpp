@@ -48,11 +48,13 @@ struct LoadTally {
   int last_skipped = kOk;
 
   void Add(int result) {
-    if (result == kNvramFileMismatch) return Skip(result);
+    if (Skipped(result)) return Skip(result);
     updated |= result == kOk;
     if (result != kOk) last_failure = result;
   }
   void Skip(int result) { last_skipped = result; }
+  // A port that the file is not for is passed over, and fails nothing.
+  static bool Skipped(int result) { return result == kNvramFileMismatch; }
   int result() const {
     if (last_failure != kOk) return last_failure;
     return updated ? kOk : last_skipped;
@@ -227,17 +229,16 @@ int DoRawNVRAMUpdateAll(const std::string& path) {
                                   tally.Add(result);
                                   return result;
                                 }};
-    WalkNvramPorts(walk, [&](DeviceRecord& port) {
+    const WalkResult walked = WalkNvramPorts(walk, [&](DeviceRecord& port) {
       if (!isAdapterSupported(port)) {
-        const int result = ReportForPort(port, ParameterUpdateUnsupported(port));
-        tally.Skip(result);
-        return result;
+        tally.Skip(ReportForPort(port, ParameterUpdateUnsupported(port)));
+        return kOk;  // passed over
       }
       const int result = ReportForPort(port, LoadNvram(port, path, {}, PortScope::kAll));
       tally.Add(result);
-      return result;
+      return tally.Skipped(result) ? kOk : result;
     });
-    return tally.result();
+    return EndChangeOfPorts(walked, tally.result());
   });
 }
 
@@ -276,7 +277,7 @@ int DoGlobalNVRAMUpdateAll(const std::string& path) {
               return unread.result;
             }};
     const PortWalk walk = {.filter = IsFibreChannelPort, .keeps_statuses = true};
-    WalkReportPorts(
+    const WalkResult walked = WalkReportPorts(
         walk,
         [&](DeviceRecord& port) {
           if (ended || port.chip_type() != kChip2532) return kOk;
@@ -287,10 +288,10 @@ int DoGlobalNVRAMUpdateAll(const std::string& path) {
           const int result = ReportForPort(port, LoadGlobalNvramOfListedPort(port, path));
           if (result == kRegionUnreadable || result == kNoMemory) return *(ended = result);
           tally.Add(result);
-          return result;
+          return LoadTally::Skipped(result) ? kOk : result;
         },
         card);
-    return ended ? *ended : tally.result();
+    return EndChangeOfPorts(walked, ended ? *ended : tally.result());
   });
 }
 

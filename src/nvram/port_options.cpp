@@ -93,6 +93,7 @@ PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports
   const bool summarized = all_ports && output.bXmlOutPut;
   PortsChanged changed;
   PortFailures failures;
+  WalkResult ends;  // the ports that failed, which the text names last
   const auto tell = [&](const Outcome& outcome) {
     if (!summarized) Report(outcome);
     failures.Add(outcome);
@@ -104,6 +105,7 @@ PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports
   CardGuard card(tell);
   for (DeviceRecord* each : ChosenPorts(port, all_ports, filter)) {
     if (const DeviceRecord* unread = all_ports ? card.Blocks(*each) : nullptr) {
+      AddFailedPort(ends, each->instance);
       if (unread != each) tell(ParameterUpdateFailed(*each, kNvramWriteFailed));
       changed.last_failure = kDeviceCallFailed;  // as that of the port that could not be read
       changed.failed = true;
@@ -122,7 +124,10 @@ PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports
     if (outcome.result != kOk) changed.last_failure = outcome.result;
     changed.failed |= outcome.failed;
     changed.reboot |= outcome.reboot;
+    if (outcome.failed) AddFailedPort(ends, each->instance);
+    if (!outcome.failed) ++ends.succeeded;
   }
+  if (changed.failed && all_ports) EndChangeOfPorts(ends, kNvramWriteFailed);
   if (summarized) {
     Report(changed.failed ? Failure(kNvramWriteFailed, "%s",
                                     failures.After("Unable to update config of all ports!").c_str())

@@ -79,7 +79,7 @@ int SetAllAdapterNVRAM(NvramSet which) {
                                       &port, xml::AdapterStyle::kTabbed, output.bXmlOutPut);
                                   return say(left);
                                 }};
-    WalkNvramPorts(walk, [&](DeviceRecord& port) {
+    const WalkResult walked = WalkNvramPorts(walk, [&](DeviceRecord& port) {
       const xml::AdapterElement adapter(&port, xml::AdapterStyle::kTabbed, output.bXmlOutPut);
       ParameterChange change;
       std::string refused;  // the words of a refusal, which its check said itself
@@ -112,7 +112,7 @@ int SetAllAdapterNVRAM(NvramSet which) {
       document.Fail(failures.After(
           Format("Unable to update all HBA ports (%d out of %d)!", updated, supported)));
     }
-    return result;
+    return EndChangeOfPorts(walked, result);
   });
 }
 

@@ -273,13 +273,14 @@ int LoadHBAParametersFromTemplateFileAllHBAs(OemTemplate oem) {
               total.Add(result, false);
               return result;
             }};
-    WalkNvramPorts(walk, [&](DeviceRecord& port) {
+    const WalkResult walked = WalkNvramPorts(walk, [&](DeviceRecord& port) {
       const int result = LoadTemplateToListedPort(port, oem);
-      total.Add(result, result == kAdapterUnsupported || result == kChipUnsupported ||
-                            result == kWrongOemType);
-      return result;
+      const bool passed_over =
+          result == kAdapterUnsupported || result == kChipUnsupported || result == kWrongOemType;
+      total.Add(result, passed_over);
+      return passed_over ? kOk : result;
     });
-    return total.value();
+    return EndChangeOfPorts(walked, total.value());
   });
 }
 

@@ -155,8 +155,10 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
   // A port that could not be read, or whose bindings could not be, is named and fails the
   // command; the store holds all ports' bindings, so none is saved. The ports' statuses are
   // gathered into the summary's.
-  const PortWalk ports = {
-      .filter = IsNotFcoeFunction, .combine = Combine::kLast, .all_or_none = true};
+  const PortWalk ports = {.filter = IsNotFcoeFunction,
+                          .combine = Combine::kLast,
+                          .all_or_none = true,
+                          .passed_over = kTargetNotFound};
   // A port that the change left, whose own bindings could be worked out, says so with what holds.
   std::set<const DeviceRecord*> unworked;
   // A port that the driver keeps no store for stops nobody's change: it is refused in its place.
@@ -185,7 +187,10 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
         FreePersistentDeviceList();
         int result = storeless.contains(&port) ? kPersistentReadFailed : BindAllTargets(port);
         if (result == kOk) {
+          // A port that the store refused to take fails the command as one whose store could
+          // not be had, which is the family's failure, not the save's own -1.
           result = saveTargetData(&port);
+          if (result == kConfigurationNotSaved) result = kPersistentReadFailed;
         } else {
           // Each port that was not bound says why: a port without targets too, which is no failure.
           const Outcome outcome =
@@ -199,8 +204,8 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
       },
       left);
   document.SetStatus(SummaryOf(walk, refused));
-  if (failure != kOk) return failure;
-  return walk.unread.value_or(walk.result);
+  if (failure != kOk) return EndChangeOfPorts(walk, failure);
+  return EndChangeOfPorts(walk, walk.unread.value_or(walk.result));
 }
 
 int updateBindingEntriesFromCmdLine(const DeviceRecord* port, bool by_port_name) {

@@ -80,8 +80,7 @@ int RemovePortFromStore(const DeviceRecord& port) {
   if (IZDFoDeletePersistentDeviceEntry(port.wwpn()) != zdm::kOk) return ReportNotDeleted(port);
   if (resave && IZDFoSetLunData(port.handle, port.instance, FailoverIdentity(port), *resave,
                                 FoSource::kPersistent) != zdm::kOk) {
-    return ReportFailure(-1, "Unable to delete existing target persistent data on this HBA %u)!",
-                         port.instance);
+    return ReportNotDeleted(port);
   }
   update.Keep();
   // Under -fs the unbinding is a step of the settings' commit, whose outcome tells the whole
@@ -149,7 +148,8 @@ int UnbindAllTargetsAllHBAs(int* failure) {
                       .if_none = kAdapterNotFound,
                       .keeps_statuses = true,
                       .all_or_none = true,
-                      .reads_first = ReadStore};
+                      .reads_first = ReadStore,
+                      .passed_over = kNoBinding};
   const WalkResult walked = WalkReportPorts(walk, [&](DeviceRecord& port) {
     const int result = UnbindAllTargetsSpecificHBA(&port);
     if (result != kOk && result != kNoBinding) failed = result;
@@ -159,7 +159,7 @@ int UnbindAllTargetsAllHBAs(int* failure) {
   // A store that could not be read stops the walk before any port is visited.
   if (failed == kOk && walked.result != kOk && walked.result != kNoBinding) failed = walked.result;
   if (failure) *failure = failed;
-  return document.End(failed != kOk ? failed : walked.result);
+  return document.End(EndChangeOfPorts(walked, failed != kOk ? failed : walked.result));
 }
 
 int removeAllTargetPersistentDataSpecificHBA(const DeviceRecord* port) {

@@ -279,7 +279,9 @@ WalkResult WalkReportPorts(const PortWalk& walk, const PortVisitor& visit,
       return left;
     }
     const int result = visit(port);
-    if (result != kOk && result != kRebootRequired) count_failed(port);
+    if (result != kOk && result != kRebootRequired && result != walk.passed_over) {
+      count_failed(port);
+    }
     if (!walk.shows_targets) return result;
     // What could not be read is named: the adapter's list, or one target's LUNs.
     if (const auto listing = UnreadListing(port, walk.listing)) {
@@ -304,6 +306,18 @@ void SayFailedPorts(const WalkResult& walk, bool even_in_xml) {
     names += Format("%sHBA %u", names.empty() ? "" : ", ", instance);
   }
   vumoPrint("Unable to complete the command on %s!", names.c_str());
+}
+
+void AddFailedPort(WalkResult& walk, uint32_t instance) {
+  std::vector<uint32_t>& failed = walk.failed_ports;
+  const auto at = std::ranges::lower_bound(failed, instance);
+  if (at == failed.end() || *at != instance) failed.insert(at, instance);
+}
+
+int EndChangeOfPorts(const WalkResult& walk, int result, bool even_in_xml) {
+  const bool failed = result != kOk && result != kRebootRequired;
+  if (failed && walk.succeeded > 0) SayFailedPorts(walk, even_in_xml);
+  return result;
 }
 
 int ReportUnreadPorts(const WalkResult& walk, XmlEnd end) {

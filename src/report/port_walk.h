@@ -164,6 +164,9 @@ struct PortWalk {
   // which a port could not be read, or any card while a port could not be opened, is not visited,
   // and that port is named.
   bool card_wide = false;
+  // A visit's result that passes a port over, such as a port without targets: it fails nothing,
+  // and the walk does not keep the port among those that failed.
+  int passed_over = kOk;
 };
 
 // Of a change whose visits write through some ports what their card keeps for all its ports, and
@@ -206,6 +209,12 @@ struct WalkResult {
 // `even_in_xml` also under -x, for a change whose ports tell their ends in plain lines there too: a
 // change whose document's one status names them says it only in text.
 void SayFailedPorts(const WalkResult& walk, bool even_in_xml = false);
+// Keeps `port` among the walk's failed ports, for a change whose ports tell their ends after it.
+void AddFailedPort(WalkResult& walk, uint32_t instance);
+// The end of such a change that gave `result`: SayFailedPorts when it failed (neither 0 nor 201)
+// after a port's change succeeded, whose words would otherwise stand as the run's last; `result`
+// in any case. A port that the change merely passes over is one whose visit gave 0.
+int EndChangeOfPorts(const WalkResult& walk, int result, bool even_in_xml = false);
 
 // The walk of a report over all ports, for a caller that frames it: a port that discovery could
 // not read is named and not visited, and fails the walk whatever `combine` keeps, as does one whose

@@ -566,12 +566,16 @@ int SetFCTargetLinkSpeedAllTargetsAllHBAs() {
   const xml::StatusGathering gathered;
   for (const auto& [port, end] : ends) {
     const int result = FinishPort(*port, end, change);
+    if (result == 0) ++walked.succeeded;
     if (result == 0) ++completed;
-    if (result != 0) failure = result;
+    if (result != 0) {
+      failure = result;
+      AddFailedPort(walked, port->instance);
+    }
   }
   walked.failures = WithFailures(gathered.failures(), walked);
   document.SetStatus({.message = change.OfflineNote(), .reboot = 1});
-  if (!output.bXmlOutPut || failure == 0) return failure;
+  if (!output.bXmlOutPut || failure == 0) return EndChangeOfPorts(walked, failure);
 
   Outcome outcome = Failure(
       completed > 0 ? kLinkSpeedNotSaved : failure,

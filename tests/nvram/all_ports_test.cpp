@@ -24,12 +24,15 @@ std::string Saved(int instance) {
          std::to_string(instance) + ".";
 }
 
-// Only the 0x2532 of lab takes a throttle of 32: the other ports' refusals fail the run.
+// Only the 0x2532 of lab takes a throttle of 32: the other ports' refusals fail the run, which ends
+// naming them, so that the last port's success does not stand for it.
 TEST(ParametersOfAllPorts, FailWhenAPortRefusedTheValue) {
   const Outcome text = RunHost("-n all ET 32");
   const Outcome xml = RunHost("-n all ET 32 -x");
   EXPECT_EQ(text.result, 60) << text;
-  EXPECT_THAT(LinesWith(text, "HBA"), ElementsAre(Refused(0), Refused(1), Refused(2), Saved(3)))
+  EXPECT_THAT(LinesWith(text, "HBA"),
+              ElementsAre(Refused(0), Refused(1), Refused(2), Saved(3),
+                          "Unable to complete the command on HBA 0, HBA 1, HBA 2!"))
       << text;
   EXPECT_EQ(xml.result, 60) << xml;
   EXPECT_EQ(XPath(xml.out, "count(//Status)"), "1") << xml;

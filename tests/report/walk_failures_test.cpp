@@ -596,7 +596,8 @@ TEST(NvramWriteOfAllPorts, WithAPortUnopenedStillWritesChipsOfOneCopy) {
   EXPECT_THAT(LinesWith(run, "HBA"),
               ElementsAre(kUnread1, NvramLeftForCard(0),
                           "HBA Parameters update complete. Changes have been saved to HBA 2.",
-                          "HBA Parameters update complete. Changes have been saved to HBA 3."))
+                          "HBA Parameters update complete. Changes have been saved to HBA 3.",
+                          "Unable to complete the command on HBA 0, HBA 1!"))
       << run;
   ASSERT_EQ(written.size(), 2U);
   EXPECT_THAT(written[0], testing::StartsWith("ZDUpdateNVRam port=2 "));
@@ -763,8 +764,34 @@ std::ostream& operator<<(std::ostream& stream, const EndedRun& run) {
   return stream << run.line << " with " << run.fault;
 }
 
+void SavedParameters() { RunHost("-r 0 save port0.dat"); }
+void SavedGlobalNvram() { RunHost("-r 0 save global.dat"); }
+
+constexpr char kTwo2532Cards[] =
+    R"({"cards":[{"device":"0x2532","ports":2},{"device":"0x2532","ports":2}]})";
+constexpr char kTwo8031Cards[] =
+    R"({"cards":[{"device":"0x8031","ports":2},{"device":"0x8031","ports":2}]})";
 constexpr char kCorrupt0[] = "ZDUpdateOptionRomEx2 port=0 nth=1 corrupt";
+constexpr char kNvram0[] = "ZDUpdateNVRam port=0 status=0x20000070";
+constexpr char kNvram1[] = "ZDUpdateNVRam port=1 status=0x20000070";
 const EndedRun kEndedRuns[] = {
+    // The NVRAM writers over all ports, after which a later port's success was the last line.
+    {"lab", "-n all FR 1024", nullptr, kNvram1, "HBA 1"},
+    {"lab", "-n all default", nullptr, kNvram0, "HBA 0"},
+    // A port that the file is not for is passed over and not named.
+    {"lab", "-r all port0.dat", SavedParameters, kNvram0, "HBA 0"},
+    {kTwo2532Cards, "-gnvl all global.dat", SavedGlobalNvram,
+     "ZDUpdateOptionRomEx2 port=1 status=0x20000070", "HBA 1"},
+    {kTwo8031Cards, "-pc all --type fc", nullptr, "ZDUpdateOptionRomEx2 port=0 status=0x20000070",
+     "HBA 0"},
+    // The store's write of port 0 fails after its bindings were worked out.
+    {"lab", "-p all bind all", nullptr, "zdm_ioctl port=0 command=0xc07479ce", "HBA 0"},
+    {"lab", "-q all -targets 8", nullptr, "ZDSetTargetTLVQLinkSpeed port=1 nth=1 status=0x20000070",
+     "HBA 1"},
+    {kTwoZoltCards, "-scm 0 --enable --ports", nullptr, kNvram0, "HBA 0"},
+    {kTwoZoltCards, "-scm 0 --profile AC 2 --ports", nullptr,
+     "ZDSendSCMMgmt port=0 status=0x20000070", "HBA 0"},
+    {kTwoZoltCards, "-dport 0 --enable --ports", nullptr, kNvram0, "HBA 0"},
     {kTwoZoltCards, "-b all new.bin", ZoltImage, "ZDUpdateOptionRomEx2 port=0 status=0x20000070",
      "HBA 0"},
     {kTwoZoltCards, "-u all pre.dat", SavedPreloadTable, kCorrupt0, "HBA 0"},

@@ -1,5 +1,7 @@
 #include "diag/monitors/congestion_profile.h"
 
+#include <vector>
+
 #include "adapter/feature_support.h"
 #include "adapter/nvram_write.h"
 #include "diag/monitors/congestion_statistics.h"
@@ -181,14 +183,19 @@ int ConfigureAdapterSCMRProfile(DeviceRecord& port, bool all_ports) {
   // is named, and each port of the card is left with its profile.
   xml::Document document(output.bXmlOutPut);
   CardGuard card;
+  std::vector<uint32_t> blocking;  // the ports that kept a card from being written, which failed
   // Names, once, each port that keeps the card from being written.
   const auto blocked = [&](const DeviceRecord& member) {
     bool any = false;
     // Not a walk: the card's ports that keep it from being written, each named once.
-    for (const DeviceRecord* other : CardPortsToName(member)) any |= card.Blocks(*other) != nullptr;
+    for (const DeviceRecord* other : CardPortsToName(member)) {
+      const DeviceRecord* unread = card.Blocks(*other);
+      if (unread) blocking.push_back(unread->instance);
+      any |= unread != nullptr;
+    }
     return any;
   };
-  const WalkResult walked =
+  WalkResult walked =
       WalkReportPorts({.filter = IsNotVirtualPort,
                        .card = &port,
                        .combine = Combine::kFirstFailure,
@@ -199,7 +206,8 @@ int ConfigureAdapterSCMRProfile(DeviceRecord& port, bool all_ports) {
                                                   kScmrPreviousProfileText));
                       });
   if (walked.result != kOk) document.Fail(walked.failures);
-  return walked.result;
+  for (const uint32_t instance : blocking) AddFailedPort(walked, instance);
+  return EndChangeOfPorts(walked, walked.result);
 }
 
 int DisplayHBAPortSCMRProfile(DeviceRecord& port, xml::Framing framing) {

@@ -164,8 +164,8 @@ bool IsOnCardOf(const DeviceRecord& port, const std::vector<const DeviceRecord*>
 
 // The one status block of the XML form has the words of each failure, which name their ports. With
 // `once_per_card`, the further ports of a card on which `step` succeeded are passed over: what it
-// changed belongs to the card.
-int RunOnAllPorts(bool reboot, const Step& step, bool once_per_card = false) {
+// changed belongs to the card. A run that `changes` ends a failure naming the ports that failed.
+int RunOnAllPorts(bool reboot, const Step& step, bool once_per_card = false, bool changes = false) {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
   xml::Document document(output.bXmlOutPut);
   document.SetStatus({.reboot = reboot});
@@ -202,7 +202,7 @@ int RunOnAllPorts(bool reboot, const Step& step, bool once_per_card = false) {
   const PortWalk walk = {.filter = IsKesraPort, .keeps_statuses = true, .card_wide = once_per_card};
   const WalkResult walked = WalkReportPorts(walk, visit, card);
   if (walked.unread) document.Fail(WithFailures(failures.text(), walked));
-  return walked.result;
+  return changes ? EndChangeOfPorts(walked, walked.result) : walked.result;
 }
 
 }  // namespace
@@ -271,7 +271,7 @@ int ChangeAdapterActiveFeatureConfig(const DeviceRecord* port, uint8_t personali
 int ChangeAllAdaptersActiveFeatureConfig(uint8_t personality) {
   return RunOnAllPorts(
       /*reboot=*/true, [=](const DeviceRecord& port) { return Change(port, personality); },
-      /*once_per_card=*/true);
+      /*once_per_card=*/true, /*changes=*/true);
 }
 
 }  // namespace kavu
