@@ -22,10 +22,9 @@ namespace {
 constexpr size_t kCardRuleWidth = 27;
 constexpr char kPortRule[] = "=======";
 
-// The port alone, or those of its adapter that pass `filter`.
-std::vector<DeviceRecord*> ChosenPorts(DeviceRecord& port, bool all_ports,
-                                       PortFilter filter = nullptr) {
-  return all_ports ? CardPortsToName(port, filter) : std::vector{&port};
+// The walk of the port's adapter, with each port that could not be opened, which may be on it.
+PortWalk CardWalk(const DeviceRecord& port, PortFilter filter = nullptr) {
+  return {.filter = filter, .card = &port, .card_and_unopened = true, .keeps_statuses = true};
 }
 
 Outcome WriteVariable(const char* caller, DeviceRecord& port, uint32_t variable, uint32_t value) {
@@ -93,7 +92,6 @@ PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports
   const bool summarized = all_ports && output.bXmlOutPut;
   PortsChanged changed;
   PortFailures failures;
-  WalkResult ends;  // the ports that failed, which the text names last
   const auto tell = [&](const Outcome& outcome) {
     if (!summarized) Report(outcome);
     failures.Add(outcome);
@@ -102,21 +100,26 @@ PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports
   // A write through one port switches the copy that its card keeps for all of them: while a port
   // of the card could not be read, or any port could not be opened, that port is named and each
   // port is left as it was.
-  CardGuard card(tell);
-  for (DeviceRecord* each : ChosenPorts(port, all_ports, filter)) {
-    if (const DeviceRecord* unread = all_ports ? card.Blocks(*each) : nullptr) {
-      AddFailedPort(ends, each->instance);
-      if (unread != each) tell(ParameterUpdateFailed(*each, kNvramWriteFailed));
-      changed.last_failure = kDeviceCallFailed;  // as that of the port that could not be read
-      changed.failed = true;
-      continue;
-    }
+  const auto blocked = [&](const Outcome& outcome) {
+    changed.last_failure = kDeviceCallFailed;  // as that of the port that could not be read
+    changed.failed = true;
+    return tell(outcome);
+  };
+  const CardWrites card = {
+      .writes_card = [](const DeviceRecord&) { return true; },
+      .left_for_card =
+          [&](DeviceRecord& each, const DeviceRecord&) {
+            return blocked(ParameterUpdateFailed(each, kNvramWriteFailed));
+          },
+      .say_unread = [&](const DeviceRecord&, const Outcome& unread) { return blocked(unread); }};
+  const auto write = [&](DeviceRecord& each) {
+    if (changed.stopped) return kOk;
     const Outcome outcome =
-        each->identity_unread ? PortUnread(*each) : WriteVariable(caller, *each, variable, value);
+        each.identity_unread ? PortUnread(each) : WriteVariable(caller, each, variable, value);
     if (outcome.result == kNvramReadFailed) {
       Report(outcome);
       changed.stopped = true;
-      return changed;
+      return outcome.result;
     }
     if (!summarized) Report(outcome);
     failures.Add(outcome);
@@ -124,10 +127,15 @@ PortsChanged WriteOnPorts(const char* caller, DeviceRecord& port, bool all_ports
     if (outcome.result != kOk) changed.last_failure = outcome.result;
     changed.failed |= outcome.failed;
     changed.reboot |= outcome.reboot;
-    if (outcome.failed) AddFailedPort(ends, each->instance);
-    if (!outcome.failed) ++ends.succeeded;
+    return outcome.failed ? outcome.result : kOk;
+  };
+  if (!all_ports) {
+    write(port);
+    return changed;
   }
-  if (changed.failed && all_ports) EndChangeOfPorts(ends, kNvramWriteFailed);
+  const WalkResult walked = WalkReportPorts(CardWalk(port, filter), write, card);
+  if (changed.stopped) return changed;
+  if (changed.failed) EndChangeOfPorts(walked, kNvramWriteFailed);
   if (summarized) {
     Report(changed.failed ? Failure(kNvramWriteFailed, "%s",
                                     failures.After("Unable to update config of all ports!").c_str())
@@ -166,14 +174,21 @@ int DisplayAdapterDPortCfgInfo(DeviceRecord& port, bool all_ports) {
   // failures make the one status of one document.
   std::optional<Outcome> failed;
   PortFailures failures;
-  for (DeviceRecord* each : ChosenPorts(port, all_ports)) {
-    const std::optional<Outcome> failure =
-        each->identity_unread ? PortUnread(*each) : ShowDPortOption(port, *each);
-    if (!failure) continue;
+  const auto fail = [&](const Outcome& failure) {
     failed = failure;
-    failures.Add(failure->message);
-    if (!output.bXmlOutPut) Report(*failure);
-  }
+    failures.Add(failure.message);
+    if (!output.bXmlOutPut) Report(failure);
+    return failure.result;
+  };
+  const CardWrites unread = {
+      .say_unread = [&](const DeviceRecord&, const Outcome& outcome) { return fail(outcome); }};
+  WalkReportPorts(
+      CardWalk(port),
+      [&](DeviceRecord& each) {
+        const std::optional<Outcome> failure = ShowDPortOption(port, each);
+        return failure ? fail(*failure) : kOk;
+      },
+      unread);
   if (!failed) return kOk;
   if (output.bXmlOutPut) Report(Failure(failed->result, "%s", failures.text().c_str()));
   return failed->result;

@@ -84,7 +84,9 @@ namespace {
 
 // The ports of a walk, with those that its filter cannot judge, which it names.
 std::vector<DeviceRecord*> WalkedPorts(const PortWalk& walk) {
-  std::vector<DeviceRecord*> ports = walk.card ? SelectCardPorts(*walk.card) : SelectPorts();
+  std::vector<DeviceRecord*> ports = !walk.card               ? SelectPorts()
+                                     : walk.card_and_unopened ? CardPortsToName(*walk.card)
+                                                              : SelectCardPorts(*walk.card);
   std::erase_if(ports, [&](const DeviceRecord* port) {
     if (walk.unread_named && port->identity_unread) return true;
     return walk.filter && !walk.filter(*port) && !KindUnread(*port);

@@ -133,6 +133,8 @@ enum class Combine { kLastFailure, kLast, kFirstFailure };
 struct PortWalk {
   PortFilter filter = nullptr;
   const DeviceRecord* card = nullptr;  // only the ports on the card of this port
+  // With `card`: also each port that could not be opened, which may be on it (CardPortsToName).
+  bool card_and_unopened = false;
   bool once_per_adapter = false;
   Combine combine = Combine::kLastFailure;
   int if_none = 0;     // the result when there are ports but none qualifies

@@ -105,12 +105,12 @@ int GetAdapterBBCreditInfo(const DeviceRecord& port, zdm::BBCRPortData& data) {
 int GetAdapterBBCreditData(const DeviceRecord& port, BBCRConfigRequest& request, bool all_ports) {
   if (!kBbcrChips.Has(port)) return kModelUnsupported;
   if (!all_ports) return CopyBBCreditData(port, request);
-  int result = 0;
-  for (const DeviceRecord* member : PortsOfAdapter(port)) {
-    if (!IsPhysicalPortOf<kBbcrChips>(*member)) continue;
-    const int status = CopyBBCreditData(*member, request);
+  int result = 0;  // a port whose data could not be read outweighs one that is offline
+  WalkReportPorts(CardPortWalk(port, IsPhysicalPortOf<kBbcrChips>), [&](DeviceRecord& member) {
+    const int status = CopyBBCreditData(member, request);
     if (status != 0 && result != kBbcrDataUnreadable) result = status;
-  }
+    return status;
+  });
   return result;
 }
 

@@ -67,6 +67,7 @@ void ShowPort(const DeviceRecord& port, const PortIdentity& card, const BBCRConf
 void ShowPorts(const DeviceRecord& port, const BBCRConfigRequest& request, bool show_state) {
   const PortIdentity card = IdentityOf(port);
   if (request.port != kEveryBoardPort) return ShowPort(port, card, request, show_state);
+  // Not a walk: the card's ports as parts of its one board config, whose data was read for all.
   for (const DeviceRecord* member : PortsOfAdapter(port)) {
     ShowPort(*member, card, request, show_state);
   }

@@ -44,6 +44,7 @@ void PrintCardSettings(const DeviceRecord& port, const PortIdentity& card,
       port.DevicePortProperty.speed == zdm::kSpeed32G
           ? Format("Actual Data Rate               : %s", LinkSpeedText(port))
           : LinkSpeedLine(port);
+  // Not a walk: the card's ports as headings of its one board config, which was read for all.
   for (const DeviceRecord* member : PortsOfAdapter(port)) {
     const int number = IdentityOf(*member).number;
     PrintCardHeading(card, number, speed_line);
@@ -79,6 +80,7 @@ void XML_EmitDisplayAdapterFECInfo(const DeviceRecord& port, const PortIdentity&
   const xml::PortDocument document(&port, framing);
   const xml::Tag tag("FECInfo");
   if (request.port != kEveryBoardPort) return EmitPort(port, card, request);
+  // Not a walk: the card's ports as elements of its one board config, which was read for all.
   for (const DeviceRecord* member : PortsOfAdapter(port)) EmitPort(*member, card, request);
 }
 

@@ -72,6 +72,8 @@ int ResetFECCounters(const DeviceRecord& port, bool in_element) {
                        port.model().c_str());
 }
 
+bool HasFecChip(const DeviceRecord& port) { return kFecChips.Has(port); }
+
 }  // namespace
 
 int DisplayAdapterFECErrorCounters(DeviceRecord& port, bool all_ports, xml::Framing framing) {
@@ -85,11 +87,12 @@ int DisplayAdapterFECErrorCounters(DeviceRecord& port, bool all_ports, xml::Fram
 
   xml::Document document(output.bXmlOutPut && framing.document);
   int result = 0;
-  for (DeviceRecord* member : all_ports ? PortsOfAdapter(port) : std::vector{&port}) {
-    if (!kFecChips.Has(*member)) continue;
-    if (const int status = ShowErrors(*member, all_ports, all_ports || framing.adapter)) {
-      result = status;
-    }
+  if (!all_ports) {
+    if (HasFecChip(port)) result = ShowErrors(port, false, framing.adapter);
+  } else {
+    result = WalkReportPorts(CardPortWalk(port, HasFecChip), [](DeviceRecord& member) {
+               return ShowErrors(member, true, true);
+             }).result;
   }
   if (result != 0) document.Fail(kFecQueryFailedText);
   return result;
@@ -103,12 +106,10 @@ int ResetAdapterFECErrorCounters(const DeviceRecord& port, bool all_ports, xml::
     if (IsPhysicalPortOf<kFecChips>(port)) return ResetFECCounters(port, framing.adapter);
     return Report(NotSupportedOn(port, kAdapterUnsupported));
   }
-  int result = 0;
-  for (const DeviceRecord* member : PortsOfAdapter(port)) {
-    if (!IsPhysicalPortOf<kFecChips>(*member)) continue;
-    if (const int status = ResetFECCounters(*member, framing.adapter)) result = status;
-  }
-  return result;
+  return WalkReportPorts(
+             CardPortWalk(port, IsPhysicalPortOf<kFecChips>),
+             [&](DeviceRecord& member) { return ResetFECCounters(member, framing.adapter); })
+      .result;
 }
 
 int ResetAllAdaptersFECErrorCounters(bool all_ports) {

@@ -76,6 +76,10 @@ std::vector<DeviceRecord*> PortsOfAdapter(const DeviceRecord& port) {
   return ports;
 }
 
+PortWalk CardPortWalk(const DeviceRecord& port, PortFilter filter) {
+  return {.filter = filter, .card = &port, .unread_named = true, .keeps_statuses = true};
+}
+
 const char* LinkSpeedText(const DeviceRecord& port, uint32_t fastest) {
   return DataRateText(port.DevicePortProperty.speed, fastest);
 }

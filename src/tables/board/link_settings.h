@@ -37,6 +37,10 @@ PortIdentity IdentityOf(const DeviceRecord& port);
 std::optional<size_t> BoardSlot(int number);
 // The ports of the command line's list that are on the same card, virtual ones included.
 std::vector<DeviceRecord*> PortsOfAdapter(const DeviceRecord& port);
+// The walk of the ports of the card of `port` that `filter` takes, for a report or change that
+// serves each of them. A port that could not be read is passed over: the caller names it, and no
+// call goes to it.
+PortWalk CardPortWalk(const DeviceRecord& port, PortFilter filter);
 
 // "16 Gbps". `fastest` is as for DataRateText.
 const char* LinkSpeedText(const DeviceRecord& port, uint32_t fastest = zdm::kSpeed64G);
