@@ -35,6 +35,11 @@ void SavedParameters() {
 }
 void MpiTable() { WriteText("t.dat", Template("mpicfg1.dat")); }
 void BoundTargets() { RunHost("-p all bind all"); }
+// A change of the store fails when the driver's module lists cannot be rebuilt after it.
+void BoundTargetsAndFailingDepmod() {
+  BoundTargets();
+  WriteText("/usr/sbin/depmod", ReadText("/usr/sbin/depmod") + "exit 3\n");
+}
 
 // The driver's store of port 0, which holds its bindings and LUN masks, cannot be reached.
 constexpr char kStoreUnreachable[] = "zdm_ioctl port=0 status=0x20000070";
@@ -73,6 +78,9 @@ const MenuCase kCases[] = {
      "-n all CRVN", kPortUnopened, "4,1,,0"},
     {"all targets of a port bound", "lab", [] {}, BindingMenuOfPort0, "-p 0 bind all",
      kStoreUnreachable, "2,5,,0"},
+    // "All Target(s)" of the port's four bound targets, with a store that cannot be changed.
+    {"the bindings of one port's targets removed", "lab", BoundTargetsAndFailingDepmod,
+     BindingMenuOfPort0, "-p 0 unbind all", "", "3,5,,0"},
     {"every LUN of every bound target enabled", "lab", BoundTargets, LunMenuOfPort0,
      "-m 0 select all", kStoreUnreachable, "3,1,,0"},
     {"a template into all ports", "lab", [] {}, HBA_UPDATE_PARAMETERS_TEMPLATES_SelectHBAs,
@@ -180,8 +188,7 @@ const std::map<std::string, std::string> kActions = {
     {"driver/binding_menu.cpp UnbindAllTargetsAllHBAs", "the bindings of all ports removed"},
     {"driver/binding_menu.cpp \"Unbind All Targets\"", "the bindings of all ports removed"},
     {"driver/binding_menu.cpp UnbindAllTargetsSpecificHBA",
-     "not yet: the bindings of one port's targets removed, one change of its store through the "
-     "command line's -p N unbind all"},
+     "the bindings of one port's targets removed"},
     {"driver/binding_menu.cpp kAllBindingsChosen", "all targets of a port bound"},
     {"driver/selective_luns.cpp EnableDisableAllLuns", "every LUN of every bound target enabled"},
     {"driver/selective_luns.cpp ViewAllLuns", kShowsOnly},
