@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/awaiting_fix.h"
+#include "sandbox/sandbox.h"
 #include "support/box.h"
 #include "support/forms.h"
 #include "support/run.h"
@@ -271,6 +272,73 @@ TEST(EveryReportForm, LinesAreAccepted) {
       if (swept.machines & mask) {
         EXPECT_NE(RunHost(swept.line).result, kRefused) << swept.line;
       }
+    }
+  }
+}
+
+// The report lines that docs/commands.md lists among the commands without an XML form, and the
+// words by which its table names them.
+struct WithoutDocument {
+  std::string_view line;
+  std::string_view listed;
+};
+constexpr WithoutDocument kWithoutDocument[] = {
+    {"-lunqos 0 --info 50:06:01:68:b0:00:00:01", "`-lunqos --info`"},
+    {"-u 0 /version", "`-u /version`"},
+    {"-sp 0 /version", "`-sp /version`"},
+    {"-dport 0 --info", "`-dport --info`"},
+    {"-rdp 0 --info", "`-rdp --info`"},
+    {"-tm 0 AP 1 SR 5 HI 90", "`-tm`"},
+    {"-i 0 rclock", "`-i --rclock`"},
+};
+
+// The table of docs/commands.md that lists the commands without an XML form.
+std::string ListOfFormsWithoutDocument() {
+  const std::string commands = ReadText(sandbox::SourceFolder() + "/docs/commands.md");
+  const size_t heading = commands.find("### Commands without an XML form");
+  if (heading == std::string::npos) return "";
+  const size_t table = commands.find("\n|", heading);
+  return commands.substr(heading, commands.find("\n\n", table) - heading);
+}
+
+size_t Documents(const Outcome& run) {
+  size_t count = 0;
+  for (size_t at = run.out.find("<?xml"); at != std::string::npos;
+       at = run.out.find("<?xml", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Under -x each report writes one document, but for a form that docs/commands.md lists without
+// one, and a line that shows nothing in text either. A listed form that succeeds writes none.
+TEST(EveryReportForm, WritesOneDocumentUnderXmlOrIsListedWithoutOne) {
+  const std::string listed = ListOfFormsWithoutDocument();
+  for (const WithoutDocument& form : kWithoutDocument) {
+    EXPECT_NE(listed.find(form.listed), std::string::npos)
+        << form.listed << " is not in the list of docs/commands.md";
+  }
+  for (const auto& [machine, mask] : {std::pair{"lab", kLab}, std::pair{"converged", kConverged}}) {
+    UseMachine(machine);
+    for (const SweptLine& swept : SweptLines()) {
+      if (!(swept.machines & mask)) continue;
+      const Outcome xml = RunHost(swept.line + std::string(" -x"));
+      if (xml.result == kRefused) continue;
+      const size_t documents = Documents(xml);
+      if (std::ranges::find(kWithoutDocument, std::string_view(swept.line),
+                            &WithoutDocument::line) != std::end(kWithoutDocument)) {
+        // A refusal may still be a document.
+        EXPECT_EQ(documents, xml.result == 0 ? 0U : documents)
+            << machine << ": " << swept.line << " is listed without a document, but writes one\n"
+            << xml;
+        continue;
+      }
+      if (documents == 1) continue;
+      const Outcome text = RunHost(swept.line);
+      EXPECT_TRUE(documents == 0 && text.out.empty() && text.result == xml.result)
+          << machine << ": " << swept.line << " -x writes " << documents
+          << " documents, and docs/commands.md does not list it\n"
+          << xml << text;
     }
   }
 }

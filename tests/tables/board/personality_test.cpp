@@ -110,29 +110,41 @@ TEST(Personality, IsOfferedToTheHost) {
   EXPECT_EQ(answer, 0);
 }
 
-// The personality is the card's: while a port of it could not be opened, no port of it is changed,
-// and each says that its personality holds.
-TEST(Personality, OfAllPortsChangesNoCardWhileAPortOfItCouldNotBeOpened) {
+// The personality is the card's: while a port of it could not be opened or read, no port of it is
+// changed, and each says that its personality holds.
+TEST(Personality, OfAllPortsChangesNoCardWhileAPortOfItCouldNotBeRead) {
   UseCard("0x8031", R"("ports": 2, "flash": {"write_status": "0x20000100"})");
-  InjectFault("ZDOpenDevice port=1 status=0x20000070");
-  ForgetDeviceCalls();
-  const Outcome text = RunHost("-pc all --type fc");
-  const Outcome xml = RunHost("-pc all --type fc -x");
-  const size_t writes = FlashWrites();
-  InjectFault("");
   const std::string left =
       "Failed to change adapter personality of HBA 0 (MXE8362) while HBA 1, which may share its "
       "card, could not be read! The previous settings remain in force.";
-  EXPECT_EQ(text.result, 800) << text;
-  EXPECT_THAT(LinesWith(text, "HBA"),
-              ElementsAre("Unable to query adapter information (HBA 1)!", left))
-      << text;
-  EXPECT_EQ(xml.result, 800) << xml;
-  EXPECT_EQ(XPath(xml.out, "concat(count(//Status), normalize-space(/Corvane/Status))"), "11")
-      << xml;
-  EXPECT_THAT(XPath(xml.out, "string(/Corvane/ErrorMsg)"), HasSubstr(left)) << xml;
-  EXPECT_EQ(writes, 0U);
-  EXPECT_EQ(RunHost("-pc 0 --info").out, "Current adapter personality of HBA 0 (MXE8362) is CNA\n");
+  const struct {
+    const char* fault;
+    int result;
+  } unread[] = {{"ZDOpenDevice port=1 status=0x20000070", 800},
+                {"ZDGetHbaDeviceNodeProperty port=1 status=0x20000070", 9}};
+  for (const auto& [fault, result] : unread) {
+    InjectFault(fault);
+    ForgetDeviceCalls();
+    const Outcome text = RunHost("-pc all --type fc");
+    const Outcome xml = RunHost("-pc all --type fc -x");
+    const size_t writes = FlashWrites();
+    InjectFault("");
+    EXPECT_EQ(text.result, result) << fault << text;
+    EXPECT_THAT(LinesWith(text, "HBA"),
+                ElementsAre("Unable to query adapter information (HBA 1)!", left))
+        << fault << text;
+    EXPECT_EQ(xml.result, result) << fault << xml;
+    EXPECT_EQ(XPath(xml.out, "concat(count(//Status), normalize-space(/Corvane/Status))"), "11")
+        << fault << xml;
+    EXPECT_THAT(XPath(xml.out, "string(/Corvane/ErrorMsg)"), HasSubstr(left)) << fault << xml;
+    EXPECT_EQ(writes, 0U) << fault;
+    EXPECT_EQ(RunHost("-pc 0 --info").out,
+              "Current adapter personality of HBA 0 (MXE8362) is CNA\n")
+        << fault;
+    EXPECT_EQ(RunHost("-pc 1 --info").out,
+              "Current adapter personality of HBA 1 (MXE8362) is CNA\n")
+        << fault;
+  }
 }
 
 }  // namespace
