@@ -555,6 +555,39 @@ TEST(EveryCommandWord, ThatRefusesAllSaysSo) {
 constexpr int kShares = 4;
 constexpr const char* kForms[] = {"", " -x"};
 
+// The switches that pick the family of the factory's lines.
+constexpr std::string_view kFamilySwitches[] = {" -zolt", " -ksr", " -r7n", " -pvn", " -fnn"};
+
+// The line without the switch of its family, if it has one.
+std::string WithoutFamily(std::string line) {
+  for (const std::string_view family : kFamilySwitches) {
+    if (line.ends_with(family)) line.resize(line.size() - family.size());
+  }
+  return line;
+}
+
+// A factory's line without its family's switch serves no port, or not the ports it serves with
+// it: a run that fails for that says why, in text and in XML, and never ends in silence.
+TEST(EveryFactoryLineWithoutItsFamily, SaysWhyItFails) {
+  std::vector<Finding> findings;
+  for (const FormLines& row : kFormLines) {
+    if (row.form.word != "-vfaboem") continue;
+    for (const ItemLine& line : row.lines) {
+      const std::string words = WithoutFamily(line.line);
+      for (const char* machine : line.machines.names) {
+        for (const char* form : kForms) {
+          UseMachine(machine);
+          if (line.prepare) line.prepare();
+          const Outcome run = RunHost(words + form);
+          const std::string rule = UntruthfulEnd(run) + UnsaidEnd(run);
+          if (!rule.empty()) findings.push_back({words + form, "no fault", rule, run});
+        }
+      }
+    }
+  }
+  ReportFindings(findings, kAwaitingFix);
+}
+
 struct SweptCase {
   ItemLine line;
   const char* machine;
