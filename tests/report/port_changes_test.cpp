@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "report/port_faults.h"
 #include "support/box.h"
 #include "support/images/description.h"
 #include "support/run.h"
@@ -37,34 +38,33 @@ std::ostream& operator<<(std::ostream& stream, const UnreadPortChange& change) {
 
 constexpr char kChip2[] = "ZDGetHbaDeviceChipProperty port=2 status=0x20000070";
 constexpr char kChip1[] = "ZDGetHbaDeviceChipProperty port=1 status=0x20000070";
-constexpr char kOpen2[] = "ZDOpenDevice port=2 status=0x20000070";
-constexpr char kHba1[] = "Unable to query adapter information (HBA 1)!";
-constexpr char kHba2[] = "Unable to query adapter information (HBA 2)!";
 
 // Each of them wrote the port, passed over it in silence, or told it as one that is not supported.
 const UnreadPortChange kChanges[] = {
     // The board config: a port of unknown chip was filtered out without a word, and a change of
     // the whole card wrote the slot of a port that could not be read. Over all ports, the one
     // status of the document names it.
-    {kLabAt16G, "-fec all --disable", kChip2, 9, kHba2, "ZDUpdateOptionRomEx2 port=2"},
-    {kLabAt16G, "-fec all --disable", kOpen2, 311, kHba2, "ZDUpdateOptionRomEx2"},
-    {kLabAt16G, "-fec 0 --disable --ports", kChip1, 311, kHba1, "ZDUpdateOptionRomEx2 port=0",
+    {kLabAt16G, "-fec all --disable", kChip2, 9, kUnread2, "ZDUpdateOptionRomEx2 port=2"},
+    {kLabAt16G, "-fec all --disable", kOpen2, 311, kUnread2, "ZDUpdateOptionRomEx2"},
+    {kLabAt16G, "-fec 0 --disable --ports", kChip1, 311, kUnread1, "ZDUpdateOptionRomEx2 port=0",
      true},
-    {kLabAt16G, "-fec all --disable --ports", kChip1, 9, kHba1, "ZDUpdateOptionRomEx2 port=0"},
-    {"lab", "-bbcr all --enable 8", kOpen2, 9, kHba2, "ZDUpdateOptionRomEx2 port=2"},
-    {"lab", "-bbcr 0 --enable 8 --ports", kChip1, 9, kHba1, "ZDUpdateOptionRomEx2 port=0", true},
+    {kLabAt16G, "-fec all --disable --ports", kChip1, 9, kUnread1, "ZDUpdateOptionRomEx2 port=0"},
+    {"lab", "-bbcr all --enable 8", kOpen2, 9, kUnread2, "ZDUpdateOptionRomEx2 port=2"},
+    {"lab", "-bbcr 0 --enable 8 --ports", kChip1, 9, kUnread1, "ZDUpdateOptionRomEx2 port=0", true},
     // The bindings and the personality.
-    {"lab", "-p all bind all", kChip2, 9, kHba2, ""},
-    {"lab", "-p all unbind all", kOpen2, 9, kHba2, ""},
-    {"converged", "-pc all --type fc", kChip2, 9, kHba2, "ZDUpdateOptionRomEx2 port=2"},
+    {"lab", "-p all bind all", kChip2, 9, kUnread2, ""},
+    {"lab", "-p all unbind all", kOpen2, 9, kUnread2, ""},
+    {"converged", "-pc all --type fc", kChip2, 9, kUnread2, "ZDUpdateOptionRomEx2 port=2"},
     // The flash: a card whose second port could not be read was written through its first.
-    {"lab", "-vfaboem all --brc", kChip1, 9, kHba1, "ZDUpdateOptionRomEx3 port=0", true},
-    {"lab", "-b all new.bin", kChip1, 34, kHba1, "ZDUpdateOptionRomEx2 port=0", false, ZoltImage},
-    {"converged", "-vfaboem all --cie 243 -ksr", kChip2, 216, kHba2, "ZDUpdateOptionRom", true},
+    {"lab", "-vfaboem all --brc", kChip1, 9, kUnread1, "ZDUpdateOptionRomEx3 port=0", true},
+    {"lab", "-b all new.bin", kChip1, 34, kUnread1, "ZDUpdateOptionRomEx2 port=0", false,
+     ZoltImage},
+    {"converged", "-vfaboem all --cie 243 -ksr", kChip2, 216, kUnread2, "ZDUpdateOptionRom", true},
     // NVRAM: the defaults were restored on a port that could not be read.
-    {"lab", "-n all default", kChip2, 63, kHba2, "ZDUpdateNVRam port=2"},
-    {"lab", "-n all FR 1024", kChip2, 9, kHba2, "ZDUpdateNVRam port=2"},
-    {"lab", "-r all port0.dat", kChip2, 9, kHba2, "ZDUpdateNVRam port=2", false, SavedParameters},
+    {"lab", "-n all default", kChip2, 63, kUnread2, "ZDUpdateNVRam port=2"},
+    {"lab", "-n all FR 1024", kChip2, 9, kUnread2, "ZDUpdateNVRam port=2"},
+    {"lab", "-r all port0.dat", kChip2, 9, kUnread2, "ZDUpdateNVRam port=2", false,
+     SavedParameters},
 };
 
 class UnreadPortOfAChange : public testing::TestWithParam<UnreadPortChange> {};
@@ -123,7 +123,7 @@ TEST(UnreadPortOfAChange, UnbindingAllKeepsEveryBinding) {
   const Outcome outcome = RunHost("-p all unbind all");
   InjectFault("");
   EXPECT_EQ(outcome.result, 9) << outcome;
-  EXPECT_TRUE(outcome.HasLine(kHba2)) << outcome;
+  EXPECT_TRUE(outcome.HasLine(kUnread2)) << outcome;
   for (const char* port : {"0", "2"}) {
     EXPECT_THAT(RunHost(std::string("-p ") + port + " view").out,
                 HasSubstr("50:06:01:68:b0:00:00:01"))

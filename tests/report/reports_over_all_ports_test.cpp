@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "report/port_faults.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "support/run.h"
@@ -19,10 +20,6 @@ using testing::HasSubstr;
 // Two 0x2532 cards with the dispersion compensation chip, and one without it.
 constexpr char kEdcCards[] = R"({"cards": [{"device": "0x2532", "ssdid": "0x0176", "ports": 2},
     {"device": "0x2532", "ssdid": "0x0176"}, {"device": "0x2532"}]})";
-
-// Two two-port Zolt cards.
-constexpr char kTwoZolts[] =
-    R"({"cards": [{"device": "0x2281", "ports": 2}, {"device": "0x2281", "ports": 2}]})";
 
 // Each EDC card runs the Brocade module, as a board in use does.
 void EdcModuleRunning() {
@@ -50,13 +47,8 @@ constexpr char kLunsOf1[] = "ZDSendScsiReportLunsCmdFC port=1 nth=1 status=0x200
 constexpr char kInquiryOf1[] = "ZDSendScsiInquiryCmdFC port=1 nth=1 status=0x20000070";
 constexpr char kReadyCheckOf1[] = "ZDSendScsiPassThruFC port=1 nth=1 status=0x20000070";
 constexpr char kReadyCheckOf3[] = "ZDSendScsiPassThruFC port=3 nth=1 status=0x20000070";
-constexpr char kOpen1[] = "ZDOpenDevice port=1 status=0x20000070";
 constexpr char kGlobalNvramOf1[] = "ZDGetOptionRomEx port=1 nth=1 status=0x20000070";
 constexpr char kFlashOf3[] = "Unable to get flash components version of HBA 3 (MXE2560)!";
-constexpr char kLunsUnread1[] =
-    "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 1)!";
-constexpr char kInquiryUnread1[] =
-    "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 of HBA 1!";
 
 const ReportRun kFailures[] = {
     // The firmware region of a 0x2532, whose layout or contents could not be read: the whole
@@ -80,8 +72,9 @@ const ReportRun kFailures[] = {
     // The driver's setting, which goes through the first port: the failure names that port.
     {"lab", nullptr, "-ss all --info", "ZDGetSmartSANStatusFC port=0 nth=1 status=0x20000070", 920,
      "HBA instance 0: Failed to query SmartSAN driver parameter setting!"},
-    {kTwoZolts, nullptr, "-ss all --enable", "ZDEnableSmartSANFC port=0 nth=1 status=0x20000070",
-     921, "HBA instance 0: Failed to enable SmartSAN driver parameter!"},
+    {kTwoZoltCards, nullptr, "-ss all --enable",
+     "ZDEnableSmartSANFC port=0 nth=1 status=0x20000070", 921,
+     "HBA instance 0: Failed to enable SmartSAN driver parameter!"},
 };
 
 // Each run on its machine, after what it needs beforehand.

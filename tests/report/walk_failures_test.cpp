@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "factory/factory_test.h"
+#include "report/port_faults.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "support/images/description.h"
@@ -23,25 +24,12 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-constexpr char kTwoZoltCards[] =
-    R"({"cards":[{"device":"0x2281","ports":2},{"device":"0x2281","ports":2}]})";
 constexpr char kTwoFennoCards[] =
     R"({"cards":[{"device":"0x2261","ports":2},{"device":"0x2261","ports":2}]})";
-constexpr char kOpen0[] = "ZDOpenDevice port=0 status=0x20000070";
-constexpr char kOpen1[] = "ZDOpenDevice port=1 status=0x20000070";
-constexpr char kOpen2[] = "ZDOpenDevice port=2 status=0x20000070";
 constexpr char kOpen1And3[] =
     "ZDOpenDevice port=1 status=0x20000070; ZDOpenDevice port=3 status=0x20000070";
 constexpr char kTargetsOf1[] = "ZDGetDiscTargetProperty port=1 status=0x20000070";
 constexpr char kLunsOf1[] = "ZDSendScsiReportLunsCmdFC port=1 status=0x20000070";
-constexpr char kUnread0[] = "Unable to query adapter information (HBA 0)!";
-constexpr char kUnread1[] = "Unable to query adapter information (HBA 1)!";
-constexpr char kUnread2[] = "Unable to query adapter information (HBA 2)!";
-constexpr char kUnread3[] = "Unable to query adapter information (HBA 3)!";
-constexpr char kLunsUnread1[] =
-    "Unable to read every LUN of Target 50:06:01:68:b0:00:00:01 (HBA 1)!";
-constexpr char kInquiryUnread1[] =
-    "Unable to read the inquiry data of Target 50:06:01:68:b0:00:00:01 of HBA 1!";
 constexpr char kDamagedCopy[] =
     "The previous contents could not be written back: the adapter holds a damaged copy.";
 
