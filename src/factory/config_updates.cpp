@@ -168,6 +168,13 @@ bool Failed(int result) { return !IsOkOrReboot(result) && result != kNothingToUp
 // at the end of the update's one status.
 int FlashImage(const DeviceRecord& port, const std::string& image, Run& run) {
   run.BeginStep();
+  // Over all adapters, an adapter that refuses the image of the family fails the one status too.
+  if (run.one_status && run.held.empty()) {
+    if (const auto refusal = RefusalOfFamily(factory::kLoadImage, port, run.family)) {
+      run.Fail(*refusal);
+      return refusal->result;
+    }
+  }
   if (run.held.empty()) return RunOnPort(factory::kLoadImage, port, {image, run.family});
   const std::string held = TablesInForceText(port, run.held);
   std::optional<xml::Status> status;

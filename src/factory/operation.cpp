@@ -43,10 +43,17 @@ bool Fits(const FactoryVariant& variant, const DeviceRecord& port, AdapterFamily
   return variant.fits ? variant.fits(port) : ChipsOf(family).Has(port);
 }
 
+// What a port is refused with, if it is told: a refusal with 0 and no words of its own is not.
+std::optional<Outcome> RefusalOf(const OnePortRules& rules, const DeviceRecord& port, int result) {
+  if (rules.refusal) return rules.refusal(port, result);
+  if (result == kOk) return std::nullopt;
+  return NotSupportedOn(port, result);
+}
+
 // A refusal that fails says so, in the operation's own words if it has them.
 int RefusePort(const OnePortRules& rules, const DeviceRecord& port, int result) {
-  if (rules.refusal) return PrintAlways(rules.refusal(port, result));
-  return result == kOk ? result : PrintAlways(NotSupportedOn(port, result));
+  const std::optional<Outcome> refusal = RefusalOf(rules, port, result);
+  return refusal ? PrintAlways(*refusal) : result;
 }
 
 int RunVariant(const OnePortRules& rules, const FactoryVariant& variant, const DeviceRecord& port,
@@ -179,6 +186,13 @@ int RunOnPort(const FactoryOperation& operation, const DeviceRecord& port, const
   const FactoryVariant* variant = FindVariant(operation, job.family);
   if (!variant) return RefusePort(rules, port, rules.unserved.value_or(rules.refused));
   return RunVariant(rules, *variant, port, job);
+}
+
+std::optional<Outcome> RefusalOfFamily(const FactoryOperation& operation, const DeviceRecord& port,
+                                       AdapterFamily family) {
+  if (FindVariant(operation, family)) return std::nullopt;
+  const OnePortRules& rules = operation.one;
+  return RefusalOf(rules, port, rules.unserved.value_or(rules.refused));
 }
 
 int RunOnAllAdapters(const FactoryOperation& operation, const FactoryJob& job) {

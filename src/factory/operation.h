@@ -75,6 +75,9 @@ struct FactoryOperation {
 };
 
 int RunOnPort(const FactoryOperation& operation, const DeviceRecord& port, const FactoryJob& job);
+// The refusal that RunOnPort tells a port with when the operation has no variant for the family.
+std::optional<Outcome> RefusalOfFamily(const FactoryOperation& operation, const DeviceRecord& port,
+                                       AdapterFamily family);
 // A port that fails does not stop the run.
 int RunOnAllAdapters(const FactoryOperation& operation, const FactoryJob& job);
 

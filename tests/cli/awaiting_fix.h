@@ -30,9 +30,6 @@ inline constexpr Awaiting kAwaitingEntries[] = {
     {kFactoryRuns, "-vfaboem all --sil", "ZDOpenDevice", "do not name it", kLeftUnnamed},
     {kFactoryRuns, "-vfaboem all --fcfwl", "ZDOpenDevice", "do not name it", kLeftUnnamed},
     {kFactoryRuns, "-vfaboem all --fefwl", "ZDOpenDevice", "do not name it", kLeftUnnamed},
-    {kFactoryRuns, "-vfaboem all --ufc new.bin -x", "no fault", "empty ErrorMsg",
-     "without a family's switch each adapter refuses the image in a line of text, which the one "
-     "status of the document does not carry: it says Status 1 with an empty ErrorMsg"},
     // Writers whose failed runs say or leave more than they should.
     {"diag/edc", "-sfp all --load edc.hex", "nth=10 corrupt", "",
      "the start command, damaged on its way into the command that validates, is taken by the "

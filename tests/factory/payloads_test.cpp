@@ -237,6 +237,28 @@ TEST_F(ConfigUpdates, OverAllAdaptersTellATableThatFailedInTheOneStatus) {
   EXPECT_THAT(WritingPorts(), ElementsAre(0));  // the PEP board config before it
 }
 
+// Without a family's switch, each adapter refuses the image in a line, which the one status under
+// -x carries too.
+TEST(ConfigUpdatesWithoutAFamily, TellEachRefusalInTheOneStatus) {
+  UseMachine("lab");
+  WriteBytes("new.bin", Multiboot(Generation::kZolt).Build());
+  const std::string refusals =
+      "Operation not supported or disabled with current HBA 0 (MXE2872)! Operation not supported "
+      "or disabled with current HBA 2 (MXE2740)! Operation not supported or disabled with current "
+      "HBA 3 (MXE2560)!";
+  const Outcome text = Factory("all --ufc new.bin");
+  EXPECT_EQ(text.result, 34) << text;
+  EXPECT_EQ(LinesWith(text, "Operation not supported").size(), 3U) << text;
+  const Outcome xml = Factory("all --ufc new.bin -x");
+  EXPECT_EQ(xml.result, 34) << xml;
+  EXPECT_EQ(XPath(xml.out,
+                  "concat(count(//Status), normalize-space(//Status), '/', "
+                  "normalize-space(//ErrorMsg))"),
+            "11/" + refusals)
+      << xml;
+  EXPECT_THAT(WrittenRegions(), IsEmpty());
+}
+
 // A board whose ids cannot be read is named, and neither its payload files nor the image are
 // written to it, through any of its ports.
 TEST_F(ConfigUpdates, LeaveABoardWhoseIdsCannotBeRead) {
