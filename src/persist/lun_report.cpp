@@ -210,7 +210,8 @@ int retrieveLunDataSpecificTarget(DeviceRecord* port, const Wwn& wwnn, const Wwn
 
 int retrieveLunDataAll(DeviceRecord* port) {
   if (!port) return ReportFailure(kNoPortForReport, kAdapterNotFoundText);
-  if (port->targets().empty()) return Report(NoTargetsOn(*port, kNoBinding));
+  // A port that sees no target is in a state, which fails no report of its LUNs.
+  if (port->targets().empty()) return Report(NoTargetsState(*port));
   if (output.bXmlOutPut) return XML_EmitSelectiveLuns(port, nullptr);
 
   const LunData data = ReadLunData(*port);

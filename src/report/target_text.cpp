@@ -17,6 +17,8 @@ Outcome NoTargetsOn(const DeviceRecord& port, int result) {
 }
 
 Outcome NoTargetsState(const DeviceRecord& port) {
+  // A list that could not be read whole is no port that sees no target.
+  if (port.targets().incomplete()) return PortUnread(port);
   Outcome state = NoTargetsOn(port, kOk);
   state.failed = false;
   return state;

@@ -22,7 +22,8 @@ inline constexpr size_t kBlockRuleWidth = 60;
 // "No fabric attached devices on selected HBA %u!"
 Outcome NoTargetsOn(const DeviceRecord& port, int result = kTargetNotFound);
 // The same as a report of the port's targets or LUNs says it: a port that sees no target (its link
-// down, not online, or an empty fabric) is in a state, which fails nothing.
+// down, not online, or an empty fabric) is in a state, which fails nothing. A port whose target
+// list could not be read whole is unread (PortUnread) instead.
 Outcome NoTargetsState(const DeviceRecord& port);
 // "Online", or the state of a target that is not: "Unconfigured" or "Offline".
 const char* TargetStateText(const TargetRecord& target);

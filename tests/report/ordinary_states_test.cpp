@@ -2,9 +2,14 @@
 // show it as such and do not fail for it.
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 
+#include "info/targets/slow_devices.h"
+#include "inventory/records.h"
+#include "persist/lun_report.h"
 #include "support/box.h"
+#include "support/menu.h"
 #include "support/run.h"
 #include "support/xml.h"
 
@@ -44,6 +49,15 @@ TEST(OrdinaryStates, APortWithoutFabricFailsNoCommand) {
        "LUN(s) not available or offline (HBA WWPN=21:00:00:24:ff:00:03:00)!"},
       {kSeesNone, "-t 2", "No fabric attached devices on selected HBA 2!"},
       {kSeesNone, "-scm 2 --chk", "No fabric attached devices on selected HBA 2!"},
+      // A port that is not logged in to a fabric reads no connection flags from it.
+      {kLinkDown, "-scm 1 --chk", "No fabric attached devices on selected HBA 1!"},
+      {kNotOnline, "-scm 2 --chk", "No fabric attached devices on selected HBA 2!"},
+      {kLinkDown, "-scm 1 --tgtstats", "Command aborted. HBA 1 (MXE2872) link is currently down"},
+      {kNotOnline, "-scm 2 --tgtstats", "Command aborted. HBA 2 (MXE2740) link is currently down"},
+      {kSeesNone, "-scm 2 --tgtstats", "HBA 2 (MXE2740) has no connected storage devices"},
+      {kLinkDown, "-m 1 view", "No fabric attached devices on selected HBA 1!"},
+      {kNotOnline, "-m 2 view", "No fabric attached devices on selected HBA 2!"},
+      {kSeesNone, "-m 2 view", "No fabric attached devices on selected HBA 2!"},
   };
   for (const auto& [machine, line, shows] : cases) {
     UseMachine(machine);
@@ -54,6 +68,24 @@ TEST(OrdinaryStates, APortWithoutFabricFailsNoCommand) {
     const Outcome xml = RunHost(std::string(line) + " -x");
     EXPECT_EQ(xml.result, 0) << machine << ' ' << line << xml;
     EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status)"), " 0 ") << machine << ' ' << line << xml;
+  }
+}
+
+// A port whose list of targets could not be read whole is no port that sees none: the reports
+// that show the state of one that sees none name it and fail.
+TEST(OrdinaryStates, AnUnreadListOfTargetsIsNoState) {
+  UseMachine(kSeesNone);
+  const std::function<int(DeviceRecord&)> reports[] = {
+      [](DeviceRecord& port) { return retrieveLunDataAll(&port); },
+      [](DeviceRecord& port) { return ListAdapterSanCongMgmtSlowDevices(port); },
+  };
+  for (const auto& report : reports) {
+    DeviceRecord& port = MenuPort(2);
+    ASSERT_TRUE(port.targets().empty());
+    port.targets().MarkIncomplete();
+    const Outcome run = Capture([&] { return report(port); });
+    EXPECT_EQ(run.result, 9) << run;
+    EXPECT_EQ(run.out, "Unable to query adapter information (HBA 2)!\n") << run;
   }
 }
 

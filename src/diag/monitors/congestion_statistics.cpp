@@ -149,18 +149,18 @@ int CheckEnabled(DeviceRecord& port) {
   return *enabled ? kOk : Report(CongestionDisabledOn(port));
 }
 
-int CheckTargets(DeviceRecord& port) {
-  // A state that could not be read is no link that is down.
+// A port whose link is down or that sees no target is in a state, which the target monitor says
+// in place of its passes and which fails nothing; a state that could not be read fails it.
+std::optional<Outcome> TargetsState(DeviceRecord& port) {
   const std::optional<int> state = ReadHBADevicePortStatus(port);
-  if (!state) return Report(PortUnread(port));
+  if (!state) return PortUnread(port);
   if (*state != zdm::kPortOnline) {
-    return ReportFailure(kNoCongestionTargets,
-                         "Command aborted. HBA %u (%s) link is currently down", port.instance,
-                         port.model().c_str());
+    return Success(kOk, "Command aborted. HBA %u (%s) link is currently down", port.instance,
+                   port.model().c_str());
   }
-  if (!port.targets().empty()) return kOk;
-  return ReportFailure(kNoCongestionTargets, "HBA %u (%s) has no connected storage devices",
-                       port.instance, port.model().c_str());
+  if (!port.targets().empty()) return std::nullopt;
+  return Success(kOk, "HBA %u (%s) has no connected storage devices", port.instance,
+                 port.model().c_str());
 }
 
 // The monitor ends by itself once the feature has been switched off.
@@ -262,9 +262,10 @@ int SANCongMgmtV2Statistics(DeviceRecord& port) {
 }
 
 int SANCongMgmtV2TargetStatistics(DeviceRecord& port) {
-  for (const auto gate : {CheckChipAndDriver, CheckEnabled, CheckTargets}) {
+  for (const auto gate : {CheckChipAndDriver, CheckEnabled}) {
     if (const int refusal = gate(port)) return refusal;
   }
+  if (const std::optional<Outcome> state = TargetsState(port)) return Report(*state);
   WatchV2(port, kTargetView);
   PrintBlankLine();
   return kOk;

@@ -38,7 +38,8 @@ ScmrStatisticsList GetSCMStatistics(DeviceRecord& port);
 Outcome CongestionDisabledOn(const DeviceRecord& port);
 Outcome CongestionDriverTooOld();
 
-// The monitors of the port and of its targets. 0; 7; 120; 267; for the targets also 268.
+// The monitors of the port and of its targets. 0; 7; 120; 267. A target monitor on a port whose
+// link is down or that sees no target says so and ends 0.
 int SANCongMgmtV2Statistics(DeviceRecord& port);
 int SANCongMgmtV2TargetStatistics(DeviceRecord& port);
 // The monitor for drivers of the first generation.

@@ -17,7 +17,6 @@ inline constexpr int kCongestionResetFailed = 263;
 inline constexpr int kProfileReadFailed = 264;
 inline constexpr int kProfileNotChanged = 265;
 inline constexpr int kCongestionDisabled = 267;
-inline constexpr int kNoCongestionTargets = 268;
 inline constexpr int kMpiDumpCannotBeForced = 367;
 inline constexpr int kNoMpiDumpKept = 368;
 inline constexpr int kMpiDumpFailed = 369;

@@ -7,6 +7,7 @@
 #include "info/port_congestion.h"
 #include "info/targets/target_rows.h"
 #include "inventory/capabilities.h"
+#include "inventory/port_status.h"
 #include "inventory/targets.h"
 #include "report/congestion_text.h"
 #include "report/pager.h"
@@ -32,9 +33,15 @@ Outcome CheckPort(DeviceRecord& port) {
   if (!*enabled) return CongestionManagementOff(port);
   const std::optional<uint8_t> flags = CoreGetSanCongMgmtFabricConnectionMode(port);
   if (!flags) return PortUnread(port);
+  // A port that is not logged in to a fabric reads no flags from it: it sees no target, which is
+  // a state, where a fabric that lacks the feature refuses.
   if (*flags == 0) {
-    return Failure(kFabricWithoutCongestionManagement,
-                   "Congestion Management not available on connected fabric");
+    const std::optional<int> state = ReadHBADevicePortStatus(port);
+    if (!state) return PortUnread(port);
+    if (*state == zdm::kPortOnline) {
+      return Failure(kFabricWithoutCongestionManagement,
+                     "Congestion Management not available on connected fabric");
+    }
   }
   if (!DriverReportsCongestion(port)) {
     return Failure(kDriverUnsupported,

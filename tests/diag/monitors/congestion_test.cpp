@@ -113,8 +113,14 @@ TEST(CongestionStatistics, Gates) {
     ExpectFailure("-scm 1" + word, 120, "Command aborted (Unsupported OS or driver)!");
     ExpectFailure("-scm 2" + word, 267, "ZEFN feature is currently disabled with HBA 2 (M)!");
   }
-  ExpectFailure("-scm 3 --tgtstats", 268, "Command aborted. HBA 3 (M) link is currently down");
-  ExpectFailure("-scm 4 --tgtstats", 268, "HBA 4 (M) has no connected storage devices");
+  // A port whose link is down, or that sees no target, is in a state, which fails nothing.
+  for (const auto& [line, shows] :
+       {std::pair{"-scm 3 --tgtstats", "Command aborted. HBA 3 (M) link is currently down"},
+        std::pair{"-scm 4 --tgtstats", "HBA 4 (M) has no connected storage devices"}}) {
+    const Outcome state = RunHost(line);
+    EXPECT_EQ(state.result, 0) << line << state;
+    EXPECT_EQ(state.out, std::string(shows) + "\n") << line << state;
+  }
   ExpectFailure("-scm 0 --config", 121, "Congestion management is not supported with HBA 0 (M)");
   ExpectFailure("-scm 1 --profile AC 1", 120, "Command aborted (Unsupported OS or driver)!");
   EXPECT_EQ(RunHost("-scm 1 --config -x").result, 264);
