@@ -347,6 +347,21 @@ TEST(Edc, AllAdaptersSayWhatEachChipHoldsAndEndWithTheFailure) {
        {"HBA instance 0: Failed to update Vitesse edc firmware: error 0x20000070 (Unknown driver "
         "status) The new firmware was started, but its version could not be read back."},
        {"0", "2"}},
+      {"ZDReadSFPData port=0 nth=4 status=0x20000070",
+       433,
+       1,
+       {"HBA instance 0: Failed to update Vitesse edc firmware: error 0x20000070 (Unknown driver "
+        "status) The new firmware was started, but whether it runs could not be read back."},
+       {"0", "2"}},
+      // The start command, damaged into the one that validates, is answered as the start would be:
+      // the chip's status tells that its loader still holds the new firmware unstarted.
+      {"ZDWriteSFPData port=0 nth=8 corrupt",
+       433,
+       1,
+       {"HBA instance 0: The new edc firmware is not running: status 0 (1 1)! The previous "
+        "firmware "
+        "remains in force: the chip holds the new one but did not start it. Run the update again."},
+       {"0", "2"}},
   };
   for (const auto& each : cases) {
     InjectFault(each.fault);

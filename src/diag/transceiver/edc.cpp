@@ -72,6 +72,8 @@ struct ChipStatus {
   uint8_t detail[2];
 
   std::string Text() const { return Format("%x (%x %x)", errors, detail[0], detail[1]); }
+  // The loader has handed the chip to the firmware that it started: no download is under way.
+  bool Idle() const { return errors == 0 && detail[0] == 0 && detail[1] == 0; }
 };
 static_assert(sizeof(ChipStatus) == 3);
 
@@ -165,6 +167,11 @@ constexpr char kNoValidFirmwareText[] =
     "The chip may be left without valid firmware: run the update again.";
 constexpr char kStartedUnreadText[] =
     "The new firmware was started, but its version could not be read back.";
+constexpr char kStartUnconfirmedText[] =
+    "The new firmware was started, but whether it runs could not be read back.";
+constexpr char kNotStartedText[] =
+    "The previous firmware remains in force: the chip holds the new one but did not start it. Run "
+    "the update again.";
 
 // The chip erased, and the firmware sent to it and started.
 Outcome Replace(const Chip& chip, ByteView firmware) {
@@ -190,6 +197,18 @@ Outcome Download(const Chip& chip, ByteView firmware) {
   }
   if (const zdm::Status status = ShowVersions(chip, false)) {
     return WithInForce(UpdateFailed(chip, status), kStartedUnreadText);
+  }
+  // A start command that reached the chip damaged may be taken as another, which the loader
+  // answers as it would the start: only its status tells whether the new firmware runs.
+  ChipStatus answer{};
+  if (const zdm::Status status = ReadStatus(chip, answer)) {
+    return WithInForce(UpdateFailed(chip, status), kStartUnconfirmedText);
+  }
+  if (!answer.Idle()) {
+    return WithInForce(Failure(kEdcUpdateFailed,
+                               "HBA instance %u: The new edc firmware is not running: status %s!",
+                               chip.port.instance, answer.Text().c_str()),
+                       kNotStartedText);
   }
   return Success(kOk, "HBA instance %u: EDC firmware updated successfully.", chip.port.instance);
 }
