@@ -295,7 +295,8 @@ const FormLines kFormLines[] = {
       {"converged", "-q all", false, nullptr, "its XML form refuses the last port's chip"},
       {"lab", "-q all -targets 8", true}}},
     {Word("-qos"), {}, "one port's virtual ports, which no branch runs"},
-    {{"-r"}, {{kTwoZolts, "-r all port0.dat", true, SavedParameters}}},
+    // On lab the file fits the Zolt ports, and the others refuse it.
+    {{"-r"}, {{{kTwoZolts, "lab"}, "-r all port0.dat", true, SavedParameters}}},
     {Word("-rdp"), {}, "one port's diagnostic parameters"},
     {{"-scm", kScmDisable}, {{{kTwoZolts, "lab"}, "-scm 0 --disable --ports", true}}},
     {{"-scm", kScmProfile}, {{{kTwoZolts, "lab"}, "-scm 0 --profile AC 2 --ports", true}}},
@@ -654,11 +655,8 @@ struct NotYetOn {
   Machines machines;
   std::string_view why = kSweepTime;
 };
-const NotYetOn kNotYetSweptOn[] = {
-    // The judge takes the last line of a clean run for its closing words, which a damaged run may
-    // not print: this one is the refusal of a port that the file does not fit, named by its WWPN.
-    {"-r all port0.dat", "lab", "its clean run there ends with another port's refusal"},
-};
+// None now: every line is swept wherever it acts.
+const std::vector<NotYetOn> kNotYetSweptOn = {};
 
 bool Names(const Machines& machines, std::string_view machine) {
   return std::ranges::any_of(machines.names, [&](const char* name) { return name == machine; });
@@ -695,7 +693,7 @@ const NotYetOn* NotYetSwept(const Elsewhere& pair) {
   const auto entry = std::ranges::find_if(kNotYetSweptOn, [&](const NotYetOn& entry) {
     return entry.line == pair.line->line && Names(entry.machines, pair.machine);
   });
-  return entry == std::end(kNotYetSweptOn) ? nullptr : entry;
+  return entry == kNotYetSweptOn.end() ? nullptr : &*entry;
 }
 
 class EveryLineOnEveryMachine : public testing::TestWithParam<Elsewhere> {};

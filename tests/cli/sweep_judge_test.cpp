@@ -378,6 +378,21 @@ TEST(JudgedPorts, TakesALineOverAllPortsPortByPort) {
               HasSubstr("port 0: says that it succeeded"));
 }
 
+// The closing line of a clean run over several ports is the port's own that it speaks for: a
+// refusal that names the port by its WWPN speaks for the port that the line before names, and a
+// success that names none speaks for no port.
+TEST(ClosingPort, IsThePortForWhichTheLastLineSpeaks) {
+  constexpr char kSkipped[] =
+      "Skipping HBA Parameters Update on HBA 3 - MXE2560.\n"
+      "Incorrect NVRAM file for this HBA (WWPN 21:00:00:24:ff:00:03:00)!\n";
+  EXPECT_EQ(ClosingPort(Lines(kSkipped)), "port 3");
+  EXPECT_EQ(ClosingPort(Lines(std::string(kSkipped) + "\n")), "port 3");
+  EXPECT_EQ(ClosingPort(Lines("Changes have been saved to HBA 2.\n")), "port 2");
+  EXPECT_EQ(ClosingPort(Lines(std::string(kSkipped) + "All updates complete.\n")), "");
+  EXPECT_EQ(ClosingPort(Lines("Incorrect NVRAM file (WWPN 21:00:00:24:ff:00:03:00)!\n")), "");
+  EXPECT_EQ(ClosingPort({}), "");
+}
+
 // A one-port card whose copies and versions the judge reads through the device API.
 constexpr char kOnePortZolt[] = R"({"cards": [{"device": "0x2281", "flash": {
     "image_status": {"primary": {"active": false}, "secondary": {"active": true}}}}]})";

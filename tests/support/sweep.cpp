@@ -775,7 +775,7 @@ std::string BrokenRule(const Judged& judged) {
   const std::string closing =
       judged.options.keys.empty() ? SuccessText(judged.clean_run) : judged.options.success;
   // Over several ports the closing line may be another port's own, which that port then earns.
-  const std::string closer = PortNamed(Lower(closing));
+  const std::string closer = closing.empty() ? "" : ClosingPort(Lines(judged.clean_run.out));
   const bool others =
       judged.options.over_ports && !closer.empty() && closer != "port " + judged.fault.port;
   // Over several ports the ports before and after the damaged one earn their own successes: only
@@ -1410,6 +1410,18 @@ std::string UntrueOfPorts(const std::map<std::string, std::vector<std::string>>&
 }
 
 }  // namespace
+
+std::string ClosingPort(const std::vector<std::string>& lines) {
+  auto line = std::ranges::find_if(lines.rbegin(), lines.rend(),
+                                   [](const std::string& each) { return !each.empty(); });
+  if (line == lines.rend()) return "";
+  const std::string named = PortNamed(Lower(*line));
+  if (!named.empty() || SaysSuccess(*line)) return named;
+  for (++line; line != lines.rend(); ++line) {
+    if (std::string port = PortNamed(Lower(*line)); !port.empty()) return port;
+  }
+  return "";
+}
 
 std::string UntrueInForce(const Outcome& run, const InForce& before, const InForce& clean,
                           const InForce& after, Speaker speaker) {

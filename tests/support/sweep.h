@@ -58,6 +58,11 @@ std::string UntruthfulEnd(const Outcome& run);
 // judged.
 std::string UnsaidEnd(const Outcome& run);
 
+// The port, as "port N", for which the last of a clean run's lines over several ports speaks: the
+// one that it names; a refusal that names none by its instance, such as one that names it by its
+// WWPN, speaks for the port named last before it. Empty when none is.
+std::string ClosingPort(const std::vector<std::string>& lines);
+
 // A run of the menus as the judge takes it. A menu hands the host no result, so a run succeeded
 // (0) when it says `success`, the words with which the menu tells that it wrote, and failed (1)
 // otherwise; a killed host stays without one (-1).
