@@ -240,11 +240,11 @@ int DoConfigUpdatesAllHBAs(const std::string& image, bool all_ports, AdapterFami
                                 return SayFailureAlways(unread);
                               },
                           .left =
-                              [&](const DeviceRecord& port, const DeviceRecord&) {
+                              [&](const DeviceRecord& port, const DeviceRecord& unread) {
                                 run.BeginStep();
                                 run.failed = true;
                                 if (new_adapter(port) && IsOfFamily(port, family)) {
-                                  run.Fail(UpdateFailedWith(port, kUpdateFailed));
+                                  run.Fail(NothingWrittenForCard(port, unread, kUpdateFailed));
                                 }
                                 return kUpdateFailed;
                               }};

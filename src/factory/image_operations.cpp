@@ -125,8 +125,8 @@ template <const Erasure& erasure>
 constexpr FactoryVariant kErased[] = {
     {.families = {kKesra},
      .work =
-         [](const DeviceRecord& port, const FactoryJob&) {
-           return EraseNamedRegion(port, erasure.region, erasure.label);
+         [](const DeviceRecord& port, const FactoryJob& job) {
+           return EraseNamedRegion(port, erasure.region, erasure.label, job.card_written_by);
          },
      .text_only = true},
 };

@@ -134,32 +134,30 @@ int RunVariantOnAll(const FactoryOperation& operation, const FactoryVariant& var
             return result = kDeviceCallFailed;
           }};
   // Through each port that writes what its card keeps: once one failed, the card takes no other
-  // port's write, so that it holds what that port's words say.
-  std::vector<const DeviceRecord*> failed_writers;
+  // port's write, so that it holds what that port's words say; a port whose own write fails after
+  // another port wrote the card is told so, since the card holds that write.
+  CardWriters failed_writers;
+  CardWriters writers;
   const auto writes_card = [&](const DeviceRecord& port) {
     return rules.every_port && rules.writes_card && rules.writes_card(port);
   };
   const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     if (!candidate(port)) return kOk;
+    FactoryJob own = rules.file_per_port ? WithOwnFile(job, port) : job;
     if (writes_card(port)) {
-      const std::vector<DeviceRecord*> card = SelectCardPorts(port);
-      const auto stopped = std::ranges::find_if(failed_writers, [&](const DeviceRecord* other) {
-        return std::ranges::find(card, other) != card.end();
-      });
-      if (stopped != failed_writers.end()) {
-        say(Failure(variant.failed.value_or(rules.failed),
-                    "Nothing was written to HBA %u after the run failed on HBA %u, on its card. "
-                    "Its previous contents are in force.",
-                    port.instance, (*stopped)->instance));
-        return result = variant.failed.value_or(rules.failed);
+      if (const DeviceRecord* stopped = failed_writers.OnCardOf(port)) {
+        const int failure = variant.failed.value_or(rules.failed);
+        say(NothingWrittenAfter(port, *stopped, failure));
+        return result = failure;
       }
+      own.card_written_by = writers.OnCardOf(port);
     }
-    result = RunVariant(operation.one, variant, port,
-                        rules.file_per_port ? WithOwnFile(job, port) : job);
+    result = RunVariant(operation.one, variant, port, own);
     if (!succeeded(result)) {
-      if (writes_card(port)) failed_writers.push_back(&port);
+      if (writes_card(port)) failed_writers.Add(port);
       return result;
     }
+    if (writes_card(port)) writers.Add(port);
     ++done;
     return kOk;
   });

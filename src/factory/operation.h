@@ -18,6 +18,9 @@ struct FactoryJob {
   std::string path;
   AdapterFamily family;
   uint32_t ssdid = kAnySubsystemDevice;  // limits a run over all adapters
+  // In a run over every port: a port of the same card through which the run already wrote what
+  // the card keeps for all its ports, which the card then holds.
+  const DeviceRecord* card_written_by = nullptr;
 };
 
 // Whether a port's result counts as a success in a run over all adapters.

@@ -112,7 +112,8 @@ CheckedWrite WriteOverRegion(const DeviceRecord& port, uint32_t region, ByteView
 }
 
 // The erasure of a region, which is written back as it was read when it reads back damaged.
-int EraseRegion(const DeviceRecord& port, uint32_t region, const char*& in_force) {
+// `held` says what the region holds after a write that failed.
+int EraseRegion(const DeviceRecord& port, uint32_t region, Held& held) {
   if (isVirtualPortHBA(port)) return kVirtualPortRefused;
   if (RefuseMissingRegion(port, region)) return kLayoutUnreadable;
   Buffer contents;
@@ -123,7 +124,7 @@ int EraseRegion(const DeviceRecord& port, uint32_t region, const char*& in_force
   if (!old) return kNoMemory;
   contents.writer().Fill(kErased);
   const CheckedWrite write = WriteOverRegion(port, region, contents, *old);
-  in_force = InForceAfter(write);
+  held = write.held();
   Trace("VFABEraseAdapterFlashRegion: Region 0x%x (0x%x - %s)", region, write.status,
         ZDGetErrorString(write.status));
   if (!write.stored()) return kRegionEraseFailed;
@@ -132,6 +133,18 @@ int EraseRegion(const DeviceRecord& port, uint32_t region, const char*& in_force
 
 void SayInForce(const char* in_force) {
   if (*in_force != '\0') vumoPrint("%s", in_force);
+}
+
+// What holds after an erasure of `what` through `port` that failed and left `held`. A port that
+// left the region as it read it, or untouched, leaves it as its card's `erased_through` erased it
+// earlier in the run.
+std::string InForceAfterErasure(const DeviceRecord& port, const std::string& what, Held held,
+                                const DeviceRecord* erased_through) {
+  const bool as_read =
+      held == Held::kUnsaid || held == Held::kPreviousKept || held == Held::kPreviousRestored;
+  if (!erased_through || !as_read) return HeldText(held);
+  return Format("%s of %s was erased through HBA %u, on its card. %s", what.c_str(),
+                HbaName(port).c_str(), erased_through->instance, HeldText(Held::kNewInForce));
 }
 
 ChipSet RawWritableChips(AdapterFamily member) {
@@ -260,36 +273,41 @@ int VFABEraseAdapterFlashRegion(const DeviceRecord& port, uint32_t region) {
       return PrintAlways(*missing);
     }
   }
-  const char* in_force = "";
-  const int result = EraseRegion(port, region, in_force);
+  Held held = Held::kUnsaid;
+  const int result = EraseRegion(port, region, held);
   if (IsOkOrReboot(result) || result == kVirtualPortRefused) return result;
   // A region that could not be read was not touched; one that failed says what it holds.
   if (result != kRegionEraseFailed) return PrintAlways(RegionReadFailure(port, region, result));
   return PrintAlways(WithInForce(
       Failure(result, "Unable to erase flash region 0x%x of %s!", region, HbaName(port).c_str()),
-      in_force));
+      HeldText(held)));
 }
 
-int EraseNamedRegion(const DeviceRecord& port, uint32_t region, const char* label) {
+int EraseNamedRegion(const DeviceRecord& port, uint32_t region, const char* label,
+                     const DeviceRecord* erased_through) {
   vumoPrint("Erasing %s of %s", label, HbaName(port).c_str());
-  const char* in_force = "";
-  const int result = EraseRegion(port, region, in_force);
-  vumoPrint("%s", IsOkOrReboot(result) ? kSuccessText : kIncompleteText);
-  SayInForce(in_force);
+  Held held = Held::kUnsaid;
+  const int result = EraseRegion(port, region, held);
+  const bool erased = IsOkOrReboot(result);
+  vumoPrint("%s", erased ? kSuccessText : kIncompleteText);
+  SayInForce(erased ? HeldText(held)
+                    : InForceAfterErasure(port, label, held, erased_through).c_str());
   return result;
 }
 
-int VFABFlashRegionEraseHBAPort(const DeviceRecord& port, uint32_t region) {
+int VFABFlashRegionEraseHBAPort(const DeviceRecord& port, uint32_t region,
+                                const DeviceRecord* erased_through) {
   if (isVirtualPortHBA(port)) {
     return PrintAlways(Failure(kAdapterNotFound, "Option is unsupported with NPIV port (%s)",
                                ColonHex(port.wwpn()).c_str()));
   }
   vumoDiagnosticsPrint("Erasing region 0x%x of %s...", region, HbaName(port).c_str());
-  const char* in_force = "";
-  const int result = EraseRegion(port, region, in_force);
-  return PrintAlways(IsOkOrReboot(result)
-                         ? Success(result, kSuccessText)
-                         : WithInForce(Failure(kRegionEraseFailed, "Failed"), in_force));
+  Held held = Held::kUnsaid;
+  const int result = EraseRegion(port, region, held);
+  if (IsOkOrReboot(result)) return PrintAlways(Success(result, kSuccessText));
+  const std::string what = Format("Region 0x%x", region);
+  return PrintAlways(WithInForce(Failure(kRegionEraseFailed, "Failed"),
+                                 InForceAfterErasure(port, what, held, erased_through)));
 }
 
 namespace {
@@ -322,10 +340,20 @@ int VFABEraseFlashRegionAllHBAs(uint32_t region, uint32_t ssdid) {
                                 any_failed = true;
                                 return PrintAlways(RegionLeftForCard(port, region, unread));
                               }};
+  // Once a port's erasure failed its card takes no other, so that it holds what that port's words
+  // say; a port whose erasure fails after another erased its card says that the card holds that.
+  CardWriters failed_ports;
+  CardWriters erased;
   const WalkResult walked = WalkFlashCards(walk, [&](DeviceRecord& port) {
     if (!PassesSsdidFilter(__func__, port, ssdid)) return kOk;
-    last = VFABFlashRegionEraseHBAPort(port, region);
-    any_failed |= !IsOkOrReboot(last);
+    if (const DeviceRecord* stopped = failed_ports.OnCardOf(port)) {
+      any_failed = true;
+      return last = PrintAlways(NothingWrittenAfter(port, *stopped, kRegionEraseFailed));
+    }
+    last = VFABFlashRegionEraseHBAPort(port, region, erased.OnCardOf(port));
+    const bool failed = !IsOkOrReboot(last);
+    (failed ? failed_ports : erased).Add(port);
+    any_failed |= failed;
     return last;
   });
   if (any_failed) SayFailedPorts(walked, true);

@@ -36,8 +36,12 @@ int UpdateBinaryRegion(const DeviceRecord& port, const std::string& path,
 // Fills a region with 0xFF and prints nothing: 0, 201, 286, 38, 36, 115 or 220.
 int VFABEraseAdapterFlashRegion(const DeviceRecord& port, uint32_t region);
 // The same with a progress line. The second names the region by its code, and fails with 220.
-int EraseNamedRegion(const DeviceRecord& port, uint32_t region, const char* label);
-int VFABFlashRegionEraseHBAPort(const DeviceRecord& port, uint32_t region);
+// `erased_through`: a port of the same card that erased it earlier in a run over all adapters,
+// which a failure then says the card holds.
+int EraseNamedRegion(const DeviceRecord& port, uint32_t region, const char* label,
+                     const DeviceRecord* erased_through = nullptr);
+int VFABFlashRegionEraseHBAPort(const DeviceRecord& port, uint32_t region,
+                                const DeviceRecord* erased_through = nullptr);
 // Every physical port with that subsystem device id, whatever its family; 218 when any failed.
 int VFABEraseFlashRegionAllHBAs(uint32_t region, uint32_t ssdid);
 

@@ -139,8 +139,13 @@ TEST(Erasures, OfAnyRegionSpeakOnlyOnAllAdapters) {
   EXPECT_EQ(one.out, "");
   EXPECT_EQ(Factory("all --rfe 0x70 249").out,
             "Erasing region 0x70 of HBA 2 (MXE2672)...Success\n");
+  // Port 0 erased the card that port 1 shares.
   InjectFault("ZDUpdateOptionRom* port=1 status=0x20000064");
-  EXPECT_THAT(Factory("all --rfe 0x70"), EndsAs(218, "HBA 1 (MXE8362)...Failed\n"));
+  EXPECT_THAT(Factory("all --rfe 0x70"),
+              EndsAs(218,
+                     "HBA 1 (MXE8362)...Failed Region 0x70 of HBA 1 (MXE8362) was erased "
+                     "through HBA 0, on its card. The adapter holds the new settings "
+                     "nonetheless, and they are in force.\n"));
 }
 
 TEST(Erasures, OfTheIscsiDriverRegion) {
