@@ -106,10 +106,12 @@ Facts Gather(const DeviceRecord& port, const TargetRecord& target) {
   };
 }
 
-// What no report claims to know of an offline target.
+// What no report claims to know of an offline target. Its LUNs, when it listed none, were never
+// asked of it: its state stands in their place, as no read failed.
 void ForgetLiveFacts(const DeviceRecord& port, Facts& facts, const TargetRecord& target) {
   facts.revision.value = RevisionOf(port, target);
   facts.luns = LunCountRow(target, false);
+  if (target.luns_unread()) facts.luns.value = TargetStateText(target);
   facts.congestion.value = kUnknown;
   for (Row* row : {&facts.nqn, &facts.controller, &facts.serial}) row->shown = false;
 }

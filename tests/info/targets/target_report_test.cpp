@@ -94,7 +94,8 @@ TEST(TargetReport, AnOfflineTargetIsShownOfflineAndFailsNothing) {
   const Outcome text = RunHost("-t 0");
   EXPECT_EQ(text.result, 0) << text;
   EXPECT_THAT(Fields(text, "Status"), ElementsAre("Offline", "Online"));
-  EXPECT_THAT(Fields(text, "LUN Count(s)"), ElementsAre("Unknown", "2"));
+  // Its LUNs were never listed: no read failed, so its state stands in place of their count.
+  EXPECT_THAT(Fields(text, "LUN Count(s)"), ElementsAre("Offline", "2"));
   EXPECT_FALSE(text.Says("Unable to")) << text;
   // It gave no inquiry: its state stands where the reports show its vendor, product and revision.
   for (const char* line : {"-t 0", "-q 0"}) {
@@ -104,7 +105,7 @@ TEST(TargetReport, AnOfflineTargetIsShownOfflineAndFailsNothing) {
     }
   }
   const Outcome document = RunHost("-t 0 -x");
-  for (const char* attribute : {"Vendor", "ProductID", "Revision"}) {
+  for (const char* attribute : {"Vendor", "ProductID", "Revision", "LunCount"}) {
     EXPECT_EQ(
         XPath(document.out, std::string("string(//Target[WWPN='50:00:00:00:00:00:00:d1']/Info/@") +
                                 attribute + ")"),
