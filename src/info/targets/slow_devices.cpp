@@ -121,7 +121,7 @@ int ListAdapterSanCongMgmtSlowDevices(DeviceRecord& port, bool list) {
 
 int SANCongestionTargetInfo(const DeviceRecord& port, const TargetRecord& target) {
   PrintTargetBlock(CongestedTargetLines(port, target));
-  return target.online() ? kOk : kTargetNotFound;
+  return kOk;
 }
 
 int XML_EmitSANCongestionTargetInfo(const DeviceRecord& port, const TargetRecord& target) {

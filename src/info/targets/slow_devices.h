@@ -11,7 +11,7 @@ inline constexpr int kFabricWithoutCongestionManagement = 261;
 // In text or XML. Unless `list`, it finds none. The result is that of the last target listed.
 int ListAdapterSanCongMgmtSlowDevices(DeviceRecord& port, bool list = true);
 
-// One target's block. 119 when it is offline.
+// One target's block, an offline one's showing its state. Always 0.
 int SANCongestionTargetInfo(const DeviceRecord& port, const TargetRecord& target);
 // Its Target element. Always 0.
 int XML_EmitSANCongestionTargetInfo(const DeviceRecord& port, const TargetRecord& target);

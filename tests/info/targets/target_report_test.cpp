@@ -319,7 +319,7 @@ TEST(SlowDevices, ListsOnlyCongestedTargets) {
   UseTargets(
       Format(R"({}, {"congestion": {"state": 1}}, {"congestion": {"state": 1}, %s})", kOffline));
   const Outcome text = ListSlowDevices();
-  EXPECT_EQ(text.result, 119);  // the last one is offline
+  EXPECT_EQ(text.result, 0) << text;  // the last one is offline, a state that fails nothing
   EXPECT_EQ(Field(text, "Port Name"), kSecondArray);
   EXPECT_EQ(Field(text, "Congestion Current State"), "Congested");
   EXPECT_TRUE(text.HasLine("Link Integrity Events          : "));
