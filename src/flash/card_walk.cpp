@@ -1,7 +1,5 @@
 #include "flash/card_walk.h"
 
-#include <algorithm>
-
 #include "inventory/records.h"
 
 namespace kavu {
@@ -24,21 +22,6 @@ Outcome NothingWrittenForCard(const DeviceRecord& port, const DeviceRecord& unre
                  "Nothing was written to HBA %u while HBA %u, which may share its card, could not "
                  "be read. Its previous contents are in force.",
                  port.instance, unread.instance);
-}
-
-const DeviceRecord* CardWriters::OnCardOf(const DeviceRecord& port) const {
-  const std::vector<DeviceRecord*> card = SelectCardPorts(port);
-  const auto found = std::ranges::find_if(ports_, [&](const DeviceRecord* writer) {
-    return std::ranges::find(card, writer) != card.end();
-  });
-  return found == ports_.end() ? nullptr : *found;
-}
-
-Outcome NothingWrittenAfter(const DeviceRecord& port, const DeviceRecord& failed, int result) {
-  return Failure(result,
-                 "Nothing was written to HBA %u after the run failed on HBA %u, on its card. "
-                 "Its previous contents are in force.",
-                 port.instance, failed.instance);
 }
 
 }  // namespace kavu

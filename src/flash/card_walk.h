@@ -2,7 +2,6 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "report/port_walk.h"
 
@@ -24,21 +23,5 @@ WalkResult WalkFlashCards(const FlashWalk& flash, const PortVisitor& visit);
 // What a run says of a port that it left as it was for the sake of `unread`, which may share its
 // card and could not be read, where the run has no words of its own for that.
 Outcome NothingWrittenForCard(const DeviceRecord& port, const DeviceRecord& unread, int result);
-
-// Of a walk whose visits write through each port what its card keeps: the ports through which it
-// wrote, or whose write failed, so that a later port of the same card knows what its card holds.
-class CardWriters {
- public:
-  void Add(const DeviceRecord& port) { ports_.push_back(&port); }
-  // The first of them on the card of `port`, or null.
-  const DeviceRecord* OnCardOf(const DeviceRecord& port) const;
-
- private:
-  std::vector<const DeviceRecord*> ports_;
-};
-
-// What a port says that the walk did not write after the write through `failed`, on its card,
-// failed, with `result`: its previous contents are in force.
-Outcome NothingWrittenAfter(const DeviceRecord& port, const DeviceRecord& failed, int result);
 
 }  // namespace kavu

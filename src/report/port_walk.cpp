@@ -150,6 +150,21 @@ const DeviceRecord* CardGuard::Blocks(const DeviceRecord& port) {
   return unread;
 }
 
+const DeviceRecord* CardWriters::OnCardOf(const DeviceRecord& port) const {
+  const std::vector<DeviceRecord*> card = SelectCardPorts(port);
+  const auto found = std::ranges::find_if(ports_, [&](const DeviceRecord* writer) {
+    return std::ranges::find(card, writer) != card.end();
+  });
+  return found == ports_.end() ? nullptr : *found;
+}
+
+Outcome NothingWrittenAfter(const DeviceRecord& port, const DeviceRecord& failed, int result) {
+  return Failure(result,
+                 "Nothing was written to HBA %u after the run failed on HBA %u, on its card. "
+                 "Its previous contents are in force.",
+                 port.instance, failed.instance);
+}
+
 int ReportCardOf(const DeviceRecord& port, bool all_ports, const std::function<int()>& report,
                  CardNaming naming) {
   const auto unopened = [](const DeviceRecord& member) { return !member.opened; };

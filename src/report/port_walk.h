@@ -45,6 +45,22 @@ bool KindUnread(const DeviceRecord& port);
 // of the card's, since nothing tells which card it is on.
 const DeviceRecord* UnreadCardPort(const DeviceRecord& port);
 
+// Of a walk whose visits write through each port what its card keeps: the ports through which it
+// wrote, or whose write failed, so that a later port of the same card knows what its card holds.
+class CardWriters {
+ public:
+  void Add(const DeviceRecord& port) { ports_.push_back(&port); }
+  // The first of them on the card of `port`, or null.
+  const DeviceRecord* OnCardOf(const DeviceRecord& port) const;
+
+ private:
+  std::vector<const DeviceRecord*> ports_;
+};
+
+// What a port says that the walk did not write after the write through `failed`, on its card,
+// failed, with `result`: its previous contents are in force.
+Outcome NothingWrittenAfter(const DeviceRecord& port, const DeviceRecord& failed, int result);
+
 // For a change that walks the ports itself and writes through each what its card keeps for all its
 // ports: Blocks gives the port whose failed read keeps the card of `port` from being written,
 // `port` itself when it could not be read, after naming it with `say` the first time; null when the

@@ -770,8 +770,9 @@ const EndedRun kEndedRuns[] = {
     {"lab", "-r all port0.dat", SavedParameters, kNvram0, "HBA 0"},
     {kTwo2532Cards, "-gnvl all global.dat", SavedGlobalNvram,
      "ZDUpdateOptionRomEx2 port=1 status=0x20000070", "HBA 1"},
+    // Port 1, on the card whose write failed through port 0, is left and failed too.
     {kTwo8031Cards, "-pc all --type fc", nullptr, "ZDUpdateOptionRomEx2 port=0 status=0x20000070",
-     "HBA 0"},
+     "HBA 0, HBA 1"},
     // The store's write of port 0 fails after its bindings were worked out.
     {"lab", "-p all bind all", nullptr, "zdm_ioctl port=0 command=0xc07479ce", "HBA 0"},
     {"lab", "-q all -targets 8", nullptr, "ZDSetTargetTLVQLinkSpeed port=1 nth=1 status=0x20000070",

@@ -156,32 +156,38 @@ int RunOnPort(const DeviceRecord* port, const Step& step) {
   return outcome.result;
 }
 
-// Whether a port with a serial number is on one of these cards.
-bool IsOnCardOf(const DeviceRecord& port, const std::vector<const DeviceRecord*>& cards) {
-  if (GetAdapterSerialNo(port).empty()) return false;
-  return AnyOf(cards, [&](const DeviceRecord* card) { return IsSameCard(*card, port); });
-}
+// Whether the change of a port failed in its write of the card's area, or on the way to it.
+bool CardWriteFailed(const Outcome& outcome) { return outcome.result == kPersonalityNotChanged; }
 
 // The one status block of the XML form has the words of each failure, which name their ports. With
 // `once_per_card`, the further ports of a card on which `step` succeeded are passed over: what it
-// changed belongs to the card. A run that `changes` ends a failure naming the ports that failed.
+// changed belongs to the card; once its write of the card failed, they are left as they are and
+// say so. A run that `changes` ends a failure naming the ports that failed.
 int RunOnAllPorts(bool reboot, const Step& step, bool once_per_card = false, bool changes = false) {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
   xml::Document document(output.bXmlOutPut);
   document.SetStatus({.reboot = reboot});
-  std::vector<const DeviceRecord*> done;
+  CardWriters done;
+  CardWriters failed_writes;
   PortFailures failures;
+  const auto tell_failure = [&](const Outcome& outcome) {
+    failures.Add(outcome);
+    document.Fail(failures.text());
+    return output.bXmlOutPut ? outcome.result : Report(outcome);
+  };
   const auto visit = [&](const DeviceRecord& port) {
     if (output.bXmlOutPut) XML_EmitHBAHeaderFooter(&port, true, true);
-    if (isVirtualPortHBA(port) || (once_per_card && IsOnCardOf(port, done))) return 0;
-    const Outcome outcome = step(port);
-    if (outcome.failed) {
-      failures.Add(outcome);
-      document.Fail(failures.text());
-    } else {
-      done.push_back(&port);
+    if (isVirtualPortHBA(port) || (once_per_card && done.OnCardOf(port))) return 0;
+    if (const DeviceRecord* failed = once_per_card ? failed_writes.OnCardOf(port) : nullptr) {
+      return tell_failure(NothingWrittenAfter(port, *failed, kPersonalityNotChanged));
     }
-    return output.bXmlOutPut ? outcome.result : Report(outcome);
+    const Outcome outcome = step(port);
+    if (!outcome.failed) {
+      done.Add(port);
+      return output.bXmlOutPut ? outcome.result : Report(outcome);
+    }
+    if (CardWriteFailed(outcome)) failed_writes.Add(port);
+    return tell_failure(outcome);
   };
   // A port that could not be read is named and left as it is, and fails the command. What a card
   // keeps is not changed through one port of it while another could not be read, nor while any
@@ -189,15 +195,12 @@ int RunOnAllPorts(bool reboot, const Step& step, bool once_per_card = false, boo
   const CardWrites card = {
       .left_for_card = [&](const DeviceRecord& port, const DeviceRecord& unread) {
         if (output.bXmlOutPut) XML_EmitHBAHeaderFooter(&port, true, true);
-        const Outcome left = WithInForce(
+        return tell_failure(WithInForce(
             Failure(kPersonalityNotChanged,
                     "Failed to change adapter personality of HBA %u (%s) while HBA %u, which may "
                     "share its card, could not be read!",
                     port.instance, DisplayModel(port).c_str(), unread.instance),
-            kPreviousKeptText);
-        failures.Add(left);
-        document.Fail(failures.text());
-        return output.bXmlOutPut ? left.result : Report(left);
+            kPreviousKeptText));
       }};
   const PortWalk walk = {.filter = IsKesraPort, .keeps_statuses = true, .card_wide = once_per_card};
   const WalkResult walked = WalkReportPorts(walk, visit, card);

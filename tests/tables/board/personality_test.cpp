@@ -147,5 +147,42 @@ TEST(Personality, OfAllPortsChangesNoCardWhileAPortOfItCouldNotBeRead) {
   }
 }
 
+// Once the write of a card's personality failed through one port, no other port of that card
+// writes it: that port says what holds, and the other card is changed as before.
+TEST(Personality, OfAllPortsWritesNoCardAgainAfterItsWriteFailed) {
+  UseMachine(R"({"cards":[{"device":"0x8031","ports":2},{"device":"0x8031","ports":2}]})");
+  constexpr char kLeft[] =
+      "Nothing was written to HBA 1 after the run failed on HBA 0, on its card. Its previous "
+      "contents are in force.";
+  for (const char* form : {"", " -x"}) {
+    ForgetDeviceCalls();
+    const Outcome run = RunHostFaulted(std::string("-pc all --type fc") + form,
+                                       "ZDUpdateOptionRomEx2 port=0 status=0x20000070");
+    EXPECT_EQ(run.result, 800) << form << run;
+    EXPECT_THAT(DeviceCalls("ZDUpdateOptionRomEx2"),
+                ElementsAre(HasSubstr("port=0 region=0xa6"), HasSubstr("port=2 region=0xa6")))
+        << form;
+    if (*form == '\0') {
+      EXPECT_THAT(Lines(run.out),
+                  ElementsAre("Failed to change adapter personality of HBA 0 (MXE8362)!", kLeft,
+                              HasSubstr("personality of HBA 2 (MXE8362) complete"),
+                              "Unable to complete the command on HBA 0, HBA 1!"))
+          << run;
+    } else {
+      EXPECT_EQ(XPath(run.out, "concat(count(//Status), normalize-space(/Corvane/Status))"), "11")
+          << run;
+      EXPECT_EQ(XPath(run.out, "normalize-space(/Corvane/ErrorMsg)"),
+                std::string("Failed to change adapter personality of HBA 0 (MXE8362)! ") + kLeft)
+          << run;
+    }
+    for (const char* port : {"0", "1"}) {
+      EXPECT_EQ(RunHost(std::string("-pc ") + port + " --info").out,
+                std::string("Current adapter personality of HBA ") + port + " (MXE8362) is CNA\n")
+          << form;
+    }
+    RunHost("-pc 2 --type cna");  // the other card back, for the next form
+  }
+}
+
 }  // namespace
 }  // namespace kavu::test
