@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "adapter/flash_status.h"
 #include "adapter/nvram_write.h"
 #include "diag/monitors/congestion_statistics.h"
 #include "diag/monitors/fixture.h"
@@ -378,6 +379,28 @@ TEST(CongestionProfile, IsNotSentOverADamagedNvram) {
   EXPECT_TRUE(run.HasLine(kNotApplied)) << run;
   EXPECT_THAT(DeviceCalls("ZDSendSCMMgmt port=0 command=4"), testing::IsEmpty());
   EXPECT_EQ(Field(RunHost("-scm 0 --config"), "ZEFN Profile Activation"), "Monitor Only");
+}
+
+// A change that the driver refuses ends with the profile service's failure, over one port as over
+// the card's ports, in text and under -x alike.
+TEST(CongestionProfile, RefusedByTheDriverEndsAlikeInEveryForm) {
+  constexpr char kRefused0[] = "ZDSendSCMMgmt port=0 status=0x20000070";
+  const struct {
+    const char* line;
+    const char* fault;
+  } cases[] = {
+      {"-scm 0 --profile AC 2", kRefused0},
+      {"-scm 0 --profile AC 2 -x", kRefused0},
+      {"-scm 0 --profile AC 2 --ports", kRefused0},
+      {"-scm 0 --profile AC 2 --ports -x", kRefused0},
+      {"-scm 0 --profile AC 2 --ports", "ZDSendSCMMgmt port=1 status=0x20000070"},
+  };
+  for (const auto& [line, fault] : cases) {
+    const Outcome run = RunHostFaulted(line, fault);
+    EXPECT_EQ(run.result, kCoreFailure) << line << " with " << fault << run;
+    EXPECT_TRUE(run.Says("Unable to apply new congestion management profile settings to HBA"))
+        << line << run;
+  }
 }
 
 // In XML the ports make one document with one status, which names the port that failed.
