@@ -259,7 +259,8 @@ const FormLines kFormLines[] = {
     {Word("int"), {}, "the menus"},
     {{"-kl"}, {}, kRefusesAll},
     {{"-kr"}, {}, kRefusesAll},
-    {Word("-l"), {{{"lab", "legacy", "converged"}, "-l 0", false, nullptr, {}, false, "0"}}},
+    {Word("-l"),
+     {{{"lab", "legacy", "converged", kTwoZolts}, "-l 0", false, nullptr, {}, false, "0"}}},
     {Word("-lcb"), {}, "one port's beacon"},
     {{"-ls"}, {}, kRefusesAll},
     {Word("-lunqos"), {}, "one target's LUNs"},
@@ -289,10 +290,14 @@ const FormLines kFormLines[] = {
     {Word("-pl"), {}, "one target's LUN names"},
     {Word("-pn"), {}, "one port's serial number"},
     // Of converged's chips, the XML form of the link speeds takes only the 0x8001's, and its
-    // clean run ends with the last port's refusal.
+    // clean run ends with the last port's refusal; it takes no Zolt chip.
     {{"-q"},
      {{"lab", "-q all"},
-      {"converged", "-q all", false, nullptr, "its XML form refuses the last port's chip"},
+      {{"converged", kTwoZolts},
+       "-q all",
+       false,
+       nullptr,
+       "its XML form refuses the last port's chip"},
       {"lab", "-q all -targets 8", true}}},
     {Word("-qos"), {}, "one port's virtual ports, which no branch runs"},
     // On lab the file fits the Zolt ports, and the others refuse it.
@@ -329,8 +334,8 @@ const FormLines kFormLines[] = {
     {{"-ss", kSmartSanDisable},
      {{{kTwoZolts, "lab", "legacy", "converged"}, "-ss all --disable", true, SmartSanOn}}},
     {{"-t"},
-     {{{"lab", "legacy", "converged"}, "-t all"},
-      {{"lab", "legacy", "converged"}, "-t 1", false, nullptr, {}, false, "1"}}},
+     {{{"lab", "legacy", "converged", kTwoZolts}, "-t all"},
+      {{"lab", "legacy", "converged", kTwoZolts}, "-t 1", false, nullptr, {}, false, "1"}}},
     {{"-tb"}, {}, kRefusesAll},
     {{"-tm", kTemperatureInfo}, {}, kRefusesAll},
     {{"-tm", kTemperatureMonitor}, {}, kRefusesAll},
