@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "command/unread_reads.h"
 #include "menus/engine/context.h"
 #include "menus/engine/prompts.h"
+#include "report/port_walk.h"
 #include "support/box.h"
 #include "support/device.h"
 #include "support/menu.h"
@@ -159,6 +161,43 @@ TEST(MenuContext, ShowsAPortStateThatCouldNotBeReadAsUnknown) {
   EXPECT_THAT(block, EndsWith("\nLink           : Unknown\n" + std::string(55, '=') + "\n\n"));
   EXPECT_STREQ(status, "Unknown");
   EXPECT_THAT(TextOf(WithHBA(&MenuPort(1))), HasSubstr("\nLink           : Online (FEC)\n"));
+}
+
+// Each action begins a ledger of its own: a read that the screen could not make, or that an
+// earlier action noted and left untold, is not named by the report of the next action.
+TEST(MenuEngine, NamesInAnActionOnlyTheReadsOfThatAction) {
+  StartMenus();
+  constexpr char kUnread[] = "Unable to read the port state of HBA 1!";
+  // What a report's end names: the reads noted since the action began and not told yet.
+  const auto report = [] {
+    const std::optional<kavu::Outcome> shown = UnreadShown();
+    return shown ? Report(*shown) : 0;
+  };
+  const Menu menu = {.title = "Ledger",
+                     .context = WithHBA(&MenuPort(1)),
+                     .items = {{.text = "Note",
+                                .action =
+                                    [] {
+                                      NoteUnread(1, "the link speed");
+                                      return 0;
+                                    }},
+                               {.text = "Report", .action = report},
+                               {.text = "Fail a read", .action = [&] {
+                                  NoteUnread(2, "the lockdown state");
+                                  return report();
+                                }}}};
+  InjectFault("ZDGetHbaDevicePortProperty port=1 nth=1 status=0x20000075");
+  const Outcome after_screen = RunMenuScript([&] { return RunMenu(menu); }, "2,0");
+  InjectFault("");
+  ASSERT_THAT(Screens(after_screen).front(), HasSubstr("\nLink           : Unknown\n"));
+  EXPECT_FALSE(after_screen.Says(kUnread)) << after_screen;
+
+  const Outcome after_action = RunMenuScript([&] { return RunMenu(menu); }, "1,2,0");
+  EXPECT_FALSE(after_action.Says("Unable to read the link speed of HBA 1!")) << after_action;
+  // Its own are named still.
+  const Outcome own = RunMenuScript([&] { return RunMenu(menu); }, "1,3,0");
+  EXPECT_FALSE(own.Says("Unable to read the link speed of HBA 1!")) << own;
+  EXPECT_TRUE(own.Says("Unable to read the lockdown state of HBA 2!")) << own;
 }
 
 // The block of the first target of HBA 0, with `fault` from the start; the second target's vendor

@@ -1,5 +1,6 @@
 #include "menus/engine/menu.h"
 
+#include "command/unread_reads.h"
 #include "frame/input.h"
 #include "frame/log.h"
 #include "menus/engine/screen.h"
@@ -49,6 +50,9 @@ int MENU_HandleSelection(const Menu& menu, const MenuChoice& choice) {
   if (!choice.index || !menu.items[*choice.index].action) return choice.code;
   MenuTrace("MENU_HandleMenuSelection: executing command %d\n",
             static_cast<int>(*choice.index + 1));
+  // Each action is a command of its own: what the screens before it, or an earlier action, could
+  // not read is not this action's to name.
+  ForgetUnreadReads();
   const int result = menu.items[*choice.index].action();
   MenuTrace("MENU_HandleMenuSelection: return %d\n", result);
   return IsEndOfInput() ? VUMO_QUIT : result;
