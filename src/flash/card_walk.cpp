@@ -1,7 +1,5 @@
 #include "flash/card_walk.h"
 
-#include "inventory/records.h"
-
 namespace kavu {
 
 WalkResult WalkFlashCards(const FlashWalk& flash, const PortVisitor& visit) {
@@ -15,13 +13,6 @@ WalkResult WalkFlashCards(const FlashWalk& flash, const PortVisitor& visit) {
   const PortWalk walk = {
       .filter = flash.filter, .once_per_adapter = flash.once_per_adapter, .keeps_statuses = true};
   return WalkReportPorts(walk, visit, card);
-}
-
-Outcome NothingWrittenForCard(const DeviceRecord& port, const DeviceRecord& unread, int result) {
-  return Failure(result,
-                 "Nothing was written to HBA %u while HBA %u, which may share its card, could not "
-                 "be read. Its previous contents are in force.",
-                 port.instance, unread.instance);
 }
 
 }  // namespace kavu

@@ -20,8 +20,4 @@ struct FlashWalk {
 };
 WalkResult WalkFlashCards(const FlashWalk& flash, const PortVisitor& visit);
 
-// What a run says of a port that it left as it was for the sake of `unread`, which may share its
-// card and could not be read, where the run has no words of its own for that.
-Outcome NothingWrittenForCard(const DeviceRecord& port, const DeviceRecord& unread, int result);
-
 }  // namespace kavu

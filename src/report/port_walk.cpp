@@ -144,6 +144,13 @@ const DeviceRecord* UnreadCardPort(const DeviceRecord& port) {
   });
 }
 
+Outcome NothingWrittenForCard(const DeviceRecord& port, const DeviceRecord& unread, int result) {
+  return Failure(result,
+                 "Nothing was written to HBA %u while HBA %u, which may share its card, could not "
+                 "be read. Its previous contents are in force.",
+                 port.instance, unread.instance);
+}
+
 const DeviceRecord* CardGuard::Blocks(const DeviceRecord& port) {
   const DeviceRecord* unread = port.identity_unread ? &port : UnreadCardPort(port);
   if (unread && named_.insert(unread).second) say_(PortUnread(*unread));

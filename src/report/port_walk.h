@@ -45,6 +45,10 @@ bool KindUnread(const DeviceRecord& port);
 // of the card's, since nothing tells which card it is on.
 const DeviceRecord* UnreadCardPort(const DeviceRecord& port);
 
+// What a run says of a port that it left as it was for the sake of `unread`, which may share its
+// card and could not be read, where the run has no words of its own for that.
+Outcome NothingWrittenForCard(const DeviceRecord& port, const DeviceRecord& unread, int result);
+
 // Of a walk whose visits write through each port what its card keeps: the ports through which it
 // wrote, or whose write failed, so that a later port of the same card knows what its card holds.
 class CardWriters {

@@ -37,9 +37,10 @@ using PortUpdate = std::function<std::optional<PortEnd>(const DeviceRecord& port
 
 // `named` is the port under which XML reports a file that cannot be read. A port writes the
 // flash of its card, which the card's other ports share: a card of which a port could not be read
-// is not written, and that port is named. A port that failed fails the run, which in text ends
-// naming the ports that failed.
+// is not written, that port is named, and each port that `tries` says what holds there. A port
+// that failed fails the run, which in text ends naming the ports that failed.
 int UpdateEachPort(const std::string& path, const DeviceRecord* named, int if_none,
+                   const std::function<bool(const DeviceRecord& port)>& tries,
                    const PortUpdate& update) {
   xml::GatheredDocument document(output.bXmlOutPut);
   if (const auto refusal = RefuseUnreadableFile(path)) {
@@ -48,8 +49,13 @@ int UpdateEachPort(const std::string& path, const DeviceRecord* named, int if_no
   std::optional<int> last;
   std::optional<int> last_fitted;
   std::optional<int> failure;
-  const WalkResult walked =
-      WalkReportPorts({.keeps_statuses = true, .card_wide = true}, [&](const DeviceRecord& port) {
+  const CardWrites card = {.left_for_card = [&](DeviceRecord& port, const DeviceRecord& unread) {
+    if (!tries(port)) return kOk;
+    return ReportForPort(&port, NothingWrittenForCard(port, unread, PortUnread(unread).result));
+  }};
+  const WalkResult walked = WalkReportPorts(
+      {.keeps_statuses = true, .card_wide = true},
+      [&](const DeviceRecord& port) {
         const std::optional<PortEnd> end = update(port);
         if (!end) return kOk;
         last = end->result;
@@ -57,22 +63,27 @@ int UpdateEachPort(const std::string& path, const DeviceRecord* named, int if_no
         if (!end->fits || *last == kOk || *last == kRebootRequired) return kOk;
         failure = *last;
         return *last;
-      });
+      },
+      card);
   if (failure || walked.unread) SayFailedPorts(walked);
   const int unread = ReportUnreadPorts(walked, XmlEnd::kStatus);
   return document.End(
       failure.value_or(unread != kOk ? unread : last_fitted.value_or(last.value_or(if_none))));
 }
 
+// Whether the port is the one through which its card's flash is written.
 bool WritesCardFlash(const DeviceRecord& port) {
   return UpdatesFlash(CheckAdapterFlashUpdateStatus(port, false));
 }
 
-// The frame of the firmware preload and serdes runs.
+// The frame of the firmware preload and serdes runs, which try the ports whose chip `has_table`.
 int UpdateEligiblePorts(const std::string& path, bool (&has_table)(ChipType),
                         const PortUpdate& update) {
   if (GetMyDeviceList().empty()) return ReportNoAdapters();
-  return UpdateEachPort(path, &GetMyDeviceList().front(), 0, [&](const DeviceRecord& port) {
+  const auto tries = [&](const DeviceRecord& port) {
+    return has_table(port.chip_type()) && !isVirtualPortHBA(port) && WritesCardFlash(port);
+  };
+  return UpdateEachPort(path, &GetMyDeviceList().front(), 0, tries, [&](const DeviceRecord& port) {
     if (!has_table(port.chip_type())) {
       ReportForPort(&port, NoSuchTableOn(port, kModelUnsupported));
     } else if (isVirtualPortHBA(port)) {
@@ -193,22 +204,26 @@ bool ShipsPreloadTable(AdapterFamily family) {
          family == k268x;
 }
 
-// Whether the port's table is, or has been made, as new as the file's. A version that could not
-// be read is said: the adapter's, or the file's, which is read over the adapter's table.
-bool BringUpToDate(const DeviceRecord& port, const std::string& path) {
+// What became of a port's table: as new as the file's, or made so; not, as the update failed or
+// no file was found; or its version, or the table read over it, could not be read.
+enum class Brought { kUpToDate, kNot, kUnread };
+
+// Brings the port's table up to the file's. A version that could not be read is said: the
+// adapter's, or the file's, which is read over the adapter's table.
+Brought BringUpToDate(const DeviceRecord& port, const std::string& path) {
   const auto unread = [&](int status) {
     Report(AdapterVersionUnread(port, ConfigTable::kPreload, status));
-    return false;
+    return Brought::kUnread;
   };
   if (const int status = GetFwPreloadVersionFromAdapter(port)) return unread(status);
   if (const int status = GetFwPreloadVersionFromFile(port, path)) {
     if (IsFlashReadFailure(status)) return unread(status);
     Report(PreloadCheckFailure(port, path, status));
-    return false;
+    return Brought::kNot;
   }
-  if (CompareFwPreloadVersion() >= 0) return true;
+  if (CompareFwPreloadVersion() >= 0) return Brought::kUpToDate;
   const int result = UpdateAdapterFirmwareTableFromFile(&port, path);
-  return result == 0 || result == kRebootRequired;
+  return result == 0 || result == kRebootRequired ? Brought::kUpToDate : Brought::kNot;
 }
 
 }  // namespace
@@ -232,7 +247,10 @@ int UpdateAllAdaptersWithMpiCfgFile(uint32_t region, const std::string& path) {
     }
     return std::nullopt;
   };
-  return UpdateEachPort(path, nullptr, kAdapterNotFound, update);
+  const auto tries = [](const DeviceRecord& port) {
+    return port.chip_type() == kChip8001 && !isVirtualPortHBA(port) && WritesCardFlash(port);
+  };
+  return UpdateEachPort(path, nullptr, kAdapterNotFound, tries, update);
 }
 
 int UpdateFirmwareTableFromFileToAllAdapters(uint32_t region, const std::string& path) {
@@ -250,30 +268,36 @@ int UpdateFWPreloadTableToAllHBAs(const std::string& name, AdapterFamily family,
   if (GetMyDeviceList().empty()) return ReportFailure(kNoPayloadAdapters, kNoAdaptersText);
   bool all_up_to_date = true;
   std::optional<int> ended;  // by a failure that ends the run
-  // The table is a region of the card's flash: a port that could not be read is named, and no card
-  // is written of which a port could not be read, nor any while a port could not be opened.
-  const CardWrites card = {.left_for_card =
-                               [&](const DeviceRecord&, const DeviceRecord& unread) {
-                                 all_up_to_date = false;
-                                 return PortUnread(unread).result;
-                               },
-                           .say_unread =
-                               [&](const DeviceRecord&, const Outcome& unread) {
-                                 all_up_to_date = false;
-                                 return Report(unread);
-                               }};
+  const auto has_table = [&](const DeviceRecord& port) {
+    return !isVirtualPortHBA(port) && port.chip_type() >= kChip2532 && ShipsPreloadTable(family);
+  };
+  const auto tries = [&](const DeviceRecord& port) {
+    return has_table(port) && (ssdid == kAnySubsystemDevice || ssdid == port.ssdid());
+  };
+  // Each port writes its card's table: no card is written of which a port could not be read, at
+  // discovery or by its visit, nor any while a port could not be opened; each port left so says
+  // what holds there.
+  CardWriters unread_ports;
+  const auto left = [&](const DeviceRecord& port, const DeviceRecord& unread) {
+    all_up_to_date = false;
+    if (ended || !tries(port)) return kOk;
+    return Report(NothingWrittenForCard(port, unread, kPreloadUpdateFailed));
+  };
+  const CardWrites card = {.left_for_card = left,
+                           .say_unread = [&](const DeviceRecord&, const Outcome& unread) {
+                             all_up_to_date = false;
+                             return Report(unread);
+                           }};
   const PortWalk walk = {.keeps_statuses = true, .card_wide = true};
   WalkReportPorts(
       walk,
       [&](const DeviceRecord& port) {
-        if (ended || isVirtualPortHBA(port) || port.chip_type() < kChip2532 ||
-            !ShipsPreloadTable(family)) {
-          return kOk;
-        }
-        if (ssdid != kAnySubsystemDevice && ssdid != port.ssdid()) {
+        if (ended || !has_table(port)) return kOk;
+        if (!tries(port)) {
           Trace("UpdateFWPreloadTableToAllHBAs: Skipping HBA 0x%4X 0x%4X", port.ssdid(), ssdid);
           return kOk;
         }
+        if (const DeviceRecord* unread = unread_ports.OnCardOf(port)) return left(port, *unread);
         const std::optional<SubsystemIds> ids = NvramSubsystemIds(port);
         if (!ids) return *(ended = Report(NvramUnreadable(port)));
         const PayloadFile found = FindMatchingPayloadFile(name, ids->device, ids->vendor);
@@ -284,9 +308,10 @@ int UpdateFWPreloadTableToAllHBAs(const std::string& name, AdapterFamily family,
         } else if (const auto refusal = RefuseUnreadableFile(*path)) {
           return *(ended = Report(*refusal));
         }
-        const bool up_to_date = path && BringUpToDate(port, *path);
-        all_up_to_date &= up_to_date;
-        return up_to_date ? kOk : kPreloadUpdateFailed;
+        const Brought brought = path ? BringUpToDate(port, *path) : Brought::kNot;
+        if (brought == Brought::kUnread) unread_ports.Add(port);
+        all_up_to_date &= brought == Brought::kUpToDate;
+        return brought == Brought::kUpToDate ? kOk : kPreloadUpdateFailed;
       },
       card);
   if (ended) return *ended;

@@ -458,6 +458,8 @@ struct SaidOfAPort {
   const char* line;
   std::optional<std::vector<uint32_t>> writing = std::nullopt;
   const Machine* machine = nullptr;  // else the one on which the sweep calls the export
+  // What it says of each port that it left for the sake of the port's card.
+  std::vector<std::string> left = {};
 };
 
 std::ostream& operator<<(std::ostream& stream, const SaidOfAPort& said) {
@@ -477,9 +479,15 @@ const SaidOfAPort kSaidOfAPort[] = {
     {"KAVU_UpdateFCBoardCfgTableFromFileToAllHBAs", "ZDGet* port=0", 360,
      "Unable to read FC board config version of HBA instance 0 (MXE2740)",
      std::vector<uint32_t>{2}},
-    // The port was passed over without a word.
-    {"KAVU_UpdateFWPreloadTableFromFileToAllHBAs", "ZDGet* port=0", 350,
-     "Unable to query fw preload area version of HBA instance 0 (MXE2740)"},
+    // The port was passed over without a word, and its card written through its other port.
+    {"KAVU_UpdateFWPreloadTableFromFileToAllHBAs",
+     "ZDGet* port=0",
+     350,
+     "Unable to query fw preload area version of HBA instance 0 (MXE2740)",
+     std::vector<uint32_t>{2},
+     nullptr,
+     {"Nothing was written to HBA 1 while HBA 0, which may share its card, could not be read. Its "
+      "previous contents are in force."}},
     // The second card's first port was said to have no entry in the control file, and the run
     // ended 0 with "1 out of 1".
     {"KAVU_UpdateFlashWizardAllHBAs", "ZDGet* port=2", 333,
@@ -502,6 +510,7 @@ TEST_P(ExportsWithAPortUnread, NameItFailAndWriteNotItsCard) {
   if (said.writing) {
     EXPECT_EQ(WritingPorts(), *said.writing) << run;
   }
+  for (const std::string& left : said.left) EXPECT_TRUE(run.HasLine(left)) << run;
 }
 
 }  // namespace

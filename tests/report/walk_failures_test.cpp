@@ -49,6 +49,12 @@ const TableRun kTableRuns[] = {
     {"-sp all brd.dat", SavedBoardConfig, 34},
 };
 
+// What a run says of a port that it left for the sake of its card's port that could not be read.
+std::string NothingWritten(int instance, const char* unread = "HBA 0") {
+  return "Nothing was written to HBA " + std::to_string(instance) + " while " + unread +
+         ", which may share its card, could not be read. Its previous contents are in force.";
+}
+
 class TableUpdateOfAllPorts : public testing::TestWithParam<TableRun> {
  protected:
   void SetUp() override {
@@ -70,7 +76,9 @@ TEST_P(TableUpdateOfAllPorts, FailsWhenOneCardFailed) {
   EXPECT_EQ(xml.result, GetParam().failure) << xml;
 }
 
-// A port that could not be opened may be on any card: no card is written through another port.
+// A port that could not be opened may be on any card: no card is written through another port,
+// and each port that would have written its card says what holds there. The second port of the
+// second card writes nothing, and so is not left.
 TEST_P(TableUpdateOfAllPorts, NamesAnUnopenedPortAndWritesNoCard) {
   InjectFault(kOpen0);
   ForgetDeviceCalls();
@@ -79,14 +87,16 @@ TEST_P(TableUpdateOfAllPorts, NamesAnUnopenedPortAndWritesNoCard) {
   const std::vector<std::string> written = DeviceCalls("ZDUpdateOptionRom");
   InjectFault("");
   EXPECT_EQ(text.result, 9) << text;
-  EXPECT_THAT(
-      LinesWith(text, "HBA"),
-      ElementsAre(kUnread0, "Unable to complete the command on HBA 0, HBA 1, HBA 2, HBA 3!"))
+  EXPECT_THAT(LinesWith(text, "HBA"),
+              ElementsAre(kUnread0, NothingWritten(1), NothingWritten(2),
+                          "Unable to complete the command on HBA 0, HBA 1, HBA 2!"))
       << text;
   EXPECT_THAT(written, IsEmpty());
   EXPECT_EQ(xml.result, 9) << xml;
   EXPECT_EQ(XPath(xml.out, "string(/Corvane/Status)"), " 1 ") << xml;
-  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"), std::string(" ") + kUnread0 + " ") << xml;
+  EXPECT_EQ(XPath(xml.out, "string(/Corvane/ErrorMsg)"),
+            " " + NothingWritten(1) + " " + NothingWritten(2) + " " + kUnread0 + " ")
+      << xml;
 }
 
 TEST(TableUpdateOfAllPorts, SaysWhatHoldsOnTheCardThatFailed) {
@@ -167,11 +177,6 @@ std::ostream& operator<<(std::ostream& stream, const FactoryRun& run) {
 void SavedRegion() { RunHost("-vfaboem 0 --rfd 0x10b reg.bin"); }
 void ResetSequence() { WriteText("in.dat", "bytes"); }
 void PepPayload() { WriteText("x1077x0299/PEP27BC.dat", PepFile(0x1030000)); }
-
-std::string NothingWritten(int instance, const char* unread = "HBA 0") {
-  return "Nothing was written to HBA " + std::to_string(instance) + " while " + unread +
-         ", which may share its card, could not be read. Its previous contents are in force.";
-}
 
 const FactoryRun kFactoryRuns[] = {
     {"converged", "-vfaboem all --rfe 0xBA 243", kOpen2, 218, kUnread2},

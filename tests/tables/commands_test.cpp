@@ -562,6 +562,14 @@ TEST(Exports, WriteNoPayloadWhileAPortCouldNotBeOpened) {
   InjectFault("");
   EXPECT_EQ(run.result, 350) << run;
   EXPECT_TRUE(run.HasLine("Unable to query adapter information (HBA 0)!")) << run;
+  for (int left = 1; left <= 3; ++left) {
+    EXPECT_TRUE(
+        run.HasLine(Format("Nothing was written to HBA %d while HBA 0, which may share "
+                           "its card, could not be read. Its previous contents are in "
+                           "force.",
+                           left)))
+        << run;
+  }
   EXPECT_EQ(FlashWrites(), 0);
 }
 
