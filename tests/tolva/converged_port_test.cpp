@@ -100,15 +100,18 @@ TEST_F(Cna, OverAllAdaptersNamesAnUnopenedPortAndWritesNothing) {
   const std::vector<std::string> written = FlashWrites();
   InjectFault("");
   EXPECT_EQ(text.result, 9) << text;
-  // No port was changed, which the run's last line says of each.
-  EXPECT_EQ(text.out, std::string(kUnread1) +
-                          "\nUnable to complete the command on HBA 0, HBA 1, HBA 2, HBA 3, HBA 4, "
-                          "HBA 5!\n");
+  // No port was changed: the one port that would have written its card says what holds there,
+  // and the run's last line names it with the unopened port; the other chips have no such table.
+  constexpr char kLeft0[] =
+      "Nothing was written to HBA 0 while HBA 1, which may share its card, could not be read. Its "
+      "previous contents are in force.";
+  EXPECT_EQ(text.out, std::string(kUnread1) + "\n" + kLeft0 +
+                          "\nUnable to complete the command on HBA 0, HBA 1!\n");
   EXPECT_EQ(xml.result, 9) << xml;
   EXPECT_EQ(XPath(xml.out,
                   "concat(count(//Status), normalize-space(//Status), '/', "
                   "normalize-space(//ErrorMsg))"),
-            std::string("11/") + kUnread1)
+            std::string("11/") + kLeft0 + " " + kUnread1)
       << xml;
   EXPECT_THAT(written, testing::IsEmpty());
 }
