@@ -2,8 +2,10 @@
 // show it as such and do not fail for it.
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "info/targets/slow_devices.h"
 #include "inventory/records.h"
@@ -27,39 +29,54 @@ constexpr char kSeesNone[] = R"({"base": "lab", "cards": {"1": {"sees": []}}})";
 
 struct StateCase {
   const char* machine;
-  const char* line;
+  std::string line;
   std::string shows;  // a line of the text form
 };
 
-TEST(OrdinaryStates, APortWithoutFabricFailsNoCommand) {
-  const StateCase cases[] = {
+std::string NoFabric(uint32_t hba) {
+  return "No fabric attached devices on selected HBA " + std::to_string(hba) + "!";
+}
+
+// A port without a fabric, and its instance on that machine.
+struct QuietPort {
+  const char* machine;
+  uint32_t hba;
+};
+constexpr QuietPort kLinkDownPort = {kLinkDown, 1};
+constexpr QuietPort kNotOnlinePort = {kNotOnline, 2};
+constexpr QuietPort kSeesNonePort = {kSeesNone, 2};
+
+std::vector<StateCase> CasesWithoutFabric() {
+  std::vector<StateCase> cases = {
       {kLinkDown, "-tp", "Port State               : LinkDown"},
       {kLinkDown, "-tp all", "Port State               : LinkDown"},
       {kNotOnline, "-tp", "Port State               : LinkDown"},
       {kNotOnline, "-tp all", "Port State               : LinkDown"},
-      {kLinkDown, "-q all -targets 8", "No fabric attached devices on selected HBA 1!"},
-      {kNotOnline, "-q all -targets 8", "No fabric attached devices on selected HBA 2!"},
-      // The reports of the port's targets and LUNs, on it alone and over all ports.
-      {kLastNotOnline, "-t all", "No fabric attached devices on selected HBA 3!"},
-      {kLastNotOnline, "-q all", "No fabric attached devices on selected HBA 3!"},
-      {kLastNotOnline, "-t 3", "No fabric attached devices on selected HBA 3!"},
-      {kLastNotOnline, "-q 3", "No fabric attached devices on selected HBA 3!"},
-      {kLastNotOnline, "-l 3", "No fabric attached devices on selected HBA 3!"},
+      {kLinkDown, "-q all -targets 8", NoFabric(1)},
+      {kNotOnline, "-q all -targets 8", NoFabric(2)},
       {kLastNotOnline, "-l 21:00:00:24:ff:00:03:00",
        "LUN(s) not available or offline (HBA WWPN=21:00:00:24:ff:00:03:00)!"},
-      {kSeesNone, "-t 2", "No fabric attached devices on selected HBA 2!"},
-      {kSeesNone, "-scm 2 --chk", "No fabric attached devices on selected HBA 2!"},
-      // A port that is not logged in to a fabric reads no connection flags from it.
-      {kLinkDown, "-scm 1 --chk", "No fabric attached devices on selected HBA 1!"},
-      {kNotOnline, "-scm 2 --chk", "No fabric attached devices on selected HBA 2!"},
+      {kSeesNone, "-t 2", NoFabric(2)},
       {kLinkDown, "-scm 1 --tgtstats", "Command aborted. HBA 1 (MXE2872) link is currently down"},
       {kNotOnline, "-scm 2 --tgtstats", "Command aborted. HBA 2 (MXE2740) link is currently down"},
       {kSeesNone, "-scm 2 --tgtstats", "HBA 2 (MXE2740) has no connected storage devices"},
-      {kLinkDown, "-m 1 view", "No fabric attached devices on selected HBA 1!"},
-      {kNotOnline, "-m 2 view", "No fabric attached devices on selected HBA 2!"},
-      {kSeesNone, "-m 2 view", "No fabric attached devices on selected HBA 2!"},
   };
-  for (const auto& [machine, line, shows] : cases) {
+  // The reports of the port's targets and LUNs, on it alone and over all ports whose last it is.
+  for (const char* line : {"-t all", "-q all", "-t 3", "-q 3", "-l 3"}) {
+    cases.push_back({kLastNotOnline, line, NoFabric(3)});
+  }
+  // A port that is not logged in to a fabric reads no connection flags from it either.
+  for (const QuietPort& port : {kLinkDownPort, kNotOnlinePort, kSeesNonePort}) {
+    const std::string hba = std::to_string(port.hba);
+    for (const std::string& line : {"-scm " + hba + " --chk", "-m " + hba + " view"}) {
+      cases.push_back({port.machine, line, NoFabric(port.hba)});
+    }
+  }
+  return cases;
+}
+
+TEST(OrdinaryStates, APortWithoutFabricFailsNoCommand) {
+  for (const auto& [machine, line, shows] : CasesWithoutFabric()) {
     UseMachine(machine);
     const Outcome text = RunHost(line);
     EXPECT_EQ(text.result, 0) << machine << ' ' << line << text;

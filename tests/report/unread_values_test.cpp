@@ -21,7 +21,7 @@ struct UnreadCase {
   const char* line;
   const char* fault;
   const char* clean;  // the line that the clean run shows
-  const char* shown;  // the line in its place when the read fails
+  const char* shown;  // the line in its place when the read fails; null: the words that name it
   const char* named;  // the words that name the read
   int result;
 };
@@ -67,9 +67,8 @@ const UnreadCase kCases[] = {
      kPortStateUnread, 9},
     // A state that the monitor's gate could not read is no link that is down.
     {"lab", nullptr, "-scm 0 --tgtstats AP 1",
-     "ZDGetHbaDevicePortProperty port=0 nth=5 status=0x20000075", "Congestion Mitigation",
-     "Unable to query adapter information (HBA 0)!", "Unable to query adapter information (HBA 0)!",
-     9},
+     "ZDGetHbaDevicePortProperty port=0 nth=5 status=0x20000075", "Congestion Mitigation", nullptr,
+     "Unable to query adapter information (HBA 0)!", 9},
     // A failed read of the flags is no fabric that rejected the registration.
     {"lab", nullptr, "-i 0", "ZDGetHbaDevicePortProperty nth=14 status=0x20000075",
      "Fabric Connection Flags        : RDF Completed", "Fabric Connection Flags        : Unknown",
@@ -108,23 +107,21 @@ const UnreadCase kCases[] = {
      "VN Port MAC Address            : Unknown", kPortStateUnread, 9},
     // Each section of the report of everything that says it could not be read fails it.
     {"converged", nullptr, "-z 0", "ZDGetCnaPortData port=0 nth=3 status=0x20000075",
-     "DCBX Parameters Details for CNA 0 - MXE8142",
-     "Error getting DCBX parameters for CNA 0 (MXE8142)!",
+     "DCBX Parameters Details for CNA 0 - MXE8142", nullptr,
      "Error getting DCBX parameters for CNA 0 (MXE8142)!", 9},
     {"converged", nullptr, "-z 0", "ZDGetOptionRomLayout port=0 nth=22 status=0x20000075",
-     "Data Center Bridging", "Unable to retrieve current MPI config settings of HBA 0 (MXE8142)!",
+     "Data Center Bridging", nullptr,
      "Unable to retrieve current MPI config settings of HBA 0 (MXE8142)!", 9},
     {"legacy", nullptr, "-z 0", "ZDGetVariableValue port=0 nth=191 status=0x20000075",
-     "Boot Settings:", "Unable to retrieve HBA parameters of HBA WWPN 21:00:00:24:ff:00:01:00!",
+     "Boot Settings:", nullptr,
      "Unable to retrieve HBA parameters of HBA WWPN 21:00:00:24:ff:00:01:00!", 9},
     {"lab", nullptr, "-z 0", "cvapi_get_api_inst_by_handle port=0 nth=6 status=0x20000075",
      "Driver Settings - Group: Persistent", "Unable to read driver paramters (Error 0x20000064)",
      "Unable to query adapter information (HBA 0)!", 9},
     {"legacy", nullptr, "-z 0", "cvapi_get_api_inst_by_handle port=0 nth=10 status=0x20000075",
-     "   Device Vendor ID : TESSEL", "Unable to query adapter information (HBA 0)!",
-     "Unable to query adapter information (HBA 0)!", 9},
+     "   Device Vendor ID : TESSEL", nullptr, "Unable to query adapter information (HBA 0)!", 9},
     {"lab", nullptr, "-z 0", "ZDGetHbaDevicePortProperty port=0 nth=33 status=0x20000075",
-     "Congestion not detected with HBA 0 (MXE2872)", "Unable to query adapter information (HBA 0)!",
+     "Congestion not detected with HBA 0 (MXE2872)", nullptr,
      "Unable to query adapter information (HBA 0)!", 9},
     // A component that does not count towards the read's result still fails the report.
     {"lab", nullptr, "-i 0 flash", "ZDGetOptionRomLayout nth=5 status=0x20000070",
@@ -132,8 +129,7 @@ const UnreadCase kCases[] = {
      "Unable to get flash components version of HBA 0 (MXE2872)!", 9},
     // A region that could not be read is named, not left to an end without a word.
     {"lab", nullptr, "-i 0 rclock", "ZDGetOptionRomLayout port=0 nth=1 status=0x20000075",
-     "RISC Clock (Mhz): 800", "Unable to read the firmware preload area of HBA 0!",
-     "Unable to read the firmware preload area of HBA 0!", 38},
+     "RISC Clock (Mhz): 800", nullptr, "Unable to read the firmware preload area of HBA 0!", 38},
     // A target's facts whose read failed, and a LUN's name for the system.
     {"lab", nullptr, "-pl 0 --info", "ZDSendScsiInquiryCmdFC nth=1 status=0x20000075",
      "        HALDEN Array 400 50:06:01:68:b0:00:00:01   0   0",
@@ -181,12 +177,10 @@ const UnreadCase kCases[] = {
     // The view of the fabric that an adapter of the HBA API could not give is named by its index,
     // and one that it gave only in part by its port.
     {"lab", nullptr, "-tp", "HBA_GetAdapterName nth=1 status=0x20000075",
-     "\tTarget/Initiator       : Tape",
-     "Unable to get the name of adapter 0 of the HBA API to read its view of the fabric!",
+     "\tTarget/Initiator       : Tape", nullptr,
      "Unable to get the name of adapter 0 of the HBA API to read its view of the fabric!", 9},
     {"lab", nullptr, "-tp", "HBA_GetNumberOfAdapters nth=1 status=0x20000075",
-     "\tTarget/Initiator       : Tape",
-     "Unable to list the adapters of the HBA API to read their view of the fabric!",
+     "\tTarget/Initiator       : Tape", nullptr,
      "Unable to list the adapters of the HBA API to read their view of the fabric!", 9},
     {"lab", nullptr, "-tp", "HBA_SendScsiInquiry nth=4 status=0x20000075",
      "\tTarget/Initiator       : Tape", "\tTarget/Initiator       : Target",
@@ -217,7 +211,7 @@ TEST_P(UnreadValue, ShowsUnknownNamesTheReadAndFails) {
 
   const Outcome unread = RunHostFaulted(entry.line, entry.fault);
   EXPECT_EQ(unread.result, entry.result) << unread;
-  EXPECT_TRUE(unread.HasLine(entry.shown)) << unread;
+  EXPECT_TRUE(unread.HasLine(entry.shown ? entry.shown : entry.named)) << unread;
   // Another target may show the value that a later read gave.
   EXPECT_LT(LinesWith(unread, entry.clean).size(), LinesWith(clean, entry.clean).size()) << unread;
   EXPECT_TRUE(unread.Says(entry.named)) << unread;
